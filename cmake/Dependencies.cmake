@@ -1,0 +1,28 @@
+# Every library of the project, gathered behind one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(glslang CONFIG REQUIRED)
+find_package(spirv_cross_core CONFIG REQUIRED)
+find_package(spirv_cross_glsl CONFIG REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Freetype REQUIRED)
+pkg_check_modules(K47PC REQUIRED IMPORTED_TARGET
+  lua5.1-c++ ogg vorbisfile theoradec lzo2 epoxy)
+find_library(LOKI_LIBRARY loki REQUIRED)
+find_library(LFS_LIBRARY NAMES liblua5.1-filesystem.a REQUIRED)
+
+add_library(k47_deps INTERFACE)
+target_compile_definitions(k47_deps INTERFACE ENABLE_HLSL BOOST_BIND_GLOBAL_PLACEHOLDERS)
+target_link_libraries(k47_deps INTERFACE
+  PkgConfig::K47PC ${LFS_LIBRARY} ${LOKI_LIBRARY}
+  SDL2::SDL2 OpenGL::GL OpenGL::EGL
+  glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
+  spirv-cross-glsl spirv-cross-core
+  OpenAL::OpenAL Boost::headers ZLIB::ZLIB PNG::PNG JPEG::JPEG Freetype::Freetype
+  Threads::Threads)
