@@ -5,7 +5,7 @@
 
 #include "support/TestSupport.h"
 #include "vq/graphics/RenderDevice.h"
-#include "vq/graphics/RecordingDevice.h"
+#include "RecordingDevice.h"
 
 namespace {
 
