@@ -34,8 +34,26 @@ std::string Lower(std::string _text) {
   return _text;
 }
 
-void Fail(CShaderBuffer** _errors, const std::string& _message) {
+// The compiler's text without its trailing blank lines, which would only pad the log.
+void Fail(CShaderBuffer** _errors, std::string _message) {
+  while (!_message.empty() && std::isspace(static_cast<unsigned char>(_message.back()))) {
+    _message.pop_back();
+  }
   if (_errors) *_errors = new CShaderBuffer(_message);
+}
+
+bool IsWordChar(char _c) { return std::isalnum(static_cast<unsigned char>(_c)) || _c == '_'; }
+
+void ReplaceWord(std::string& _text, const std::string& _word, const std::string& _by) {
+  for (size_t at = _text.find(_word); at != std::string::npos; at = _text.find(_word, at)) {
+    const size_t end = at + _word.size();
+    if ((at > 0 && IsWordChar(_text[at - 1])) || (end < _text.size() && IsWordChar(_text[end]))) {
+      at = end;
+      continue;
+    }
+    _text.replace(at, _word.size(), _by);
+    at += _by.size();
+  }
 }
 
 bool ToSpirv(const std::string& _source, const std::string& _entry, std::vector<u32>& _spirv,
@@ -132,10 +150,9 @@ bool CompileHlslPixelShader(const char* _source, u32 _length, const char* _funct
     return false;
   }
   std::string source(_source, _length);
-  // The DX9 VPOS input is what glslang knows as SV_Position.
-  for (size_t at = source.find("VPOS"); at != std::string::npos; at = source.find("VPOS", at)) {
-    source.replace(at, 4, "SV_Position");
-  }
+  // glslang knows the DX9 VPOS input as SV_Position. Its origin differs (bottom-left, pixel
+  // centres at .5): shaders that read it see GL window coordinates.
+  ReplaceWord(source, "VPOS", "SV_Position");
   std::vector<u32> spirv;
   std::string error;
   if (!ToSpirv(source, _function, spirv, error)) {
