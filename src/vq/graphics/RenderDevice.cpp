@@ -256,7 +256,8 @@ void CRenderDevice::ApplyStates(bool _force) {
     if (_force || wanted.Texture != applied.Texture) {
       device->SetTexture(stage, wanted.Texture);
       applied.Texture = wanted.Texture;
-      if (m_SnapshotRequested) diag::OnTextureChange(wanted.Texture);
+      // The snapshot follows the one texture that draws (stage 0); stage 1 is never used.
+      if (m_SnapshotRequested && stage == 0) diag::OnTextureChange(wanted.Texture);
     }
   }
   if (_force || m_WantedRenderTarget != m_AppliedRenderTarget) {
