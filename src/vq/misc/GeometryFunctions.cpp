@@ -76,9 +76,9 @@ float QuadParameter(Vector<float> _s0, Vector<float> _s1, Vector<float> _t0, Vec
     computeCoefficients();
   }
 
-  // Rounding can push the discriminant of a point inside the quad (or on its edge)
-  // slightly below zero; taking it as zero keeps the answer a number. Points outside
-  // the quad with no parameter at all get the nearest real one the same way.
+  // Some points beyond the quad lie on no line of the family (a negative discriminant,
+  // where the plain formula answers NaN); taking the discriminant as zero answers the
+  // vertex -b / 2a instead. Points inside a convex quad always have two real roots.
   const float root = std::sqrt(std::max(0.f, b * b - 4.f * a * c));
   const float t1 = (-b + root) / (2.f * a);
   const float t2 = (-b - root) / (2.f * a);
