@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "vq/graphics/gl/GlContext.h"
 #include "vq/graphics/gl/GlPixelShader.h"
 #include "vq/graphics/gl/GlPrograms.h"
 #include "vq/graphics/gl/GlQuery.h"
@@ -137,6 +138,7 @@ CGlDevice::~CGlDevice() {
   if (m_Samplers[0]) glDeleteSamplers(StagesCount, m_Samplers);
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
   SDL_GL_DeleteContext(m_Context);
+  EndContextGeneration();
 }
 
 void CGlDevice::UpdateBackBufferSize() {
