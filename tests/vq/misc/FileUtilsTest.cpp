@@ -140,6 +140,9 @@ TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {
   summer.tm_hour = 14; summer.tm_min = 30; summer.tm_sec = 5; summer.tm_isdst = -1;
   std::tm winter = summer;
   winter.tm_mon = 0;
+  std::tm probe = summer;
+  std::mktime(&probe);
+  ASSERT_EQ(probe.tm_isdst, 1) << "the time zone database is needed for this test";
   for (std::tm t : {summer, winter}) {
     const vq::s64 time = static_cast<vq::s64>(std::mktime(&t));
     std::string text;
