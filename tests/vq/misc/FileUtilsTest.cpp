@@ -63,6 +63,8 @@ TEST(Compress, RoundTripsAcrossTheBlockSize) {
     ASSERT_TRUE(vq::misc::Compress(W(dir.File("src")).c_str(), W(dir.File("src.gz")).c_str())) << size;
     ASSERT_TRUE(vq::misc::Uncompress(W(dir.File("src.gz")).c_str(), W(dir.File("back")).c_str())) << size;
     EXPECT_EQ(k47test::ReadFile(dir.File("back")), data) << size;
+    EXPECT_EQ(Mode(dir.File("src.gz")), 0600);
+    EXPECT_EQ(Mode(dir.File("back")), 0600);
   }
 }
 
