@@ -17,6 +17,7 @@
 #include "vq/misc/PackWriter.h"
 #include "vq/misc/StringTable.h"
 #include "vq/misc/XmlReader.h"
+#include "vq/misc/XmlWriter.h"
 #include "vq/misc/sys/Language.h"
 #include "vq/misc/sys/SafeSave.h"
 
@@ -84,6 +85,28 @@ void XmlByteScan(benchmark::State& _state) {
   _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));
 }
 BENCHMARK(XmlByteScan)->Unit(benchmark::kMillisecond);
+
+// A 10 MB document through the writer: elements with integer, float and escaped wide attributes.
+void XmlWrite(benchmark::State& _state) {
+  int64_t total = 0;
+  for (auto _ : _state) {
+    vq::misc::CXmlWriter writer(true);
+    std::size_t bytes = 0;
+    {
+      vq::misc::CXmlElement root(writer, "records");
+      for (int i = 0; bytes < 10u * 1024 * 1024; ++i) {
+        vq::misc::CXmlElement record(root, "record");
+        record.AttrInt("score", i * 37);
+        record.AttrFloat("time", static_cast<float>(i) * 0.25f);
+        record.AttrW("name", u"Player \"one\" <\u00e9>");
+        bytes = (writer.GetChunkCount() - 1) * vq::misc::CXmlWriter::ChunkSize + writer.GetCurrentChunkSize();
+      }
+    }
+    total += static_cast<int64_t>(bytes);
+  }
+  _state.SetBytesProcessed(total);
+}
+BENCHMARK(XmlWrite)->Unit(benchmark::kMillisecond);
 
 struct PackFixture {
   std::vector<std::string> names;
