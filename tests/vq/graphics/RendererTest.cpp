@@ -133,14 +133,21 @@ TEST_F(RendererTest, WindowedModeRequestChangesModeAtTheNextFrame) {
   EXPECT_EQ(m_ModeChanges, std::vector<std::string>{"0 0 1024 768"});
 }
 
-TEST_F(RendererTest, FailedDeviceCreationIsRetriedEveryFrame) {
+TEST_F(RendererTest, FailedDeviceCreationIsRetriedEveryFrameAndLoggedOnce) {
   LogCapture log;
   m_Scope.Behaviour.Create = ResultFail;
   OpenWindow(1024, 768);
-  EXPECT_FALSE(m_Renderer->BeginScene());
+  for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(m_Renderer->BeginScene());
   m_Scope.Behaviour.Create = ResultOk;
   EXPECT_TRUE(m_Renderer->BeginScene());
-  EXPECT_TRUE(log.Contains("[graphics][3]: Create D3D device failed, result: 80004005"));
+  const std::string text = log.Text();
+  auto count = [&](const std::string& _what) {
+    size_t n = 0;
+    for (size_t at = text.find(_what); at != std::string::npos; at = text.find(_what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[graphics][3]: Create D3D device failed, result: 80004005"), 1u);
+  EXPECT_EQ(count("InitGraphics called with"), 1u) << "retries stay out of the log";
 }
 
 TEST_F(RendererTest, TexturedRectangleLandsHalfAPixelUpAndLeft) {
