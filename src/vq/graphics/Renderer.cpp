@@ -176,7 +176,7 @@ bool CRenderer::EndScene() {
 
 void CRenderer::Flush() { m_RenderDevice->Flush(); }
 
-void CRenderer::Clear(const Color& _color) { m_RenderDevice->Clear(_color.ToARGB()); }
+void CRenderer::Clear(const Color& _color) { m_RenderDevice->Clear(_color); }
 
 void CRenderer::SetRenderTarget(CDeviceTexture* _target) {
   VQ_ASSERT_TEXT(!_target || _target->IsRenderTarget(), "is_render_target");
