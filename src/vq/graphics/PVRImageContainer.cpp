@@ -7,6 +7,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/graphics/SurfaceFormat.h"
+#include "vq/misc/GamePack.h"
 #include "vq/misc/imagelib/ImageData.h"
 
 namespace vq::graphics {
@@ -34,10 +35,58 @@ bool HasTag(const u8* _header) {
          _header[OffsetTag + 3] == '!';
 }
 
+// A container file from the game pack, decompressed when it is a .pvrlzo; what it took
+// is given back on destruction.
+class CContainerFile {
+ public:
+  explicit CContainerFile(const char* _path) {
+    if (!_path || !*_path) return;
+    m_PackData = misc::g_GamePack::Instance().GetFile(_path, &m_Size);
+    if (!m_PackData) return;
+    m_Data = m_PackData;
+    if (std::strstr(_path, ".pvrlzo")) {
+      void* out = nullptr;
+      if (CPVRImageContainer::Decompress(m_PackData, &m_Size, &out, &m_Allocated)) {
+        m_Data = out;
+      } else {
+        m_Data = nullptr;
+        m_Size = 0;
+      }
+    }
+  }
+  ~CContainerFile() {
+    if (m_Data && m_Data != m_PackData) CPVRImageContainer::FreeDecompressed(const_cast<void*>(m_Data), m_Allocated);
+    if (m_PackData) misc::g_GamePack::Instance().Release(m_PackData);
+  }
+  CContainerFile(const CContainerFile&) = delete;
+  CContainerFile& operator=(const CContainerFile&) = delete;
+
+  const void* Data() const { return m_Data; }
+  u32 Size() const { return m_Size; }
+
+ private:
+  const void* m_PackData = nullptr;
+  const void* m_Data = nullptr;
+  u32 m_Size = 0;
+  bool m_Allocated = false;
+};
+
 // One container at a time, on the main thread (the buffer is shared by every call).
 u8 g_DecompressBuffer[CPVRImageContainer::StaticBufferSize];
 
 }  // namespace
+
+bool CPVRImageContainer::ReadHeader(const char* _path, u32* _width, u32* _height, u8* _format) {
+  CContainerFile file(_path);
+  return file.Data() && ReadHeaderFromMemory(file.Data(), file.Size(), _width, _height, _format);
+}
+
+bool CPVRImageContainer::UsePixels(const char* _path, const std::function<bool(const PVRPixels&)>& _use) {
+  CContainerFile file(_path);
+  PVRPixels pixels;
+  if (!file.Data() || !GetPixels(file.Data(), file.Size(), pixels)) return false;
+  return _use(pixels);
+}
 
 u8 CPVRImageContainer::MapPixelType(u32 _pixelType) {
   switch (_pixelType) {

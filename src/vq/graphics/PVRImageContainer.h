@@ -1,6 +1,8 @@
 // The PowerVR version 2 texture container (.pvr) and its LZO1X-compressed form (.pvrlzo):
 // sizes, pixel formats and the top mip level's pixels, ready for upload to a surface.
 #pragma once
+#include <functional>
+
 #include "vq/misc/Types.h"
 
 namespace vq::graphics {
@@ -21,6 +23,13 @@ class CPVRImageContainer {
   static const u32 StaticBufferSize = 0x40000;
   // A bigger declared size is taken for a damaged file: no texture of the program gets near it.
   static const u32 MaximumDecompressedSize = 64u * 1024 * 1024 + HeaderSize;
+
+  // The path forms take the file from the game pack and decompress it first when the path
+  // contains ".pvrlzo".
+  static bool ReadHeader(const char* _path, u32* _width, u32* _height, u8* _format);
+  // Hands the file's checked pixels to _use (a surface's upload) and returns its result;
+  // false for an empty or missing path or a file that does not hold what it declares.
+  static bool UsePixels(const char* _path, const std::function<bool(const PVRPixels&)>& _use);
 
   // Size and internal format from a container's header; false without the "PVR!" tag, for
   // an unsupported pixel type or a file shorter than the header. Out pointers may be null.

@@ -298,3 +298,22 @@ TEST(MemorySource, ReadStopsAtTheEnd) {
   MemorySource none;
   EXPECT_EQ(none.Read(out, 1), 0u);
 }
+
+TEST(DecodeImage, FilesAreReadByPathAndKindOfExtension) {
+  k47test::TempDir dir;
+  const std::string png =
+      k47test::EncodePng(TwoByTwo(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7}));
+  k47test::WriteFile(dir.File("upper.PNG"), png);
+  k47test::WriteFile(dir.File("long.jpeg"), k47test::EncodeJpeg(QuarterColours(), 16, 16, 90));
+  k47test::WriteFile(dir.File("photo.jpg"), k47test::EncodeJpeg(QuarterColours(), 16, 16, 90));
+  ImageData image;
+  ASSERT_TRUE(DecodeImage(dir.File("upper.PNG").c_str(), image));
+  EXPECT_EQ(image.Pixels[0], 0xFFFF0000u);
+  u32 w = 0, h = 0;
+  ASSERT_TRUE(ReadImageSize(dir.File("photo.jpg").c_str(), w, h));
+  EXPECT_EQ(w, 16u);
+  EXPECT_FALSE(ReadImageSize(dir.File("long.jpeg").c_str(), w, h));
+  EXPECT_FALSE(DecodeImage(dir.File("long.jpeg").c_str(), image));
+  EXPECT_TRUE(image.Empty());
+  EXPECT_FALSE(DecodeImage(dir.File("missing.png").c_str(), image));
+}

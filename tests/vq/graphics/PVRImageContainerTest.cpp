@@ -162,3 +162,34 @@ TEST(PVRLzo, DamagedFilesAreRefused) {
     EXPECT_EQ(asserts.Count() > 0, c.asserts) << c.name;
   }
 }
+
+TEST(PVRContainer, FilesAreReadByPathPlainOrCompressed) {
+  k47test::TempDir dir;
+  std::string payload(4 * 2 * 4, '\0');
+  payload[0] = '\x11';
+  const std::string pvr = k47test::MakePvr(5, 4, 2, payload);
+  k47test::WriteFile(dir.File("a.pvr"), pvr);
+  k47test::WriteFile(dir.File("a.pvrlzo"), k47test::MakePvrLzo(pvr));
+  for (const char* name : {"a.pvr", "a.pvrlzo"}) {
+    const std::string path = dir.File(name);
+    u32 w = 0, h = 0;
+    u8 format = 0;
+    ASSERT_TRUE(CPVRImageContainer::ReadHeader(path.c_str(), &w, &h, &format)) << name;
+    EXPECT_EQ(w, 4u);
+    EXPECT_EQ(h, 2u);
+    EXPECT_EQ(format, 1);
+    std::string seen;
+    EXPECT_TRUE(CPVRImageContainer::UsePixels(path.c_str(), [&](const PVRPixels& _p) {
+      seen.assign(reinterpret_cast<const char*>(_p.Data), _p.Size);
+      return true;
+    })) << name;
+    EXPECT_EQ(seen, payload) << name;
+  }
+  const auto never = [](const PVRPixels&) {
+    ADD_FAILURE() << "pixels of a missing file";
+    return true;
+  };
+  EXPECT_FALSE(CPVRImageContainer::UsePixels("", never));
+  EXPECT_FALSE(CPVRImageContainer::UsePixels(dir.File("missing.pvr").c_str(), never));
+  EXPECT_FALSE(CPVRImageContainer::ReadHeader(dir.File("missing.pvr").c_str(), nullptr, nullptr, nullptr));
+}

@@ -1,4 +1,5 @@
-// The decoders of image files: each reads a file's size or its pixels from memory.
+// The decoders of image files: each reads a file's size or its pixels from memory; the
+// path forms take the file from the game pack.
 #pragma once
 #include <cstddef>
 
@@ -22,8 +23,10 @@ class CImageDecoder {
   virtual ~CImageDecoder() = default;
 
   virtual bool ReadSizeFromMemory(const void* _data, std::size_t _size, u32& _width, u32& _height);
+  virtual bool ReadSize(const char* _path, u32& _width, u32& _height);
   // On failure _image is left empty.
   virtual bool DecodeFromMemory(const void* _data, std::size_t _size, ImageData& _image);
+  virtual bool Decode(const char* _path, ImageData& _image);
 
  protected:
   MemorySource m_Source;

@@ -11,6 +11,11 @@ enum ImageKind { ImageKindUnknown = 0, ImageKindPNG, ImageKindJPEG };
 // From the last '.' of the path, case-insensitive ".png" or ".jpg"; ".jpeg" is not known.
 ImageKind GetImageKind(const char* _path);
 
+// The size of an image file of the game pack; false for an unknown extension.
+bool ReadImageSize(const char* _path, u32& _width, u32& _height);
+// Decodes an image file of the game pack; false, with _image empty, on any failure.
+bool DecodeImage(const char* _path, ImageData& _image);
+
 // Writes the A8R8G8B8 pixels as a three-component JPEG; quality above 100 means 100.
 bool SaveJPEG(const char16_t* _path, const u32* _argb, u32 _width, u32 _height, int _quality);
 
