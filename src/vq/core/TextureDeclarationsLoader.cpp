@@ -1,10 +1,13 @@
 #include "vq/core/TextureDeclarationsLoader.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "vq/diag/Assert.h"
+#include "vq/core/TextureDeclarationsCompiler.h"
 #include "vq/diag/Log.h"
+#include "vq/misc/GamePack.h"
 
 namespace vq::core {
 
@@ -71,6 +74,45 @@ const char* CTextureDeclarationsLoader::CheckBlock(const u8* _data, u32 _size) {
         return "frame map names a frame outside the table";
   }
   return nullptr;
+}
+
+bool CTextureDeclarationsLoader::LoadBindump() {
+  Release();
+  misc::CGamePack& pack = misc::g_GamePack::Instance();
+  u32 size = 0;
+  const void* data = pack.GetFile("properties/resources.bindump", &size);
+  if (!data) return LoadXml("properties/resources.xml");
+  const bool loaded = LoadBindumpFromMemory(data, size);
+  pack.Release(data);
+  return loaded;
+}
+
+bool CTextureDeclarationsLoader::LoadXml(const char* _path) {
+  Release();
+  misc::CGamePack& pack = misc::g_GamePack::Instance();
+  u32 size = 0;
+  const void* xml = _path ? pack.GetFile(_path, &size) : nullptr;
+  if (!xml) return false;
+  u8* block = nullptr;
+  u32 blockSize = 0;
+  const bool compiled = CTextureDeclarationsCompiler().Compile(xml, size, block, blockSize);
+  pack.Release(xml);
+  if (!compiled) {
+    VQ_LOG("texman", diag::LogError, "Cannot read texture declarations: \"%s\"", _path);
+    return false;
+  }
+  AdoptCompiled(block, blockSize);
+  return true;
+}
+
+bool CTextureDeclarationsLoader::SaveBindump() const { return SaveBindumpAs("properties/resources.bindump"); }
+
+bool CTextureDeclarationsLoader::SaveBindumpAs(const char* _path) const {
+  if (!m_Owned || !m_Data || !_path) return false;
+  std::FILE* file = std::fopen(_path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
+  return std::fclose(file) == 0 && written;
 }
 
 bool CTextureDeclarationsLoader::LoadBindumpFromMemory(const void* _data, u32 _size) {

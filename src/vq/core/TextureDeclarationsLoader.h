@@ -10,10 +10,10 @@ namespace vq::core {
 
 class CTextureDeclarationsLoader {
  public:
-  static const u32 Magic = 0x01584554;  // 'T', 'E', 'X', revision 1
-  static const u32 Revision = 1;
-  static const u16 SurfaceFlagNearest = 0x10;
-  static const u32 GroupFlagLoadOnDemand = 1;
+  static constexpr u32 Magic = 0x01584554;  // 'T', 'E', 'X', revision 1
+  static constexpr u32 Revision = 1;
+  static constexpr u16 SurfaceFlagNearest = 0x10;
+  static constexpr u32 GroupFlagLoadOnDemand = 1;
 
   struct Header {
     u32 magic;
@@ -44,12 +44,12 @@ class CTextureDeclarationsLoader {
 
   // The texture data block; `parts_amount` UVRects follow it directly.
   struct TextureDesc {
-    static const u32 MaximumFrames = 32;
-    static const u32 HeaderSize = 220;
-    static const u16 DelayEnd = 0xFFFF;
-    static const u8 MapEnd = 0xFF;
-    static const u32 FlagLoadOnDemand = 1;
-    static const u32 FlagStatic = 2;
+    static constexpr u32 MaximumFrames = 32;
+    static constexpr u32 HeaderSize = 220;
+    static constexpr u16 DelayEnd = 0xFFFF;
+    static constexpr u8 MapEnd = 0xFF;
+    static constexpr u32 FlagLoadOnDemand = 1;
+    static constexpr u32 FlagStatic = 2;
 
     vq::String<char, 88> id;
     u32 anim_type;
@@ -72,9 +72,17 @@ class CTextureDeclarationsLoader {
     static u32 BlockSize(u32 _parts) { return HeaderSize + 16 * _parts; }
   };
 
-  static const u32 FirstSurfaceOffset = sizeof(Header);
+  static constexpr u32 FirstSurfaceOffset = sizeof(Header);
 
   static CTextureDeclarationsLoader* Instance();
+
+  // properties/resources.bindump from the game pack, else properties/resources.xml compiled.
+  bool LoadBindump();
+  // Compiles an XML declarations file of the game pack; false when it is missing.
+  bool LoadXml(const char* _path);
+  // Writes a compiled block unchanged to properties/resources.bindump (kept for tools).
+  bool SaveBindump() const;
+  bool SaveBindumpAs(const char* _path) const;
 
   // Takes a bindump image: checked whole (counts, offsets, strings and their hashes, frame
   // tables) before it is used; a wrong magic or a damaged block logs one line on "texman"

@@ -19,10 +19,10 @@ struct PVRPixels {
 
 class CPVRImageContainer {
  public:
-  static const u32 HeaderSize = 52;
-  static const u32 StaticBufferSize = 0x40000;
+  static constexpr u32 HeaderSize = 52;
+  static constexpr u32 StaticBufferSize = 0x40000;
   // A bigger declared size is taken for a damaged file: no texture of the program gets near it.
-  static const u32 MaximumDecompressedSize = 64u * 1024 * 1024 + HeaderSize;
+  static constexpr u32 MaximumDecompressedSize = 64u * 1024 * 1024 + HeaderSize;
 
   // The path forms take the file from the game pack and decompress it first when the path
   // contains ".pvrlzo".
