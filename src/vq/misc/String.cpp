@@ -29,6 +29,17 @@ bool Usable(const BasicString& _s, int _char_size) {
   return _s.max_size != 0 && ValidCharSize(_char_size);
 }
 
+// The own text ends at its terminator (index _size), so the walk never leaves the string.
+template <class Unit>
+int CompareChars(const Unit* _own, u32 _size, const Unit* _text) {
+  for (u32 i = 0;; ++i) {
+    const u32 own = i < _size ? _own[i] : 0u;
+    const u32 other = _text[i];
+    if (own != other) return own < other ? -1 : 1;
+    if (other == 0) return 0;
+  }
+}
+
 }  // namespace
 
 void BasicString::Init(int _char_size) {
@@ -146,13 +157,10 @@ u32 BasicString::StrLen(int _char_size, const void* _text) {
 int BasicString::Compare(int _char_size, const void* _text) const {
   if (!Usable(*this, _char_size)) return 0;
   if (!_text) return size == 0 ? 0 : 1;
-  // The own text ends at its terminator (index size), so the walk never leaves the string.
-  for (u32 i = 0;; ++i) {
-    const u32 own = i < size ? CharAt(_char_size, Chars(), i) : 0;
-    const u32 other = CharAt(_char_size, _text, i);
-    if (own != other) return own < other ? -1 : 1;
-    if (other == 0) return 0;
-  }
+  return _char_size == 1 ? CompareChars(static_cast<const unsigned char*>(Chars()), size,
+                                        static_cast<const unsigned char*>(_text))
+                         : CompareChars(static_cast<const char16_t*>(Chars()), size,
+                                        static_cast<const char16_t*>(_text));
 }
 
 int BasicString::CompareString(int _char_size, const BasicString& _other) const {
@@ -168,7 +176,8 @@ bool BasicString::Equals(int _char_size, const BasicString& _other) const {
   VQ_ASSERT_TEXT(CalcHash(Chars(), size * _char_size) == hash,
                  "CalcHash(((char*)this) + sizeof(*this), size * _char_size) == hash");
   if (hash != _other.hash) return false;
-  return CompareString(_char_size, _other) == 0;
+  // Same size: equal exactly when the character bytes are.
+  return std::memcmp(Chars(), _other.Chars(), static_cast<std::size_t>(size) * _char_size) == 0;
 }
 
 u32 BasicString::Find(int _char_size, const void* _text, u32 _off) const {
