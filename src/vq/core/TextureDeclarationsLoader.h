@@ -76,6 +76,11 @@ class CTextureDeclarationsLoader {
 
   static CTextureDeclarationsLoader* Instance();
 
+  CTextureDeclarationsLoader() = default;
+  ~CTextureDeclarationsLoader() { Release(); }
+  CTextureDeclarationsLoader(const CTextureDeclarationsLoader&) = delete;
+  CTextureDeclarationsLoader& operator=(const CTextureDeclarationsLoader&) = delete;
+
   // properties/resources.bindump from the game pack, else properties/resources.xml compiled.
   bool LoadBindump();
   // Compiles an XML declarations file of the game pack; false when it is missing.
