@@ -100,12 +100,13 @@ bool CRenderDevice::ResetStates() {
 bool CRenderDevice::BeginScene() {
   CDevice* device = Device();
   if (!device || CheckResult(device->BeginScene(), "Begin scene", 0)) return false;
-  Clear(0xFF000000u);
+  Clear(Color(0xFF000000u));
   if (m_SnapshotRequested) diag::BeginSnapshot();
   for (u32 stage = 0; stage < m_StagesCount; ++stage) SetTexture(stage, nullptr);
   ApplyStates(true);
   m_VertexCount = 0;
   m_PrimitiveType = NoPrimitive;
+  m_DrawCalls = 0;
   return true;
 }
 
@@ -139,8 +140,8 @@ bool CRenderDevice::Present() {
   return true;
 }
 
-void CRenderDevice::Clear(u32 _argb) {
-  if (CDevice* device = Device()) device->Clear(_argb);
+void CRenderDevice::Clear(const Color& _color) {
+  if (CDevice* device = Device()) device->Clear(_color.ToARGB());
 }
 
 void CRenderDevice::SetTexture(u32 _stage, CDeviceTexture* _texture) {
@@ -217,6 +218,7 @@ void CRenderDevice::Flush() {
   if (m_PrimitiveType == PrimitiveTriangleList) primitives = count / 3;
   if (m_PrimitiveType == PrimitiveLineList) primitives = count / 2;
   if (CDevice* device = Device()) {
+    ++m_DrawCalls;
     device->DrawPrimitiveUP(static_cast<PrimitiveType>(m_PrimitiveType), primitives, m_Batch,
                             m_Stride);
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <list>
 
+#include "vq/graphics/Color.h"
 #include "vq/graphics/DeviceLayer.h"
 
 namespace vq::graphics {
@@ -38,7 +39,7 @@ class CRenderDevice {
   bool ResetStates();
   bool BeginScene();
   bool Present();
-  void Clear(u32 _argb);
+  void Clear(const Color& _color);
 
   void SetTexture(u32 _stage, CDeviceTexture* _texture);
   void SetStageState(u32 _stage, u32 _state, u32 _value);
@@ -49,6 +50,9 @@ class CRenderDevice {
   void PushVertices(u32 _type, const ScreenVertex* _vertices, u32 _count);
   void PushRawVertices(u32 _type, const void* _data, u32 _count, u32 _fvf, u32 _stride);
   void Flush();
+
+  // Draw calls that reached the device since the last BeginScene.
+  u32 GetDrawCallCount() const { return m_DrawCalls; }
 
   void RequestSnapshot() { m_SnapshotRequested = true; }
   bool IsSnapshotRequested() const { return m_SnapshotRequested; }
@@ -78,6 +82,7 @@ class CRenderDevice {
   u32 m_FVF = 0;
   u32 m_Stride = 0;
   u32 m_VertexCount = 0;
+  u32 m_DrawCalls = 0;
   alignas(16) u8 m_Batch[BatchBytes];
 };
 
