@@ -168,6 +168,8 @@ void RenderLoopback(s16* _out, u32 _frames) {
     g_RenderSamples(g_Device, _out, static_cast<ALCsizei>(_frames));
 }
 
+bool IsOpenALInitialised() { return g_Context != nullptr; }
+
 void ShutdownOpenAL() {
   if (CAlSourcePool::HasInstance()) CAlSourcePool::DestroyInstance();
   alcMakeContextCurrent(nullptr);

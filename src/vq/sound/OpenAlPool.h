@@ -22,6 +22,8 @@ bool InitOpenALLoopback(u32 _frequency);
 // Mixes the next frames of a loopback device as interleaved 16-bit stereo.
 void RenderLoopback(s16* _out, u32 _frames);
 void ShutdownOpenAL();
+// Whether a device and its context are open (by InitOpenAL or the loopback form).
+bool IsOpenALInitialised();
 
 class CAlSource {
  public:
