@@ -216,7 +216,7 @@ u32 COggVorbisStream::Read(void* _buffer, u32 _maxSize) {
   u32 room = _maxSize / 2;
   if (room < static_cast<u32>(channels)) return 0;
   s16* out = static_cast<s16*>(_buffer);
-  s16* const begin = out;
+  [[maybe_unused]] s16* const begin = out;
   u32 stored = 0;
 
   for (;;) {
