@@ -2,6 +2,7 @@
 // document order), read from properties/sounds.bindump or compiled from properties/sounds.xml.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "vq/misc/Types.h"
 
@@ -18,8 +19,11 @@ struct SoundDescString {
   char chars[N];
 
   void Assign(const char* _text, std::size_t _length);
-  // Size below capacity, the capacity this field must have, a terminator at the size.
-  bool IsValid() const { return max_size == N && size < N && chars[size] == 0; }
+  // The capacity this field must have, a size below it, and exactly `size` characters
+  // before the terminator.
+  bool IsValid() const {
+    return max_size == N && size < N && chars[size] == 0 && std::memchr(chars, 0, size) == nullptr;
+  }
 };
 
 #pragma pack(push, 4)

@@ -236,3 +236,70 @@ TEST_F(OggVorbisStreamTest, RefusedPageIsLoggedAndDecodingGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Recomputes the checksum of every whole page, so that damaged packets get past the Ogg
+// layer and reach the Vorbis decoder.
+void FixChecksums(std::string& _bytes) {
+  size_t offset = 0;
+  while ((offset = _bytes.find("OggS", offset)) != std::string::npos) {
+    if (offset + 27 > _bytes.size()) break;
+    const int segments = static_cast<unsigned char>(_bytes[offset + 26]);
+    if (offset + 27 + segments > _bytes.size()) break;
+    long body = 0;
+    for (int i = 0; i < segments; ++i) body += static_cast<unsigned char>(_bytes[offset + 27 + i]);
+    if (offset + 27 + segments + body > _bytes.size()) break;
+    ogg_page page;
+    page.header = reinterpret_cast<unsigned char*>(&_bytes[offset]);
+    page.header_len = 27 + segments;
+    page.body = page.header + page.header_len;
+    page.body_len = body;
+    ogg_page_checksum_set(&page);
+    offset += page.header_len + body;
+  }
+}
+
+TEST_F(OggVorbisStreamTest, RandomlyDamagedFilesNeverOverrunAndAlwaysEnd) {
+  k47test::ToneSpec spec;
+  spec.channels = 2;
+  spec.rate = 22050;
+  spec.seconds = 3.0;
+  spec.frequency = 1234.0;
+  const std::string good = k47test::MakeTone(spec);
+  // Damage lands behind the header pages: broken headers are the plain refusal tested above.
+  const size_t audio = good.find("OggS", good.find("OggS", 1) + 1);
+  ASSERT_NE(audio, std::string::npos);
+  const size_t audioSize = good.size() - audio;
+  unsigned seed = 47;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  int opened = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::string bytes = good;
+    const int flips = 1 + next() % 40;
+    for (int i = 0; i < flips; ++i) bytes[audio + next() % audioSize] = static_cast<char>(next());
+    if (round % 3 == 0) bytes.resize(audio + next() % audioSize);
+    if (round % 2 == 0) FixChecksums(bytes);
+    COggVorbisStream stream(8192);
+    if (!stream.Open(Write("fuzz.ogg", bytes).c_str())) {
+      EXPECT_FALSE(stream.IsOpen());
+      continue;
+    }
+    ++opened;
+    std::vector<vq::u8> buffer(8192 + 8, 0xCD);
+    int reads = 0;
+    while (vq::u32 n = stream.Read(buffer.data(), 8192)) {
+      ASSERT_LE(n, 8192u) << round;
+      ASSERT_EQ(n % 2, 0u) << round;
+      ASSERT_EQ(buffer[8192], 0xCD) << "wrote past the limit in round " << round;
+      ASSERT_LT(++reads, 1000) << "decoding does not end in round " << round;
+    }
+    EXPECT_TRUE(stream.IsReadAllPcmData()) << round;
+    EXPECT_GE(stream.GetLength(), 0.0);
+    stream.SeekToTime(1.5);
+    EXPECT_TRUE(stream.Rewind() || !stream.IsOpen());
+  }
+  EXPECT_GT(opened, 100) << "too few damaged files got past the headers to test decoding";
+}
+
+}  // namespace

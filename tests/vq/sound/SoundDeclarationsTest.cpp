@@ -212,3 +212,50 @@ TEST(SoundDeclarations, OverlongValuesAreCutAndReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundDeclarations, RandomlyDamagedDumpsNeverYieldAnInvalidRecord) {
+  std::string good;
+  {
+    k47test::WorkingFolder folder;
+    std::string xml = kXmlHeader;
+    xml += "<sounds>";
+    for (int i = 0; i < 6; ++i)
+      xml += "<sound id=\"s" + std::to_string(i) + "\" file=\"f" + std::to_string(i) +
+             ".ogg\" group_template=\"g\"/>";
+    xml += "</sounds>";
+    folder.Put(CSoundDeclarations::XmlFile, xml);
+    CSoundDeclarations d;
+    ASSERT_TRUE(d.LoadXml());
+    good.assign(reinterpret_cast<const char*>(d.GetData()), d.GetSize());
+  }
+  k47test::LogCapture log;
+  k47test::WorkingFolder folder;
+  folder.Put(CSoundDeclarations::XmlFile, std::string(kXmlHeader) + "<sounds/>");
+  unsigned seed = 2101;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string dump = good;
+    const int flips = 1 + next() % 8;
+    for (int i = 0; i < flips; ++i) {
+      // Mostly the string headers and the count, where damage matters.
+      const size_t record = next() % 6;
+      const size_t field = std::vector<size_t>{0, 128, 224, 4}[next() % 4];
+      const size_t at = field == 4 ? 4 + next() % 4 : 8 + record * 352 + field + next() % 8;
+      dump[at] = static_cast<char>(next());
+    }
+    if (round % 5 == 0) dump.resize(next() % dump.size());
+    folder.Put(CSoundDeclarations::DumpFile, dump);
+    CSoundDeclarations declarations;
+    ASSERT_TRUE(declarations.Load());
+    ASSERT_LE(8 + 352ull * declarations.GetCount(), declarations.GetSize()) << round;
+    for (vq::u32 i = 0; i < declarations.GetCount(); ++i) {
+      const SoundDesc& d = declarations.GetRecord(i);
+      ASSERT_TRUE(d.id.IsValid() && d.file.IsValid() && d.group.IsValid()) << round;
+      ASSERT_EQ(std::strlen(d.id.chars), d.id.size) << round;
+    }
+  }
+}
+
+}  // namespace
