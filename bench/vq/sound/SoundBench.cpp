@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,35 @@ void BM_DecodeOvRead60s(benchmark::State& _state) {
   _state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_DecodeOvRead60s)->Unit(benchmark::kMillisecond);
+
+// Both decoders in turn in every iteration, so that the load of the machine falls on both
+// alike; the counter is the stream's time over ov_read's (goal: at most 1.1).
+void BM_DecodeRatio60s(benchmark::State& _state) {
+  const ToneFile& file = Tone(60);
+  vq::sound::COggVorbisStream stream(8192);
+  if (!stream.Open(file.path.c_str())) return _state.SkipWithError("open failed");
+  std::vector<char> pcm(8192);
+  double streamSeconds = 0, ovSeconds = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : _state) {
+    const auto t0 = Clock::now();
+    stream.Rewind();
+    while (stream.Read(pcm.data(), 8192)) benchmark::DoNotOptimize(pcm.data());
+    const auto t1 = Clock::now();
+    Memory memory{file.bytes.data(), file.bytes.size(), 0};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&memory, &vf, nullptr, 0, {MemRead, MemSeek, nullptr, MemTell}) != 0)
+      return _state.SkipWithError("ov_open failed");
+    int section = 0;
+    while (ov_read(&vf, pcm.data(), 8192, 0, 2, 1, &section) > 0) benchmark::DoNotOptimize(pcm.data());
+    ov_clear(&vf);
+    const auto t2 = Clock::now();
+    streamSeconds += std::chrono::duration<double>(t1 - t0).count();
+    ovSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  _state.counters["stream_over_ov_read"] = ovSeconds > 0 ? streamSeconds / ovSeconds : 0;
+}
+BENCHMARK(BM_DecodeRatio60s)->Unit(benchmark::kMillisecond);
 
 // Offline device: the mixer consumes exactly what the benchmark renders.
 struct LoopbackAudio {
