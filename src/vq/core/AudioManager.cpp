@@ -50,8 +50,8 @@ void CAudioManager::AddItem(const sound::CSoundDeclarations& _declarations) {
     const sound::SoundDesc& desc = _declarations.GetRecord(i);
     CSoundType type;
     const bool onDemand = m_LoadAllOnDemand || (desc.flags & sound::kSoundDescFlagLoadOnDemand);
-    if (!type.Init(desc.file.chars, desc.max_concurrent, onDemand)) continue;
-    const std::string group(desc.group.chars);
+    if (!type.Init(desc.file.c_str(), desc.max_concurrent, onDemand)) continue;
+    const std::string group(desc.group.c_str());
     m_Groups.emplace(group, 100.f);
     type.SetGroup(group);
     type.SetBalance(desc.balance, 0, 0);
@@ -60,7 +60,7 @@ void CAudioManager::AddItem(const sound::CSoundDeclarations& _declarations) {
     type.SetRepeatCount(desc.repeat);
     type.SetPlayDelay(desc.play_delay);
     type.SetSpeed(desc.speed);
-    const std::string id(desc.id.chars);
+    const std::string id(desc.id.c_str());
     VQ_ASSERT_TEXT(m_Items.find(id) == m_Items.end(), "m_Items.find(desc.id) == m_Items.end()");
     // Assigned in place: sounds already made from an earlier record keep a valid parent.
     m_Items[id] = std::move(type);

@@ -1,5 +1,5 @@
-// Access to the sound subsystem's data files: one block of bytes per file, used in place
-// and given back when done. The only place that knows where the bytes come from.
+// The sound subsystem's data files through the data pack (language folder first, then the
+// pack, then loose files): one block of bytes per file, used in place and given back.
 #pragma once
 #include "vq/misc/Types.h"
 

@@ -12,7 +12,7 @@
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
 #include "vq/sound/DataFile.h"
-#include "vq/sound/XmlEvents.h"
+#include "vq/misc/XmlReader.h"
 
 namespace vq::sound {
 
@@ -34,10 +34,6 @@ s32 LenientInt(const std::string& _text) {
 
 SoundDesc DefaultDesc() {
   SoundDesc desc;
-  std::memset(&desc, 0, sizeof(desc));
-  desc.file.Assign("", 0);
-  desc.id.Assign("", 0);
-  desc.group.Assign("", 0);
   desc.balance = 0.f;
   desc.volume = 100.f;
   desc.priority = 0;
@@ -49,17 +45,15 @@ SoundDesc DefaultDesc() {
   return desc;
 }
 
-template <int N>
-void AssignChecked(SoundDescString<N>& _field, const std::string& _value, const char* _what) {
-  std::size_t length = _value.size();
-  if (length + 1 > N) {
-    VQ_LOG("vq", 3, "BasicString::RawAssign (len + 1 > max_size): %s", _value.c_str());
-    VQ_ASSERT_TEXT(false, "len + 1 <= max_size");
+// The string reports a value that does not fit (and keeps what fits); the hash is stored
+// with the record as the dump holds it.
+template <class S>
+void AssignChecked(S& _field, const std::string& _value, const char* _what) {
+  if (_value.size() + 1 > S::Capacity)
     VQ_LOG("sound", 2, "sounds.xml: %s \"%s\" is cut to %i characters", _what, _value.c_str(),
-           N - 1);
-    length = N - 1;
-  }
-  _field.Assign(_value.data(), length);
+           S::Capacity - 1);
+  _field = _value.c_str();
+  _field.UpdateHash();
 }
 
 struct CompileContext {
@@ -104,34 +98,40 @@ void OnAttribute(CompileContext& _ctx, const std::string& _name, std::string _va
   }
 }
 
-}  // namespace
-
-template <int N>
-void SoundDescString<N>::Assign(const char* _text, std::size_t _length) {
-  if (_length > N - 1) _length = N - 1;
-  std::memcpy(chars, _text, _length);
-  std::memset(chars + _length, 0, N - _length);
-  size = static_cast<u16>(_length);
-  max_size = N;
-  hash = CalcSoundStringHash(chars, _length);
-  unused = 0;
+bool IsElement(const misc::XmlElementInfo& _info, const char* _name) {
+  const std::size_t length = std::strlen(_name);
+  return _info.nameLength == length && std::memcmp(_info.name, _name, length) == 0;
 }
 
-template struct SoundDescString<120>;
-template struct SoundDescString<88>;
-
-u16 CalcSoundStringHash(const char* _chars, std::size_t _count) {
-  const std::size_t even = (_count + 1) & ~std::size_t(1);
-  u16 h = 0;
-  for (std::size_t i = 0; i < even; i += 2) {
-    // An odd length reads the terminator as the high byte, as the string image holds it.
-    const u16 lo = static_cast<u8>(_chars[i]);
-    const u16 hi = i + 1 < _count ? static_cast<u8>(_chars[i + 1]) : 0;
-    h = static_cast<u16>((h >> 1) | ((h & 1) << 15));
-    h = static_cast<u16>(h + (lo | (hi << 8)));
+void OnElement(void* _user, misc::XmlElementInfo* _stack, int _depth) {
+  auto& ctx = *static_cast<CompileContext*>(_user);
+  if (IsElement(_stack[_depth], "sound")) {
+    VQ_ASSERT_TEXT(ctx.current == nullptr, "context->current_sound == 0");
+    ctx.records.push_back(DefaultDesc());
+    ctx.current = &ctx.records.back();
+  } else if (IsElement(_stack[_depth], "sound_group")) {
+    ctx.flags.push_back(0);
   }
-  return h ? h : 1;
 }
+
+void OnAttributeSlice(void* _user, misc::XmlElementInfo*, int, misc::XmlSlice _name,
+                      misc::XmlSlice _value, bool) {
+  OnAttribute(*static_cast<CompileContext*>(_user), std::string(_name.data, _name.size),
+              std::string(_value.data, _value.size));
+}
+
+void OnElementEnd(void* _user, misc::XmlElementInfo* _stack, int _depth) {
+  auto& ctx = *static_cast<CompileContext*>(_user);
+  if (IsElement(_stack[_depth], "sound")) {
+    VQ_ASSERT_TEXT(ctx.current != nullptr, "context->current_sound != 0");
+    if (ctx.current) ctx.current->flags = ctx.flags.empty() ? 0 : ctx.flags.back();
+    ctx.current = nullptr;
+  } else if (IsElement(_stack[_depth], "sound_group")) {
+    if (!ctx.flags.empty()) ctx.flags.pop_back();
+  }
+}
+
+}  // namespace
 
 CSoundDeclarations::~CSoundDeclarations() { Release(); }
 
@@ -166,9 +166,12 @@ bool CSoundDeclarations::LoadDump() {
   }
   std::vector<u32> bad;
   for (u32 i = 0; i < count; ++i) {
-    SoundDesc desc;
-    std::memcpy(&desc, data + HeaderSize + std::size_t(i) * sizeof(SoundDesc), sizeof(desc));
-    if (!desc.file.IsValid() || !desc.id.IsValid() || !desc.group.IsValid()) bad.push_back(i);
+    // Records are used in place, as the dump is meant to be.
+    const SoundDesc& desc =
+        *reinterpret_cast<const SoundDesc*>(data + HeaderSize + std::size_t(i) * sizeof(SoundDesc));
+    if (!IsValidSoundDescString(desc.file) || !IsValidSoundDescString(desc.id) ||
+        !IsValidSoundDescString(desc.group))
+      bad.push_back(i);
   }
   if (bad.empty()) {
     Hold(const_cast<u8*>(data), HeaderSize + count * u32(sizeof(SoundDesc)), false);
@@ -203,30 +206,9 @@ bool CSoundDeclarations::LoadXml() {
   if (!LoadDataFile(XmlFile, xml, xmlSize)) return false;
 
   CompileContext ctx;
-  XmlEventHandlers handlers;
-  handlers.onElement = [&ctx](const std::string& _element) {
-    if (_element == "sound") {
-      VQ_ASSERT_TEXT(ctx.current == nullptr, "context->current_sound == 0");
-      ctx.records.push_back(DefaultDesc());
-      ctx.current = &ctx.records.back();
-    } else if (_element == "sound_group") {
-      ctx.flags.push_back(0);
-    }
-  };
-  handlers.onAttribute = [&ctx](const std::string& _name, const std::string& _value) {
-    OnAttribute(ctx, _name, _value);
-  };
-  handlers.onElementEnd = [&ctx](const std::string& _element) {
-    if (_element == "sound") {
-      VQ_ASSERT_TEXT(ctx.current != nullptr, "context->current_sound != 0");
-      if (ctx.current) ctx.current->flags = ctx.flags.empty() ? 0 : ctx.flags.back();
-      ctx.current = nullptr;
-    } else if (_element == "sound_group") {
-      if (!ctx.flags.empty()) ctx.flags.pop_back();
-    }
-  };
   // A document the reader refuses yields the records read before, possibly none.
-  ReadXmlEvents(xml, xmlSize, handlers);
+  misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd,
+                 nullptr);
   FreeDataFile(xml);
 
   const u32 count = static_cast<u32>(ctx.records.size());

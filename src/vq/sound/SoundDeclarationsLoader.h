@@ -4,33 +4,24 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vq/misc/String.h"
 #include "vq/misc/Types.h"
 
 namespace vq::sound {
 
-// The stored image of a fixed-capacity narrow string: u16 size, u16 capacity, u16 hash,
-// u16 unused, then the characters, zero-terminated within the capacity.
-template <int N>
-struct SoundDescString {
-  u16 size;
-  u16 max_size;
-  u16 hash;
-  u16 unused;
-  char chars[N];
-
-  void Assign(const char* _text, std::size_t _length);
-  // The capacity this field must have, a size below it, and exactly `size` characters
-  // before the terminator.
-  bool IsValid() const {
-    return max_size == N && size < N && chars[size] == 0 && std::memchr(chars, 0, size) == nullptr;
-  }
-};
+// A stored string image holds exactly `size` characters before its terminator, in a field
+// of the capacity it must have.
+template <class S>
+bool IsValidSoundDescString(const S& _string) {
+  return _string.IsValidImage(S::CharSize, S::Capacity) &&
+         std::memchr(_string.c_str(), 0, _string.GetSize()) == nullptr;
+}
 
 #pragma pack(push, 4)
 struct SoundDesc {
-  SoundDescString<120> file;
-  SoundDescString<88> id;
-  SoundDescString<88> group;
+  String<char, 120> file;
+  String<char, 88> id;
+  String<char, 88> group;
   float balance;
   float volume;
   s32 priority;
@@ -44,9 +35,6 @@ struct SoundDesc {
 static_assert(sizeof(SoundDesc) == 352, "the dump's record layout");
 
 constexpr u32 kSoundDescFlagLoadOnDemand = 1;
-
-// The engine's 16-bit string hash (a rotate-and-add over little-endian words; never 0).
-u16 CalcSoundStringHash(const char* _chars, std::size_t _count);
 
 class CSoundDeclarations {
  public:

@@ -26,9 +26,9 @@ struct Expected {
 
 void ExpectRecord(const SoundDesc& _d, const Expected& _e, const std::string& _where) {
   SCOPED_TRACE(_where + " / " + _e.id);
-  EXPECT_STREQ(_d.id.chars, _e.id.c_str());
-  EXPECT_STREQ(_d.file.chars, _e.file.c_str());
-  EXPECT_STREQ(_d.group.chars, _e.group.c_str());
+  EXPECT_STREQ(_d.id.c_str(), _e.id.c_str());
+  EXPECT_STREQ(_d.file.c_str(), _e.file.c_str());
+  EXPECT_STREQ(_d.group.c_str(), _e.group.c_str());
   EXPECT_EQ(_d.balance, _e.balance);
   EXPECT_EQ(_d.volume, _e.volume);
   EXPECT_EQ(_d.priority, _e.priority);
@@ -37,17 +37,10 @@ void ExpectRecord(const SoundDesc& _d, const Expected& _e, const std::string& _w
   EXPECT_EQ(_d.flags, _e.flags);
   EXPECT_EQ(_d.play_delay, _e.playDelay);
   EXPECT_EQ(_d.speed, _e.speed);
-  EXPECT_TRUE(_d.id.IsValid() && _d.file.IsValid() && _d.group.IsValid());
-  EXPECT_EQ(_d.id.hash, vq::sound::CalcSoundStringHash(_d.id.chars, _d.id.size));
-}
-
-TEST(SoundStringHash, RotatesAndAddsLittleEndianWordsAndIsNeverZero) {
-  EXPECT_EQ(vq::sound::CalcSoundStringHash("", 0), 1);
-  EXPECT_EQ(vq::sound::CalcSoundStringHash("a", 1), 'a');
-  // "ab": one word 0x6261.
-  EXPECT_EQ(vq::sound::CalcSoundStringHash("ab", 2), 0x6261);
-  // "abc": 0x6261 rotated right by one, plus 0x0063.
-  EXPECT_EQ(vq::sound::CalcSoundStringHash("abc", 3), ((0x6261 >> 1) | ((0x6261 & 1) << 15)) + 0x63);
+  EXPECT_TRUE(vq::sound::IsValidSoundDescString(_d.id) &&
+              vq::sound::IsValidSoundDescString(_d.file) &&
+              vq::sound::IsValidSoundDescString(_d.group));
+  EXPECT_EQ(_d.id.hash, vq::BasicString::CalcHash(_d.id.c_str(), _d.id.GetSize()));
 }
 
 TEST(SoundDeclarations, CompilesTheXmlInDocumentOrder) {
@@ -184,7 +177,7 @@ TEST(SoundDeclarations, DamagedDumpsFallBackOrDropTheBadRecords) {
     ASSERT_TRUE(declarations.Load()) << c.name;
     std::vector<std::string> ids;
     for (vq::u32 i = 0; i < declarations.GetCount(); ++i)
-      ids.push_back(declarations.GetRecord(i).id.chars);
+      ids.push_back(declarations.GetRecord(i).id.c_str());
     EXPECT_EQ(ids, c.ids) << c.name;
   }
 }
@@ -203,9 +196,9 @@ TEST(SoundDeclarations, OverlongValuesAreCutAndReported) {
   ASSERT_TRUE(declarations.Load());
   ASSERT_EQ(declarations.GetCount(), 1u);
   const SoundDesc& d = declarations.GetRecord(0);
-  EXPECT_EQ(std::string(d.id.chars), longId.substr(0, 87));
-  EXPECT_EQ(std::string(d.file.chars), longFile.substr(0, 119));
-  EXPECT_EQ(std::string(d.group.chars), huge.substr(0, 87));
+  EXPECT_EQ(std::string(d.id.c_str()), longId.substr(0, 87));
+  EXPECT_EQ(std::string(d.file.c_str()), longFile.substr(0, 119));
+  EXPECT_EQ(std::string(d.group.c_str()), huge.substr(0, 87));
   EXPECT_TRUE(asserts.Saw("len + 1 <= max_size"));
   EXPECT_TRUE(asserts.Saw("value->size < 1024"));
   EXPECT_TRUE(log.Contains("[vq][3]: BasicString::RawAssign (len + 1 > max_size): iii"));
@@ -252,8 +245,11 @@ TEST(SoundDeclarations, RandomlyDamagedDumpsNeverYieldAnInvalidRecord) {
     ASSERT_LE(8 + 352ull * declarations.GetCount(), declarations.GetSize()) << round;
     for (vq::u32 i = 0; i < declarations.GetCount(); ++i) {
       const SoundDesc& d = declarations.GetRecord(i);
-      ASSERT_TRUE(d.id.IsValid() && d.file.IsValid() && d.group.IsValid()) << round;
-      ASSERT_EQ(std::strlen(d.id.chars), d.id.size) << round;
+      ASSERT_TRUE(vq::sound::IsValidSoundDescString(d.id) &&
+                  vq::sound::IsValidSoundDescString(d.file) &&
+                  vq::sound::IsValidSoundDescString(d.group))
+          << round;
+      ASSERT_EQ(std::strlen(d.id.c_str()), d.id.GetSize()) << round;
     }
   }
 }
