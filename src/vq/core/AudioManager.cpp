@@ -6,6 +6,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/misc/sys/Clock.h"
 #include "vq/sound/OpenAlPool.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
 
@@ -16,6 +17,14 @@ using sound::CSoundType;
 
 namespace {
 CAudioManager* g_AudioManager = nullptr;
+CTimeManager* g_AudioTimeManager = nullptr;
+CAudioManager::TickSource g_TickSource = &misc::sys::GetTickCount;
+}
+
+void CAudioManager::SetTimeManager(CTimeManager* _timeManager) { g_AudioTimeManager = _timeManager; }
+
+void CAudioManager::SetTickSource(TickSource _source) {
+  g_TickSource = _source ? _source : &misc::sys::GetTickCount;
 }
 
 CAudioManager* CAudioManager::Instance() {
@@ -28,7 +37,9 @@ void CAudioManager::DestroyInstance() {
   g_AudioManager = nullptr;
 }
 
-CAudioManager::CAudioManager() : m_GroupTimer(sound::GetAudioGroupTimer()) {
+CAudioManager::CAudioManager()
+    : m_GroupTimer((g_AudioTimeManager ? g_AudioTimeManager : CTimeManager::Instance())
+                       ->AttachGroupTimer(CGroupTimer::Id("AudioManager"), nullptr)) {
   // A device opened earlier (the loopback renderer of a test harness) is used as it is.
   m_AudioAvailable = sound::CAlSourcePool::HasInstance() ? sound::IsOpenALInitialised()
                                                          : sound::InitOpenAL();
@@ -89,8 +100,10 @@ u32 CAudioManager::Start(const std::string& _id, const std::string* _group, floa
     m_PlayingAudioRepository.erase(inserted);
     return 0;
   }
-  // Started while the audio timers are paused: silent until they are resumed.
-  for (int i = 0; i < m_GroupTimer.GetPauseCount(); ++i) sound.Pause();
+  // Started while the audio timers are paused: silent until they are resumed, once for
+  // each paused group on the way up.
+  for (const CGroupTimer* group = m_GroupTimer.Get(); group; group = group->GetParent())
+    if (group->IsPaused()) sound.Pause();
 
   PriorityEntry& entry = m_Priorities[sound.GetPriority()];
   if (++entry.count == 1 && entry.attenuation != 0) ApplyVolumesBelow(sound.GetPriority());
@@ -366,7 +379,6 @@ const char* CAudioManager::GetItemName(const CSoundType* _type) const {
 }
 
 void CAudioManager::Update() {
-  m_GroupTimer.Tick();
   for (auto it = m_PlayingAudioRepository.begin(); it != m_PlayingAudioRepository.end();) {
     if (it->second.IsStopped()) {
       it = m_PlayingAudioRepository.erase(it);  // gives its source back to the pool
@@ -387,7 +399,7 @@ void CAudioManager::Update() {
                  "vq::sound::CAlSourcePool::Instance().GetRunningSourcesCount()");
 #endif
   if (m_DebugLevel >= StatisticsDebugLevel) {
-    const u32 now = sound::ReadAudioClock();
+    const u32 now = g_TickSource();
     if (!m_StatisticsTimed) {
       m_StatisticsTimed = true;
       m_StatisticsTime = now;

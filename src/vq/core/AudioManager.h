@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "vq/core/TimeManager.h"
 #include "vq/misc/Types.h"
-#include "vq/sound/AudioTimer.h"
 #include "vq/sound/Sound.h"
 
 namespace vq::sound {
@@ -22,6 +22,12 @@ class CAudioManager {
 
   // Created on first use, with OpenAL initialised (or the silent pool without a device).
   static CAudioManager* Instance();
+  // The time manager whose tree holds the audio timers (the process-wide one unless another
+  // is given before the manager is made); and the millisecond tick count the statistics
+  // are paced by (the system's unless another is given).
+  static void SetTimeManager(CTimeManager* _timeManager);
+  using TickSource = u32 (*)();
+  static void SetTickSource(TickSource _source);
   // Stops every sound at once, drops them and the declarations, and shuts OpenAL down.
   static void DestroyInstance();
 
@@ -85,7 +91,8 @@ class CAudioManager {
   void UnloadAllOnDemandSounds();
   u32 GetPlayingCount() const { return static_cast<u32>(m_PlayingAudioRepository.size()); }
   const char* GetItemName(const sound::CSoundType* _type) const;
-  sound::CAudioGroupTimer& GetGroupTimer() { return m_GroupTimer; }
+  // The group "AudioManager" under the time manager's root: every audio timer hangs here.
+  CGroupTimer* GetGroupTimer() { return m_GroupTimer.Get(); }
 
  private:
   struct PriorityEntry {
@@ -107,7 +114,7 @@ class CAudioManager {
 
   bool m_AudioAvailable = false;
   float m_MasterVolume = 100.f;
-  sound::CAudioGroupTimer& m_GroupTimer;
+  CGroupTimerWrapper m_GroupTimer;
   std::map<u32, sound::CSound> m_PlayingAudioRepository;
   std::map<int, PriorityEntry> m_Priorities;
   std::map<std::string, float> m_Groups;

@@ -4,7 +4,6 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <chrono>
 #include <string>
 
 #include "vq/diag/Assert.h"
@@ -112,20 +111,20 @@ bool FinishInit(ALCdevice* _device, const ALCint* _attributes) {
 
 class CAlSource::CLock {
  public:
-  explicit CLock(std::recursive_mutex& _lock) : m_Lock(_lock) {
-    m_Lock.lock();
+  explicit CLock(misc::sys::CCriticalSection& _lock) : m_Lock(_lock) {
+    m_Lock.Enter();
     ++t_SourceLockDepth;
   }
   ~CLock() {
     --t_SourceLockDepth;
-    m_Lock.unlock();
+    m_Lock.Leave();
     if (t_SourceLockDepth == 0) FlushPendingAlError();
   }
   CLock(const CLock&) = delete;
   CLock& operator=(const CLock&) = delete;
 
  private:
-  std::recursive_mutex& m_Lock;
+  misc::sys::CCriticalSection& m_Lock;
 };
 
 bool InitOpenAL() {
@@ -335,7 +334,7 @@ void CAlSource::Seek(double _seconds) {
 
 double CAlSource::GetLength() const {
   // The update thread may be rewinding the stream; its lock keeps the reads consistent.
-  CLock lock(const_cast<std::recursive_mutex&>(m_Lock));
+  CLock lock(m_Lock);
   return m_Stream ? m_Stream->GetLength() : 0.0;
 }
 
@@ -412,30 +411,24 @@ CAlSourcePool& CAlSourcePool::Instance() {
 CAlSourcePool::CAlSourcePool() : m_WithDevice(g_Context != nullptr) {
   for (auto& source : m_Sources) source = std::make_unique<CAlSource>(m_WithDevice);
   m_StopFlag = false;
-  if (m_WithDevice) m_Thread = std::thread(&CAlSourcePool::UpdateThread, this);
+  if (m_WithDevice) m_Thread = misc::sys::StartThread(&CAlSourcePool::UpdateThread, this);
 }
 
 CAlSourcePool::~CAlSourcePool() {
-  // The thread leaves its current pass and ends before any source goes away.
-  {
-    std::lock_guard<std::mutex> lock(m_WakeLock);
-    m_StopFlag = true;
-  }
-  m_Wake.notify_all();
-  if (m_Thread.joinable()) m_Thread.join();
+  // The thread leaves its current pass (and its sleep) and ends before any source goes away.
+  m_StopFlag = true;
+  m_Thread.Join();
   for (auto& source : m_Sources)
     if (source->IsOpen()) source->Stop();
   for (auto& source : m_Sources) source.reset();
 }
 
-void CAlSourcePool::UpdateThread() {
+void CAlSourcePool::UpdateThread(void* _pool) {
   t_OnUpdateThread = true;
-  std::unique_lock<std::mutex> lock(m_WakeLock);
-  while (!m_StopFlag) {
-    lock.unlock();
-    UpdateAll();
-    lock.lock();
-    m_Wake.wait_for(lock, std::chrono::milliseconds(UpdatePeriodMs), [this] { return m_StopFlag.load(); });
+  auto* pool = static_cast<CAlSourcePool*>(_pool);
+  while (!pool->m_StopFlag) {
+    pool->UpdateAll();
+    misc::sys::Sleep(UpdatePeriodMs);
   }
 }
 

@@ -3,12 +3,10 @@
 // lock, taken by that thread and by the main thread's operations on the source.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/sys/Thread.h"
 #include "vq/sound/OggVorbis.h"
 
 namespace vq::sound {
@@ -66,7 +64,7 @@ class CAlSource {
   std::atomic<int> m_State{StateStopped};
   std::atomic<bool> m_Looping{false};
   double m_PlayedTime = 0.0;
-  std::recursive_mutex m_Lock;
+  mutable misc::sys::CCriticalSection m_Lock;
 };
 
 class CAlSourcePool {
@@ -87,15 +85,13 @@ class CAlSourcePool {
  private:
   CAlSourcePool();
   ~CAlSourcePool();
-  void UpdateThread();
+  static void UpdateThread(void* _pool);
 
   static CAlSourcePool* m_Instance;
   bool m_WithDevice;
   std::unique_ptr<CAlSource> m_Sources[SourcesCount];
   std::atomic<bool> m_StopFlag{false};
-  std::mutex m_WakeLock;
-  std::condition_variable m_Wake;
-  std::thread m_Thread;
+  misc::sys::CThreadHandle m_Thread;
 };
 
 // Entry points of the video sound bridge: streamed PCM is not supported, so videos play

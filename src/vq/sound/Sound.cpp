@@ -14,19 +14,28 @@ float ClampSoundValue(float _value, float _low, float _high) {
   return _value < _high ? _value : _high;
 }
 
+AudioClock AttachAudioClock() {
+  core::CGroupTimer* group = core::CAudioManager::Instance()->GetGroupTimer();
+  return std::make_shared<core::CTimerWrapper>(group ? group->AttachTimer() : nullptr);
+}
+
+float GetClockTime(const AudioClock& _clock) {
+  return _clock && *_clock ? static_cast<float>((*_clock)->GetTime()) : 0.f;
+}
+
 TimedChange::TimedChange(float _amount, float _time, float _delay)
-    : m_Clock(GetAudioGroupTimer().AttachTimer()), m_Amount(_amount) {
+    : m_Clock(AttachAudioClock()), m_Amount(_amount) {
   if (!std::isfinite(_time) || _time < 0) _time = 0;
   if (!std::isfinite(_delay)) _delay = 0;
   if (!std::isfinite(_amount)) m_Amount = 0;
-  m_Start = m_Clock->GetTime() + _delay;
+  m_Start = GetClockTime(m_Clock) + _delay;
   m_End = m_Start + _time;
   m_Last = m_Start;
 }
 
 float TimedChange::Step() {
   if (!m_Clock) return 0.f;
-  const float now = m_Clock->GetTime();
+  const float now = GetClockTime(m_Clock);
   if (m_Start > now) {
     m_Last = now;
     return 0.f;
@@ -78,7 +87,7 @@ void CBaseSound::SetBalance(float _balance, float _time, float _delay) {
 
 void CBaseSound::SetSpeed(float) {}
 
-CSoundType::CSoundType() : m_Clock(GetAudioGroupTimer().AttachTimer()) {}
+CSoundType::CSoundType() : m_Clock(AttachAudioClock()) {}
 
 bool CSoundType::Init(const std::string& _file, int _maxConcurrent, bool) {
   m_MaxConcurrent = _maxConcurrent;
@@ -100,7 +109,7 @@ CAlSource* CSoundType::OpenSource() {
 bool CSoundType::CanPlay() const {
   if (m_MaxConcurrent >= 0 && m_Playing >= static_cast<u32>(m_MaxConcurrent)) return false;
   // A sound that never started has no previous start to keep a distance from.
-  if (m_PlayDelay >= 0 && m_Started && m_Clock->GetTime() < m_LastStart + m_PlayDelay)
+  if (m_PlayDelay >= 0 && m_Started && GetClockTime(m_Clock) < m_LastStart + m_PlayDelay)
     return false;
   return true;
 }
@@ -108,7 +117,7 @@ bool CSoundType::CanPlay() const {
 void CSoundType::OnPlay() {
   ++m_Playing;
   m_Started = true;
-  m_LastStart = m_Clock->GetTime();
+  m_LastStart = GetClockTime(m_Clock);
 }
 
 void CSoundType::OnStop() {

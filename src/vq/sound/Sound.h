@@ -7,13 +7,18 @@
 #include <string>
 
 #include "vq/misc/Types.h"
-#include "vq/sound/AudioTimer.h"
+#include "vq/core/TimerWrapper.h"
 
 namespace vq::sound {
 
 class CAlSource;
 
 constexpr float KeepValue = -2.f;
+
+// A timer under the audio manager's group, shared by the copies of what holds it.
+using AudioClock = std::shared_ptr<core::CTimerWrapper>;
+AudioClock AttachAudioClock();
+float GetClockTime(const AudioClock& _clock);
 
 // Moves a value linearly by an amount over a time, after a delay (milliseconds of an
 // audio timer). Copies share the timer.
@@ -28,11 +33,11 @@ class TimedChange {
   // The part of the amount due since the previous step.
   float Step();
   void Pause(bool _pause) {
-    if (m_Clock) m_Clock->Pause(_pause);
+    if (m_Clock && *m_Clock) (*m_Clock)->Pause(_pause);
   }
 
  private:
-  std::shared_ptr<CAudioTimer> m_Clock;
+  AudioClock m_Clock;
   float m_Start = -1000.f;
   float m_End = -1000.f;
   float m_Last = -1000.f;
@@ -94,7 +99,7 @@ class CSoundType : public CBaseSound {
   bool m_Started = false;
   float m_LastStart = 0.f;
   float m_PlayDelay = -1.f;
-  std::shared_ptr<CAudioTimer> m_Clock;
+  AudioClock m_Clock;
 };
 
 class CSound : public CBaseSound {

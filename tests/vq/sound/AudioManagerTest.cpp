@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "support/TestSupport.h"
 #include "vq/core/AudioManager.h"
+#include "vq/core/TimeManager.h"
 #include "vq/diag/Message.h"
 #include "vq/sound/OggFixture.h"
 #include "vq/sound/OpenAlPool.h"
@@ -20,7 +22,7 @@ using vq::core::CAudioManager;
 namespace {
 
 vq::u32 g_Now = 1000;
-vq::u32 FakeClock() { return g_Now; }
+vq::u32 FakeTicks() { return g_Now; }
 
 const char* kSounds = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sounds>
@@ -49,7 +51,10 @@ class AudioManagerTest : public ::testing::Test {
     shortTone.seconds = 0.1;
     m_Folder.Put("sounds/short.ogg", k47test::MakeTone(shortTone));
     m_Folder.Put("properties/sounds.xml", kSounds);
-    vq::sound::SetAudioClockSource(&FakeClock);
+    // Game time and the tick count both follow the test's own clock.
+    m_Time = std::make_unique<vq::core::CTimeManager>([] { return double(g_Now); });
+    CAudioManager::SetTimeManager(m_Time.get());
+    CAudioManager::SetTickSource(&FakeTicks);
     StartManager();
   }
 
@@ -64,19 +69,22 @@ class AudioManagerTest : public ::testing::Test {
     declarations.Load();
     m_Audio->AddItem(declarations);
     declarations.Release();
-    m_Audio->Update();  // the audio timers take their first reading
+    Frames(20);  // the time manager's first tick only takes its offset
   }
 
   void TearDown() override {
     CAudioManager::DestroyInstance();
-    vq::sound::SetAudioClockSource(nullptr);
+    CAudioManager::SetTimeManager(nullptr);
+    CAudioManager::SetTickSource(nullptr);
+    m_Time.reset();
     vq::diag::message::Supress(false);
   }
 
-  // Frames of 20 ms of audio-timer time.
+  // Frames of 20 ms of game time, ticked as the application does.
   void Frames(vq::u32 _ms) {
     for (vq::u32 done = 0; done < _ms; done += 20) {
       g_Now += std::min<vq::u32>(20, _ms - done);
+      m_Time->Tick();
       m_Audio->Update();
     }
   }
@@ -86,9 +94,12 @@ class AudioManagerTest : public ::testing::Test {
     for (int done = 0; done < _ms; done += 10) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       g_Now += 10;
+      m_Time->Tick();
       m_Audio->Update();
     }
   }
+
+  std::unique_ptr<vq::core::CTimeManager> m_Time;
 
   k47test::LogCapture m_Log;
   k47test::WorkingFolder m_Folder;
@@ -331,12 +342,12 @@ TEST_F(AudioManagerTest, LengthIsKnownOnceStartedAndPositionIsSecondsInMilliseco
 }
 
 TEST_F(AudioManagerTest, SoundsStartedWhileTheAudioTimersArePausedStaySilent) {
-  m_Audio->GetGroupTimer().Pause(true);
+  m_Audio->GetGroupTimer()->Pause(true);
   const vq::u32 id = m_Audio->Play("tone", -2, -2, -2, -2, -2);
   ASSERT_NE(id, 0u);
   RealFrames(120);
   EXPECT_EQ(m_Audio->GetPosition(id), 0.f);
-  m_Audio->GetGroupTimer().Pause(false);
+  m_Audio->GetGroupTimer()->Pause(false);
   m_Audio->Pause(id, false);
   RealFrames(120);
   EXPECT_GT(m_Audio->GetPosition(id), 50.f);
@@ -350,7 +361,7 @@ TEST_F(AudioManagerTest, StatisticsAreWrittenEveryFiveSecondsFromDebugLevelThree
   Frames(6000);
   EXPECT_FALSE(m_Folder.Exists("sound_stat_A"));
   m_Audio->SetDebugLevel(3);
-  m_Audio->Update();  // the first call at this level only takes the time
+  m_Audio->Update();  // the first call at this level only takes the tick count
   Frames(5000);
   EXPECT_FALSE(m_Folder.Exists("sound_stat_A")) << "not more than 5000 ms yet";
   Frames(20);
