@@ -192,3 +192,30 @@ TEST_F(OpenAlPoolTest, ShutdownWhileAllSourcesPlayJoinsTheUpdateThreadFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error that OpenAL reports to the update thread is logged there and never becomes a
+// box: a modal box from that thread would stall every source.
+TEST_F(OpenAlPoolTest, ErrorsSeenByTheUpdateThreadAreLoggedNotShown) {
+  StartAudio(Device::Null);
+  // The error state belongs to the context; with the main thread silent, the update
+  // thread's next check is the one that reads it.
+  alSourcef(0xDEAD, AL_GAIN, 1.f);
+  for (int i = 0; i < 50 && !m_Log.Contains("on the update thread"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(m_Log.Contains("[sound][3]: OpenAL error on the update thread"));
+  EXPECT_FALSE(m_Log.Contains("caption: OpenAL error"));
+
+  // On the main thread the same kind of error is the "OpenAL error" box.
+  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Spec(1, 0.2)).c_str());
+  ASSERT_NE(source, nullptr);
+  // (Tried a few times: the update thread shares the context's error state and may, rarely,
+  // read an error between the main thread's call and its check.)
+  for (int i = 0; i < 5 && !m_Log.Contains("caption: OpenAL error"); ++i)
+    EXPECT_FALSE(source->SetGain(-1.f));
+  EXPECT_TRUE(m_Log.Contains("caption: OpenAL error\nmessage: "));
+  EXPECT_TRUE(m_Log.Contains("File vq/sound/OpenAlPool.cpp, line "));
+}
+
+}  // namespace
