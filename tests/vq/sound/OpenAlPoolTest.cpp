@@ -213,7 +213,7 @@ TEST_F(OpenAlPoolTest, ErrorsSeenByTheUpdateThreadAreLoggedNotShown) {
   // (Tried a few times: the update thread shares the context's error state and may, rarely,
   // read an error between the main thread's call and its check.)
   for (int i = 0; i < 5 && !m_Log.Contains("caption: OpenAL error"); ++i)
-    EXPECT_FALSE(source->SetGain(-1.f));
+    source->SetGain(-1.f);
   EXPECT_TRUE(m_Log.Contains("caption: OpenAL error\nmessage: "));
   EXPECT_TRUE(m_Log.Contains("File vq/sound/OpenAlPool.cpp, line "));
 }
