@@ -30,24 +30,25 @@ thread_local bool t_OnUpdateThread = false;
 thread_local int t_SourceLockDepth = 0;
 thread_local std::string t_PendingError;
 thread_local const char* t_PendingCaption = nullptr;
+// The update thread's log pacing, set afresh for each pool before its thread starts.
+u32 g_LastUpdateThreadLog = 0;
+u32 g_UpdateThreadLogsSkipped = 0;
 
 void ReportAlError(const char* _caption, const std::string& _text) {
   if (!t_OnUpdateThread) {
     diag::message::ShowA(_caption, _text.c_str());
     return;
   }
-  // Only the update thread reaches this branch, so plain statics need no guard.
-  static u32 lastLogged = 0;
-  static u32 suppressed = 0;
+  // Only the update thread reaches this branch, so the pacing needs no guard.
   const u32 now = misc::sys::GetTickCount();
-  if (lastLogged != 0 && now - lastLogged < kUpdateThreadLogPeriodMs) {
-    ++suppressed;
+  if (g_LastUpdateThreadLog != 0 && now - g_LastUpdateThreadLog < kUpdateThreadLogPeriodMs) {
+    ++g_UpdateThreadLogsSkipped;
     return;
   }
-  VQ_LOG("sound", 3, "%s on the update thread (%u more not logged): %s", _caption, suppressed,
-         _text.c_str());
-  lastLogged = now ? now : 1;
-  suppressed = 0;
+  VQ_LOG("sound", 3, "%s on the update thread (%u more not logged): %s", _caption,
+         g_UpdateThreadLogsSkipped, _text.c_str());
+  g_LastUpdateThreadLog = now ? now : 1;
+  g_UpdateThreadLogsSkipped = 0;
 }
 
 void RaiseAlError(const char* _caption, const char* _error, int _line) {
@@ -411,6 +412,8 @@ CAlSourcePool& CAlSourcePool::Instance() {
 CAlSourcePool::CAlSourcePool() : m_WithDevice(g_Context != nullptr) {
   for (auto& source : m_Sources) source = std::make_unique<CAlSource>(m_WithDevice);
   m_StopFlag = false;
+  g_LastUpdateThreadLog = 0;
+  g_UpdateThreadLogsSkipped = 0;
   if (m_WithDevice) m_Thread = misc::sys::StartThread(&CAlSourcePool::UpdateThread, this);
 }
 
