@@ -33,10 +33,10 @@ const ToneFile& Tone(double _seconds) {
     if (!::mkdtemp(pattern.data())) std::abort();
     return pattern;
   }();
-  k47test::ToneSpec spec;
-  spec.seconds = _seconds;
-  spec.quality = 0.5f;
-  ToneFile file{k47test::MakeTone(spec), folder + "/tone" + std::to_string(int(_seconds)) + ".ogg"};
+  k47test::ToneParams params;
+  params.seconds = _seconds;
+  params.quality = 0.5f;
+  ToneFile file{k47test::MakeTone(params), folder + "/tone" + std::to_string(int(_seconds)) + ".ogg"};
   std::FILE* out = std::fopen(file.path.c_str(), "wb");
   std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
   std::fclose(out);

@@ -125,7 +125,7 @@ COggVorbisStream::~COggVorbisStream() { Close(); }
 bool COggVorbisStream::Open(const char* _name) {
   Close();
   if (!LoadDataFile(_name, m_Data, m_MapSize)) {
-    VQ_LOG("sound", 2, "Cannot find sound file \"%s\"", _name ? _name : "");
+    VQ_LOG("sound", 2, "Cannot read sound file \"%s\"", _name ? _name : "");
     return false;
   }
   if (!ReadHeaders()) {

@@ -41,11 +41,11 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vq::diag::message::Supress(true);
-    k47test::ToneSpec tone;
+    k47test::ToneParams tone;
     tone.seconds = 2.0;
     tone.rate = 22050;
     m_Folder.Put("sounds/tone.ogg", k47test::MakeTone(tone));
-    k47test::ToneSpec shortTone;
+    k47test::ToneParams shortTone;
     shortTone.channels = 1;
     shortTone.rate = 22050;
     shortTone.seconds = 0.1;

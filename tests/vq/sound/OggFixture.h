@@ -12,7 +12,7 @@
 
 namespace k47test {
 
-struct ToneSpec {
+struct ToneParams {
   int channels = 2;
   long rate = 44100;
   double seconds = 1.0;
@@ -29,9 +29,9 @@ inline void AppendPage(std::string& _out, const ogg_page& _page) {
 }
 }  // namespace detail
 
-inline std::string MakeTone(const ToneSpec& _spec) {
+inline std::string MakeTone(const ToneParams& _params) {
   std::string out;
-  if (_spec.foreignStreamFirst) {
+  if (_params.foreignStreamFirst) {
     ogg_stream_state foreign;
     ogg_stream_init(&foreign, 777);
     for (int i = 0; i < 3; ++i) {
@@ -52,7 +52,7 @@ inline std::string MakeTone(const ToneSpec& _spec) {
 
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, _spec.channels, _spec.rate, _spec.quality) != 0) {
+  if (vorbis_encode_init_vbr(&info, _params.channels, _params.rate, _params.quality) != 0) {
     vorbis_info_clear(&info);
     return {};
   }
@@ -73,8 +73,8 @@ inline std::string MakeTone(const ToneSpec& _spec) {
   ogg_page page;
   while (ogg_stream_flush(&stream, &page)) detail::AppendPage(out, page);
 
-  const long total = static_cast<long>(_spec.seconds * _spec.rate);
-  const double step = 2.0 * M_PI * _spec.frequency / _spec.rate;
+  const long total = static_cast<long>(_params.seconds * _params.rate);
+  const double step = 2.0 * M_PI * _params.frequency / _params.rate;
   long written = 0;
   bool eos = false;
   bool ended = false;
@@ -83,8 +83,8 @@ inline std::string MakeTone(const ToneSpec& _spec) {
     if (frames > 0) {
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(frames));
       for (long i = 0; i < frames; ++i) {
-        const float v = static_cast<float>(_spec.amplitude * std::sin(step * (written + i)));
-        for (int c = 0; c < _spec.channels; ++c) buffer[c][i] = v;
+        const float v = static_cast<float>(_params.amplitude * std::sin(step * (written + i)));
+        for (int c = 0; c < _params.channels; ++c) buffer[c][i] = v;
       }
       vorbis_analysis_wrote(&dsp, static_cast<int>(frames));
       written += frames;

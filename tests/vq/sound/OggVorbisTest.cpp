@@ -52,12 +52,12 @@ TEST(FloatToPcm16, ScalesTruncatesAndClamps) {
 
 TEST_F(OggVorbisStreamTest, DecodesEveryFrameOfMonoAndStereoFiles) {
   for (int channels : {1, 2}) {
-    k47test::ToneSpec spec;
-    spec.channels = channels;
-    spec.rate = 22050;
-    spec.seconds = 1.5;
+    k47test::ToneParams params;
+    params.channels = channels;
+    params.rate = 22050;
+    params.seconds = 1.5;
     COggVorbisStream stream(8192);
-    ASSERT_TRUE(stream.Open(Write("tone.ogg", k47test::MakeTone(spec)).c_str()));
+    ASSERT_TRUE(stream.Open(Write("tone.ogg", k47test::MakeTone(params)).c_str()));
     EXPECT_EQ(stream.GetRate(), 22050u);
     EXPECT_EQ(stream.IsStereo(), channels == 2);
     EXPECT_NEAR(stream.GetLength(), 1.5, 1e-6);
@@ -73,12 +73,12 @@ TEST_F(OggVorbisStreamTest, ReadNeverExceedsTheLimitNorSplitsAFrame) {
     vq::u32 expected;
   } cases[] = {{2, 8192, 8192}, {2, 1, 0}, {2, 3, 0}, {2, 6, 4}, {1, 1, 0}, {1, 3, 2}, {1, 8191, 8190}};
   for (const auto& c : cases) {
-    k47test::ToneSpec spec;
-    spec.channels = c.channels;
-    spec.rate = 22050;
-    spec.seconds = 0.5;
+    k47test::ToneParams params;
+    params.channels = c.channels;
+    params.rate = 22050;
+    params.seconds = 0.5;
     COggVorbisStream stream(8192);
-    ASSERT_TRUE(stream.Open(Write("limit.ogg", k47test::MakeTone(spec)).c_str()));
+    ASSERT_TRUE(stream.Open(Write("limit.ogg", k47test::MakeTone(params)).c_str()));
     std::vector<vq::u8> buffer(c.limit + 16, 0xAB);
     EXPECT_EQ(stream.Read(buffer.data(), c.limit), c.expected) << c.channels << " " << c.limit;
     EXPECT_EQ(buffer[c.limit], 0xAB) << "wrote past the limit";
@@ -86,12 +86,12 @@ TEST_F(OggVorbisStreamTest, ReadNeverExceedsTheLimitNorSplitsAFrame) {
 }
 
 TEST_F(OggVorbisStreamTest, AfterTheLastSampleReadsNothingUntilRewind) {
-  k47test::ToneSpec spec;
-  spec.channels = 1;
-  spec.rate = 22050;
-  spec.seconds = 0.3;
+  k47test::ToneParams params;
+  params.channels = 1;
+  params.rate = 22050;
+  params.seconds = 0.3;
   COggVorbisStream stream(8192);
-  ASSERT_TRUE(stream.Open(Write("short.ogg", k47test::MakeTone(spec)).c_str()));
+  ASSERT_TRUE(stream.Open(Write("short.ogg", k47test::MakeTone(params)).c_str()));
   const long frames = DecodeAll(stream);
   EXPECT_TRUE(stream.IsReadAllPcmData());
   vq::s16 buffer[64];
@@ -106,23 +106,23 @@ TEST_F(OggVorbisStreamTest, AfterTheLastSampleReadsNothingUntilRewind) {
 }
 
 TEST_F(OggVorbisStreamTest, SkipsALeadingForeignLogicalStream) {
-  k47test::ToneSpec spec;
-  spec.channels = 2;
-  spec.rate = 22050;
-  spec.seconds = 0.5;
-  spec.foreignStreamFirst = true;
+  k47test::ToneParams params;
+  params.channels = 2;
+  params.rate = 22050;
+  params.seconds = 0.5;
+  params.foreignStreamFirst = true;
   COggVorbisStream stream(8192);
-  ASSERT_TRUE(stream.Open(Write("muxed.ogg", k47test::MakeTone(spec)).c_str()));
+  ASSERT_TRUE(stream.Open(Write("muxed.ogg", k47test::MakeTone(params)).c_str()));
   EXPECT_NEAR(stream.GetLength(), 0.5, 1e-6);
   EXPECT_EQ(DecodeAll(stream), 11025);
 }
 
 TEST_F(OggVorbisStreamTest, DecodedToneHasItsFrequencyAndAmplitude) {
-  k47test::ToneSpec spec;
-  spec.channels = 1;
-  spec.seconds = 1.0;
+  k47test::ToneParams params;
+  params.channels = 1;
+  params.seconds = 1.0;
   COggVorbisStream stream(8192);
-  ASSERT_TRUE(stream.Open(Write("a440.ogg", k47test::MakeTone(spec)).c_str()));
+  ASSERT_TRUE(stream.Open(Write("a440.ogg", k47test::MakeTone(params)).c_str()));
   std::vector<vq::s16> pcm;
   DecodeAll(stream, &pcm);
   int crossings = 0;
@@ -137,12 +137,12 @@ TEST_F(OggVorbisStreamTest, DecodedToneHasItsFrequencyAndAmplitude) {
 }
 
 TEST_F(OggVorbisStreamTest, SeeksByBisectionToTheRequestedTime) {
-  k47test::ToneSpec spec;
-  spec.channels = 2;
-  spec.rate = 22050;
-  spec.seconds = 20.0;
+  k47test::ToneParams params;
+  params.channels = 2;
+  params.rate = 22050;
+  params.seconds = 20.0;
   COggVorbisStream stream(8192);
-  ASSERT_TRUE(stream.Open(Write("long.ogg", k47test::MakeTone(spec)).c_str()));
+  ASSERT_TRUE(stream.Open(Write("long.ogg", k47test::MakeTone(params)).c_str()));
   EXPECT_NEAR(stream.GetLength(), 20.0, 1e-6);
 
   ASSERT_TRUE(stream.SeekToTime(12.5));
@@ -161,11 +161,11 @@ TEST_F(OggVorbisStreamTest, SeeksByBisectionToTheRequestedTime) {
 
 // Damaged files: each is refused at Open, or decodes what it can and ends; none crashes.
 TEST_F(OggVorbisStreamTest, BadFilesAreRefusedOrDecodeWhatTheyHold) {
-  k47test::ToneSpec stereo;
+  k47test::ToneParams stereo;
   stereo.rate = 22050;
   stereo.seconds = 8.0;
   const std::string good = k47test::MakeTone(stereo);
-  k47test::ToneSpec three = stereo;
+  k47test::ToneParams three = stereo;
   three.channels = 3;
   std::string garbageAfterHeaders = good.substr(0, 4000) + std::string(20000, '\x5a');
   std::string flipped = good;
@@ -201,17 +201,17 @@ TEST_F(OggVorbisStreamTest, BadFilesAreRefusedOrDecodeWhatTheyHold) {
   EXPECT_FALSE(missing.Open(m_Dir.File("nowhere.ogg").c_str()));
   EXPECT_FALSE(missing.Open(nullptr));
   EXPECT_FALSE(missing.IsOpen());
-  EXPECT_TRUE(m_Log.Contains("Cannot find sound file"));
+  EXPECT_TRUE(m_Log.Contains("Cannot read sound file"));
 }
 
 // A page whose header the stream refuses (an unknown version, with a valid checksum) is
 // logged and skipped; the packets of the other pages still decode.
 TEST_F(OggVorbisStreamTest, RefusedPageIsLoggedAndDecodingGoesOn) {
-  k47test::ToneSpec spec;
-  spec.channels = 1;
-  spec.rate = 22050;
-  spec.seconds = 12.0;
-  std::string bytes = k47test::MakeTone(spec);
+  k47test::ToneParams params;
+  params.channels = 1;
+  params.rate = 22050;
+  params.seconds = 12.0;
+  std::string bytes = k47test::MakeTone(params);
   // Find the fourth page and give it version 1.
   size_t offset = 0;
   for (int page = 0; page < 4; ++page) offset = bytes.find("OggS", offset + (page ? 1 : 0));
@@ -261,12 +261,12 @@ void FixChecksums(std::string& _bytes) {
 }
 
 TEST_F(OggVorbisStreamTest, RandomlyDamagedFilesNeverOverrunAndAlwaysEnd) {
-  k47test::ToneSpec spec;
-  spec.channels = 2;
-  spec.rate = 22050;
-  spec.seconds = 3.0;
-  spec.frequency = 1234.0;
-  const std::string good = k47test::MakeTone(spec);
+  k47test::ToneParams params;
+  params.channels = 2;
+  params.rate = 22050;
+  params.seconds = 3.0;
+  params.frequency = 1234.0;
+  const std::string good = k47test::MakeTone(params);
   // Damage lands behind the header pages: broken headers are the plain refusal tested above.
   const size_t audio = good.find("OggS", good.find("OggS", 1) + 1);
   ASSERT_NE(audio, std::string::npos);

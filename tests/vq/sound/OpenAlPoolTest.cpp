@@ -14,11 +14,11 @@ namespace {
 
 class OpenAlPoolTest : public k47test::OpenAlTest {
  protected:
-  static k47test::ToneSpec Spec(int _channels, double _seconds) {
-    k47test::ToneSpec spec;
-    spec.channels = _channels;
-    spec.seconds = _seconds;
-    return spec;
+  static k47test::ToneParams Params(int _channels, double _seconds) {
+    k47test::ToneParams params;
+    params.channels = _channels;
+    params.seconds = _seconds;
+    return params;
   }
 
   // Left-channel level of one second of a 440 Hz mono sine, uploaded as PCM directly.
@@ -42,7 +42,7 @@ class OpenAlPoolTest : public k47test::OpenAlTest {
 
 TEST_F(OpenAlPoolTest, The33rdConcurrentSourceIsRefusedWithTheBox) {
   StartAudio(Device::Null);
-  const std::string file = Tone("tone.ogg", Spec(1, 0.5));
+  const std::string file = Tone("tone.ogg", Params(1, 0.5));
   CAlSourcePool& pool = CAlSourcePool::Instance();
   std::vector<CAlSource*> sources;
   for (int i = 0; i < 32; ++i) {
@@ -69,7 +69,7 @@ TEST_F(OpenAlPoolTest, AFileThatCannotBeDecodedGivesNoSource) {
 
 TEST_F(OpenAlPoolTest, PauseAndResumeOnlyActInTheirStates) {
   StartAudio(Device::Null);
-  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Spec(2, 1.0)).c_str());
+  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Params(2, 1.0)).c_str());
   ASSERT_NE(source, nullptr);
   source->Pause();  // stopped: nothing
   source->Resume();
@@ -90,9 +90,9 @@ TEST_F(OpenAlPoolTest, PauseAndResumeOnlyActInTheirStates) {
 TEST_F(OpenAlPoolTest, ShortFilePlaysOnceAndLoopingOneRepeatsWithoutAGap) {
   StartAudio(Device::Loopback);
   // 0.1 s of mono at 22050 Hz: 4410 bytes, less than one buffer.
-  k47test::ToneSpec spec = Spec(1, 0.1);
-  spec.rate = 22050;
-  const std::string file = Tone("short.ogg", spec);
+  k47test::ToneParams params = Params(1, 0.1);
+  params.rate = 22050;
+  const std::string file = Tone("short.ogg", params);
   CAlSourcePool& pool = CAlSourcePool::Instance();
 
   CAlSource* once = pool.OpenSource(file.c_str());
@@ -118,7 +118,7 @@ TEST_F(OpenAlPoolTest, ShortFilePlaysOnceAndLoopingOneRepeatsWithoutAGap) {
 
 TEST_F(OpenAlPoolTest, A440HzToneIsRenderedAt440HzAtTheSetGain) {
   StartAudio(Device::Loopback);
-  const std::string file = Tone("a440.ogg", Spec(1, 2.0));
+  const std::string file = Tone("a440.ogg", Params(1, 2.0));
   CAlSourcePool& pool = CAlSourcePool::Instance();
   double rms[2] = {};
   const float gains[2] = {1.0f, 0.5f};
@@ -139,9 +139,9 @@ TEST_F(OpenAlPoolTest, A440HzToneIsRenderedAt440HzAtTheSetGain) {
 
 TEST_F(OpenAlPoolTest, PositionAfterSeekIsTheSeekTime) {
   StartAudio(Device::Loopback);
-  k47test::ToneSpec spec = Spec(2, 20.0);
-  spec.rate = 22050;
-  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("long.ogg", spec).c_str());
+  k47test::ToneParams params = Params(2, 20.0);
+  params.rate = 22050;
+  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("long.ogg", params).c_str());
   ASSERT_NE(source, nullptr);
   EXPECT_NEAR(source->GetLength(), 20.0, 1e-6);
   source->Play();
@@ -158,7 +158,7 @@ TEST_F(OpenAlPoolTest, PositionAfterSeekIsTheSeekTime) {
 
 TEST_F(OpenAlPoolTest, AFileWithoutAudioPacketsNeverStartsAndKeepsTheRingEmpty) {
   StartAudio(Device::Null);
-  const std::string tone = k47test::MakeTone(Spec(1, 0.5));
+  const std::string tone = k47test::MakeTone(Params(1, 0.5));
   // The header pages only: the stream opens, but no PCM ever comes.
   const size_t audioPage = tone.find("OggS", tone.find("OggS", 1) + 1);
   k47test::WriteFile(m_Dir.File("headers.ogg"), tone.substr(0, audioPage));
@@ -176,7 +176,7 @@ TEST_F(OpenAlPoolTest, AFileWithoutAudioPacketsNeverStartsAndKeepsTheRingEmpty) 
 // sources go (checked for races with a ThreadSanitizer build).
 TEST_F(OpenAlPoolTest, ShutdownWhileAllSourcesPlayJoinsTheUpdateThreadFirst) {
   StartAudio(Device::Null);
-  const std::string file = Tone("tone.ogg", Spec(2, 1.0));
+  const std::string file = Tone("tone.ogg", Params(2, 1.0));
   CAlSourcePool& pool = CAlSourcePool::Instance();
   for (int i = 0; i < 32; ++i) {
     CAlSource* source = pool.OpenSource(file.c_str());
@@ -208,7 +208,7 @@ TEST_F(OpenAlPoolTest, ErrorsSeenByTheUpdateThreadAreLoggedNotShown) {
   EXPECT_FALSE(m_Log.Contains("caption: OpenAL error"));
 
   // On the main thread the same kind of error is the "OpenAL error" box.
-  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Spec(1, 0.2)).c_str());
+  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Params(1, 0.2)).c_str());
   ASSERT_NE(source, nullptr);
   // (Tried a few times: the update thread shares the context's error state and may, rarely,
   // read an error between the main thread's call and its check.)

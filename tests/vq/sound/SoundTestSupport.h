@@ -1,4 +1,4 @@
-// Shared pieces of the sound tests: a folder of generated tones, an OpenAL device for the
+// Shared helpers of the sound tests: a folder of generated tones, an OpenAL device for the
 // lifetime of a test (the null backend or the loopback renderer), and output analysis.
 #pragma once
 #include <gtest/gtest.h>
@@ -36,9 +36,9 @@ class OpenAlTest : public ::testing::Test {
     vq::diag::message::Supress(false);
   }
 
-  std::string Tone(const std::string& _name, const ToneSpec& _spec) {
+  std::string Tone(const std::string& _name, const ToneParams& _params) {
     const std::string path = m_Dir.File(_name);
-    WriteFile(path, MakeTone(_spec));
+    WriteFile(path, MakeTone(_params));
     return path;
   }
 

@@ -28,7 +28,7 @@ class SilentAudioTest : public ::testing::Test {
 TEST_F(SilentAudioTest, WithoutADeviceEveryPlayReturnsZeroAndNothingElseFails) {
   k47test::LogCapture log;
   k47test::WorkingFolder folder;
-  k47test::ToneSpec tone;
+  k47test::ToneParams tone;
   tone.seconds = 0.5;
   folder.Put("sounds/tone.ogg", k47test::MakeTone(tone));
   folder.Put("properties/sounds.xml",
