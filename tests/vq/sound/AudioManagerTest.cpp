@@ -35,6 +35,7 @@ const char* kSounds = R"(<?xml version="1.0" encoding="UTF-8"?>
   <sound id="limited" file="sounds/tone.ogg" max_concurrent_sound_play="2"/>
   <sound id="delayed" file="sounds/tone.ogg" concurrent_sound_play_delay="300"/>
   <sound id="missing" file="sounds/none.ogg"/>
+  <sound id="mute_loop" file="sounds/headers_only.ogg" repeat="-1"/>
 </sounds>)";
 
 class AudioManagerTest : public ::testing::Test {
@@ -49,7 +50,11 @@ class AudioManagerTest : public ::testing::Test {
     shortTone.channels = 1;
     shortTone.rate = 22050;
     shortTone.seconds = 0.1;
-    m_Folder.Put("sounds/short.ogg", k47test::MakeTone(shortTone));
+    const std::string shortBytes = k47test::MakeTone(shortTone);
+    m_Folder.Put("sounds/short.ogg", shortBytes);
+    // Valid headers and no audio: it opens, but never delivers a sample.
+    m_Folder.Put("sounds/headers_only.ogg",
+                 shortBytes.substr(0, shortBytes.find("OggS", shortBytes.find("OggS", 1) + 1)));
     m_Folder.Put("properties/sounds.xml", kSounds);
     // Game time and the tick count both follow the test's own clock.
     m_Time = std::make_unique<vq::core::CTimeManager>([] { return double(g_Now); });
@@ -371,6 +376,32 @@ TEST_F(AudioManagerTest, StatisticsAreWrittenEveryFiveSecondsFromDebugLevelThree
             "                tone 1\n");
   Frames(5020);
   EXPECT_TRUE(m_Folder.Exists("sound_stat_B"));
+}
+
+// A looping sound whose file can deliver nothing ends instead of holding a source for ever.
+TEST_F(AudioManagerTest, ALoopThatCannotDeliverGivesItsSourceBack) {
+  const vq::u32 id = m_Audio->Play("mute_loop", -2, -2, -2, -2, -2);
+  ASSERT_NE(id, 0u);
+  Frames(40);
+  EXPECT_FALSE(m_Audio->IsSound(id));
+  EXPECT_EQ(vq::sound::CAlSourcePool::Instance().GetRunningSourcesCount(), 0u);
+}
+
+// A negative attenuation of a priority lowers every sound below it while one of its
+// sounds has been started.
+TEST_F(AudioManagerTest, PriorityAttenuationLowersTheSoundsBelow) {
+  vq::sound::CSoundType type;
+  ASSERT_TRUE(type.Init("sounds/tone.ogg", -1, false));
+  type.SetPriority(1);
+  vq::sound::CSound low(&type);
+  ASSERT_TRUE(low.Play(-2, 100, -2, -2, -2));
+  m_Audio->SetPriorityAttenuation(5, -50.f);
+  EXPECT_EQ(m_Audio->GetPriorityAttenuation(1), 0.f) << "no sound of priority 5 started yet";
+  EXPECT_EQ(low.GetEffectiveVolume(), 100);
+  ASSERT_NE(m_Audio->Play("tone", -2, -2, 5, -2, -2), 0u);
+  EXPECT_EQ(m_Audio->GetPriorityAttenuation(1), -50.f);
+  EXPECT_EQ(m_Audio->GetPriorityAttenuation(5), 0.f) << "only higher priorities count";
+  EXPECT_EQ(low.GetEffectiveVolume(), 50);
 }
 
 // The same manager, rendered: group and master volumes reach what is heard.
