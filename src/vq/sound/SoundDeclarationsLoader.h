@@ -17,7 +17,6 @@ bool IsValidSoundDescString(const S& _string) {
          std::memchr(_string.c_str(), 0, _string.GetSize()) == nullptr;
 }
 
-#pragma pack(push, 4)
 struct SoundDesc {
   String<char, 120> file;
   String<char, 88> id;
@@ -31,7 +30,6 @@ struct SoundDesc {
   float play_delay;
   float speed;
 };
-#pragma pack(pop)
 static_assert(sizeof(SoundDesc) == 352, "the dump's record layout");
 
 constexpr u32 kSoundDescFlagLoadOnDemand = 1;
