@@ -139,6 +139,10 @@ TEST(PngDecoder, DamagedFilesFailAndLeaveNoImage) {
   huge.colorType = PNG_COLOR_TYPE_GRAY;
   huge.bitDepth = 1;
   huge.rows.assign((huge.width + 7) / 8, 0);
+  k47test::PngSpec many = huge;  // both sides allowed, their product not
+  many.width = 9000;
+  many.height = 8200;
+  many.rows.assign(std::size_t((many.width + 7) / 8) * many.height, 0);
   const struct {
     const char* name;
     std::string bytes;
@@ -152,6 +156,7 @@ TEST(PngDecoder, DamagedFilesFailAndLeaveNoImage) {
       {"bad signature", badSignature},
       {"not a png", std::string(200, 'x')},
       {"wider than allowed", k47test::EncodePng(huge)},
+      {"more pixels than allowed", k47test::EncodePng(many)},
   };
   for (const auto& c : cases) {
     ImageData image;
