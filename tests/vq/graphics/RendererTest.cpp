@@ -5,6 +5,7 @@
 
 #include "RecordingDevice.h"
 #include "support/TestSupport.h"
+#include "vq/graphics/PixelShader.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/Geometry.h"
 
@@ -254,6 +255,21 @@ TEST_F(RendererTest, ClippedRectangleOutlineKeepsOnlyWhatIsInside) {
   for (const auto& vertex : v) EXPECT_LE(vertex.x, 49.5f + 1e-3f);
   EXPECT_EQ(v[4].y, 4.5f);
   EXPECT_EQ(v[5].y, 4.5f);
+}
+
+TEST_F(RendererTest, CurrentShaderDrawsUntilReleasedThenTheStagesDo) {
+  BeginFrame();
+  CPixelShader shader;
+  ASSERT_TRUE(shader.LoadShader(DataPath("graphics/swap_channels.psh").c_str(), "main", "ps_2_0"));
+  m_Renderer->SetPixelShader(&shader);
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 4, 4)), Color());
+  CPixelShader::ReleaseAll();
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 4, 4)), Color());
+  m_Renderer->Flush();
+  ASSERT_EQ(Layer().Draws.size(), 2u);
+  EXPECT_NE(Layer().Draws[0].Shader, nullptr);
+  EXPECT_EQ(Layer().Draws[1].Shader, nullptr);
+  m_Renderer->SetPixelShader(nullptr);
 }
 
 TEST_F(RendererTest, PushedStateIsRestoredAndTheFrameStartsClean) {
