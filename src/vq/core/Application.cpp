@@ -8,6 +8,7 @@
 #include "vq/core/FrameTimer.h"
 #include "vq/core/Settings.h"
 #include "vq/core/SystemIntegration.h"
+#include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/diag/Assert.h"
@@ -110,6 +111,12 @@ void CApplication::LinkRenderer() {
   links.SourceResolution = [this]() {
     return misc::Vector<int>(static_cast<int>(m_SourceWidth), static_cast<int>(m_SourceHeight));
   };
+  links.ReleaseSurfaces = [this](bool _defaultPoolOnly) {
+    if (_defaultPoolOnly)
+      GetTextureManager()->ReleaseDefaultPoolSurfaces();
+    else
+      GetTextureManager()->ReleaseAllSurfaces();
+  };
   links.ScreenTransformChanged = [this](const misc::Rect<float>& _active, const misc::Vector<float>& _scale) {
     m_WidgetManager->SetScreenTransform(_active, _scale);
   };
@@ -118,6 +125,7 @@ void CApplication::LinkRenderer() {
 
 CTimeManager* CApplication::GetTimeManager() const { return CTimeManager::Instance(); }
 CAudioManager* CApplication::GetAudioManager() const { return CAudioManager::Instance(); }
+CTextureManager* CApplication::GetTextureManager() const { return CTextureManager::Instance(); }
 
 bool CApplication::Init() {
   VQ_LOG("app", diag::LogInfo, "app init...");
@@ -132,6 +140,7 @@ bool CApplication::Init() {
     VQ_LOG("app", diag::LogError, "error in m_SystemIntegration->Init");
     return false;
   }
+  GetTextureManager()->SetAllOnDemand(allOnDemand);
   GetAudioManager()->SetLoadAllOnDemand(allOnDemand);
   GetAudioManager()->SetDebugLevel(m_DebugLevel);
   VQ_LOG("app", diag::LogInfo, "app init complete...");
@@ -303,6 +312,7 @@ void CApplication::Update() {
   m_WidgetManager->Update();
   GetTimeManager()->Tick();
   GetAudioManager()->Update();
+  GetTextureManager()->Update();
   OnUpdate();
   if (m_ShutdownRequested) DoShutdown();
 }

@@ -26,6 +26,7 @@ class CSettingsGroup;
 class CSystemIntegration;
 class CTimeManager;
 class CAudioManager;
+class CTextureManager;
 
 enum LoadState {
   LoadStateNone = 0,
@@ -71,6 +72,7 @@ class CApplication {
 
   CTimeManager* GetTimeManager() const;
   CAudioManager* GetAudioManager() const;
+  CTextureManager* GetTextureManager() const;
 
   void GetSourceResolution(unsigned& _width, unsigned& _height) const {
     _width = m_SourceWidth;
