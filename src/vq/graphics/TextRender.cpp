@@ -48,7 +48,7 @@ bool CTextRender::Prepare(const CFont& _font, const char16_t* _text, const TextB
   ClearModules();
   if (!_text) {
     VQ_LOG("graphics", vq::diag::LogError, "CTextRender::RenderText - invalid string pointer");
-    VQ_ASSERT(_text != 0);
+    VQ_ASSERT_TEXT(_text != nullptr, "_string != 0");
     return false;
   }
   if (_flags & TextFlags::TextMeasure) _flags &= ~(TextFlags::kHorizontalMask | TextFlags::kVerticalMask);
