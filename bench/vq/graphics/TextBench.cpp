@@ -1,0 +1,107 @@
+// Laying out, drawing (up to the device) and measuring a 2,000-character paragraph with a
+// font made by k47_fontgen (DejaVu Sans, 12 pixels, with kerning).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "vq/graphics/FontData.h"
+#include "vq/graphics/TextRender.h"
+
+using vq::graphics::CTextRender;
+using vq::graphics::TextBox;
+using vq::graphics::TextFlags;
+
+namespace {
+
+// Counts what would reach the device: draw calls and vertices.
+class CCountingCanvas : public vq::graphics::CTextCanvas {
+ public:
+  vq::u32 GetCurrentColor() const override { return 0xFFFFFFFF; }
+  bool HasGlyphTexture(const vq::graphics::CFont&) const override { return true; }
+  void FillRect(float, float, float, float, vq::u32) override { ++m_Calls; }
+  void DrawLine(float, float, float, float, vq::u32) override { ++m_Calls; }
+  void DrawGlyphs(const vq::graphics::CFont&, const std::vector<vq::graphics::TextVertex>& _v) override {
+    ++m_Calls;
+    m_Vertices += _v.size();
+  }
+  std::size_t m_Calls = 0;
+  std::size_t m_Vertices = 0;
+};
+
+struct Fixture {
+  std::vector<vq::u8> block;
+  vq::graphics::CFont font;
+  std::u16string text;
+  Fixture() {
+    if (std::FILE* f = std::fopen(K47_TEST_DATA_DIR "/fonts/sans12.xml.bindump", "rb")) {
+      std::fseek(f, 0, SEEK_END);
+      block.resize(std::size_t(std::ftell(f)));
+      std::fseek(f, 0, SEEK_SET);
+      if (std::fread(block.data(), 1, block.size(), f) != block.size()) block.clear();
+      std::fclose(f);
+    }
+    if (vq::graphics::CheckFontData(block.data(), block.size(), nullptr))
+      font.SetData(reinterpret_cast<const vq::graphics::FontData*>(block.data()));
+    const std::u16string words[] = {u"Lorem ", u"ipsum ", u"dolor ", u"sit ", u"amet, ",
+                                    u"\u0441\u044A\u0435\u0448\u044C ", u"\u0436\u0435 ",
+                                    u"\u0435\u0449\u0451 ", u"AVATAR. ", u"Tout ", u"\u00E9t\u00E9 "};
+    for (std::size_t i = 0; text.size() < 2000; ++i) text += words[i % std::size(words)];
+    text.resize(2000);
+  }
+};
+
+const Fixture& GetFixture() {
+  static const Fixture s_Fixture;
+  return s_Fixture;
+}
+
+const TextBox kBox{0, 0, 600, 800};
+const vq::u32 kFlags = TextFlags::TextWordBreak | TextFlags::TextJustify;
+
+void BM_LayOutAndDrawParagraph(benchmark::State& _state) {
+  const Fixture& f = GetFixture();
+  if (!f.font.GetData()) return _state.SkipWithError("font fixture missing");
+  CTextRender render;
+  CCountingCanvas canvas;
+  for (auto _ : _state) {
+    render.RenderText(canvas, f.font, f.text.c_str(), kBox, kFlags, 0, {}, -1, -1);
+  }
+  _state.counters["draw_calls_per_text"] = double(canvas.m_Calls) / double(_state.iterations());
+  _state.counters["vertices_per_text"] = double(canvas.m_Vertices) / double(_state.iterations());
+}
+BENCHMARK(BM_LayOutAndDrawParagraph);
+
+void BM_MeasureParagraph(benchmark::State& _state) {
+  const Fixture& f = GetFixture();
+  if (!f.font.GetData()) return _state.SkipWithError("font fixture missing");
+  CTextRender render;
+  for (auto _ : _state) {
+    vq::s32 w = 0, h = 0;
+    render.GetTextSize(f.font, f.text.c_str(), kBox, 0, 0, w, h);
+    benchmark::DoNotOptimize(w);
+  }
+}
+BENCHMARK(BM_MeasureParagraph);
+
+void BM_StringWidthOfParagraph(benchmark::State& _state) {
+  const Fixture& f = GetFixture();
+  if (!f.font.GetData()) return _state.SkipWithError("font fixture missing");
+  for (auto _ : _state) benchmark::DoNotOptimize(f.font.GetStringWidth(f.text));
+}
+BENCHMARK(BM_StringWidthOfParagraph);
+
+void BM_HitTestLastCharacterOfParagraph(benchmark::State& _state) {
+  const Fixture& f = GetFixture();
+  if (!f.font.GetData()) return _state.SkipWithError("font fixture missing");
+  CTextRender render;
+  for (auto _ : _state) {
+    vq::s32 index = -1;
+    bool left = false, upper = false;
+    render.HitTest(f.font, f.text.c_str(), kBox, kFlags, 0, 599, 799, false, index, left, upper);
+    benchmark::DoNotOptimize(index);
+  }
+}
+BENCHMARK(BM_HitTestLastCharacterOfParagraph);
+
+}  // namespace
