@@ -9,7 +9,7 @@
 #include "vq/graphics/TextRender.h"
 
 using vq::graphics::CTextRender;
-using vq::graphics::TextBox;
+using TextBox = vq::misc::Rect<int>;
 using vq::graphics::TextFlags;
 
 namespace {
@@ -17,10 +17,10 @@ namespace {
 // Counts what would reach the device: draw calls and vertices.
 class CCountingCanvas : public vq::graphics::CTextCanvas {
  public:
-  vq::u32 GetCurrentColor() const override { return 0xFFFFFFFF; }
+  vq::graphics::Color GetCurrentColor() const override { return vq::graphics::Color(); }
   bool HasGlyphTexture(const vq::graphics::CFont&) const override { return true; }
-  void FillRect(float, float, float, float, vq::u32) override { ++m_Calls; }
-  void DrawLine(float, float, float, float, vq::u32) override { ++m_Calls; }
+  void FillRect(float, float, float, float, const vq::graphics::Color&) override { ++m_Calls; }
+  void DrawLine(float, float, float, float, const vq::graphics::Color&) override { ++m_Calls; }
   void DrawGlyphs(const vq::graphics::CFont&, const std::vector<vq::graphics::TextVertex>& _v) override {
     ++m_Calls;
     m_Vertices += _v.size();
@@ -56,7 +56,7 @@ const Fixture& GetFixture() {
   return s_Fixture;
 }
 
-const TextBox kBox{0, 0, 600, 800};
+const TextBox kBox(0, 0, 600, 800);
 const vq::u32 kFlags = TextFlags::TextWordBreak | TextFlags::TextJustify;
 
 void BM_LayOutAndDrawParagraph(benchmark::State& _state) {

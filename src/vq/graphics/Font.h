@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "vq/graphics/Color.h"
 #include "vq/graphics/FontData.h"
+#include "vq/misc/String.h"
 
 namespace vq::graphics {
 
@@ -29,8 +31,8 @@ class CFont {
   s32 GetCellHeight() const { return m_PixHeight + m_PaddingTop + m_PaddingBottom; }
 
   const FontData* m_Data = nullptr;
-  std::string m_Id;
-  u32 m_Color = 0xFFFFFFFF;  // tint, packed 0xAARRGGBB
+  vq::String<char, 88> m_Id;
+  Color m_Color;  // tint
   CTexture* m_Texture = nullptr;
   s32 m_PixHeight = 0;
   s32 m_Space = 0;

@@ -13,29 +13,20 @@ bool IsSelected(const CTextRender::WalkContext& _ctx, s32 _index) {
 
 }  // namespace
 
-u32 ModulateColor(u32 _a, u32 _b) {
-  u32 result = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const u32 product = ((_a >> shift) & 0xFF) * ((_b >> shift) & 0xFF);
-    result |= u32(product / 255.0) << shift;
-  }
-  return result;
-}
-
 bool CTextRender::WalkModuleNormalRender::Begin(WalkContext& _ctx) {
   m_Vertices.clear();
   m_Vertices.reserve(size_t(_ctx.length) * 6);
-  const u32 base = ModulateColor(_ctx.canvas->GetCurrentColor(), _ctx.font->m_Color);
-  m_PlainColor = ModulateColor(_ctx.textColor, base);
-  m_SelectedColor = ModulateColor(_ctx.selectedTextColor, base);
+  const Color base = _ctx.canvas->GetCurrentColor() * _ctx.font->m_Color;
+  m_PlainColor = (_ctx.textColor * base).ToARGB();
+  m_SelectedColor = (_ctx.selectedTextColor * base).ToARGB();
   m_HasTexture = _ctx.canvas->HasGlyphTexture(*_ctx.font);
   return true;
 }
 
 bool CTextRender::WalkModuleNormalRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                  u32 _width) {
-  if (_ctx.lineBackgroundColor != 0)
-    _ctx.canvas->FillRect(float(_ctx.rect.x + s32(_x)), float(_ctx.rect.y + s32(_y)),
+  if (_ctx.lineBackgroundColor.ToARGB() != 0)
+    _ctx.canvas->FillRect(float(_ctx.rect.X + s32(_x)), float(_ctx.rect.Y + s32(_y)),
                           float(_width), _ctx.cellHeight, _ctx.lineBackgroundColor);
   return true;
 }
@@ -45,9 +36,9 @@ bool CTextRender::WalkModuleNormalRender::OnChar(WalkContext& _ctx, const CharIn
   if (!m_HasTexture) return true;
   const FontGlyph& g = *_info.glyph;
   const u32 color = IsSelected(_ctx, _info.index) ? m_SelectedColor : m_PlainColor;
-  const float left = float(_ctx.rect.x + s32(_info.x) - _ctx.font->m_PaddingLeft);
+  const float left = float(_ctx.rect.X + s32(_info.x) - _ctx.font->m_PaddingLeft);
   const float right = left + float(g.Width);
-  const float top = float(_ctx.rect.y + s32(_info.y));
+  const float top = float(_ctx.rect.Y + s32(_info.y));
   const float bottom = top + _ctx.cellHeight;
   const TextVertex tl{left, top, color, g.U1, g.V1};
   const TextVertex tr{right, top, color, g.U2, g.V1};
@@ -84,13 +75,13 @@ bool CTextRender::WalkModuleSelectionRender::OnChar(WalkContext& _ctx, const Cha
     Flush(_ctx);
     return true;
   }
-  const float left = float(_ctx.rect.x + s32(_info.x));
+  const float left = float(_ctx.rect.X + s32(_info.x));
   if (m_RunOpen) {
     m_Run[2] = left + float(_info.glyph->Advance) - m_Run[0];
   } else {
     m_RunOpen = true;
     m_Run[0] = left;
-    m_Run[1] = float(_ctx.rect.y + s32(_info.y));
+    m_Run[1] = float(_ctx.rect.Y + s32(_info.y));
     m_Run[2] = float(_info.glyph->Advance);
     m_Run[3] = _ctx.cellHeight;
   }
@@ -103,7 +94,7 @@ bool CTextRender::WalkModuleSelectionRender::End(WalkContext& _ctx) {
 }
 
 bool CTextRender::WalkModuleCharPosCalculator::OnChar(WalkContext& _ctx, const CharInfo& _info) {
-  *m_Result = TextBox{_ctx.rect.x + s32(_info.x), _ctx.rect.y + s32(_info.y),
+  *m_Result = vq::misc::Rect<int>{_ctx.rect.X + s32(_info.x), _ctx.rect.Y + s32(_info.y),
                       s32(_info.glyph->Advance), _ctx.font->m_PixHeight};
   return _info.index < m_Wanted;
 }
@@ -157,8 +148,8 @@ bool CTextRender::WalkModuleTextSizeCalculator::OnLine(WalkContext& _ctx, u32, u
 
 bool CTextRender::WalkModuleUnderlineRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                     u32 _width) {
-  const float x = float(_ctx.rect.x + s32(_x));
-  const float y = float(_ctx.rect.y + s32(_y) + _ctx.font->m_Baseline + 8);
+  const float x = float(_ctx.rect.X + s32(_x));
+  const float y = float(_ctx.rect.Y + s32(_y) + _ctx.font->m_Baseline + 8);
   _ctx.canvas->DrawLine(x, y, x + float(_width), y, _ctx.textColor);
   return true;
 }
@@ -166,8 +157,8 @@ bool CTextRender::WalkModuleUnderlineRender::OnLine(WalkContext& _ctx, u32, u32 
 bool CTextRender::WalkModuleStrikethroughRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                         u32 _width) {
   const s32 baseline = _ctx.font->m_Baseline;
-  const float x = float(_ctx.rect.x + s32(_x));
-  const float y = float(_ctx.rect.y + s32(_y) + baseline + baseline / 3);
+  const float x = float(_ctx.rect.X + s32(_x));
+  const float y = float(_ctx.rect.Y + s32(_y) + baseline + baseline / 3);
   _ctx.canvas->DrawLine(x, y, x + float(_width) + 30.0f, y, _ctx.textColor);
   return true;
 }

@@ -34,14 +34,14 @@ class CTextRender::WalkModuleSelectionRender : public WalkModule {
 
 class CTextRender::WalkModuleCharPosCalculator : public WalkModule {
  public:
-  void Setup(TextBox* _result, s32 _wanted) {
+  void Setup(vq::misc::Rect<int>* _result, s32 _wanted) {
     m_Result = _result;
     m_Wanted = _wanted;
   }
   bool OnChar(WalkContext& _ctx, const CharInfo& _info) override;
 
  private:
-  TextBox* m_Result = nullptr;
+  vq::misc::Rect<int>* m_Result = nullptr;
   s32 m_Wanted = 0;
 };
 

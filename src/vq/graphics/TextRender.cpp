@@ -43,7 +43,7 @@ void CTextRender::AddModule(WalkModule* _what) {
   m_Modules[m_ModuleCount++] = _what;
 }
 
-bool CTextRender::Prepare(const CFont& _font, const char16_t* _text, const TextBox& _rect,
+bool CTextRender::Prepare(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect,
                           u32 _flags, u32 _length) {
   ClearModules();
   if (!_text) {
@@ -130,7 +130,7 @@ CTextRender::LineBreak CTextRender::BreakLine(u32 _start, bool _wrap) const {
     if (const FontGlyph* glyph = font.FindGlyph(c)) {
       width += font.GetKerning(*glyph, previous) + glyph->Advance + font.m_SymbolGap;
       if (IsTextSpace(c)) line.words += 1;
-      if (_wrap && u32(width) >= u32(m_Context.rect.width)) break;
+      if (_wrap && u32(width) >= u32(m_Context.rect.Width)) break;
     }
     previous = c;
     ++p;
@@ -173,8 +173,8 @@ void CTextRender::Walk() {
       if (line.reason == 2) break;
     }
     const s64 block = s64(lineStep) * lines;
-    const s64 offset = (ctx.flags & TextFlags::TextAlignCenterV) ? (ctx.rect.height - block) / 2
-                                                                 : ctx.rect.height - block;
+    const s64 offset = (ctx.flags & TextFlags::TextAlignCenterV) ? (ctx.rect.Height - block) / 2
+                                                                 : ctx.rect.Height - block;
     y = offset > 0 ? s32(offset) : 0;
   }
 
@@ -187,15 +187,15 @@ void CTextRender::Walk() {
 
     s32 gap = 0;
     if ((ctx.flags & TextFlags::TextJustify) && line.words > 2) {
-      gap = (ctx.rect.width - s32(line.width)) / s32(line.words - 1);
+      gap = (ctx.rect.Width - s32(line.width)) / s32(line.words - 1);
       if (gap < 0) gap = 0;
     }
     s32 x = 0;
     s32 offset = 0;
     if (ctx.flags & TextFlags::TextAlignCenterH)
-      offset = (ctx.rect.width - s32(line.width)) / 2;
+      offset = (ctx.rect.Width - s32(line.width)) / 2;
     else if (ctx.flags & TextFlags::TextAlignRight)
-      offset = ctx.rect.width - s32(line.width);
+      offset = ctx.rect.Width - s32(line.width);
     if (offset > 0) x = offset;
 
     for (int i = 0; i < m_ModuleCount && goOn; ++i)
@@ -229,7 +229,7 @@ void CTextRender::Walk() {
 }
 
 bool CTextRender::RenderText(CTextCanvas& _canvas, const CFont& _font, const char16_t* _text,
-                             const TextBox& _rect, u32 _flags, u32 _length, const Colors& _colors,
+                             const vq::misc::Rect<int>& _rect, u32 _flags, u32 _length, const Colors& _colors,
                              s32 _selectionFirst, s32 _selectionLast) {
   if (!Prepare(_font, _text, _rect, _flags, _length)) return false;
   m_Context.canvas = &_canvas;
@@ -239,7 +239,7 @@ bool CTextRender::RenderText(CTextCanvas& _canvas, const CFont& _font, const cha
   m_Context.selectionColor = _colors.selection;
   m_Context.selectionFirst = _selectionFirst;
   m_Context.selectionLast = _selectionLast;
-  if (_colors.selection != 0) AddModule(m_SelectionRender.get());
+  if (_colors.selection.ToARGB() != 0) AddModule(m_SelectionRender.get());
   AddModule(m_NormalRender.get());
   if (m_Context.flags & TextFlags::TextUnderline) AddModule(m_UnderlineRender.get());
   if (m_Context.flags & TextFlags::TextStrikethrough) AddModule(m_StrikethroughRender.get());
@@ -247,22 +247,22 @@ bool CTextRender::RenderText(CTextCanvas& _canvas, const CFont& _font, const cha
   return true;
 }
 
-bool CTextRender::GetCharRect(const CFont& _font, const char16_t* _text, const TextBox& _rect,
-                              u32 _flags, u32 _length, u32 _index, TextBox& _result) {
+bool CTextRender::GetCharRect(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect,
+                              u32 _flags, u32 _length, u32 _index, vq::misc::Rect<int>& _result) {
   if (!Prepare(_font, _text, _rect, _flags, _length)) return false;
   if (m_Context.length == 0) {
-    _result = TextBox{_rect.x, _rect.y, 0, 0};
+    _result = vq::misc::Rect<int>{_rect.X, _rect.Y, 0, 0};
     return true;
   }
   if (_index >= m_Context.length) return false;
-  _result = TextBox{};
+  _result = vq::misc::Rect<int>();
   m_CharPosCalculator->Setup(&_result, s32(_index));
   AddModule(m_CharPosCalculator.get());
   Walk();
-  return !(_result == TextBox{});
+  return !(_result == vq::misc::Rect<int>());
 }
 
-bool CTextRender::HitTest(const CFont& _font, const char16_t* _text, const TextBox& _rect,
+bool CTextRender::HitTest(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect,
                           u32 _flags, u32 _length, s32 _px, s32 _py, bool _exact, s32& _index,
                           bool& _leftHalf, bool& _upperHalf) {
   if (!Prepare(_font, _text, _rect, _flags, _length)) return false;
@@ -275,7 +275,7 @@ bool CTextRender::HitTest(const CFont& _font, const char16_t* _text, const TextB
   return true;
 }
 
-bool CTextRender::GetTextSize(const CFont& _font, const char16_t* _text, const TextBox& _rect,
+bool CTextRender::GetTextSize(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect,
                               u32 _flags, u32 _length, s32& _width, s32& _height) {
   if (!Prepare(_font, _text, _rect, _flags | TextFlags::TextMeasure, _length)) return false;
   _width = 0;

@@ -8,6 +8,7 @@
 #include "vq/graphics/Font.h"
 #include "vq/graphics/TextCanvas.h"
 #include "vq/graphics/TextFlags.h"
+#include "vq/misc/Rect.h"
 
 namespace vq::graphics {
 
@@ -17,12 +18,12 @@ class CTextRender {
     const CFont* font;
     const char16_t* text;
     u32 length;
-    TextBox rect;
+    vq::misc::Rect<int> rect;
     u32 flags;
-    u32 textColor;
-    u32 lineBackgroundColor;
-    u32 selectedTextColor;
-    u32 selectionColor;
+    Color textColor;
+    Color lineBackgroundColor;
+    Color selectedTextColor;
+    Color selectionColor;
     s32 selectionFirst;
     s32 selectionLast;
     float cellHeight;
@@ -57,13 +58,13 @@ class CTextRender {
   class WalkModuleUnderlineRender;
   class WalkModuleStrikethroughRender;
 
-  // Colours of one drawing call, packed 0xAARRGGBB. A zero selection colour draws no
-  // selection; a zero line background draws none.
+  // Colours of one drawing call. A selection colour or line background that packs to 0
+  // (transparent black) draws none.
   struct Colors {
-    u32 text = 0xFFFFFFFF;
-    u32 lineBackground = 0;
-    u32 selectedText = 0xFFFFFFFF;
-    u32 selection = 0;
+    Color text;
+    Color lineBackground = Color(0u);
+    Color selectedText;
+    Color selection = Color(0u);
   };
 
   static constexpr int kMaxModules = 8;
@@ -76,15 +77,15 @@ class CTextRender {
   // Each operation takes the text's length in UTF-16 units, 0 meaning: up to its terminating
   // zero. Refused flags or a null text: a log line, false, nothing done.
   bool RenderText(CTextCanvas& _canvas, const CFont& _font, const char16_t* _text,
-                  const TextBox& _rect, u32 _flags, u32 _length, const Colors& _colors,
+                  const vq::misc::Rect<int>& _rect, u32 _flags, u32 _length, const Colors& _colors,
                   s32 _selectionFirst, s32 _selectionLast);
-  bool GetCharRect(const CFont& _font, const char16_t* _text, const TextBox& _rect, u32 _flags,
-                   u32 _length, u32 _index, TextBox& _result);
+  bool GetCharRect(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
+                   u32 _length, u32 _index, vq::misc::Rect<int>& _result);
   // The point is relative to the rectangle's origin; the index is -1 when nothing was hit.
-  bool HitTest(const CFont& _font, const char16_t* _text, const TextBox& _rect, u32 _flags,
+  bool HitTest(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
                u32 _length, s32 _px, s32 _py, bool _exact, s32& _index, bool& _leftHalf,
                bool& _upperHalf);
-  bool GetTextSize(const CFont& _font, const char16_t* _text, const TextBox& _rect, u32 _flags,
+  bool GetTextSize(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
                    u32 _length, s32& _width, s32& _height);
 
   void AddModule(WalkModule* _what);
@@ -98,7 +99,7 @@ class CTextRender {
     u32 reason;  // 1: line feed or wrapped, 2: end of the text
   };
 
-  bool Prepare(const CFont& _font, const char16_t* _text, const TextBox& _rect, u32 _flags,
+  bool Prepare(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
                u32 _length);
   void Walk();
   LineBreak BreakLine(u32 _start, bool _wrap) const;

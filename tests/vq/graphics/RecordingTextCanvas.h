@@ -18,20 +18,20 @@ struct RecordedLine {
 
 class CRecordingTextCanvas : public vq::graphics::CTextCanvas {
  public:
-  vq::u32 GetCurrentColor() const override { return m_CurrentColor; }
+  vq::graphics::Color GetCurrentColor() const override { return m_CurrentColor; }
   bool HasGlyphTexture(const vq::graphics::CFont&) const override { return m_HasTexture; }
-  void FillRect(float _x, float _y, float _w, float _h, vq::u32 _color) override {
-    m_Rects.push_back({_x, _y, _w, _h, _color});
+  void FillRect(float _x, float _y, float _w, float _h, const vq::graphics::Color& _color) override {
+    m_Rects.push_back({_x, _y, _w, _h, _color.ToARGB()});
   }
-  void DrawLine(float _x1, float _y1, float _x2, float _y2, vq::u32 _color) override {
-    m_Lines.push_back({_x1, _y1, _x2, _y2, _color});
+  void DrawLine(float _x1, float _y1, float _x2, float _y2, const vq::graphics::Color& _color) override {
+    m_Lines.push_back({_x1, _y1, _x2, _y2, _color.ToARGB()});
   }
   void DrawGlyphs(const vq::graphics::CFont&, const std::vector<vq::graphics::TextVertex>& _v) override {
     ++m_GlyphCalls;
     m_Vertices.insert(m_Vertices.end(), _v.begin(), _v.end());
   }
 
-  vq::u32 m_CurrentColor = 0xFFFFFFFF;
+  vq::graphics::Color m_CurrentColor;
   bool m_HasTexture = true;
   std::vector<RecordedRect> m_Rects;
   std::vector<RecordedLine> m_Lines;

@@ -8,7 +8,7 @@
 #include "vq/graphics/TextRender.h"
 
 using vq::graphics::CTextRender;
-using vq::graphics::TextBox;
+using TextBox = vq::misc::Rect<int>;
 using vq::graphics::TextFlags;
 
 namespace {
@@ -58,7 +58,6 @@ TEST_F(TextDraw, ColoursMultiplyTextStateAndFont) {
   EXPECT_EQ(m_Canvas.m_Vertices[0].color, 0x80800000u);
   EXPECT_EQ(m_Canvas.m_Vertices[6].color, 0x80008000u);   // the selected one
   EXPECT_EQ(m_Canvas.m_Vertices[12].color, 0x80800000u);
-  EXPECT_EQ(vq::graphics::ModulateColor(0x80808080, 0x80808080), 0x40404040u);
 }
 
 TEST_F(TextDraw, SelectionIsOneRectanglePerRunOnEachLine) {
@@ -116,7 +115,7 @@ TEST_F(TextDraw, LineBackgroundsUnderlineAndStrikethroughFollowEachLine) {
   EXPECT_EQ(strike.y1, 50 + 16 + 5);
   EXPECT_EQ(strike.x2, 270 + 30 + 30);
   EXPECT_EQ(m_Canvas.m_Lines[2].y1, 70 + 16 + 8);
-  EXPECT_EQ(under.color, colors.text);
+  EXPECT_EQ(under.color, colors.text.ToARGB());
 }
 
 TEST_F(TextDraw, WithoutAGlyphTextureOnlyTheGlyphsAreMissing) {

@@ -11,7 +11,7 @@
 #include "vq/misc/Utf.h"
 
 using vq::graphics::CTextRender;
-using vq::graphics::TextBox;
+using TextBox = vq::misc::Rect<int>;
 using vq::graphics::TextFlags;
 
 namespace {
@@ -239,8 +239,8 @@ TEST_F(TextLayout, HitTestingAndCharacterRectanglesAgreeWithDrawing) {
     const PlacedChar& p = placed.at(next++);
     TextBox rect{};
     ASSERT_TRUE(m_Render.GetCharRect(Font(), text.c_str(), box, flags, 0, i, rect));
-    EXPECT_EQ(rect.x, p.x) << i;
-    EXPECT_EQ(rect.y, p.y) << i;
+    EXPECT_EQ(rect.X, p.x) << i;
+    EXPECT_EQ(rect.Y, p.y) << i;
     vq::s32 index = -1;
     bool left = false, upper = false;
     if (text[i] == u' ') continue;  // spaces share their edges with the next letter
