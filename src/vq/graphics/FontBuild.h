@@ -33,6 +33,8 @@ struct FontBuild {
   // Pairs read from the properties file, duplicates and pairs of absent glyphs included: the
   // block reserves room for all of them, so its size matches blocks made by earlier tools.
   u32 KernPairsRead = 0;
+  // A glyph rectangle was given: the texture must then be a single part.
+  bool HasRects = false;
 };
 
 // Texture coordinates from the glyph rectangles and the glyph texture's size; then the space

@@ -9,6 +9,7 @@
 #include "vq/diag/Log.h"
 #include "vq/graphics/DeclarationText.h"
 #include "vq/misc/Utf.h"
+#include "vq/misc/XmlReader.h"
 
 namespace vq::core {
 
@@ -70,6 +71,7 @@ void FontParseContext::OnCharAttribute(std::string_view _name, std::string_view 
     m_Char.Y = y1;
     m_Char.Width = s16(x2 - x1);
     m_Char.Height = s16(y2 - y1 + 1);
+    m_Font.HasRects = true;
   } else if (MatchesKeyword(_name, "Width")) {
     const std::string text(_value);
     m_Char.Advance = u32(s64(std::trunc(std::strtod(text.c_str(), nullptr))));
@@ -124,6 +126,33 @@ void FontParseContext::Finish() {
     auto it = kerning.find(code);
     record.Kerning = it != kerning.end() ? it->second : std::map<u16, s32>();
   }
+}
+
+namespace {
+
+void OnXmlElement(void* _user, vq::misc::XmlElementInfo* _stack, int _depth) {
+  static_cast<FontParseContext*>(_user)->OnElement({_stack[_depth].name, _stack[_depth].nameLength});
+}
+
+void OnXmlAttribute(void* _user, vq::misc::XmlElementInfo*, int, vq::misc::XmlSlice _name,
+                    vq::misc::XmlSlice _value, bool) {
+  static_cast<FontParseContext*>(_user)->OnAttribute({_name.data, _name.size},
+                                                     {_value.data, _value.size});
+}
+
+void OnXmlAttributesEnd(void* _user, vq::misc::XmlElementInfo*, int) {
+  static_cast<FontParseContext*>(_user)->OnAttributesEnd();
+}
+
+}  // namespace
+
+bool ReadFontProperties(const void* _xml, std::size_t _size, FontBuild& _font,
+                        const std::string& _fontId) {
+  FontParseContext context(_font, _fontId);
+  const int read = vq::misc::ParseXml(_xml, _size, &context, OnXmlElement, OnXmlAttribute,
+                                      OnXmlAttributesEnd, nullptr, nullptr);
+  context.Finish();
+  return read != 0;
 }
 
 }  // namespace vq::core

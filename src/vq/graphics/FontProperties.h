@@ -35,4 +35,9 @@ class FontParseContext {
   std::u16string m_KernData;
 };
 
+// Parses a font properties document into _font and spreads its kerning; false when the XML
+// reader refuses the document (no XML declaration).
+bool ReadFontProperties(const void* _xml, std::size_t _size, FontBuild& _font,
+                        const std::string& _fontId);
+
 }  // namespace vq::core

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vq/graphics/Color.h"
+#include "vq/misc/InternedString.h"
 #include "vq/misc/Types.h"
 
 namespace vq::core {
@@ -20,7 +22,7 @@ class Declaration {
   virtual void SetAttribute(std::string_view _name, std::string_view _value) = 0;
   virtual void OnLoaded() = 0;
 
-  std::string m_Id;
+  vq::misc::InternedString m_Id;
   u32 m_Flags = 0;
 };
 
@@ -31,9 +33,9 @@ class FontDeclaration : public Declaration {
   // Compares what the font is made of; id and flags take no part.
   bool operator==(const FontDeclaration& _other) const;
 
-  std::string m_Image;
-  std::string m_File;
-  u32 m_Color = 0xFFFFFFFF;  // tint, packed 0xAARRGGBB
+  vq::misc::InternedString m_Image;  // id of the glyph texture
+  std::string m_File;                // the font properties file
+  vq::graphics::Color m_Color;       // tint
 };
 
 class DeclarationGroup {
@@ -42,13 +44,13 @@ class DeclarationGroup {
   // in order.
   DeclarationGroup* FindGroup(std::string_view _id, bool _recursive);
 
-  std::string m_Id;
+  vq::misc::InternedString m_Id;
   u32 m_Flags = 0;
   std::list<DeclarationGroup> m_Children;  // nodes never move, so found groups stay valid
   std::vector<FontDeclaration> m_Declarations;
 };
 
-// Turns the reader's element events into groups and declarations below a target group.
+// Turns the XML reader's element events into groups and declarations below a target group.
 // Within one parse the first declaration of an id wins; later ones are logged and dropped.
 class DeclarationParseContext {
  public:
@@ -68,6 +70,16 @@ class DeclarationParseContext {
   DeclarationGroup& m_Target;
   Record m_Stack[kMaxDepth];
   std::set<std::string> m_Ids;
+};
+
+// The registry of declarations: the root group of the tree.
+class CResourceDeclarations : public DeclarationGroup {
+ public:
+  // Reads a declarations file through the game pack; a missing file adds nothing, silently.
+  void Load(const char* _path, const char* _groupName);
+  // With a group name, into the root's direct child of that id (made when absent).
+  void LoadFromMemory(const void* _bytes, std::size_t _size, const char* _groupName);
+  DeclarationGroup& GetFonts() { return *this; }
 };
 
 }  // namespace vq::core
