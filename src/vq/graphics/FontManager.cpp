@@ -62,7 +62,6 @@ const FontData* CFontManager::LoadDump(const std::string& _file) {
   if (!pack.Access(dumpName.c_str()) || pack.IsLocalized(_file.c_str())) return nullptr;
   u32 size = 0;
   const void* bytes = pack.GetFile(dumpName.c_str(), &size);
-  if (!bytes) return nullptr;
   FontInfo info;
   const void* block = bytes;
   // Records in the pack need not sit on a 4-byte boundary; such a block is used from a copy.
@@ -72,8 +71,8 @@ const FontData* CFontManager::LoadDump(const std::string& _file) {
     bytes = nullptr;
     block = info.bytes.data();
   }
-  std::string why;
-  if (!vq::graphics::CheckFontData(block, size, &why)) {
+  std::string why = "cannot be read";
+  if (!block || !vq::graphics::CheckFontData(block, size, &why)) {
     VQ_LOG("font", vq::diag::LogWarning, "Font image '%s' refused: %s", dumpName, why);
     vq::diag::message::ShowFormatA("Error", "'%s' has wrong format version or is corrupted.",
                                    dumpName);
