@@ -33,7 +33,8 @@ Color::Color(u32 _argb)
       Blue(static_cast<s16>(_argb & 0xFFu)),
       Alpha(static_cast<s16>((_argb >> 24) & 0xFFu)) {}
 
-Color::Color(int _red, int _green, int _blue) : Red(LowBits(_red)), Green(LowBits(_green)), Blue(LowBits(_blue)) {}
+Color::Color(int _red, int _green, int _blue)
+    : Red(LowBits(_red)), Green(LowBits(_green)), Blue(LowBits(_blue)) {}
 
 Color::Color(s16 _alpha, s16 _red, s16 _green, s16 _blue)
     : Red(_red), Green(_green), Blue(_blue), Alpha(_alpha) {}
@@ -90,7 +91,8 @@ Color Color::operator-(const Color& _other) const {
 bool Color::operator==(const Color& _other) const { return ToARGB() == _other.ToARGB(); }
 
 u32 Color::ToARGB() const {
-  return (SignExtended(Alpha) << 24) | (SignExtended(Red) << 16) | (SignExtended(Green) << 8) | SignExtended(Blue);
+  return (SignExtended(Alpha) << 24) | (SignExtended(Red) << 16) | (SignExtended(Green) << 8) |
+         SignExtended(Blue);
 }
 
 bool Color::IsWhite() const {

@@ -2,6 +2,8 @@
 // A channel may hold any 16-bit value until Clamp or an operator brings it back into range;
 // the device gets it packed as an A8R8G8B8 word.
 #pragma once
+#include <type_traits>
+
 #include "vq/misc/Types.h"
 
 namespace vq::graphics {
@@ -44,5 +46,8 @@ struct Color {
   // All four channels at 255 or more.
   bool IsWhite() const;
 };
+
+// Colours are stored in place inside binary declaration records.
+static_assert(sizeof(Color) == 8 && std::is_trivially_copyable_v<Color>);
 
 }  // namespace vq::graphics

@@ -4,8 +4,8 @@
 
 namespace vq::misc {
 
-FloatMatrix::FloatMatrix(float _m00, float _m01, float _m02, float _m10, float _m11, float _m12,
-                         float _m20, float _m21, float _m22)
+FloatMatrix::FloatMatrix(float _m00, float _m01, float _m02, float _m10, float _m11, float _m12, float _m20,
+                         float _m21, float _m22)
     : m{{_m00, _m01, _m02}, {_m10, _m11, _m12}, {_m20, _m21, _m22}} {}
 
 float& FloatMatrix::Elem(unsigned int _row, unsigned int _col) {

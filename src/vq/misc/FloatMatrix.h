@@ -2,6 +2,7 @@
 // (x*m00 + y*m10 + m20, x*m01 + y*m11 + m21), so a product A*B applies A first, then B.
 // The third column takes no part in point transforms.
 #pragma once
+#include <type_traits>
 
 namespace vq::misc {
 
@@ -10,8 +11,8 @@ struct FloatMatrix {
   float m[3][3] = {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}};
 
   FloatMatrix() = default;
-  FloatMatrix(float _m00, float _m01, float _m02, float _m10, float _m11, float _m12, float _m20,
-              float _m21, float _m22);
+  FloatMatrix(float _m00, float _m01, float _m02, float _m10, float _m11, float _m12, float _m20, float _m21,
+              float _m22);
 
   // Element access for callers that take indexes from outside (scripts): an index past 2
   // is reported in the development build and reads the last row or column instead.
@@ -30,5 +31,7 @@ struct FloatMatrix {
   FloatMatrix& operator*=(float _factor);
   FloatMatrix& operator/=(float _divisor);
 };
+
+static_assert(sizeof(FloatMatrix) == 36 && std::is_trivially_copyable_v<FloatMatrix>);
 
 }  // namespace vq::misc

@@ -15,10 +15,13 @@ constexpr int kRetryTurns = 10;
 // The parameter given when the mapping has no answer at all (a degenerate quad).
 constexpr float kNoParameter = 0.5f;
 
-float Distance(const Vector<float>& _a, const Vector<float>& _b) { return CalculateFloatVectorModule(_a - _b); }
+float Distance(const Vector<float>& _a, const Vector<float>& _b) {
+  return CalculateFloatVectorModule(_a - _b);
+}
 
 // The parameter t for which p lies between s0 + t(s1 - s0) and t0 + t(t1 - t0).
-float QuadParameter(Vector<float> _s0, Vector<float> _s1, Vector<float> _t0, Vector<float> _t1, Vector<float> _p) {
+float QuadParameter(Vector<float> _s0, Vector<float> _s1, Vector<float> _t0, Vector<float> _t1,
+                    Vector<float> _p) {
   if (Distance(_p, _s0) < kCornerSnap || Distance(_p, _t0) < kCornerSnap) {
     return 0.f;
   }
@@ -94,7 +97,9 @@ float QuadParameter(Vector<float> _s0, Vector<float> _s1, Vector<float> _t0, Vec
 
 FloatMatrix MatrixIdentity() { return FloatMatrix(1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f); }
 
-FloatMatrix MatrixScale(float _sx, float _sy) { return FloatMatrix(_sx, 0.f, 0.f, 0.f, _sy, 0.f, 0.f, 0.f, 1.f); }
+FloatMatrix MatrixScale(float _sx, float _sy) {
+  return FloatMatrix(_sx, 0.f, 0.f, 0.f, _sy, 0.f, 0.f, 0.f, 1.f);
+}
 
 FloatMatrix MatrixTranslation(float _tx, float _ty) {
   return FloatMatrix(1.f, 0.f, 0.f, 0.f, 1.f, 0.f, _tx, _ty, 1.f);
@@ -116,9 +121,10 @@ FloatMatrix MatrixInvert(const FloatMatrix& _matrix) {
   const float cofactor01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
   const float cofactor02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
   const float determinant = m[0][0] * cofactor00 + m[0][1] * cofactor01 + m[0][2] * cofactor02;
-  FloatMatrix adjugate(cofactor00, m[0][2] * m[2][1] - m[0][1] * m[2][2], m[0][1] * m[1][2] - m[0][2] * m[1][1],
-                       cofactor01, m[0][0] * m[2][2] - m[0][2] * m[2][0], m[0][2] * m[1][0] - m[0][0] * m[1][2],
-                       cofactor02, m[0][1] * m[2][0] - m[0][0] * m[2][1], m[0][0] * m[1][1] - m[0][1] * m[1][0]);
+  FloatMatrix adjugate(
+      cofactor00, m[0][2] * m[2][1] - m[0][1] * m[2][2], m[0][1] * m[1][2] - m[0][2] * m[1][1], cofactor01,
+      m[0][0] * m[2][2] - m[0][2] * m[2][0], m[0][2] * m[1][0] - m[0][0] * m[1][2], cofactor02,
+      m[0][1] * m[2][0] - m[0][0] * m[2][1], m[0][0] * m[1][1] - m[0][1] * m[1][0]);
   return adjugate /= determinant;
 }
 
@@ -137,7 +143,8 @@ Vector<float> GetOrthogonalPos(const Vector<float>& _a, const Vector<float>& _b,
   return {x, k * x + c};
 }
 
-Vector<float> GetNearestSegmentPos(const Vector<float>& _a, const Vector<float>& _b, const Vector<float>& _p) {
+Vector<float> GetNearestSegmentPos(const Vector<float>& _a, const Vector<float>& _b,
+                                   const Vector<float>& _p) {
   const Vector<float> foot = GetOrthogonalPos(_a, _b, _p);
   const float length = Distance(_b, _a);
   const float fromA = Distance(_a, foot);
@@ -170,8 +177,8 @@ bool GetSegmentsIntersect(const Vector<float>& _a1, const Vector<float>& _a2, co
          IsPosOnSegment(_out, _b1, _b2);
 }
 
-Vector<float> GetBezierPos(const Vector<float>& _start, const Vector<float>& _end, const Vector<float>& _control1,
-                           const Vector<float>& _control2, float _t) {
+Vector<float> GetBezierPos(const Vector<float>& _start, const Vector<float>& _end,
+                           const Vector<float>& _control1, const Vector<float>& _control2, float _t) {
   const float u = 1.f - _t;
   return _start * (u * u * u) + _control1 * (3.f * u * u * _t) + _control2 * (3.f * u * _t * _t) +
          _end * (_t * _t * _t);
@@ -185,7 +192,8 @@ BoolFloatPair GetAngle(const Vector<float>& _a, const Vector<float>& _b, const V
   if (!(lengthAB >= kGeometryEpsilon && lengthAC >= kGeometryEpsilon)) {
     return {false, 0.f};
   }
-  const float cosine = Clamp((ab.ModSqr() + ac.ModSqr() - (_c - _b).ModSqr()) / (2.f * lengthAB * lengthAC), -1.f, 1.f);
+  const float cosine =
+      Clamp((ab.ModSqr() + ac.ModSqr() - (_c - _b).ModSqr()) / (2.f * lengthAB * lengthAC), -1.f, 1.f);
   float angle = std::acos(cosine);
   const float turnedForward = Distance(ab * MatrixRotation(angle), ac);
   const float turnedBack = Distance(ab * MatrixRotation(-angle), ac);

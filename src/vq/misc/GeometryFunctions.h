@@ -58,8 +58,8 @@ bool IsPosOnSegment(const Vector<float>& _p, const Vector<float>& _a, const Vect
 bool GetSegmentsIntersect(const Vector<float>& _a1, const Vector<float>& _a2, const Vector<float>& _b1,
                           const Vector<float>& _b2, Vector<float>& _out);
 // The cubic Bezier point; note the order: start, end, then the two control points.
-Vector<float> GetBezierPos(const Vector<float>& _start, const Vector<float>& _end, const Vector<float>& _control1,
-                           const Vector<float>& _control2, float _t);
+Vector<float> GetBezierPos(const Vector<float>& _start, const Vector<float>& _end,
+                           const Vector<float>& _control1, const Vector<float>& _control2, float _t);
 // The signed angle at a from the direction a->b to the direction a->c; (false, 0) when b
 // or c lies within 0.001 of a. The sign is the opposite of MatrixRotation's sense:
 // rotating b - a by MatrixRotation(-angle) gives the direction of c - a.

@@ -11,7 +11,9 @@ Location::Location(const Poly<4>& _quad) {
 
 Poly<4> Location::GetPoly() const { return contour * MatrixRotation(angle) + position; }
 
-bool Location::IsContains(const Vector<float>& _point) const { return GetPoly().IsContains(_point.x, _point.y); }
+bool Location::IsContains(const Vector<float>& _point) const {
+  return GetPoly().IsContains(_point.x, _point.y);
+}
 
 Vector<float> Location::GetPolyPos(const Vector<float>& _point) const {
   return Poly4ConvertToLocalPos(GetPoly(), _point);

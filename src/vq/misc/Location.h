@@ -8,7 +8,7 @@ namespace vq::misc {
 
 struct Location {
   Vector<float> position;
-  Poly<4> contour;  // relative to the position, before rotation
+  Poly<4> contour;    // relative to the position, before rotation
   float angle = 0.f;  // radians, in the sense of MatrixRotation
 
   Location() = default;

@@ -2,6 +2,8 @@
 // clockwise on screen: (X, Y), (X + Width, Y), (X + Width, Y + Height), (X, Y + Height).
 // The quad is treated as convex; its corners may run in either direction.
 #pragma once
+#include <type_traits>
+
 #include "vq/misc/FloatMatrix.h"
 #include "vq/misc/Rect.h"
 #include "vq/misc/Vector.h"
@@ -51,6 +53,8 @@ class Poly<4> {
  private:
   Vector<float> m_Points[kCorners];
 };
+
+static_assert(sizeof(Poly<4>) == 32 && std::is_trivially_copyable_v<Poly<4>>);
 
 Poly<4> Poly4FromRect(const Rect<float>& _rect);
 Poly<4> Poly4FromPoints(const Vector<float>& _p0, const Vector<float>& _p1, const Vector<float>& _p2,

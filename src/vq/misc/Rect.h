@@ -16,11 +16,13 @@ struct Rect;
 
 // The implicit conversions between rectangle types: float and int both ways, and either
 // of them into short. A short rectangle converts to nothing (scripts rely on that).
+namespace detail {
 template <typename From, typename To>
-constexpr bool kIsRectConvertible =
-    (std::is_same_v<From, int> && std::is_same_v<To, float>) ||
-    (std::is_same_v<From, float> && std::is_same_v<To, int>) ||
-    ((std::is_same_v<From, int> || std::is_same_v<From, float>) && std::is_same_v<To, short>);
+constexpr bool kIsRectConvertible = (std::is_same_v<From, int> && std::is_same_v<To, float>) ||
+                                    (std::is_same_v<From, float> && std::is_same_v<To, int>) ||
+                                    ((std::is_same_v<From, int> ||
+                                      std::is_same_v<From, float>)&&std::is_same_v<To, short>);
+}  // namespace detail
 
 template <typename T>
 struct Rect {
@@ -40,7 +42,10 @@ struct Rect {
                                  std::is_arithmetic_v<D>,
                              int> = 0>
   constexpr Rect(A _x, B _y, C _width, D _height)
-      : X(ScalarCast<T>(_x)), Y(ScalarCast<T>(_y)), Width(ScalarCast<T>(_width)), Height(ScalarCast<T>(_height)) {}
+      : X(ScalarCast<T>(_x)),
+        Y(ScalarCast<T>(_y)),
+        Width(ScalarCast<T>(_width)),
+        Height(ScalarCast<T>(_height)) {}
 
   // From two corners in any order: the smaller coordinate of each axis becomes the
   // position, the difference the size, so the size is never negative.
@@ -55,7 +60,7 @@ struct Rect {
   }
 
   // Float to int truncates each field toward zero; into short keeps the low 16 bits.
-  template <typename U, std::enable_if_t<kIsRectConvertible<U, T>, int> = 0>
+  template <typename U, std::enable_if_t<detail::kIsRectConvertible<U, T>, int> = 0>
   constexpr Rect(const Rect<U>& _other)
       : X(ScalarCast<T>(_other.X)),
         Y(ScalarCast<T>(_other.Y)),
@@ -98,7 +103,8 @@ struct Rect {
   constexpr Rect GetUnion(const Rect& _other) const {
     const Wide left = std::min<Wide>(X, _other.X);
     const Wide top = std::min<Wide>(Y, _other.Y);
-    return Rect(left, top, std::max(Right(), _other.Right()) - left, std::max(Bottom(), _other.Bottom()) - top);
+    return Rect(left, top, std::max(Right(), _other.Right()) - left,
+                std::max(Bottom(), _other.Bottom()) - top);
   }
 
   constexpr bool operator==(const Rect& _other) const {
@@ -106,5 +112,10 @@ struct Rect {
   }
   constexpr bool operator!=(const Rect& _other) const { return !(*this == _other); }
 };
+
+// Rectangles are stored in place inside binary declaration records.
+static_assert(sizeof(Rect<float>) == 16 && std::is_trivially_copyable_v<Rect<float>>);
+static_assert(sizeof(Rect<int>) == 16 && std::is_trivially_copyable_v<Rect<int>>);
+static_assert(sizeof(Rect<short>) == 8 && std::is_trivially_copyable_v<Rect<short>>);
 
 }  // namespace vq::misc

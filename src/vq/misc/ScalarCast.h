@@ -44,9 +44,15 @@ constexpr To ScalarCast(From _value) {
 
 // 32-bit integer arithmetic that wraps instead of overflowing (the engine's values are
 // 32-bit Windows integers; scripts may push them past the range).
-constexpr s32 WrapAdd(s32 _a, s32 _b) { return static_cast<s32>(static_cast<u32>(_a) + static_cast<u32>(_b)); }
-constexpr s32 WrapSub(s32 _a, s32 _b) { return static_cast<s32>(static_cast<u32>(_a) - static_cast<u32>(_b)); }
-constexpr s32 WrapMul(s32 _a, s32 _b) { return static_cast<s32>(static_cast<u32>(_a) * static_cast<u32>(_b)); }
+constexpr s32 WrapAdd(s32 _a, s32 _b) {
+  return static_cast<s32>(static_cast<u32>(_a) + static_cast<u32>(_b));
+}
+constexpr s32 WrapSub(s32 _a, s32 _b) {
+  return static_cast<s32>(static_cast<u32>(_a) - static_cast<u32>(_b));
+}
+constexpr s32 WrapMul(s32 _a, s32 _b) {
+  return static_cast<s32>(static_cast<u32>(_a) * static_cast<u32>(_b));
+}
 
 // Integer division truncating toward zero. Dividing by zero gives 0 and the smallest
 // value divided by -1 wraps to itself, where the processor would fault.

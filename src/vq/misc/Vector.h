@@ -12,8 +12,10 @@ namespace vq::misc {
 template <typename T>
 struct Vector;
 
+namespace detail {
 template <typename A, typename B>
 using EnableIfScalars = std::enable_if_t<std::is_arithmetic_v<A> && std::is_arithmetic_v<B>, int>;
+}  // namespace detail
 
 template <>
 struct Vector<float> {
@@ -21,7 +23,7 @@ struct Vector<float> {
   float y = 0.f;
 
   constexpr Vector() = default;
-  template <typename A, typename B, EnableIfScalars<A, B> = 0>
+  template <typename A, typename B, detail::EnableIfScalars<A, B> = 0>
   constexpr Vector(A _x, B _y) : x(ScalarCast<float>(_x)), y(ScalarCast<float>(_y)) {}
   constexpr Vector(const Vector<int>& _other);
 
@@ -67,12 +69,17 @@ struct Vector<int> {
   int y = 0;
 
   constexpr Vector() = default;
-  template <typename A, typename B, EnableIfScalars<A, B> = 0>
+  template <typename A, typename B, detail::EnableIfScalars<A, B> = 0>
   constexpr Vector(A _x, B _y) : x(ScalarCast<int>(_x)), y(ScalarCast<int>(_y)) {}
-  constexpr Vector(const Vector<float>& _other) : x(ScalarCast<int>(_other.x)), y(ScalarCast<int>(_other.y)) {}
+  constexpr Vector(const Vector<float>& _other)
+      : x(ScalarCast<int>(_other.x)), y(ScalarCast<int>(_other.y)) {}
 
-  constexpr Vector operator+(const Vector& _other) const { return {WrapAdd(x, _other.x), WrapAdd(y, _other.y)}; }
-  constexpr Vector operator-(const Vector& _other) const { return {WrapSub(x, _other.x), WrapSub(y, _other.y)}; }
+  constexpr Vector operator+(const Vector& _other) const {
+    return {WrapAdd(x, _other.x), WrapAdd(y, _other.y)};
+  }
+  constexpr Vector operator-(const Vector& _other) const {
+    return {WrapSub(x, _other.x), WrapSub(y, _other.y)};
+  }
   // Summed in float, then truncated.
   constexpr Vector operator+(const Vector<float>& _other) const {
     return {static_cast<float>(x) + _other.x, static_cast<float>(y) + _other.y};
@@ -85,12 +92,18 @@ struct Vector<int> {
 
   constexpr Vector operator*(int _factor) const { return {WrapMul(x, _factor), WrapMul(y, _factor)}; }
   // Truncates toward zero; a zero divisor gives (0, 0) instead of a processor fault.
-  constexpr Vector operator/(int _divisor) const { return {SafeDivide(x, _divisor), SafeDivide(y, _divisor)}; }
+  constexpr Vector operator/(int _divisor) const {
+    return {SafeDivide(x, _divisor), SafeDivide(y, _divisor)};
+  }
 
   // The transform is computed in float, then truncated.
-  constexpr Vector operator*(const FloatMatrix& _matrix) const { return Vector(Vector<float>(*this) * _matrix); }
+  constexpr Vector operator*(const FloatMatrix& _matrix) const {
+    return Vector(Vector<float>(*this) * _matrix);
+  }
 
-  constexpr int Dot(const Vector& _other) const { return WrapAdd(WrapMul(x, _other.x), WrapMul(y, _other.y)); }
+  constexpr int Dot(const Vector& _other) const {
+    return WrapAdd(WrapMul(x, _other.x), WrapMul(y, _other.y));
+  }
   // Computed in float, then truncated.
   constexpr int Dot(const Vector<float>& _other) const { return ScalarCast<int>(_other.Dot(*this)); }
   constexpr int ModSqr() const { return Dot(*this); }
@@ -116,5 +129,9 @@ constexpr float Vector<float>::Dot(const Vector<int>& _other) const { return Dot
 constexpr bool Vector<float>::operator==(const Vector<int>& _other) const { return *this == Vector(_other); }
 
 constexpr Vector<float> operator*(float _factor, const Vector<float>& _vector) { return _vector * _factor; }
+
+// Vectors are stored in place inside binary declaration records.
+static_assert(sizeof(Vector<float>) == 8 && std::is_trivially_copyable_v<Vector<float>>);
+static_assert(sizeof(Vector<int>) == 8 && std::is_trivially_copyable_v<Vector<int>>);
 
 }  // namespace vq::misc

@@ -12,9 +12,9 @@ namespace {
   if (_c.Red == _red && _c.Green == _green && _c.Blue == _blue && _c.Alpha == _alpha) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "got (" << _c.Red << ", " << _c.Green << ", " << _c.Blue << ", "
-                                       << _c.Alpha << "), expected (" << _red << ", " << _green << ", " << _blue
-                                       << ", " << _alpha << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << _c.Red << ", " << _c.Green << ", " << _c.Blue << ", " << _c.Alpha << "), expected ("
+         << _red << ", " << _green << ", " << _blue << ", " << _alpha << ")";
 }
 
 struct Channels {
@@ -53,11 +53,9 @@ TEST(Color, PackingRoundTripsAndSpillsOutOfRangeChannels) {
     Color color;
     vq::u32 packed;
   } cases[] = {
-      {Color(0x80FF4020u), 0x80FF4020u},
-      {Color(), 0xFFFFFFFFu},
-      {Color(0u), 0u},
-      {Rgba(0, 0, 256, 0), 0x00000100u},   // blue spills into green
-      {Rgba(0, 0, -1, 0), 0xFFFFFFFFu},    // sign-extended over every byte
+      {Color(0x80FF4020u), 0x80FF4020u}, {Color(), 0xFFFFFFFFu}, {Color(0u), 0u},
+      {Rgba(0, 0, 256, 0), 0x00000100u},  // blue spills into green
+      {Rgba(0, 0, -1, 0), 0xFFFFFFFFu},   // sign-extended over every byte
       {Rgba(1, 0, 0, 255), 0xFF010000u},
   };
   for (const Case& c : cases) {
@@ -83,12 +81,12 @@ TEST(Color, Products) {
     Color got;
     Channels expected;
   } cases[] = {
-      {Color() * Rgba(10, 20, 30, 40), {10, 20, 30, 40}},       // white is neutral
+      {Color() * Rgba(10, 20, 30, 40), {10, 20, 30, 40}},  // white is neutral
       {Rgba(10, 20, 30, 40) * Color(), {10, 20, 30, 40}},
       {Rgba(128, 128, 128, 128) * Rgba(128, 128, 128, 128), {64, 64, 64, 64}},  // 64.25 truncated
       {product, {100, 50, 25, 255}},
       {Rgba(10, 20, 30, 255) * Rgba(255, 255, 255, 0), {10, 20, 30, 0}},  // zero alpha wins
-      {Rgba(300, -5, 255, 255) * Color(), {255, 0, 255, 255}},  // 300 stays 300, then clamped
+      {Rgba(300, -5, 255, 255) * Color(), {255, 0, 255, 255}},            // 300 stays 300, then clamped
       {inPlace, {20, 100, 0, 100}},
       // A product far above 255 stays bright instead of wrapping through 16 bits.
       {Rgba(32767, 32767, -32768, 255) * Rgba(32767, 2, -32768, 255), {255, 255, 255, 255}},

@@ -92,7 +92,8 @@ TEST(GeometryFunctions, ModuleAndClamp) {
   EXPECT_EQ(geo::CalculateFloatVectorModule(FV()), 0.f);
   struct IntCase {
     int value, lo, hi, expected;
-  } intCases[] = {{5, 10, 0, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {15, 10, 0, 10}, {-3, 10, 0, 0}, {7, 7, 7, 7}};
+  } intCases[] = {{5, 10, 0, 5},   {-1, 0, 10, 0}, {11, 0, 10, 10},
+                  {15, 10, 0, 10}, {-3, 10, 0, 0}, {7, 7, 7, 7}};
   for (const IntCase& c : intCases) {
     EXPECT_EQ(geo::Clamp(c.value, c.lo, c.hi), c.expected) << c.value << " in " << c.lo << ".." << c.hi;
   }
@@ -124,10 +125,8 @@ TEST(GeometryFunctions, NearestSegmentPosition) {
   struct Case {
     FV a, b, p, expected;
   } cases[] = {
-      {{0, 0}, {10, 0}, {5, 5}, {5, 0}},
-      {{0, 0}, {10, 0}, {-3, 2}, {0, 0}},
-      {{0, 0}, {10, 0}, {14, 1}, {10, 0}},
-      {{0, 0}, {10, 10}, {0, 10}, {5, 5}},
+      {{0, 0}, {10, 0}, {5, 5}, {5, 0}},   {{0, 0}, {10, 0}, {-3, 2}, {0, 0}},
+      {{0, 0}, {10, 0}, {14, 1}, {10, 0}}, {{0, 0}, {10, 10}, {0, 10}, {5, 5}},
       {{2, 2}, {2, 2}, {7, -1}, {2, 2}},  // a segment without length
   };
   for (const Case& c : cases) {
@@ -168,7 +167,8 @@ TEST(GeometryFunctions, PositionOnSegmentIsStrict) {
   struct Case {
     FV p;
     bool on;
-  } cases[] = {{{5, 0}, true}, {{0.01f, 0}, true}, {{0, 0}, false}, {{10, 0}, false}, {{12, 0}, false}, {{-1, 0}, false}};
+  } cases[] = {{{5, 0}, true},   {{0.01f, 0}, true}, {{0, 0}, false},
+               {{10, 0}, false}, {{12, 0}, false},   {{-1, 0}, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(geo::IsPosOnSegment(c.p, FV(0, 0), FV(10, 0)), c.on) << c.p.x;
   }
@@ -224,8 +224,8 @@ TEST(QuadMapping, AxisAlignedSquare) {
   struct Case {
     FV point, local;
   } cases[] = {
-      {{0, 0}, {0, 0}},     {{10, 0}, {1, 0}},       {{10, 10}, {1, 1}},
-      {{0, 10}, {0, 1}},    {{5, 5}, {0.5f, 0.5f}},  {{2.5f, 7.5f}, {0.25f, 0.75f}},
+      {{0, 0}, {0, 0}},           {{10, 0}, {1, 0}},      {{10, 10}, {1, 1}},
+      {{0, 10}, {0, 1}},          {{5, 5}, {0.5f, 0.5f}}, {{2.5f, 7.5f}, {0.25f, 0.75f}},
       {{0.005f, 0.005f}, {0, 0}},  // within 0.01 of a corner: snapped
       {{-5, 5}, {-0.5f, 0.5f}},    // outside: the far side of corner 0 is negative
   };
@@ -272,12 +272,13 @@ TEST(QuadMapping, AnyPointAndAnyQuadGiveNumbers) {
       Poly<4>({0, 0}, {10, 10}, {10, 0}, {0, 10}),  // self-crossing
   };
   // (700, -400) lies on no line of the perspective quad's families (negative discriminant).
-  const FV points[] = {{5, 5}, {700, -400}, {-300, 2000}, {1e4f, -1e4f}, {500, 100}, {0, 0}, {15, 10}, {-50, 3}};
+  const FV points[] = {{5, 5},     {700, -400}, {-300, 2000}, {1e4f, -1e4f},
+                       {500, 100}, {0, 0},      {15, 10},     {-50, 3}};
   for (const Poly<4>& quad : quads) {
     for (const FV& point : points) {
       const FV local = geo::Poly4ConvertToLocalPos(quad, point);
-      EXPECT_TRUE(IsFinite(local)) << "(" << point.x << ", " << point.y << ") -> (" << local.x << ", " << local.y
-                                   << ")";
+      EXPECT_TRUE(IsFinite(local)) << "(" << point.x << ", " << point.y << ") -> (" << local.x << ", "
+                                   << local.y << ")";
     }
   }
   EXPECT_TRUE(VectorNear(geo::Poly4ConvertToLocalPos(Poly<4>(), FV(5, 5)), FV(0.5f, 0.5f)));

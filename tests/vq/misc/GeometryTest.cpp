@@ -66,8 +66,8 @@ TEST(Vector, IntOperatorsTruncateTowardZeroAndNeverTrap) {
     IV got;
     IV expected;
   } cases[] = {
-      {IV(1, 1) + FV(0.5f, 0.5f), {1, 1}},     // 1.5 truncated
-      {IV(1, 1) - FV(0.5f, 0.5f), {1, 1}},     // 0.5 truncated to 0 first
+      {IV(1, 1) + FV(0.5f, 0.5f), {1, 1}},  // 1.5 truncated
+      {IV(1, 1) - FV(0.5f, 0.5f), {1, 1}},  // 0.5 truncated to 0 first
       {IV(0, 0) - FV(1.5f, -1.5f), {-1, 1}},
       {IV(2, 3) + IV(4, 5), {6, 8}},
       {IV(2, 3) - IV(4, 5), {-2, -2}},
@@ -133,7 +133,7 @@ TEST(Rect, RectContainmentIncludesEdges) {
     Rect<int> inner;
     bool inside;
   } cases[] = {
-      {{0, 0, 10, 10}, true}, {{2, 2, 3, 3}, true},  {{5, 5, 5, 5}, true},
+      {{0, 0, 10, 10}, true}, {{2, 2, 3, 3}, true},   {{5, 5, 5, 5}, true},
       {{5, 5, 6, 5}, false},  {{-1, 0, 5, 5}, false}, {{20, 20, 0, 0}, false},
   };
   for (const Case& c : cases) {
@@ -247,8 +247,8 @@ TEST(Poly, PointContainmentIsStrictInEitherDirection) {
   struct Case {
     float x, y;
     bool inside;
-  } cases[] = {{5, 5, true}, {0.5f, 9.5f, true}, {10, 5, false}, {5, 0, false},
-               {0, 0, false}, {11, 5, false}, {-1, -1, false}, {kNaN, 5, false}};
+  } cases[] = {{5, 5, true},  {0.5f, 9.5f, true}, {10, 5, false},  {5, 0, false},
+               {0, 0, false}, {11, 5, false},     {-1, -1, false}, {kNaN, 5, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(clockwise.IsContains(c.x, c.y), c.inside) << c.x << ", " << c.y;
     EXPECT_EQ(counter.IsContains(c.x, c.y), c.inside) << c.x << ", " << c.y;
