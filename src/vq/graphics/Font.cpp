@@ -1,6 +1,9 @@
 // Glyph and kerning lookups over a font data block: binary searches over sorted records.
 #include "vq/graphics/Font.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vq/diag/Assert.h"
 
 namespace vq::graphics {
@@ -75,10 +78,11 @@ s32 CFont::GetStringWidth(std::u16string_view _text) const {
   u16 previous = 0;
   for (char16_t c : _text) {
     if (const FontGlyph* glyph = FindGlyph(c))
-      width += s32(glyph->Advance) + m_SymbolGap + GetKerning(*glyph, previous);
+      width += double(s64(glyph->Advance) + m_SymbolGap + GetKerning(*glyph, previous));
     previous = c;
   }
-  return s32(width);
+  // Truncated toward zero; a damaged file's metrics must not push it outside 32 bits.
+  return s32(std::clamp(width, double(INT32_MIN), double(INT32_MAX)));
 }
 
 }  // namespace vq::graphics

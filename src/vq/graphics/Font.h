@@ -28,7 +28,7 @@ class CFont {
   s32 GetStringWidth(std::u16string_view _text) const;
 
   // Height of a text line's cell: the glyph body and its top and bottom padding.
-  s32 GetCellHeight() const { return m_PixHeight + m_PaddingTop + m_PaddingBottom; }
+  float GetCellHeight() const { return float(s64(m_PixHeight) + m_PaddingTop + m_PaddingBottom); }
 
   const FontData* m_Data = nullptr;
   vq::String<char, 88> m_Id;

@@ -26,7 +26,7 @@ bool CTextRender::WalkModuleNormalRender::Begin(WalkContext& _ctx) {
 bool CTextRender::WalkModuleNormalRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                  u32 _width) {
   if (_ctx.lineBackgroundColor.ToARGB() != 0)
-    _ctx.canvas->FillRect(float(_ctx.rect.X + s32(_x)), float(_ctx.rect.Y + s32(_y)),
+    _ctx.canvas->FillRect(float(s64(_ctx.rect.X) + s32(_x)), float(s64(_ctx.rect.Y) + s32(_y)),
                           float(_width), _ctx.cellHeight, _ctx.lineBackgroundColor);
   return true;
 }
@@ -36,9 +36,9 @@ bool CTextRender::WalkModuleNormalRender::OnChar(WalkContext& _ctx, const CharIn
   if (!m_HasTexture) return true;
   const FontGlyph& g = *_info.glyph;
   const u32 color = IsSelected(_ctx, _info.index) ? m_SelectedColor : m_PlainColor;
-  const float left = float(_ctx.rect.X + s32(_info.x) - _ctx.font->m_PaddingLeft);
+  const float left = float(s64(_ctx.rect.X) + s32(_info.x) - _ctx.font->m_PaddingLeft);
   const float right = left + float(g.Width);
-  const float top = float(_ctx.rect.Y + s32(_info.y));
+  const float top = float(s64(_ctx.rect.Y) + s32(_info.y));
   const float bottom = top + _ctx.cellHeight;
   const TextVertex tl{left, top, color, g.U1, g.V1};
   const TextVertex tr{right, top, color, g.U2, g.V1};
@@ -75,13 +75,13 @@ bool CTextRender::WalkModuleSelectionRender::OnChar(WalkContext& _ctx, const Cha
     Flush(_ctx);
     return true;
   }
-  const float left = float(_ctx.rect.X + s32(_info.x));
+  const float left = float(s64(_ctx.rect.X) + s32(_info.x));
   if (m_RunOpen) {
     m_Run[2] = left + float(_info.glyph->Advance) - m_Run[0];
   } else {
     m_RunOpen = true;
     m_Run[0] = left;
-    m_Run[1] = float(_ctx.rect.Y + s32(_info.y));
+    m_Run[1] = float(s64(_ctx.rect.Y) + s32(_info.y));
     m_Run[2] = float(_info.glyph->Advance);
     m_Run[3] = _ctx.cellHeight;
   }
@@ -94,7 +94,7 @@ bool CTextRender::WalkModuleSelectionRender::End(WalkContext& _ctx) {
 }
 
 bool CTextRender::WalkModuleCharPosCalculator::OnChar(WalkContext& _ctx, const CharInfo& _info) {
-  *m_Result = vq::misc::Rect<int>{_ctx.rect.X + s32(_info.x), _ctx.rect.Y + s32(_info.y),
+  *m_Result = vq::misc::Rect<int>{s32(s64(_ctx.rect.X) + s32(_info.x)), s32(s64(_ctx.rect.Y) + s32(_info.y)),
                       s32(_info.glyph->Advance), _ctx.font->m_PixHeight};
   return _info.index < m_Wanted;
 }
@@ -148,8 +148,8 @@ bool CTextRender::WalkModuleTextSizeCalculator::OnLine(WalkContext& _ctx, u32, u
 
 bool CTextRender::WalkModuleUnderlineRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                     u32 _width) {
-  const float x = float(_ctx.rect.X + s32(_x));
-  const float y = float(_ctx.rect.Y + s32(_y) + _ctx.font->m_Baseline + 8);
+  const float x = float(s64(_ctx.rect.X) + s32(_x));
+  const float y = float(s64(_ctx.rect.Y) + s32(_y) + _ctx.font->m_Baseline + 8);
   _ctx.canvas->DrawLine(x, y, x + float(_width), y, _ctx.textColor);
   return true;
 }
@@ -157,8 +157,8 @@ bool CTextRender::WalkModuleUnderlineRender::OnLine(WalkContext& _ctx, u32, u32 
 bool CTextRender::WalkModuleStrikethroughRender::OnLine(WalkContext& _ctx, u32, u32 _y, u32 _x,
                                                         u32 _width) {
   const s32 baseline = _ctx.font->m_Baseline;
-  const float x = float(_ctx.rect.X + s32(_x));
-  const float y = float(_ctx.rect.Y + s32(_y) + baseline + baseline / 3);
+  const float x = float(s64(_ctx.rect.X) + s32(_x));
+  const float y = float(s64(_ctx.rect.Y) + s32(_y) + baseline + baseline / 3);
   _ctx.canvas->DrawLine(x, y, x + float(_width) + 30.0f, y, _ctx.textColor);
   return true;
 }

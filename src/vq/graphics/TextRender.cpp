@@ -88,12 +88,12 @@ bool CTextRender::Prepare(const CFont& _font, const char16_t* _text, const vq::m
 
 u32 CTextRender::MeasureRun(u32 _start, u32 _end) const {
   const CFont& font = *m_Context.font;
-  s32 width = 0;
+  s64 width = 0;
   u16 previous = 0;
   for (u32 p = _start; p < _end; ++p) {
     const char16_t c = m_Context.text[p];
     if (const FontGlyph* glyph = font.FindGlyph(c))
-      width += font.GetKerning(*glyph, previous) + glyph->Advance + font.m_SymbolGap;
+      width += s64(font.GetKerning(*glyph, previous)) + glyph->Advance + font.m_SymbolGap;
     previous = c;
   }
   return u32(width);
@@ -104,7 +104,7 @@ CTextRender::LineBreak CTextRender::BreakLine(u32 _start, bool _wrap) const {
   const char16_t* text = m_Context.text;
   const u32 end = m_Context.length;
   LineBreak line{0, 0, 0, 0};
-  s32 width = 0;
+  s64 width = 0;
   u16 previous = 0;
   u32 p = _start;
   for (;;) {
@@ -128,7 +128,7 @@ CTextRender::LineBreak CTextRender::BreakLine(u32 _start, bool _wrap) const {
       return line;
     }
     if (const FontGlyph* glyph = font.FindGlyph(c)) {
-      width += font.GetKerning(*glyph, previous) + glyph->Advance + font.m_SymbolGap;
+      width += s64(font.GetKerning(*glyph, previous)) + glyph->Advance + font.m_SymbolGap;
       if (IsTextSpace(c)) line.words += 1;
       if (_wrap && u32(width) >= u32(m_Context.rect.Width)) break;
     }
@@ -154,10 +154,11 @@ CTextRender::LineBreak CTextRender::BreakLine(u32 _start, bool _wrap) const {
 void CTextRender::Walk() {
   WalkContext& ctx = m_Context;
   const CFont& font = *ctx.font;
-  ctx.cellHeight = float(font.GetCellHeight());
-  const s32 lineStep = font.m_PixHeight + font.m_LineGap;
+  ctx.cellHeight = font.GetCellHeight();
+  // 64-bit pen arithmetic: metrics from a damaged file must not overflow a long text.
+  const s64 lineStep = s64(font.m_PixHeight) + font.m_LineGap;
   const bool wrap = (ctx.flags & TextFlags::TextWordBreak) != 0;
-  s32 y = 0;
+  s64 y = 0;
   u32 lineIndex = 0;
   u32 lineStart = 0;
 
@@ -172,10 +173,10 @@ void CTextRender::Walk() {
       p += line.length;
       if (line.reason == 2) break;
     }
-    const s64 block = s64(lineStep) * lines;
+    const s64 block = lineStep * lines;
     const s64 offset = (ctx.flags & TextFlags::TextAlignCenterV) ? (ctx.rect.Height - block) / 2
                                                                  : ctx.rect.Height - block;
-    y = offset > 0 ? s32(offset) : 0;
+    y = offset > 0 ? offset : 0;
   }
 
   while (goOn && lineStart != ctx.length) {
@@ -185,17 +186,17 @@ void CTextRender::Walk() {
     const LineBreak line = BreakLine(lineStart, wrap);
     VQ_ASSERT_TEXT(line.reason != 0, "breakreason");
 
-    s32 gap = 0;
+    s64 gap = 0;
     if ((ctx.flags & TextFlags::TextJustify) && line.words > 2) {
-      gap = (ctx.rect.Width - s32(line.width)) / s32(line.words - 1);
+      gap = (s64(ctx.rect.Width) - s32(line.width)) / s64(line.words - 1);
       if (gap < 0) gap = 0;
     }
-    s32 x = 0;
-    s32 offset = 0;
+    s64 x = 0;
+    s64 offset = 0;
     if (ctx.flags & TextFlags::TextAlignCenterH)
-      offset = (ctx.rect.Width - s32(line.width)) / 2;
+      offset = (s64(ctx.rect.Width) - s32(line.width)) / 2;
     else if (ctx.flags & TextFlags::TextAlignRight)
-      offset = ctx.rect.Width - s32(line.width);
+      offset = s64(ctx.rect.Width) - s32(line.width);
     if (offset > 0) x = offset;
 
     for (int i = 0; i < m_ModuleCount && goOn; ++i)
@@ -214,7 +215,7 @@ void CTextRender::Walk() {
           x += font.GetKerning(*glyph, previous);
           const CharInfo info{u16(c), s32(p), u32(x), u32(y), glyph};
           for (int i = 0; i < m_ModuleCount && goOn; ++i) goOn = m_Modules[i]->OnChar(ctx, info);
-          x += glyph->Advance + font.m_SymbolGap;
+          x += s64(glyph->Advance) + font.m_SymbolGap;
         }
         if ((ctx.flags & TextFlags::TextJustify) && IsTextSpace(c)) x += gap;
       }

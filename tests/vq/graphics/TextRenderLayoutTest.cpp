@@ -309,3 +309,25 @@ TEST_F(TextLayout, AHundredThousandCharactersWrap) {
                                upper));
   EXPECT_EQ(index, 999 * 100 + 1);  // the second letter of the last line
 }
+
+TEST_F(TextLayout, AbsurdMetricsOfADamagedFontStayHarmless) {
+  // A block passes the structural check whatever its metrics say.
+  std::vector<vq::u8> block = m_Mono->block;
+  auto* header = reinterpret_cast<vq::graphics::FontData*>(block.data());
+  header->PixHeight = 0x7FFFFFF0;
+  header->LineGap = 0x7FFFFFF0;
+  header->SymbolGap = 0x7FFFFFFF;
+  header->PaddingBottom = 0x7FFFFFFF;
+  ASSERT_TRUE(vq::graphics::CheckFontData(block.data(), block.size(), nullptr));
+  vq::graphics::CFont font;
+  font.SetData(header);
+  std::u16string text;
+  while (text.size() < 100000) text += u"abc\ndef gh ";
+  vq::s32 index = -1;
+  bool left = false, upper = false;
+  ASSERT_TRUE(m_Render.HitTest(font, text.c_str(), TextBox{0, 0, 500, 500},
+                               TextFlags::TextWordBreak | TextFlags::TextAlignBottom |
+                                   TextFlags::TextJustify,
+                               0, 1, 1, true, index, left, upper));
+  EXPECT_EQ(index, 0);
+}
