@@ -331,3 +331,12 @@ TEST_F(TextLayout, AbsurdMetricsOfADamagedFontStayHarmless) {
                                0, 1, 1, true, index, left, upper));
   EXPECT_EQ(index, 0);
 }
+
+TEST_F(TextLayout, EllipsisIsReportedAndLaysOutAsWithoutIt) {
+  k47test::AssertionRecorder asserts;
+  k47test::CRecordingTextCanvas canvas;
+  ASSERT_TRUE(m_Render.RenderText(canvas, Font(), u"abc", TextBox{0, 0, 15, 100},
+                                  TextFlags::TextWordEllipsis, 0, {}, -1, -1));
+  EXPECT_EQ(Describe(u"abc", Placed(canvas), Font()), "0,0:abc");
+  EXPECT_TRUE(asserts.Saw("!(_draw_flags & CRenderer::TextWordEllipsis)"));
+}
