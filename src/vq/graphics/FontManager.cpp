@@ -8,11 +8,37 @@
 #include "vq/diag/Log.h"
 #include "vq/diag/Message.h"
 #include "vq/graphics/FontProperties.h"
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/Texture.h"
 #include "vq/misc/GamePack.h"
 
 namespace vq::core {
 
 using vq::graphics::FontData;
+
+namespace {
+
+class CTextureManagerFontTextures : public CFontTextureSource {
+ public:
+  bool FindTexture(const vq::misc::InternedString& _id, TextureInfo& _info) override {
+    vq::graphics::CTexture* texture = CTextureManager::Instance()->GetItem(_id.c_str());
+    if (!texture) return false;
+    _info.texture = texture;
+    if (const vq::graphics::CSurface* surface = texture->GetSurface()) {
+      _info.width = surface->GetWidth();
+      _info.height = surface->GetHeight();
+    }
+    _info.parts = texture->GetData() ? texture->GetData()->parts_amount : 1;
+    return true;
+  }
+};
+
+CFontTextureSource& DefaultTextureSource() {
+  static CTextureManagerFontTextures s_Source;
+  return s_Source;
+}
+
+}  // namespace
 
 CFontManager* CFontManager::Instance() {
   static CFontManager* s_Instance = new CFontManager();  // lives to the end of the process
@@ -34,8 +60,8 @@ bool CFontManager::LoadResource(const FontDeclaration& _declaration, vq::graphic
   _font.m_Id = _declaration.m_Id.c_str();
   _font.m_Color = _declaration.m_Color;
   CFontTextureSource::TextureInfo texture;
-  if (!m_TextureSource || !m_TextureSource->FindTexture(_declaration.m_Image, texture) ||
-      !texture.texture) {
+  CFontTextureSource& source = m_TextureSource ? *m_TextureSource : DefaultTextureSource();
+  if (!source.FindTexture(_declaration.m_Image, texture) || !texture.texture) {
     VQ_LOG("font", vq::diag::LogError, "Cannot find '%s' font's texture '%s'",
            _declaration.m_Id.c_str(), _declaration.m_Image.c_str());
     return false;

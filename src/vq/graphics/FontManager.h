@@ -48,6 +48,7 @@ class CFontManager : public CResourceManager<vq::graphics::CFont, FontDeclaratio
   // Writes every block built from XML next to its properties file as "<file>.bindump".
   bool SaveBindumps();
 
+  // Glyph textures come from the texture manager unless a source is set (tests, tools).
   void SetTextureSource(CFontTextureSource* _source) { m_TextureSource = _source; }
 
  private:
