@@ -19,8 +19,12 @@ void Replay(const char* _folder, Entry _entry) {
     const std::string name = file.path().filename().string();
     const std::string data = k47test::ReadFile(file.path().string());
     const bool accepted = _entry(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
-    if (name.rfind("accepted_", 0) == 0) EXPECT_TRUE(accepted) << name;
-    if (name.rfind("refused_", 0) == 0) EXPECT_FALSE(accepted) << name;
+    if (name.rfind("accepted_", 0) == 0) {
+      EXPECT_TRUE(accepted) << name;
+    }
+    if (name.rfind("refused_", 0) == 0) {
+      EXPECT_FALSE(accepted) << name;
+    }
     ++replayed;
   }
   EXPECT_GT(replayed, 0) << folder;

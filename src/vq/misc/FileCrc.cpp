@@ -54,8 +54,15 @@ bool Compress(const char16_t* _source, const char16_t* _target) {
   if (!_source || !_target) return false;
   FilePtr source(sys::FileOpenW(_source, u"rb"));
   if (!source) return false;
-  gzFile target = gzopen(UnicodeToAnsi(_target).c_str(), "wb6 ");
-  if (!target) return false;
+  const int fd = sys::CreateOwnerOnlyFile(_target);
+  gzFile target = fd >= 0 ? gzdopen(fd, "wb6 ") : nullptr;  // gzclose closes the descriptor
+  if (!target) {
+    if (fd >= 0) {
+      sys::CloseFileDescriptor(fd);
+      sys::DeleteFile(_target);
+    }
+    return false;
+  }
   std::unique_ptr<char[]> buffer(new char[kBlockSize]);
   bool ok = true;
   while (ok) {

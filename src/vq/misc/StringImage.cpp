@@ -23,8 +23,16 @@ bool IsValidImage(const void* _image, std::size_t _size, u32 _magic) {
 }
 
 std::vector<u32> BuildImage(std::vector<std::pair<s32, std::u16string>> _texts, u32 _magic) {
-  std::stable_sort(_texts.begin(), _texts.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Equal ids keep their order; std::stable_sort's buffer trips AddressSanitizer on libstdc++ 12.
+  std::vector<std::size_t> order(_texts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return _texts[a].first != _texts[b].first ? _texts[a].first < _texts[b].first : a < b;
+  });
+  std::vector<std::pair<s32, std::u16string>> sorted;
+  sorted.reserve(_texts.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(_texts[i]));
+  _texts = std::move(sorted);
   std::size_t size = kHeaderSize + _texts.size() * sizeof(Record);
   for (const auto& t : _texts) size += (t.second.size() + 1) * 2;
   std::vector<u32> storage((size + 3) / 4, 0);

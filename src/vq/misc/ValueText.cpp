@@ -45,4 +45,27 @@ const char* RectToString(float _x, float _y, float _width, float _height) {
                       FloatPrecision(_width), _width, FloatPrecision(_height), _height));
 }
 
+const char* RectToString(const Rect<float>& _rect) {
+  return RectToString(_rect.X, _rect.Y, _rect.Width, _rect.Height);
+}
+
+const char* VectorToString(const Vector<float>& _vector) {
+  return Store(Format("%.*f %.*f", FloatPrecision(_vector.x), _vector.x, FloatPrecision(_vector.y), _vector.y));
+}
+
+const char* IntVectorToString(const Vector<int>& _vector) { return Store(Format("%i %i", _vector.x, _vector.y)); }
+
+const char* PolyToString(const Poly<4>& _poly) {
+  std::string text;
+  for (unsigned int i = 0; i < 4; ++i) {
+    const Vector<float>& p = _poly.Point(i);
+    text += Format(i == 0 ? "%.*f %.*f" : " %.*f %.*f", FloatPrecision(p.x), p.x, FloatPrecision(p.y), p.y);
+  }
+  return Store(text);
+}
+
+const char* ColorToString(const graphics::Color& _color) {
+  return Store(Format("%d", static_cast<int>(_color.ToARGB())));
+}
+
 }  // namespace vq::misc

@@ -1,7 +1,7 @@
 #include "vq/misc/XmlReader.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace vq::misc {
@@ -36,23 +36,20 @@ int HexDigit(char _c) {
   return -1;
 }
 
-// The one work buffer of a parse for decoded values and texts.
+// The one work buffer of a parse for decoded values and texts; it only grows.
 class CScratch {
  public:
-  ~CScratch() { std::free(m_Data); }
   char* Reserve(std::size_t _needed) {
     if (_needed > m_Capacity) {
       const std::size_t capacity = _needed > 128 ? _needed : 128;
-      char* grown = static_cast<char*>(std::realloc(m_Data, capacity));
-      if (!grown) return nullptr;
-      m_Data = grown;
+      m_Data.reset(new char[capacity]);  // nothing in it outlives the value being decoded
       m_Capacity = capacity;
     }
-    return m_Data;
+    return m_Data.get();
   }
 
  private:
-  char* m_Data = nullptr;
+  std::unique_ptr<char[]> m_Data;
   std::size_t m_Capacity = 0;
 };
 

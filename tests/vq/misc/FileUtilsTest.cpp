@@ -63,6 +63,8 @@ TEST(Compress, RoundTripsAcrossTheBlockSize) {
     ASSERT_TRUE(vq::misc::Compress(W(dir.File("src")).c_str(), W(dir.File("src.gz")).c_str())) << size;
     ASSERT_TRUE(vq::misc::Uncompress(W(dir.File("src.gz")).c_str(), W(dir.File("back")).c_str())) << size;
     EXPECT_EQ(k47test::ReadFile(dir.File("back")), data) << size;
+    EXPECT_EQ(Mode(dir.File("src.gz")), 0600);
+    EXPECT_EQ(Mode(dir.File("back")), 0600);
   }
 }
 
@@ -140,6 +142,9 @@ TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {
   summer.tm_hour = 14; summer.tm_min = 30; summer.tm_sec = 5; summer.tm_isdst = -1;
   std::tm winter = summer;
   winter.tm_mon = 0;
+  std::tm probe = summer;
+  std::mktime(&probe);
+  ASSERT_EQ(probe.tm_isdst, 1) << "the time zone database is needed for this test";
   for (std::tm t : {summer, winter}) {
     const vq::s64 time = static_cast<vq::s64>(std::mktime(&t));
     std::string text;

@@ -87,10 +87,13 @@ TEST_F(GamePackTest, FindsTheFirstOfTheFourPlacesInOrder) {
 
 TEST_F(GamePackTest, RegionalLanguageFallsBackToItsBaseCode) {
   vq::misc::sys::SetUserPreferredLanguage("en-US");
-  Pack({{"!langs/en/t.txt", "english"}, {"t.txt", "plain"}});
+  Pack({{"!langs/en/t.txt", "english"}, {"t.txt", "plain"}, {"dir/x.txt", "x"}});
+  k47test::LogCapture log;
   const CGamePack gamePack("game.pack");
+  EXPECT_TRUE(log.Contains("[gamepack][1]: User preferred language: en-US"));
   EXPECT_STREQ(gamePack.GetLanguage(), "en");
   EXPECT_EQ(Read(gamePack, "t.txt"), "english");
+  EXPECT_EQ(Read(gamePack, "dir\\x.txt"), "x");
 }
 
 TEST_F(GamePackTest, LongLocalizedNamesAreNotSearchedInTheLanguageRange) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,12 @@ TEST_F(StringTableTest, UsesAValidImageInPlace) {
   table.Load(pack);
   EXPECT_EQ(std::u16string(table.GetString(1)), u"one");
   EXPECT_EQ(std::u16string(table.GetString(5)), u"five");
+
+  ASSERT_EQ(std::remove("properties/strings.bindump"), 0);
+  k47test::WriteFile("properties/strings.xml.bin_utf16le",
+                     Bytes(strings::BuildImage({{2, u"two"}}, strings::kCompiledMagic)));
+  table.Load(pack);
+  EXPECT_EQ(std::u16string(table.GetString(2)), u"two");
 }
 
 TEST_F(StringTableTest, DamagedImagesFallBackToTheXml) {

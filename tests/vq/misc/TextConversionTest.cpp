@@ -41,6 +41,13 @@ TEST(ValueText, WritesThreeDecimalsOnlyForFractions) {
   EXPECT_STREQ(BoolToString(false), "false");
   EXPECT_STREQ(ShortVectorToString(-3, 7), "-3 7");
   EXPECT_STREQ(RectToString(1.0f, 2.5f, 3.0f, 0.25f), "1 2.500 3 0.250");
+  EXPECT_STREQ(RectToString(Rect<float>(1.0f, 2.5f, 3.0f, 0.25f)), "1 2.500 3 0.250");
+  EXPECT_STREQ(VectorToString(Vector<float>(0.5f, 2.0f)), "0.500 2");
+  EXPECT_STREQ(IntVectorToString(Vector<int>(-4, 9)), "-4 9");
+  EXPECT_STREQ(PolyToString(Poly<4>(Vector<float>(0, 0), Vector<float>(1.5f, 0), Vector<float>(1, 2), Vector<float>(0, 2))),
+               "0 0 1.500 0 1 2 0 2");
+  EXPECT_STREQ(ColorToString(vq::graphics::Color(0x80FF0000u)), "-2130771968");
+  EXPECT_STREQ(ColorToString(vq::graphics::Color(0, 0, 255)), "-16776961");
 }
 
 TEST(StringFormat, FormatsTheSmallWideSyntax) {

@@ -1,6 +1,7 @@
 #include "vq/misc/sys/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,11 +181,30 @@ bool ListFilesRecursive(const std::string& _folder, std::vector<std::string>& _n
 
 std::FILE* FileOpenW(const char16_t* _path, const char16_t* _mode) {
   if (!_path || !_mode) return nullptr;
-  return std::fopen(Narrow(_path).c_str(), Narrow(_mode).c_str());
+  return FileOpenA(Narrow(_path).c_str(), Narrow(_mode).c_str());
 }
 
 std::FILE* FileOpenA(const char* _path, const char* _mode) {
-  return _path && _mode ? std::fopen(_path, _mode) : nullptr;
+  if (!_path || !_mode || !*_path) return nullptr;
+  const std::string mode = _mode;
+  if (mode.find_first_of("wa") == std::string::npos) return std::fopen(_path, _mode);
+  const bool update = mode.find('+') != std::string::npos;
+  const int flags = O_CREAT | O_CLOEXEC | (update ? O_RDWR : O_WRONLY) |
+                    (mode.find('a') != std::string::npos ? O_APPEND : O_TRUNC);
+  const int fd = ::open(_path, flags, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, _mode);
+  if (!file) ::close(fd);
+  return file;
+}
+
+int CreateOwnerOnlyFile(const char16_t* _path) {
+  if (!_path || !*_path) return -1;
+  return ::open(Narrow(_path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+void CloseFileDescriptor(int _fd) {
+  if (_fd >= 0) ::close(_fd);
 }
 
 int AccessW(const char16_t* _path, int _mode) { return AccessA(Narrow(_path).c_str(), _mode); }

@@ -39,8 +39,12 @@ int EnumFolderFiles(const char* _prefix, EnumFilesCallback _callback, void* _use
 // links are not followed). False when _folder cannot be read.
 bool ListFilesRecursive(const std::string& _folder, std::vector<std::string>& _names);
 
+// The runtime's open; a file that a writing mode creates is readable by the user only (0600).
 std::FILE* FileOpenW(const char16_t* _path, const char16_t* _mode);
 std::FILE* FileOpenA(const char* _path, const char* _mode);
+// A new or emptied file for writing, readable by the user only; a descriptor, or -1.
+int CreateOwnerOnlyFile(const char16_t* _path);
+void CloseFileDescriptor(int _fd);
 // The runtime's access test: mode 0 checks existence; 0 when allowed, -1 otherwise.
 int AccessW(const char16_t* _path, int _mode);
 int AccessA(const char* _path, int _mode);
