@@ -106,6 +106,7 @@ bool CRenderDevice::BeginScene() {
   ApplyStates(true);
   m_VertexCount = 0;
   m_PrimitiveType = NoPrimitive;
+  m_DrawCalls = 0;
   return true;
 }
 
@@ -217,6 +218,7 @@ void CRenderDevice::Flush() {
   if (m_PrimitiveType == PrimitiveTriangleList) primitives = count / 3;
   if (m_PrimitiveType == PrimitiveLineList) primitives = count / 2;
   if (CDevice* device = Device()) {
+    ++m_DrawCalls;
     device->DrawPrimitiveUP(static_cast<PrimitiveType>(m_PrimitiveType), primitives, m_Batch,
                             m_Stride);
   }

@@ -50,6 +50,9 @@ class CRenderDevice {
   void PushRawVertices(u32 _type, const void* _data, u32 _count, u32 _fvf, u32 _stride);
   void Flush();
 
+  // Draw calls that reached the device since the last BeginScene.
+  u32 GetDrawCallCount() const { return m_DrawCalls; }
+
   void RequestSnapshot() { m_SnapshotRequested = true; }
   bool IsSnapshotRequested() const { return m_SnapshotRequested; }
   bool EnumerateResolutions(std::list<Resolution>& _resolutions);
@@ -78,6 +81,7 @@ class CRenderDevice {
   u32 m_FVF = 0;
   u32 m_Stride = 0;
   u32 m_VertexCount = 0;
+  u32 m_DrawCalls = 0;
   alignas(16) u8 m_Batch[BatchBytes];
 };
 

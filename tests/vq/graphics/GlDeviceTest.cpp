@@ -72,6 +72,33 @@ TEST_F(GlDeviceTest, EveryTextureFormatShowsItsTrueColours) {
   }
 }
 
+TEST_F(GlDeviceTest, StageOperationsCombineTextureAndDiffuse) {
+  struct Case {
+    const char* name;
+    u32 op;
+    u32 expected;
+  };
+  // Texel (200, 100, 50), diffuse (255, 128, 255).
+  const Case cases[] = {{"modulate", TextureOpModulate, 0xFFC83232u},
+                        {"texture", TextureOpSelectArg1, 0xFFC86432u},
+                        {"diffuse", TextureOpSelectArg2, 0xFFFF80FFu},
+                        {"add", TextureOpAdd, 0xFFFFE4FFu},
+                        {"disabled", TextureOpDisable, 0xFFFF80FFu}};
+  const u32 texel[1] = {0xFFC86432u};
+  m_Device->SetBlendMode(BlendNone);
+  m_Device->SetTexture(0, Texture(1, 1, FormatA8R8G8B8, texel));
+  float x = 0;
+  for (const Case& c : cases) {
+    m_Device->SetStageState(0, StageColorOp, c.op);
+    Quad(x, 0, 4, 4, 0xFFFF80FFu);
+    x += 8;
+  }
+  Image frame = ReadFrame();
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    EXPECT_EQ(At(frame, static_cast<u32>(i * 8 + 1), 1), cases[i].expected) << cases[i].name;
+  }
+}
+
 TEST_F(GlDeviceTest, LockWithoutDiscardReadsBackTheTexture) {
   const u32 pixels[4] = {0x80112233u, 0xFF445566u, 0x00778899u, 0xFFAABBCCu};
   CDeviceTexture* t = Texture(2, 2, FormatA8R8G8B8, pixels);

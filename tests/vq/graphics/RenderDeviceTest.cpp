@@ -68,6 +68,7 @@ TEST_F(RenderDeviceTest, ConsecutiveDrawsWithEqualStateGoOutInOneCall) {
   EXPECT_EQ(Layer().Draws[0].Primitives, 200u);
   EXPECT_EQ(Layer().Draws[0].Texture, a);
   EXPECT_EQ(Layer().CountCalls("SetTexture"), 1u);
+  EXPECT_EQ(m_Device->GetDrawCallCount(), 1u);
 }
 
 TEST_F(RenderDeviceTest, StateSetBackToItsAppliedValueDoesNotFlush) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "vq/graphics/gl/GlContext.h"
 #include "vq/graphics/gl/GlPixelShader.h"
 #include "vq/graphics/gl/GlPrograms.h"
 #include "vq/graphics/gl/GlQuery.h"
@@ -78,16 +79,12 @@ CGlDevice::CGlDevice(SDL_Window* _window, SDL_GLContext _context)
 bool CGlDevice::InitObjects() {
   if (epoxy_gl_version() < 33) return false;
   m_DecodeDxt = !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-  std::string error;
-  m_StagesProgram = LinkProgram(FixedVertexSource(), StagesFragmentSource(), error);
-  if (!m_StagesProgram) return false;
-  m_ViewSizeLocation = glGetUniformLocation(m_StagesProgram, "u_ViewSize");
-  m_FlipLocation = glGetUniformLocation(m_StagesProgram, "u_Flip");
-  m_ColorLocation = glGetUniformLocation(m_StagesProgram, "u_Color");
-  m_AlphaLocation = glGetUniformLocation(m_StagesProgram, "u_Alpha");
-  glUseProgram(m_StagesProgram);
-  glUniform1i(glGetUniformLocation(m_StagesProgram, "u_Texture0"), 0);
-  glUniform1i(glGetUniformLocation(m_StagesProgram, "u_Texture1"), 1);
+  if (!MakeProgram(StagesFragmentSource(), m_StagesProgram) ||
+      !MakeProgram(ModulateFragmentSource(), m_ModulateProgram)) {
+    return false;
+  }
+  m_ColorLocation = glGetUniformLocation(m_StagesProgram.name, "u_Color");
+  m_AlphaLocation = glGetUniformLocation(m_StagesProgram.name, "u_Alpha");
 
   glGenVertexArrays(1, &m_VertexArray);
   glBindVertexArray(m_VertexArray);
@@ -131,12 +128,36 @@ CGlDevice::~CGlDevice() {
   for (auto& texture : m_Textures) Rebind<CGlTexture>(texture, nullptr);
   Rebind<CGlTexture>(m_RenderTarget, nullptr);
   Rebind<CGlPixelShader>(m_PixelShader, nullptr);
-  if (m_StagesProgram) glDeleteProgram(m_StagesProgram);
+  if (m_StagesProgram.name) glDeleteProgram(m_StagesProgram.name);
+  if (m_ModulateProgram.name) glDeleteProgram(m_ModulateProgram.name);
   if (m_StreamBuffer) glDeleteBuffers(1, &m_StreamBuffer);
   if (m_VertexArray) glDeleteVertexArrays(1, &m_VertexArray);
   if (m_Samplers[0]) glDeleteSamplers(StagesCount, m_Samplers);
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
   SDL_GL_DeleteContext(m_Context);
+  EndContextGeneration();
+}
+
+bool CGlDevice::MakeProgram(const char* _fragmentSource, Program& _program) {
+  std::string error;
+  _program.name = LinkProgram(FixedVertexSource(), _fragmentSource, error);
+  if (!_program.name) return false;
+  _program.viewSize = glGetUniformLocation(_program.name, "u_ViewSize");
+  _program.flip = glGetUniformLocation(_program.name, "u_Flip");
+  glUseProgram(_program.name);
+  glUniform1i(glGetUniformLocation(_program.name, "u_Texture0"), 0);
+  glUniform1i(glGetUniformLocation(_program.name, "u_Texture1"), 1);
+  return true;
+}
+
+bool CGlDevice::IsPlainModulate() const {
+  const StageSettings& s0 = m_Stages[0];
+  const auto modulate = [](const GLint* _op) {
+    return _op[0] == TextureOpModulate &&
+           ((_op[1] == TextureArgTexture && (_op[2] == TextureArgDiffuse || _op[2] == TextureArgCurrent)) ||
+            (_op[2] == TextureArgTexture && (_op[1] == TextureArgDiffuse || _op[1] == TextureArgCurrent)));
+  };
+  return modulate(s0.color) && modulate(s0.alpha) && m_Stages[1].color[0] == TextureOpDisable;
 }
 
 void CGlDevice::UpdateBackBufferSize() {
@@ -347,10 +368,11 @@ void CGlDevice::UseProgram() {
     glUniform1f(m_PixelShader->GetFlipLocation(), flip);
     return;
   }
-  glUseProgram(m_StagesProgram);
-  glUniform2f(m_ViewSizeLocation, width, height);
-  glUniform1f(m_FlipLocation, flip);
-  if (m_StagesDirty) {
+  const Program& program = IsPlainModulate() ? m_ModulateProgram : m_StagesProgram;
+  glUseProgram(program.name);
+  glUniform2f(program.viewSize, width, height);
+  glUniform1f(program.flip, flip);
+  if (&program == &m_StagesProgram && m_StagesDirty) {
     GLint color[StagesCount * 3], alpha[StagesCount * 3];
     for (u32 stage = 0; stage < StagesCount; ++stage) {
       std::memcpy(color + stage * 3, m_Stages[stage].color, sizeof(m_Stages[stage].color));

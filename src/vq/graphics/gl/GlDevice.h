@@ -77,9 +77,16 @@ class CGlDevice : public CDevice {
 
   GLuint m_VertexArray = 0;
   GLuint m_StreamBuffer = 0;
-  GLuint m_StagesProgram = 0;
-  GLint m_ViewSizeLocation = -1;
-  GLint m_FlipLocation = -1;
+  struct Program {
+    GLuint name = 0;
+    GLint viewSize = -1;
+    GLint flip = -1;
+  };
+  bool MakeProgram(const char* _fragmentSource, Program& _program);
+  bool IsPlainModulate() const;
+
+  Program m_StagesProgram;
+  Program m_ModulateProgram;
   GLint m_ColorLocation = -1;
   GLint m_AlphaLocation = -1;
   bool m_StagesDirty = true;

@@ -2,11 +2,13 @@
 #include "vq/graphics/gl/GlPixelShader.h"
 
 #include "vq/graphics/ShaderCode.h"
+#include "vq/graphics/gl/GlContext.h"
 
 namespace vq::graphics::gl {
 
 CGlPixelShader::CGlPixelShader(GLuint _program)
-    : m_Program(_program),
+    : m_Generation(CurrentContextGeneration()),
+      m_Program(_program),
       m_ViewSize(glGetUniformLocation(_program, "u_ViewSize")),
       m_Flip(glGetUniformLocation(_program, "u_Flip")) {
   glUseProgram(_program);
@@ -16,6 +18,8 @@ CGlPixelShader::CGlPixelShader(GLuint _program)
   }
 }
 
-CGlPixelShader::~CGlPixelShader() { glDeleteProgram(m_Program); }
+CGlPixelShader::~CGlPixelShader() {
+  if (m_Generation == CurrentContextGeneration()) glDeleteProgram(m_Program);
+}
 
 }  // namespace vq::graphics::gl

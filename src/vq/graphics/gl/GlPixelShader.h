@@ -15,6 +15,7 @@ class CGlPixelShader : public CDevicePixelShader {
   GLint GetFlipLocation() const { return m_Flip; }
 
  private:
+  u32 m_Generation;
   GLuint m_Program;
   GLint m_ViewSize;
   GLint m_Flip;

@@ -75,10 +75,22 @@ vec4 Stage(int i, vec4 current, vec4 tex) {
 
 void main() {
   vec4 current = v_color0;
-  current = Stage(0, current, texture(u_Texture0, v_texcoord0));
-  if (u_Color[0].x != 1) current = Stage(1, current, texture(u_Texture1, v_texcoord0));
+  if (u_Color[0].x != 1) {
+    current = Stage(0, current, texture(u_Texture0, v_texcoord0));
+    if (u_Color[1].x != 1) current = Stage(1, current, texture(u_Texture1, v_texcoord0));
+  }
   o_Color = current;
 }
+)";
+}
+
+const char* ModulateFragmentSource() {
+  return R"(#version 330 core
+in vec4 v_color0;
+in vec2 v_texcoord0;
+uniform sampler2D u_Texture0;
+layout(location = 0) out vec4 o_Color;
+void main() { o_Color = texture(u_Texture0, v_texcoord0) * v_color0; }
 )";
 }
 

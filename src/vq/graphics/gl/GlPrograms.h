@@ -15,6 +15,9 @@ constexpr GLuint AttribTexCoord = 3;
 
 const char* FixedVertexSource();
 const char* StagesFragmentSource();
+// The stage setup every draw of the engine uses (texture times diffuse, stage 1 off), as a
+// program of its own: the general one costs llvmpipe a third more per pixel.
+const char* ModulateFragmentSource();
 
 // Compiles and links; 0 and the compiler's or linker's message on failure.
 GLuint LinkProgram(const char* _vertexSource, const char* _fragmentSource, std::string& _error);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "vq/graphics/DeviceLayer.h"
+#include "vq/graphics/gl/GlContext.h"
 
 namespace vq::graphics::gl {
 
@@ -13,6 +14,7 @@ class CGlQuery : public CDeviceQuery {
   DeviceResult GetData(bool _flush) override;
 
  private:
+  u32 m_Generation = CurrentContextGeneration();
   GLsync m_Fence = nullptr;
 };
 

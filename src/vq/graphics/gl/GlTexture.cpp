@@ -3,6 +3,7 @@
 #include "vq/graphics/gl/GlTexture.h"
 
 #include "vq/graphics/DxtDecoder.h"
+#include "vq/graphics/gl/GlContext.h"
 
 namespace vq::graphics::gl {
 namespace {
@@ -41,7 +42,8 @@ GLenum CompressedFormat(TextureFormat _format) {
 
 CGlTexture::CGlTexture(u32 _width, u32 _height, TextureFormat _format, bool _renderTarget,
                        bool _decodeDxt)
-    : m_Width(_width), m_Height(_height), m_Format(_format), m_RenderTarget(_renderTarget),
+    : m_Generation(CurrentContextGeneration()),
+      m_Width(_width), m_Height(_height), m_Format(_format), m_RenderTarget(_renderTarget),
       m_DecodeDxt(_decodeDxt) {
   if (_width == 0 || _height == 0 || FormatPitch(_format, _width) == 0) return;
   if (_renderTarget && IsCompressedFormat(_format)) return;
@@ -64,6 +66,7 @@ CGlTexture::CGlTexture(u32 _width, u32 _height, TextureFormat _format, bool _ren
 }
 
 CGlTexture::~CGlTexture() {
+  if (m_Generation != CurrentContextGeneration()) return;
   if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
   if (m_Name) glDeleteTextures(1, &m_Name);
 }
@@ -80,7 +83,7 @@ GLuint CGlTexture::GetFramebuffer() {
 
 DeviceResult CGlTexture::LockRect(LockedRect& _locked, u32 _flags) {
   _locked = LockedRect();
-  if (!m_Name || m_Locked) return ResultInvalidCall;
+  if (!m_Name || m_Locked || m_Generation != CurrentContextGeneration()) return ResultInvalidCall;
   const u32 pitch = FormatPitch(m_Format, m_Width);
   m_Staging.assign(static_cast<size_t>(pitch) * FormatRows(m_Format, m_Height), 0);
   if (!(_flags & LockDiscard)) ReadBack();

@@ -31,6 +31,7 @@ class CGlTexture : public CDeviceTexture {
   void Upload();
   void ReadBack();
 
+  u32 m_Generation;
   GLuint m_Name = 0;
   GLuint m_Framebuffer = 0;
   u32 m_Width;
