@@ -5,6 +5,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/RendererTextCanvas.h"
 #include "vq/graphics/TextCharClass.h"
 #include "vq/graphics/TextModules.h"
 #include "vq/misc/Utf.h"
@@ -246,6 +247,17 @@ bool CTextRender::RenderText(CTextCanvas& _canvas, const CFont& _font, const cha
   if (m_Context.flags & TextFlags::TextStrikethrough) AddModule(m_StrikethroughRender.get());
   Walk();
   return true;
+}
+
+bool CTextRender::RenderText(CRenderer& _renderer, CRendererState& _state, const CFont& _font,
+                             const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
+                             u32 _length, const Color& _textColor, const Color& _lineBackgroundColor,
+                             const Color& _selectedTextColor, const Color& _selectionColor,
+                             s32 _selectionFirst, s32 _selectionLast) {
+  CRendererTextCanvas canvas(_renderer, _state);
+  const Colors colors{_textColor, _lineBackgroundColor, _selectedTextColor, _selectionColor};
+  return RenderText(canvas, _font, _text, _rect, _flags, _length, colors, _selectionFirst,
+                    _selectionLast);
 }
 
 bool CTextRender::GetCharRect(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect,

@@ -12,6 +12,9 @@
 
 namespace vq::graphics {
 
+class CRenderer;
+class CRendererState;
+
 class CTextRender {
  public:
   struct WalkContext {
@@ -78,6 +81,12 @@ class CTextRender {
   // zero. Refused flags or a null text: a log line, false, nothing done.
   bool RenderText(CTextCanvas& _canvas, const CFont& _font, const char16_t* _text,
                   const vq::misc::Rect<int>& _rect, u32 _flags, u32 _length, const Colors& _colors,
+                  s32 _selectionFirst, s32 _selectionLast);
+  // The renderer's RenderText and RenderString draw through this one.
+  bool RenderText(CRenderer& _renderer, CRendererState& _state, const CFont& _font,
+                  const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags, u32 _length,
+                  const Color& _textColor, const Color& _lineBackgroundColor,
+                  const Color& _selectedTextColor, const Color& _selectionColor,
                   s32 _selectionFirst, s32 _selectionLast);
   bool GetCharRect(const CFont& _font, const char16_t* _text, const vq::misc::Rect<int>& _rect, u32 _flags,
                    u32 _length, u32 _index, vq::misc::Rect<int>& _result);
