@@ -3,10 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/D3D9.h"
 #include "vq/graphics/FontData.h"
+#include "vq/graphics/PngImage.h"
+#include "vq/graphics/Renderer.h"
 #include "vq/graphics/TextRender.h"
+#include "vq/graphics/Texture.h"
+#include "vq/graphics/gl/GlDeviceFactory.h"
 
 using vq::graphics::CTextRender;
 using TextBox = vq::misc::Rect<int>;
@@ -103,5 +110,67 @@ void BM_HitTestLastCharacterOfParagraph(benchmark::State& _state) {
   }
 }
 BENCHMARK(BM_HitTestLastCharacterOfParagraph);
+
+// The renderer on a hidden OpenGL window (run with SDL_VIDEODRIVER=offscreen when headless),
+// with the glyph texture uploaded; null when no OpenGL 3.3 context can be made.
+struct GlScene {
+  void* window = nullptr;
+  std::unique_ptr<vq::graphics::CRenderer> renderer;
+  std::unique_ptr<vq::graphics::CTexture> texture;
+  vq::graphics::CFont font;
+  GlScene() {
+    const Fixture& f = GetFixture();
+    k47test::Image glyphs;
+    window = vq::graphics::gl::CreateHiddenWindow(640, 480);
+    if (!window || !f.font.GetData() || !k47test::ReadPng(K47_TEST_DATA_DIR "/fonts/sans12.png", glyphs)) return;
+    renderer = std::make_unique<vq::graphics::CRenderer>();
+    vq::graphics::RendererLinks links;
+    links.MainWindow = [this] { return window; };
+    links.ClientSize = [](vq::u32& _w, vq::u32& _h) {
+      _w = 640;
+      _h = 480;
+      return true;
+    };
+    renderer->SetLinks(links);
+    renderer->SetSourceResolution(640, 480);
+    vq::graphics::CSurface* surface = nullptr;
+    if (renderer->InitWindow(false, true, 640, 480))
+      surface = vq::core::CTextureManager::Instance()->CreateSurface(vq::u16(glyphs.Width),
+                                                                     vq::u16(glyphs.Height));
+    if (!surface || !surface->SetBits(glyphs.Pixels.data())) {
+      renderer.reset();
+      return;
+    }
+    texture = std::make_unique<vq::graphics::CTexture>(surface);
+    font = f.font;
+    font.m_Texture = texture.get();
+  }
+};
+
+GlScene& GetGlScene() {
+  static GlScene s_Scene;
+  return s_Scene;
+}
+
+void BM_LayOutAndDrawParagraphOnOpenGL(benchmark::State& _state) {
+  const Fixture& f = GetFixture();
+  GlScene& scene = GetGlScene();
+  if (!scene.renderer) return _state.SkipWithError("no OpenGL context or font fixture");
+  CTextRender render;
+  vq::graphics::CRenderDevice& device = scene.renderer->GetRenderDevice();
+  vq::u32 calls = 0;
+  for (auto _ : _state) {
+    scene.renderer->BeginScene();
+    const vq::u32 before = device.GetDrawCallCount();
+    render.RenderText(*scene.renderer, scene.renderer->GetState(), scene.font, f.text.c_str(), kBox,
+                      kFlags, 0, vq::graphics::Color(), vq::graphics::Color(0u), vq::graphics::Color(),
+                      vq::graphics::Color(0u), -1, -1);
+    device.Flush();
+    calls += device.GetDrawCallCount() - before;
+    scene.renderer->EndScene();
+  }
+  _state.counters["draw_calls_per_text"] = double(calls) / double(_state.iterations());
+}
+BENCHMARK(BM_LayOutAndDrawParagraphOnOpenGL)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
