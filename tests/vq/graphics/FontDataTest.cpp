@@ -72,8 +72,8 @@ TEST(FontData, CompiledBlockHasTheStoredLayout) {
 
 TEST(FontData, DamagedBlocksAreRefusedWithAReason) {
   const auto good = k47test::MakeMonoFont()->block;
-  const std::size_t vIndex = 2 + 10 + 1 + 26 - ('Z' - 'V') - 1;  // \n space . 0-9 A..V
-  ASSERT_EQ(GlyphAt(good, vIndex)->Code, u'V');
+  std::size_t vIndex = 0;  // V is the glyph with a kerning run
+  while (GlyphAt(good, vIndex)->Code != u'V') ++vIndex;
   const std::size_t vOffset = sizeof(FontData) + vIndex * sizeof(FontGlyph);
 
   struct Case {
