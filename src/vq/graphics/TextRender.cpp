@@ -1,7 +1,6 @@
 // The text walk, its line breaking, and the four operations built from walk modules.
 #include "vq/graphics/TextRender.h"
 
-#include <cstdlib>
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
