@@ -31,10 +31,14 @@ bool CD3D9::CreateDevice(void* _window, u32 _width, u32 _height, bool _fullscree
   }
   DeviceResult result =
       m_Direct3D->CreateDevice(_window, _width, _height, _fullscreen, &m_Direct3DDevice);
-  if (CheckResult(result, "Create D3D device", 3)) {
+  if (Failed(result)) {
     m_Direct3DDevice = nullptr;
+    // The renderer retries every frame; the same failure is logged once, not 50 times a second.
+    if (!m_CreationFailing) CheckResult(result, "Create D3D device", 3);
+    m_CreationFailing = true;
     return false;
   }
+  m_CreationFailing = false;
   return true;
 }
 

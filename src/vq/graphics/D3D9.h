@@ -28,6 +28,8 @@ class CD3D9 {
 
   CDeviceFactory* GetDirect3D() const { return m_Direct3D.get(); }
   CDevice* GetDevice() const { return m_Direct3DDevice; }
+  // The last attempt to create the device failed (the next ones are retried quietly).
+  bool IsCreationFailing() const { return m_CreationFailing; }
 
   // The root object is made by this function (OpenGL unless replaced). Tests install a
   // recording layer here; it takes effect at the next creation of the root object.
@@ -37,6 +39,7 @@ class CD3D9 {
   FactoryMaker m_Maker;
   std::unique_ptr<CDeviceFactory> m_Direct3D;
   CDevice* m_Direct3DDevice = nullptr;
+  bool m_CreationFailing = false;
 };
 
 // The one CD3D9 of the program, made on first use and destroyed at exit.

@@ -100,7 +100,7 @@ bool CRenderDevice::ResetStates() {
 bool CRenderDevice::BeginScene() {
   CDevice* device = Device();
   if (!device || CheckResult(device->BeginScene(), "Begin scene", 0)) return false;
-  Clear(0xFF000000u);
+  Clear(Color(0xFF000000u));
   if (m_SnapshotRequested) diag::BeginSnapshot();
   for (u32 stage = 0; stage < m_StagesCount; ++stage) SetTexture(stage, nullptr);
   ApplyStates(true);
@@ -140,8 +140,8 @@ bool CRenderDevice::Present() {
   return true;
 }
 
-void CRenderDevice::Clear(u32 _argb) {
-  if (CDevice* device = Device()) device->Clear(_argb);
+void CRenderDevice::Clear(const Color& _color) {
+  if (CDevice* device = Device()) device->Clear(_color.ToARGB());
 }
 
 void CRenderDevice::SetTexture(u32 _stage, CDeviceTexture* _texture) {

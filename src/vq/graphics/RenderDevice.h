@@ -3,6 +3,7 @@
 #pragma once
 #include <list>
 
+#include "vq/graphics/Color.h"
 #include "vq/graphics/DeviceLayer.h"
 
 namespace vq::graphics {
@@ -38,7 +39,7 @@ class CRenderDevice {
   bool ResetStates();
   bool BeginScene();
   bool Present();
-  void Clear(u32 _argb);
+  void Clear(const Color& _color);
 
   void SetTexture(u32 _stage, CDeviceTexture* _texture);
   void SetStageState(u32 _stage, u32 _state, u32 _value);

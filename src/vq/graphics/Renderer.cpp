@@ -34,19 +34,25 @@ bool CRenderer::InitWindow(bool _fullscreen, bool _is32Bpp, u32 _width, u32 _hei
 bool CRenderer::InitGraphics() {
   ReleaseGraphics(true);
   if (!m_IsFullscreen) UpdateWindowInfo();
-  VQ_LOG("renderer", 1,
+  CD3D9& d3d = g_D3D9::Instance();
+  // While creation keeps failing, the per-frame retries stay out of the log.
+  const bool quiet = d3d.IsCreationFailing();
+  if (!quiet) {
+    VQ_LOG("renderer", 1,
          "CRenderer::InitGraphics called with m_SourceWidth=%i m_SourceHeight=%i m_Width=%i "
          "m_Height=%i m_IsFullscreen=%i",
-         m_SourceWidth, m_SourceHeight, m_Width, m_Height, m_IsFullscreen ? 1 : 0);
+           m_SourceWidth, m_SourceHeight, m_Width, m_Height, m_IsFullscreen ? 1 : 0);
+  }
   m_DeviceLost = true;
   m_RenderDevice->OnInitGraphics();
-  CD3D9& d3d = g_D3D9::Instance();
   d3d.CreateDevice(m_Links.MainWindow ? m_Links.MainWindow() : nullptr, m_Width, m_Height, m_IsFullscreen);
   CalcAspect();
-  VQ_LOG("renderer", 1,
-         "CRenderer::InitGraphics calculated aspect: m_AspectK.X=%f m_AspectK.Y=%f "
-         "m_AspectOffset.Y=%f m_AspectOffset.X=%f",
-         m_AspectK.x, m_AspectK.y, m_AspectOffset.y, m_AspectOffset.x);
+  if (!quiet) {
+    VQ_LOG("renderer", 1,
+           "CRenderer::InitGraphics calculated aspect: m_AspectK.X=%f m_AspectK.Y=%f "
+           "m_AspectOffset.Y=%f m_AspectOffset.X=%f",
+           m_AspectK.x, m_AspectK.y, m_AspectOffset.y, m_AspectOffset.x);
+  }
   if (d3d.GetDevice()) m_RenderDevice->ResetStates();
   m_DeviceLost = false;
   return true;
@@ -170,7 +176,7 @@ bool CRenderer::EndScene() {
 
 void CRenderer::Flush() { m_RenderDevice->Flush(); }
 
-void CRenderer::Clear(const Color& _color) { m_RenderDevice->Clear(_color.ToARGB()); }
+void CRenderer::Clear(const Color& _color) { m_RenderDevice->Clear(_color); }
 
 void CRenderer::SetRenderTarget(CDeviceTexture* _target) {
   VQ_ASSERT_TEXT(!_target || _target->IsRenderTarget(), "is_render_target");

@@ -99,6 +99,21 @@ TEST_F(GlDeviceTest, StageOperationsCombineTextureAndDiffuse) {
   }
 }
 
+TEST_F(GlDeviceTest, TextureReleasedByItsOwnerStillDrawsItsPendingBatch) {
+  const u32 texel[1] = {0xFF2040C0u};
+  CDeviceTexture* texture = nullptr;
+  ASSERT_FALSE(Failed(Device().CreateTexture(1, 1, FormatA8R8G8B8, false, &texture)));
+  LockedRect locked;
+  ASSERT_FALSE(Failed(texture->LockRect(locked, LockDiscard)));
+  std::memcpy(locked.Bits, texel, 4);
+  texture->UnlockRect();
+  m_Device->SetTexture(0, texture);
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);
+  texture->Release();  // the owner lets go while the batch still waits for its draw
+  m_Device->SetTexture(0, nullptr);
+  EXPECT_EQ(At(ReadFrame(), 1, 1), 0xFF2040C0u);
+}
+
 TEST_F(GlDeviceTest, LockWithoutDiscardReadsBackTheTexture) {
   const u32 pixels[4] = {0x80112233u, 0xFF445566u, 0x00778899u, 0xFFAABBCCu};
   CDeviceTexture* t = Texture(2, 2, FormatA8R8G8B8, pixels);

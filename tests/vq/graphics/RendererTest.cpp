@@ -5,6 +5,7 @@
 
 #include "RecordingDevice.h"
 #include "support/TestSupport.h"
+#include "vq/graphics/PixelShader.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/Geometry.h"
 
@@ -133,14 +134,21 @@ TEST_F(RendererTest, WindowedModeRequestChangesModeAtTheNextFrame) {
   EXPECT_EQ(m_ModeChanges, std::vector<std::string>{"0 0 1024 768"});
 }
 
-TEST_F(RendererTest, FailedDeviceCreationIsRetriedEveryFrame) {
+TEST_F(RendererTest, FailedDeviceCreationIsRetriedEveryFrameAndLoggedOnce) {
   LogCapture log;
   m_Scope.Behaviour.Create = ResultFail;
   OpenWindow(1024, 768);
-  EXPECT_FALSE(m_Renderer->BeginScene());
+  for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(m_Renderer->BeginScene());
   m_Scope.Behaviour.Create = ResultOk;
   EXPECT_TRUE(m_Renderer->BeginScene());
-  EXPECT_TRUE(log.Contains("[graphics][3]: Create D3D device failed, result: 80004005"));
+  const std::string text = log.Text();
+  auto count = [&](const std::string& _what) {
+    size_t n = 0;
+    for (size_t at = text.find(_what); at != std::string::npos; at = text.find(_what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[graphics][3]: Create D3D device failed, result: 80004005"), 1u);
+  EXPECT_EQ(count("InitGraphics called with"), 1u) << "retries stay out of the log";
 }
 
 TEST_F(RendererTest, TexturedRectangleLandsHalfAPixelUpAndLeft) {
@@ -247,6 +255,21 @@ TEST_F(RendererTest, ClippedRectangleOutlineKeepsOnlyWhatIsInside) {
   for (const auto& vertex : v) EXPECT_LE(vertex.x, 49.5f + 1e-3f);
   EXPECT_EQ(v[4].y, 4.5f);
   EXPECT_EQ(v[5].y, 4.5f);
+}
+
+TEST_F(RendererTest, CurrentShaderDrawsUntilReleasedThenTheStagesDo) {
+  BeginFrame();
+  CPixelShader shader;
+  ASSERT_TRUE(shader.LoadShader(DataPath("graphics/swap_channels.psh").c_str(), "main", "ps_2_0"));
+  m_Renderer->SetPixelShader(&shader);
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 4, 4)), Color());
+  CPixelShader::ReleaseAll();
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 4, 4)), Color());
+  m_Renderer->Flush();
+  ASSERT_EQ(Layer().Draws.size(), 2u);
+  EXPECT_NE(Layer().Draws[0].Shader, nullptr);
+  EXPECT_EQ(Layer().Draws[1].Shader, nullptr);
+  m_Renderer->SetPixelShader(nullptr);
 }
 
 TEST_F(RendererTest, PushedStateIsRestoredAndTheFrameStartsClean) {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "vq/diag/Log.h"
 #include "vq/graphics/gl/GlDevice.h"
 
@@ -26,10 +28,13 @@ class CGlDeviceFactory : public CDeviceFactory {
     SetContextAttributes();
     CGlDevice* device = CGlDevice::Create(static_cast<SDL_Window*>(_window), _fullscreen);
     if (!device) {
-      // Logged once per attempt by the caller's checker; the SDL reason goes with it.
-      VQ_LOG("graphics", 2, "OpenGL 3.3 context: %s", SDL_GetError());
+      // Attempts repeat every frame: a reason is logged when it changes, not each time.
+      const std::string reason = SDL_GetError();
+      if (reason != m_LastFailure) VQ_LOG("graphics", 2, "OpenGL 3.3 context: %s", reason);
+      m_LastFailure = reason;
       return ResultFail;
     }
+    m_LastFailure.clear();
     *_device = device;
     return ResultOk;
   }
@@ -46,6 +51,9 @@ class CGlDeviceFactory : public CDeviceFactory {
                         static_cast<u32>(mode.refresh_rate)});
     }
   }
+
+ private:
+  std::string m_LastFailure;
 };
 
 }  // namespace
