@@ -108,7 +108,7 @@ bool CTextureDeclarationsLoader::LoadXml(const char* _path) {
 bool CTextureDeclarationsLoader::SaveBindump() const { return SaveBindumpAs("properties/resources.bindump"); }
 
 bool CTextureDeclarationsLoader::SaveBindumpAs(const char* _path) const {
-  if (!m_Owned || !m_Data || !_path) return false;
+  if (!m_Compiled || !m_Data || !_path) return false;
   std::FILE* file = std::fopen(_path, "wb");
   if (!file) return false;
   const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
@@ -135,6 +135,7 @@ bool CTextureDeclarationsLoader::LoadBindumpFromMemory(const void* _data, u32 _s
   if (!copy) return false;
   std::memcpy(copy, bytes, _size);
   AdoptCompiled(copy, _size);
+  m_Compiled = 0;
   return true;
 }
 
@@ -143,6 +144,7 @@ void CTextureDeclarationsLoader::AdoptCompiled(u8* _block, u32 _size) {
   m_Data = _block;
   m_Size = _size;
   m_Owned = 1;
+  m_Compiled = 1;
 }
 
 void CTextureDeclarationsLoader::Release() {
@@ -150,6 +152,7 @@ void CTextureDeclarationsLoader::Release() {
   m_Data = nullptr;
   m_Size = 0;
   m_Owned = 0;
+  m_Compiled = 0;
 }
 
 const u8* CTextureDeclarationsLoader::GetData() const {

@@ -76,6 +76,11 @@ class CTextureDeclarationsLoader {
 
   static CTextureDeclarationsLoader* Instance();
 
+  CTextureDeclarationsLoader() = default;
+  ~CTextureDeclarationsLoader() { Release(); }
+  CTextureDeclarationsLoader(const CTextureDeclarationsLoader&) = delete;
+  CTextureDeclarationsLoader& operator=(const CTextureDeclarationsLoader&) = delete;
+
   // properties/resources.bindump from the game pack, else properties/resources.xml compiled.
   bool LoadBindump();
   // Compiles an XML declarations file of the game pack; false when it is missing.
@@ -95,6 +100,7 @@ class CTextureDeclarationsLoader {
   const u8* GetData() const;
   u32 GetSize() const { return m_Size; }
   bool IsOwned() const { return m_Owned != 0; }
+  bool IsCompiled() const { return m_Compiled != 0; }
 
   const Header& GetHeader() const { return *reinterpret_cast<const Header*>(GetData()); }
   const SurfaceRecord* GetSurfaces() const;
@@ -112,6 +118,8 @@ class CTextureDeclarationsLoader {
   const u8* m_Data = nullptr;
   u32 m_Size = 0;
   u8 m_Owned = 0;
+  // Compiled from XML (only such a block is written back as a bindump).
+  u8 m_Compiled = 0;
 };
 
 static_assert(sizeof(CTextureDeclarationsLoader::Header) == 16, "declarations header");

@@ -128,9 +128,7 @@ void CTextureManager::LoadSurfaceData(CSurface& _surface) {
   if (!*path) return;
   bool loaded = false;
   if (IsPvrPath(path)) {
-    loaded = graphics::CPVRImageContainer::UsePixels(path, [&](const graphics::PVRPixels& _p) {
-      return _surface.SetData(_p.Data, _p.Size, _p.Width, _p.Height, _p.InternalFormat);
-    });
+    loaded = graphics::CPVRImageContainer::Load(path, &_surface);
     if (!loaded) VQ_LOG("texman", diag::LogError, "Cannot load surface data with pvrimagecontainer: \"%s\"", path);
   } else {
     misc::imagelib::ImageData image;

@@ -5,6 +5,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/Texture.h"
 #include "vq/misc/GamePack.h"
 
 namespace vq::graphics {
@@ -111,6 +112,14 @@ bool CAlphaMasks::IsOpaque(const vq::String<char, 88>& _id, s32 _x, s32 _y) cons
     if (total > pixel) return (run & RunOpaque) != 0;
   }
   return false;
+}
+
+bool CAlphaMasks::IsOpaque(const CTexture* _texture, s32 _x, s32 _y) const {
+  VQ_ASSERT_TEXT(_texture != 0, "_from != 0");
+  if (!_texture) return false;
+  VQ_ASSERT_TEXT(_texture->GetData(), "m_Data");
+  if (!_texture->GetData()) return false;
+  return IsOpaque(_texture->GetData()->id, _x, _y);
 }
 
 std::string WriteAlphaMasks(std::vector<AlphaMaskSource> _sources) {

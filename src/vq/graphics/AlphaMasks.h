@@ -9,6 +9,8 @@
 
 namespace vq::graphics {
 
+class CTexture;
+
 class CAlphaMasks {
  public:
   static constexpr u32 Magic = 0x01485041;  // 'A', 'P', 'H', revision 1
@@ -50,6 +52,7 @@ class CAlphaMasks {
   // Pixel (x, y) of the texture with that id, in pixels of the texture. False for a pixel
   // outside the mask, a texture without a mask, or without a file.
   bool IsOpaque(const vq::String<char, 88>& _id, s32 _x, s32 _y) const;
+  bool IsOpaque(const CTexture* _texture, s32 _x, s32 _y) const;
 
  private:
   const u8* Bytes() const { return reinterpret_cast<const u8*>(m_Storage.data()); }

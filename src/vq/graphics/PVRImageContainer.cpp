@@ -6,6 +6,7 @@
 #include <new>
 
 #include "vq/diag/Assert.h"
+#include "vq/graphics/Surface.h"
 #include "vq/graphics/SurfaceFormat.h"
 #include "vq/misc/GamePack.h"
 #include "vq/misc/imagelib/ImageData.h"
@@ -86,6 +87,13 @@ bool CPVRImageContainer::UsePixels(const char* _path, const std::function<bool(c
   PVRPixels pixels;
   if (!file.Data() || !GetPixels(file.Data(), file.Size(), pixels)) return false;
   return _use(pixels);
+}
+
+bool CPVRImageContainer::Load(const char* _path, CSurface* _surface) {
+  if (!_path || !*_path || !_surface) return false;
+  return UsePixels(_path, [_surface](const PVRPixels& _p) {
+    return _surface->SetData(_p.Data, _p.Size, _p.Width, _p.Height, _p.InternalFormat);
+  });
 }
 
 u8 CPVRImageContainer::MapPixelType(u32 _pixelType) {

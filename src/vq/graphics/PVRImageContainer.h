@@ -7,6 +7,8 @@
 
 namespace vq::graphics {
 
+class CSurface;
+
 // The pixels of a container as a surface takes them (SetData): a view into the file's
 // bytes, valid while they are.
 struct PVRPixels {
@@ -30,6 +32,10 @@ class CPVRImageContainer {
   // Hands the file's checked pixels to _use (a surface's upload) and returns its result;
   // false for an empty or missing path or a file that does not hold what it declares.
   static bool UsePixels(const char* _path, const std::function<bool(const PVRPixels&)>& _use);
+
+  // Uploads the file's pixels into the surface (its SetData); false for an empty path, a
+  // missing or damaged file, or an upload the surface refuses.
+  static bool Load(const char* _path, CSurface* _surface);
 
   // Size and internal format from a container's header; false without the "PVR!" tag, for
   // an unsupported pixel type or a file shorter than the header. Out pointers may be null.

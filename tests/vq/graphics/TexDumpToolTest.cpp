@@ -8,6 +8,7 @@
 #include "vq/graphics/AlphaMasks.h"
 #include "vq/graphics/ImageFixtures.h"
 #include "vq/graphics/PVRFixtures.h"
+#include "vq/graphics/Texture.h"
 
 using vq::u32;
 using vq::core::CTextureDeclarationsLoader;
@@ -59,6 +60,10 @@ TEST(AlphaMaskBuilder, MasksFollowTheDeclaredTexturesPixels) {
   CAlphaMasks masks;
   ASSERT_TRUE(masks.LoadFromMemory(bytes.data(), u32(bytes.size())));
   ExpectMasks(masks);
+  vq::graphics::CTexture half;
+  half.SetDeclaredData(declarations.GetDesc(*declarations.Find(Id("half"))));
+  EXPECT_TRUE(masks.IsOpaque(&half, 2, 0));
+  EXPECT_FALSE(masks.IsOpaque(&half, 1, 0));
 }
 
 TEST(TexDumpTool, WritesBothBindumpsFromTheXml) {

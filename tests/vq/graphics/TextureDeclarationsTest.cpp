@@ -262,6 +262,7 @@ TEST(TextureBindump, SavedBlockLoadsBackUnchanged) {
   ASSERT_TRUE(loader.LoadBindumpFromMemory(saved.data(), u32(saved.size())));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(loader.GetData()), loader.GetSize()), saved);
   ASSERT_NE(loader.Find(vq::String<char, 88>("b")), nullptr);
+  EXPECT_FALSE(loader.SaveBindumpAs(dir.File("again.bindump").c_str()));  // only compiled blocks are written
 }
 
 TEST(TextureBindump, WrongMagicIsLoggedWithTheRevisions) {
