@@ -37,12 +37,12 @@ std::vector<unsigned char> Scene(int _channels) {
 
 const std::string& PngFile() {
   static const std::string file = [] {
-    k47test::PngSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.rows = Scene(4);
-    return k47test::EncodePng(spec);
+    k47test::PngLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.rows = Scene(4);
+    return k47test::EncodePng(layout);
   }();
   return file;
 }

@@ -33,7 +33,7 @@ struct Folder {
 // Surfaces named after PNG files of the given side, as the declarations would make them.
 std::vector<CSurface*> MakeSurfaces(const Folder& _folder, int _count, int _side,
                                     std::vector<vq::String<char, 120>>& _names) {
-  k47test::PngSpec png;
+  k47test::PngLayout png;
   png.width = png.height = _side;
   png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
   png.rows.resize(std::size_t(_side) * _side * 4);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vq/core/TextureDeclarationsLoader.h"
@@ -42,6 +43,9 @@ struct TextureInProgress {
 struct Context {
   CTextureDeclarationsCompiler::SurfaceInfoReader* reader = nullptr;
   std::vector<Loader::SurfaceRecord> surfaces;
+  // Path -> first surface record with it, rebuilt whenever the records changed.
+  std::unordered_map<std::string, u32> surfaceByPath;
+  bool surfaceIndexStale = true;
   std::vector<Loader::GroupRecord> groups;
   std::vector<u32> groupStack;  // indexes into groups
   bool inSurface = false;
@@ -126,6 +130,7 @@ void OnElement(void* _user, misc::XmlElementInfo* _stack, int _depth) {
     Loader::SurfaceRecord record{};
     record.internal_format = graphics::InternalFormatARGB8888;
     ctx.surfaces.push_back(record);
+    ctx.surfaceIndexStale = true;
     ctx.inSurface = true;
   } else if (NameIs(e, "group")) {
     Loader::GroupRecord record{};
@@ -172,6 +177,7 @@ void OnAttribute(void* _user, misc::XmlElementInfo* _stack, int _depth, misc::Xm
     Loader::SurfaceRecord& s = ctx.surfaces.back();
     if (name == "path") {
       AssignWithHash(s.path, value);
+      ctx.surfaceIndexStale = true;
       s.internal_format = graphics::InternalFormatARGB8888;
       s.flags = value.find("!nearest") != std::string::npos ? Loader::SurfaceFlagNearest : 0;
       if (value.find(".pvr") != std::string::npos) {
@@ -193,14 +199,18 @@ void OnAttribute(void* _user, misc::XmlElementInfo* _stack, int _depth, misc::Xm
     if (name == "id") {
       AssignWithHash(t.desc.id, value);
     } else if (name == "path") {
-      t.hasSurface = false;
-      for (u32 i = 0; i < ctx.surfaces.size(); ++i)
-        if (ctx.surfaces[i].path == value.c_str()) {
-          t.hasSurface = true;
-          t.surfaceIndex = i;
-          t.desc.surface_offset = SurfaceOffset(i);
-          break;
-        }
+      if (ctx.surfaceIndexStale) {
+        ctx.surfaceByPath.clear();
+        for (u32 i = 0; i < ctx.surfaces.size(); ++i) ctx.surfaceByPath.emplace(ctx.surfaces[i].path.c_str(), i);
+        ctx.surfaceIndexStale = false;
+      }
+      const vq::String<char, 120> path(value.c_str());
+      const auto found = ctx.surfaceByPath.find(path.c_str());
+      t.hasSurface = found != ctx.surfaceByPath.end();
+      if (t.hasSurface) {
+        t.surfaceIndex = found->second;
+        t.desc.surface_offset = SurfaceOffset(found->second);
+      }
       VQ_ASSERT_TEXT(t.hasSurface, "TextureManagerLoader: image is using surface that is not listed in surfaces");
     } else if (name == "anim_type") {
       t.desc.anim_type = ParseAnimType(value, t.desc.anim_type);
@@ -350,6 +360,7 @@ void OnElementEnd(void* _user, misc::XmlElementInfo* _stack, int _depth) {
   } else if (NameIs(e, "surfaces")) {
     std::stable_sort(ctx.surfaces.begin(), ctx.surfaces.end(),
                      [](const Loader::SurfaceRecord& _a, const Loader::SurfaceRecord& _b) { return _a.path < _b.path; });
+    ctx.surfaceIndexStale = true;
   } else if (NameIs(e, "group")) {
     ctx.inGroup = false;
     if (!ctx.groupStack.empty()) ctx.groupStack.pop_back();

@@ -19,7 +19,7 @@ namespace {
 
 bool IsPvrPath(const char* _path) { return std::strstr(_path, ".pvr") != nullptr; }
 
-// F23: a surface whose file cannot be read shows transparent black, not leftover memory.
+// A surface whose file cannot be read shows transparent black, not leftover memory.
 void ClearDeviceTexture(graphics::CDeviceTexture* _texture) {
   graphics::LockedRect locked;
   if (graphics::Failed(_texture->LockRect(locked, graphics::LockDiscard | graphics::LockNoSysLock))) return;
@@ -133,7 +133,7 @@ void CTextureManager::LoadSurfaceData(CSurface& _surface) {
   } else {
     misc::imagelib::ImageData image;
     if (misc::imagelib::DecodeImage(path, image)) {
-      // F1: a file of another size than declared is not uploaded: SetBits would read past it.
+      // A file of another size than declared is not uploaded: SetBits would read past it.
       if (image.Width == _surface.GetWidth() && image.Height == _surface.GetHeight())
         loaded = _surface.SetBits(image.Pixels);
       else

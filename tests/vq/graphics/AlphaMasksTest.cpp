@@ -15,7 +15,7 @@ using Id = vq::String<char, 88>;
 
 namespace {
 
-struct MaskSpec {
+struct MaskLayout {
   const char* id;
   u16 width, height;
   std::vector<u16> runs;
@@ -23,13 +23,13 @@ struct MaskSpec {
 };
 
 // A file written by hand, field by field, as the format describes it.
-std::string MakeFile(const std::vector<MaskSpec>& _masks) {
+std::string MakeFile(const std::vector<MaskLayout>& _masks) {
   std::string bytes(8 + 112 * _masks.size(), '\0');
   const u32 magic = CAlphaMasks::Magic, count = u32(_masks.size());
   std::memcpy(&bytes[0], &magic, 4);
   std::memcpy(&bytes[4], &count, 4);
   for (std::size_t i = 0; i < _masks.size(); ++i) {
-    const MaskSpec& m = _masks[i];
+    const MaskLayout& m = _masks[i];
     CAlphaMasks::Descriptor d{};
     d.id = m.id;
     d.id.UpdateHash();
@@ -46,7 +46,7 @@ std::string MakeFile(const std::vector<MaskSpec>& _masks) {
   return bytes;
 }
 
-const std::vector<MaskSpec> kMasks = {
+const std::vector<MaskLayout> kMasks = {
     {"col", 2, 4, {0x0003, 0x8005}, 0, 0, 0},
     {"row", 4, 2, {0x8005, 0x0003}, 0, 0, 1},
     {"short", 4, 4, {0x8002}, 0, 0, 1},

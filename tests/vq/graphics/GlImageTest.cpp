@@ -78,7 +78,7 @@ void* GlImageTest::s_Window = nullptr;
 
 TEST_F(GlImageTest, EveryKindOfSurfaceFileShowsItsTrueColours) {
   k47test::TempDir dir;
-  k47test::PngSpec png;
+  k47test::PngLayout png;
   png.width = png.height = 8;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {

@@ -24,14 +24,14 @@ bool DecodeJpeg(const std::string& _bytes, ImageData& _image) {
   return decoder.DecodeFromMemory(_bytes.data(), _bytes.size(), _image);
 }
 
-k47test::PngSpec TwoByTwo(int _colorType, int _bitDepth, std::vector<unsigned char> _rows) {
-  k47test::PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.colorType = _colorType;
-  spec.bitDepth = _bitDepth;
-  spec.rows = std::move(_rows);
-  return spec;
+k47test::PngLayout TwoByTwo(int _colorType, int _bitDepth, std::vector<unsigned char> _rows) {
+  k47test::PngLayout layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.colorType = _colorType;
+  layout.bitDepth = _bitDepth;
+  layout.rows = std::move(_rows);
+  return layout;
 }
 
 std::vector<u32> Pixels(const ImageData& _image) {
@@ -62,13 +62,13 @@ void ExpectNear(u32 _actual, u32 _expected, int _tolerance, const std::string& _
 TEST(PngDecoder, EveryKindOfPngBecomesArgbWithItsTrueColours) {
   struct Case {
     const char* name;
-    k47test::PngSpec spec;
+    k47test::PngLayout layout;
     std::vector<u32> expected;
   };
-  k47test::PngSpec palette = TwoByTwo(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 0});
+  k47test::PngLayout palette = TwoByTwo(PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 0});
   palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   palette.trns = {0, 128};
-  k47test::PngSpec interlaced = TwoByTwo(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7});
+  k47test::PngLayout interlaced = TwoByTwo(PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7});
   interlaced.interlace = PNG_INTERLACE_ADAM7;
   const Case cases[] = {
       {"rgba8", TwoByTwo(PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 1, 2, 3, 4}),
@@ -90,7 +90,7 @@ TEST(PngDecoder, EveryKindOfPngBecomesArgbWithItsTrueColours) {
       {"interlaced", interlaced, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF090807}},
   };
   for (const Case& c : cases) {
-    const std::string bytes = k47test::EncodePng(c.spec);
+    const std::string bytes = k47test::EncodePng(c.layout);
     ASSERT_FALSE(bytes.empty()) << c.name;
     ImageData image;
     ASSERT_TRUE(DecodePng(bytes, image)) << c.name;
@@ -113,12 +113,12 @@ TEST(PngDecoder, RedPixelIsStoredAsBytesBlueGreenRedAlpha) {
 }
 
 TEST(PngDecoder, ReadsSizeFromTheHeaderAlone) {
-  k47test::PngSpec spec;
-  spec.width = 37;
-  spec.height = 5;
-  spec.colorType = PNG_COLOR_TYPE_GRAY;
-  spec.rows.assign(37 * 5, 7);
-  const std::string bytes = k47test::EncodePng(spec);
+  k47test::PngLayout layout;
+  layout.width = 37;
+  layout.height = 5;
+  layout.colorType = PNG_COLOR_TYPE_GRAY;
+  layout.rows.assign(37 * 5, 7);
+  const std::string bytes = k47test::EncodePng(layout);
   CPNGDecoder decoder;
   u32 w = 0, h = 0;
   ASSERT_TRUE(decoder.ReadSizeFromMemory(bytes.data(), bytes.size(), w, h));
@@ -133,12 +133,16 @@ TEST(PngDecoder, DamagedFilesFailAndLeaveNoImage) {
   corrupt[good.size() / 2] ^= 0x5A;  // inside the pixel data: its checksum no longer matches
   std::string badSignature = good;
   badSignature[1] = 'X';
-  k47test::PngSpec huge;
+  k47test::PngLayout huge;
   huge.width = int(MaximumImageSide) + 1;
   huge.height = 1;
   huge.colorType = PNG_COLOR_TYPE_GRAY;
   huge.bitDepth = 1;
   huge.rows.assign((huge.width + 7) / 8, 0);
+  k47test::PngLayout many = huge;  // both sides allowed, their product not
+  many.width = 9000;
+  many.height = 8200;
+  many.rows.assign(std::size_t((many.width + 7) / 8) * many.height, 0);
   const struct {
     const char* name;
     std::string bytes;
@@ -152,6 +156,7 @@ TEST(PngDecoder, DamagedFilesFailAndLeaveNoImage) {
       {"bad signature", badSignature},
       {"not a png", std::string(200, 'x')},
       {"wider than allowed", k47test::EncodePng(huge)},
+      {"more pixels than allowed", k47test::EncodePng(many)},
   };
   for (const auto& c : cases) {
     ImageData image;

@@ -13,7 +13,7 @@
 
 namespace k47test {
 
-struct PngSpec {
+struct PngLayout {
   int width = 0;
   int height = 0;
   int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -46,7 +46,7 @@ inline void PngWriteToBuffer(png_structp _png, png_bytep _data, png_size_t _coun
 inline void PngFlushNothing(png_structp) {}
 
 // Plain-data region for setjmp: no destructor can be skipped by libpng's longjmp.
-inline bool WritePngPlain(const PngSpec* _spec, PngOut* _out) {
+inline bool WritePngPlain(const PngLayout* _layout, PngOut* _out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_bytep* volatile rows = nullptr;
@@ -56,17 +56,17 @@ inline bool WritePngPlain(const PngSpec* _spec, PngOut* _out) {
     return false;
   }
   png_set_write_fn(png, _out, PngWriteToBuffer, PngFlushNothing);
-  png_set_IHDR(png, info, _spec->width, _spec->height, _spec->bitDepth, _spec->colorType, _spec->interlace,
+  png_set_IHDR(png, info, _layout->width, _layout->height, _layout->bitDepth, _layout->colorType, _layout->interlace,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!_spec->palette.empty())
-    png_set_PLTE(png, info, _spec->palette.data(), int(_spec->palette.size()));
-  if (!_spec->trns.empty())
-    png_set_tRNS(png, info, _spec->trns.data(), int(_spec->trns.size()), nullptr);
+  if (!_layout->palette.empty())
+    png_set_PLTE(png, info, _layout->palette.data(), int(_layout->palette.size()));
+  if (!_layout->trns.empty())
+    png_set_tRNS(png, info, _layout->trns.data(), int(_layout->trns.size()), nullptr);
   png_write_info(png, info);
-  const std::size_t stride = _spec->rows.size() / std::size_t(_spec->height);
-  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * _spec->height));
-  for (int y = 0; y < _spec->height; ++y)
-    rows[y] = const_cast<png_bytep>(_spec->rows.data() + stride * y);
+  const std::size_t stride = _layout->rows.size() / std::size_t(_layout->height);
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * _layout->height));
+  for (int y = 0; y < _layout->height; ++y)
+    rows[y] = const_cast<png_bytep>(_layout->rows.data() + stride * y);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   std::free(rows);
@@ -76,10 +76,10 @@ inline bool WritePngPlain(const PngSpec* _spec, PngOut* _out) {
 
 }  // namespace detail
 
-inline std::string EncodePng(const PngSpec& _spec) {
+inline std::string EncodePng(const PngLayout& _layout) {
   detail::PngOut out{nullptr, 0, 0};
   std::string bytes;
-  if (detail::WritePngPlain(&_spec, &out)) bytes.assign(reinterpret_cast<char*>(out.data), out.size);
+  if (detail::WritePngPlain(&_layout, &out)) bytes.assign(reinterpret_cast<char*>(out.data), out.size);
   std::free(out.data);
   return bytes;
 }

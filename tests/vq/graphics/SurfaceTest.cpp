@@ -51,7 +51,7 @@ class SurfaceTest : public ::testing::Test {
 
 TEST_F(SurfaceTest, PngFileShowsItsTrueColoursInTheDeviceTexture) {
   k47test::TempDir dir;
-  k47test::PngSpec png;
+  k47test::PngLayout png;
   png.width = 2;
   png.height = 1;
   png.rows = {255, 0, 0, 255, 0, 0, 255, 128};
@@ -93,7 +93,7 @@ TEST_F(SurfaceTest, JpegAndPvrFilesUploadTheirPixels) {
 
 TEST_F(SurfaceTest, UnreadableOrMismatchedFileIsLoggedAndShowsTransparent) {
   k47test::TempDir dir;
-  k47test::PngSpec png;
+  k47test::PngLayout png;
   png.width = 3;
   png.height = 1;
   png.rows.assign(12, 255);

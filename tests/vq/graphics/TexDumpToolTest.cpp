@@ -19,7 +19,7 @@ namespace {
 
 // A 4x2 RGBA PNG whose left half is transparent, and a 2x2 ARGB PVR with one opaque pixel.
 void WriteDataFolder(const k47test::TempDir& _dir, const std::string& _prefix) {
-  k47test::PngSpec png;
+  k47test::PngLayout png;
   png.width = 4;
   png.height = 2;
   for (int y = 0; y < 2; ++y)

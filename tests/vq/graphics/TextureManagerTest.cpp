@@ -15,8 +15,8 @@ using vq::core::CTextureManager;
 
 namespace {
 
-k47test::PngSpec SolidPng(int _w, int _h, unsigned char _r, unsigned char _g, unsigned char _b) {
-  k47test::PngSpec png;
+k47test::PngLayout SolidPng(int _w, int _h, unsigned char _r, unsigned char _g, unsigned char _b) {
+  k47test::PngLayout png;
   png.width = _w;
   png.height = _h;
   png.colorType = PNG_COLOR_TYPE_RGB;

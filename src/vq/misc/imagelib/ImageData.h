@@ -32,5 +32,7 @@ struct ImageData {
 // Larger images are refused before any pixel memory is taken: no device of the program
 // samples them, and a forged header must not drive a huge allocation.
 constexpr u32 MaximumImageSide = 16384;
+// And no more pixels than a 8192 x 8192 image (256 MiB decoded).
+constexpr u64 MaximumImagePixels = 8192ull * 8192ull;
 
 }  // namespace vq::misc::imagelib

@@ -106,7 +106,8 @@ bool ReadJpeg(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
   jpeg_calc_output_dimensions(&info);
   const u32 width = info.output_width;
   const u32 height = info.output_height;
-  if (width == 0 || height == 0 || width > MaximumImageSide || height > MaximumImageSide) {
+  if (width == 0 || height == 0 || width > MaximumImageSide || height > MaximumImageSide ||
+      u64(width) * height > MaximumImagePixels) {
     jpeg_destroy_decompress(&info);
     return false;
   }

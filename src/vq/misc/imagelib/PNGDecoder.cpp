@@ -53,6 +53,7 @@ bool ReadPng(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
   png_read_info(png, info);
   const u32 width = png_get_image_width(png, info);
   const u32 height = png_get_image_height(png, info);
+  if (u64(width) * height > MaximumImagePixels) png_error(png, "image too large");
   if (_pixels) {
     // Every kind of PNG ends as four bytes B, G, R, A per pixel: the A8R8G8B8 layout.
     png_set_expand(png);
