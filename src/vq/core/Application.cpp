@@ -13,7 +13,9 @@
 #include "vq/core/WindowMessages.h"
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/graphics/ResourceDeclarations.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/misc/StringTable.h"
 #include "vq/misc/Utf.h"
@@ -55,6 +57,7 @@ std::u16string CApplication::BuildAppDataFolder(const std::u16string& _company,
 
 CApplication::CApplication() {
   m_Settings = new CSettingsGroup();
+  m_ResourceDeclarations = new CResourceDeclarations();
   m_Renderer = new graphics::CRenderer();
   m_WidgetManager = new gui::CWidgetManager();
   LinkRenderer();
@@ -126,6 +129,7 @@ void CApplication::LinkRenderer() {
 CTimeManager* CApplication::GetTimeManager() const { return CTimeManager::Instance(); }
 CAudioManager* CApplication::GetAudioManager() const { return CAudioManager::Instance(); }
 CTextureManager* CApplication::GetTextureManager() const { return CTextureManager::Instance(); }
+CFontManager* CApplication::GetFontManager() const { return CFontManager::Instance(); }
 
 bool CApplication::Init() {
   VQ_LOG("app", diag::LogInfo, "app init...");

@@ -23,6 +23,8 @@ class CBaseWindow;
 namespace vq::core {
 
 class CSettingsGroup;
+class CResourceDeclarations;
+class CFontManager;
 class CSystemIntegration;
 class CTimeManager;
 class CAudioManager;
@@ -61,6 +63,8 @@ class CApplication {
   CSettingsGroup& GetSettings() const { return *m_Settings; }
   graphics::CRenderer* GetRenderer() const { return m_Renderer; }
   gui::CWidgetManager* GetWidgetManager() const { return m_WidgetManager; }
+  CResourceDeclarations& GetResourceDeclarations() { return *m_ResourceDeclarations; }
+  const CResourceDeclarations& GetResourceDeclarations() const { return *m_ResourceDeclarations; }
   const std::u16string& GetAppDataFolder() const { return m_AppDataFolder; }
   u32 GetDebugLevel() const { return m_DebugLevel; }
   void SetDebugLevel(u32 _level) { m_DebugLevel = _level; }
@@ -73,6 +77,7 @@ class CApplication {
   CTimeManager* GetTimeManager() const;
   CAudioManager* GetAudioManager() const;
   CTextureManager* GetTextureManager() const;
+  CFontManager* GetFontManager() const;
 
   void GetSourceResolution(unsigned& _width, unsigned& _height) const {
     _width = m_SourceWidth;
@@ -122,6 +127,7 @@ class CApplication {
   std::u16string m_FullVersion;
   std::u16string m_WindowTitle;
   CSettingsGroup* m_Settings = nullptr;
+  CResourceDeclarations* m_ResourceDeclarations = nullptr;
   CSystemIntegration* m_SystemIntegration = nullptr;
   graphics::CRenderer* m_Renderer = nullptr;
   gui::CWidgetManager* m_WidgetManager = nullptr;
