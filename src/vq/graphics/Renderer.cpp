@@ -8,6 +8,7 @@
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/PixelShader.h"
 #include "vq/graphics/RenderStatistics.h"
+#include "vq/graphics/TextRender.h"
 #include "vq/misc/GeometryFunctions.h"
 
 namespace vq::graphics {
@@ -16,9 +17,14 @@ namespace vq::graphics {
 static constexpr float AspectTolerance = 0.001f;
 
 CRenderer::CRenderer()
-    : m_State(std::make_unique<CRendererState>()), m_RenderDevice(std::make_unique<CRenderDevice>()) {}
+    : m_State(std::make_unique<CRendererState>()),
+      m_TextRender(std::make_unique<CTextRender>()),
+      m_RenderDevice(std::make_unique<CRenderDevice>()) {}
 
-CRenderer::~CRenderer() { ReleaseGraphics(false); }
+CRenderer::~CRenderer() {
+  m_TextRender.reset();
+  ReleaseGraphics(false);
+}
 
 bool CRenderer::InitWindow(bool _fullscreen, bool _is32Bpp, u32 _width, u32 _height) {
   if (_fullscreen == m_IsFullscreen && _is32Bpp == m_Is32Bpp && _width == m_Width && _height == m_Height) {

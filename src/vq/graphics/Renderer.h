@@ -5,6 +5,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "vq/graphics/Color.h"
 #include "vq/graphics/RenderDevice.h"
@@ -18,6 +19,10 @@
 namespace vq::graphics {
 
 class CPixelShader;
+class CSurface;
+class CTexture;
+class CTextRender;
+class CFont;
 
 // What the renderer asks of its neighbours (the application, the system integration, the
 // texture manager, the widget manager). Each is optional: an empty one does nothing.
@@ -95,12 +100,48 @@ class CRenderer {
   void SetClipPoly(const misc::Poly<4>& _quad) { m_State->SetClipPoly(_quad); }
 
   CRendererState& GetState() { return *m_State; }
+  CTextRender& GetTextRender() { return *m_TextRender; }
   CRenderDevice& GetRenderDevice() { return *m_RenderDevice; }
 
   // Drawing (logical coordinates).
   void RenderLine(const misc::Vector<float>& _a, const misc::Vector<float>& _b, const Color& _color);
   void RenderRect(const misc::Rect<float>& _rect, const Color& _color);
   void RenderFilledPoly4(const misc::Poly<4>& _quad, const Color& _color);
+  // Textures: by frame, by source rectangle in surface pixels (an empty one: the whole
+  // texture) or by texture coordinates. A null texture, or one whose surface has no device
+  // texture, draws nothing.
+  void RenderTexture(CTexture* _texture, float _x, float _y, u32 _frame, const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Rect<float>& _rect, u32 _frame, const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Poly<4>& _quad, u32 _frame, const Color& _color);
+  void RenderTexture(CTexture* _texture, float _x, float _y, const misc::Rect<short>& _source,
+                     const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Rect<float>& _rect, const misc::Rect<short>& _source,
+                     const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Poly<4>& _quad, const misc::Rect<short>& _source,
+                     const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Rect<float>& _rect, const UVRect& _uv, const Color& _color);
+  void RenderTexture(CTexture* _texture, const misc::Poly<4>& _quad, const UVRect& _uv, const Color& _color);
+  void RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, u32 _frame, const Color& _color);
+  void RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, const misc::Rect<short>& _source,
+                        const Color& _color);
+  void RenderTriangle(CTexture* _texture, const misc::Vector<float> _positions[3],
+                      const misc::Vector<float> _uvs[3], const Color& _color);
+
+  // Text placed around (x, y): halign/valign 0 centre, 1 end there, others start there.
+  // _unused is kept for the callers, which all pass 1.
+  void RenderString(CFont* _font, const std::u16string& _text, float _x, float _y, int _halign,
+                    int _valign, float _unused, const Color& _color, const Color& _secondColor);
+  void RenderString(CFont* _font, const char16_t* _text, float _x, float _y, int _halign, int _valign,
+                    float _unused, const Color& _color, const Color& _secondColor);
+  // Passes everything to the text renderer; false for a null font.
+  bool RenderText(CFont* _font, const std::u16string& _text, const misc::Rect<int>& _rect, u32 _flags,
+                  u32 _length, const Color& _textColor, const Color& _lineBackgroundColor,
+                  const Color& _selectedTextColor, const Color& _selectionColor, s32 _selectionFirst,
+                  s32 _selectionLast);
+  bool RenderText(CFont* _font, const char16_t* _text, const misc::Rect<int>& _rect, u32 _flags, u32 _length,
+                  const Color& _textColor, const Color& _lineBackgroundColor, const Color& _selectedTextColor,
+                  const Color& _selectionColor, s32 _selectionFirst, s32 _selectionLast);
+
   // Textured drawing on a device texture (null draws nothing).
   void RenderTexture(CDeviceTexture* _texture, const misc::Rect<float>& _rect, const UVRect& _uv,
                      const Color& _color);
@@ -121,7 +162,17 @@ class CRenderer {
   // The draw colour: the given one times the current one; for textured draws a white
   // given colour takes the current one as it is.
   bool DrawColor(const Color& _color, bool _textured, u32& _argb) const;
-  void Submit(ScreenVertex* _vertices, u32 _count, u32 _type, CDeviceTexture* _texture);
+  // The surface's device texture is asked for only when something is left to draw (it
+  // uploads on demand).
+  void Submit(ScreenVertex* _vertices, u32 _count, u32 _type, CDeviceTexture* _texture,
+              CSurface* _surface = nullptr);
+  void BuildRect(ScreenVertex* _v, const misc::Rect<float>& _rect, const UVRect& _uv, u32 _argb) const;
+  u32 BuildQuad(ScreenVertex* _v, const misc::Poly<4>& _quad, const UVRect& _uv, u32 _argb) const;
+  void RenderBox(CDeviceTexture* _texture, CSurface* _surface, float _pieceWidth, float _pieceHeight,
+                 const misc::Rect<float>& _rect, const UVRect& _uv, const Color& _color);
+  // The frame's or source rectangle's coordinates; false when the texture cannot draw.
+  static bool FrameUV(CTexture* _texture, u32 _frame, UVRect& _uv);
+  static bool SourceUV(CTexture* _texture, const misc::Rect<short>& _source, bool _emptyMeansWhole, UVRect& _uv);
 
   bool m_KeepAspect = true;
   bool m_IsFullscreen = false;
@@ -130,6 +181,7 @@ class CRenderer {
   bool m_Is32Bpp = false;
   ResolutionsT m_Resolutions;
   std::unique_ptr<CRendererState> m_State;
+  std::unique_ptr<CTextRender> m_TextRender;
   std::unique_ptr<CRenderDevice> m_RenderDevice;
   bool m_DeviceLost = false;
   u32 m_SourceWidth = 0;
