@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "vq/diag/Assert.h"
+#include "vq/core/TextureManager.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/Surface.h"
 #include "vq/misc/Format.h"
 
 namespace vq::diag {
@@ -45,6 +47,14 @@ SnapshotTextureInfo Describe(const graphics::CDeviceTexture* _texture) {
   if (!_texture) return {};
   if (g_Resolver) return g_Resolver(_texture);
   SnapshotTextureInfo info;
+  // A surface of the texture manager reports its own size, charge and file.
+  if (const graphics::CSurface* surface = core::CTextureManager::Instance()->FindSurfaceByDeviceTexture(_texture)) {
+    info.Width = surface->GetWidth();
+    info.Height = surface->GetHeight();
+    info.BytesInVMem = surface->GetBytesInVMem();
+    if (const auto* name = surface->GetFileName()) info.FileName = name->c_str();
+    return info;
+  }
   info.Width = _texture->GetWidth();
   info.Height = _texture->GetHeight();
   info.BytesInVMem = graphics::FormatPitch(_texture->GetFormat(), info.Width) *

@@ -16,8 +16,8 @@ struct SnapshotTextureInfo {
   std::string FileName;
 };
 
-// The texture manager installs the lookup from a device texture to its surface's values;
-// without one a row shows the device texture's own size and no file name.
+// Rows show the values of the texture manager's surface that owns the device texture (or,
+// for a texture of no surface, its own size and no file name). Tests may install a lookup.
 using SnapshotTextureResolver = std::function<SnapshotTextureInfo(const graphics::CDeviceTexture*)>;
 void SetSnapshotTextureResolver(SnapshotTextureResolver _resolver);
 // The folder reports go to (the user data folder, set by the application).
