@@ -8,6 +8,7 @@
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/PixelShader.h"
 #include "vq/graphics/RenderStatistics.h"
+#include "vq/graphics/Surface.h"
 #include "vq/graphics/TextRender.h"
 #include "vq/misc/GeometryFunctions.h"
 
@@ -184,10 +185,11 @@ void CRenderer::Flush() { m_RenderDevice->Flush(); }
 
 void CRenderer::Clear(const Color& _color) { m_RenderDevice->Clear(_color); }
 
-void CRenderer::SetRenderTarget(CDeviceTexture* _target) {
-  VQ_ASSERT_TEXT(!_target || _target->IsRenderTarget(), "is_render_target");
-  if (_target && !_target->IsRenderTarget()) return;
-  m_RenderDevice->SetRenderTarget(_target);
+void CRenderer::SetRenderTarget(CSurface* _surface) {
+  const bool isTarget = !_surface || (_surface->GetFlags() & CSurface::FlagRenderTarget);
+  VQ_ASSERT_TEXT(isTarget, "is_render_target");
+  if (!isTarget) return;
+  m_RenderDevice->SetRenderTarget(_surface ? _surface->GetDeviceTexture() : nullptr);
 }
 
 bool CRenderer::CaptureBackBuffer(u32*& _pixels, u32& _width, u32& _height, const misc::Rect<int>& _area) {

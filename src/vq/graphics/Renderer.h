@@ -76,7 +76,8 @@ class CRenderer {
   bool EndScene();
   void Flush();
   void Clear(const Color& _color);
-  void SetRenderTarget(CDeviceTexture* _target);
+  // A surface made as a render target (flag 8), or null for the back buffer.
+  void SetRenderTarget(CSurface* _surface);
   // Copies a rectangle of the back buffer (logical coordinates; empty: the whole window)
   // into a new array the caller frees with delete[]. Call before EndScene.
   bool CaptureBackBuffer(u32*& _pixels, u32& _width, u32& _height, const misc::Rect<int>& _area);

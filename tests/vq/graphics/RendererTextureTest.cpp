@@ -123,6 +123,30 @@ TEST_F(RendererTextureTest, BoxOfAFrameTilesByTheTexturePixels) {
   EXPECT_FLOAT_EQ(right, 100);
 }
 
+TEST_F(RendererTextureTest, OnlyRenderTargetSurfacesBecomeTheTarget) {
+  AssertionRecorder assertions;
+  auto& pool = CTextureManager::Instance()->GetPool();
+  CSurface* plain = pool.CreateSurface(8, 8, 0);
+  CSurface* target = pool.CreateSurface(16, 16, CSurface::FlagRenderTarget);
+  m_Surfaces.push_back(plain);
+  m_Surfaces.push_back(target);
+  const auto quad = misc::Poly4FromRect(Rect<float>(0, 0, 4, 4));
+  m_Renderer->SetRenderTarget(plain);
+  EXPECT_TRUE(assertions.Saw("is_render_target"));
+  m_Renderer->RenderFilledPoly4(quad, Color());
+  m_Renderer->SetRenderTarget(target);
+  m_Renderer->RenderFilledPoly4(quad, Color());
+  m_Renderer->SetRenderTarget(nullptr);
+  m_Renderer->RenderFilledPoly4(quad, Color());
+  m_Renderer->Flush();
+  std::vector<std::string> targets;
+  for (const auto& call : m_Scope.Device()->Calls) {
+    if (call.rfind("SetRenderTarget", 0) == 0) targets.push_back(call);
+  }
+  EXPECT_EQ(targets, (std::vector<std::string>{"SetRenderTarget 16x16", "SetRenderTarget null"}));
+  EXPECT_EQ(m_Scope.Device()->Draws.size(), 3u);
+}
+
 TEST_F(RendererTextureTest, NullTexturesAndHugeBoxesDrawNothing) {
   CTexture* texture = Texture(48, 48);
   m_Renderer->RenderTexture(static_cast<CTexture*>(nullptr), 0.0f, 0.0f, 0u, Color());
