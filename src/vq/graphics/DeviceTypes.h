@@ -14,7 +14,6 @@ constexpr DeviceResult ResultFail = static_cast<s32>(0x80004005u);
 constexpr DeviceResult ResultInvalidCall = static_cast<s32>(0x8876086Cu);
 constexpr DeviceResult ResultDeviceLost = static_cast<s32>(0x88760868u);
 constexpr DeviceResult ResultDeviceNotReset = static_cast<s32>(0x88760869u);
-constexpr DeviceResult ResultOutOfVideoMemory = static_cast<s32>(0x8876017Cu);
 
 inline bool Failed(DeviceResult _result) { return _result < 0; }
 

@@ -101,7 +101,6 @@ class CRenderer {
   void SetClipPoly(const misc::Poly<4>& _quad) { m_State->SetClipPoly(_quad); }
 
   CRendererState& GetState() { return *m_State; }
-  CTextRender& GetTextRender() { return *m_TextRender; }
   CRenderDevice& GetRenderDevice() { return *m_RenderDevice; }
 
   // Drawing (logical coordinates).
@@ -151,8 +150,6 @@ class CRenderer {
   // The nine-part box of a piece of _pieceWidth x _pieceHeight texture pixels (_uv).
   void RenderTextureBox(CDeviceTexture* _texture, float _pieceWidth, float _pieceHeight,
                         const misc::Rect<float>& _rect, const UVRect& _uv, const Color& _color);
-  void RenderTriangle(CDeviceTexture* _texture, const misc::Vector<float> _positions[3],
-                      const misc::Vector<float> _uvs[3], const Color& _color);
 
   // The source rectangle of a surface (pixels) in texture coordinates.
   static UVRect SourceToUV(const misc::Rect<short>& _source, u32 _surfaceWidth, u32 _surfaceHeight);

@@ -225,15 +225,6 @@ void CRenderer::RenderTriangle(CTexture* _texture, const Vector<float> _position
   Submit(v, 3, PrimitiveTriangleList, nullptr, _texture->GetSurface());
 }
 
-void CRenderer::RenderTriangle(CDeviceTexture* _texture, const Vector<float> _positions[3],
-                               const Vector<float> _uvs[3], const Color& _color) {
-  u32 argb = 0;
-  if (!_texture || !DrawColor(_color, true, argb)) return;
-  ScreenVertex v[MaxClippedVertices];
-  for (int i = 0; i < 3; ++i) v[i] = MakeVertex(_positions[i].x, _positions[i].y, argb, _uvs[i].x, _uvs[i].y);
-  Submit(v, 3, PrimitiveTriangleList, _texture);
-}
-
 UVRect CRenderer::SourceToUV(const misc::Rect<short>& _source, u32 _surfaceWidth, u32 _surfaceHeight) {
   const float sw = static_cast<float>(_surfaceWidth), sh = static_cast<float>(_surfaceHeight);
   return {_source.X / sw, _source.Y / sh, (_source.X + _source.Width) / sw, (_source.Y + _source.Height) / sh};

@@ -42,7 +42,6 @@ class CRendererState {
   // The current clip region; null when nothing is clipped.
   const ClipPoly* GetClipPoly() const;
   void SetScreenMatrix(const misc::Vector<float>& _scale, const misc::Vector<float>& _offset);
-  const misc::FloatMatrix& GetScreenMatrix() const { return m_ScreenMatrix; }
 
   // To window pixels, clipped, shifted by half a pixel; room for MaxClippedVertices.
   void TransformAndClip(ScreenVertex* _vertices, u32& _count) const;
