@@ -2,6 +2,7 @@
 // format, blend modes, empty texture slots, render targets, compared with expected images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "GlFrame.h"
@@ -123,6 +124,19 @@ TEST_F(GlDeviceTest, LockWithoutDiscardReadsBackTheTexture) {
   EXPECT_EQ(std::memcmp(locked.Bits, pixels, sizeof(pixels)), 0);
   EXPECT_FALSE(Failed(t->UnlockRect()));
   EXPECT_TRUE(Failed(t->UnlockRect())) << "a second unlock is refused";
+}
+
+TEST_F(GlDeviceTest, NewTexturesAreTransparentBlack) {
+  const TextureFormat formats[] = {FormatA8R8G8B8, FormatA4R4G4B4, FormatA1R5G5B5};
+  for (TextureFormat format : formats) {
+    CDeviceTexture* t = Texture(4, 4, format, nullptr);
+    ASSERT_NE(t, nullptr);
+    LockedRect locked;
+    ASSERT_FALSE(Failed(t->LockRect(locked, 0)));
+    const u8* bytes = static_cast<const u8*>(locked.Bits);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 4 * locked.Pitch, [](u8 _b) { return _b == 0; })) << format;
+    t->UnlockRect();
+  }
 }
 
 TEST_F(GlDeviceTest, BadTextureRequestsAreRefused) {

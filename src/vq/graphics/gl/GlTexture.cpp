@@ -56,8 +56,13 @@ CGlTexture::CGlTexture(u32 _width, u32 _height, TextureFormat _format, bool _ren
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedFormat(_format), w, h, 0,
                            static_cast<GLsizei>(zero.size()), zero.data());
   } else {
-    GlFormat f = UncompressedFormat(IsCompressedFormat(_format) ? FormatA8R8G8B8 : _format);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
+    // Zeros (transparent black), never GL's undefined contents: a surface whose file cannot
+    // be read must not show garbage.
+    const TextureFormat stored = IsCompressedFormat(_format) ? FormatA8R8G8B8 : _format;
+    std::vector<u8> zero(static_cast<size_t>(FormatPitch(stored, _width)) * _height);
+    GlFormat f = UncompressedFormat(stored);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, zero.data());
   }
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &m_Name);
