@@ -7,6 +7,7 @@
 
 #include "GlFrame.h"
 #include "vq/graphics/DxtDecoder.h"
+#include "vq/graphics/gl/GlTexture.h"
 
 namespace {
 
@@ -113,6 +114,24 @@ TEST_F(GlDeviceTest, TextureReleasedByItsOwnerStillDrawsItsPendingBatch) {
   texture->Release();  // the owner lets go while the batch still waits for its draw
   m_Device->SetTexture(0, nullptr);
   EXPECT_EQ(At(ReadFrame(), 1, 1), 0xFF2040C0u);
+}
+
+TEST_F(GlDeviceTest, DxtWithoutDriverSupportIsDecodedOnUpload) {
+  // Both end colours pure blue, index 0 everywhere; the texture is made as on a driver
+  // without S3TC, so the layer decodes the block itself.
+  const u8 block[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+  auto* texture = new gl::CGlTexture(4, 4, FormatDXT1, false, true);
+  ASSERT_TRUE(texture->IsValid());
+  LockedRect locked;
+  ASSERT_FALSE(Failed(texture->LockRect(locked, LockDiscard)));
+  EXPECT_EQ(locked.Pitch, 8);
+  std::memcpy(locked.Bits, block, sizeof(block));
+  ASSERT_FALSE(Failed(texture->UnlockRect()));
+  m_Device->SetBlendMode(BlendNone);
+  m_Device->SetTexture(0, texture);
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);
+  texture->Release();
+  EXPECT_EQ(At(ReadFrame(), 1, 1), 0xFF0000FFu);
 }
 
 TEST_F(GlDeviceTest, LockWithoutDiscardReadsBackTheTexture) {
