@@ -101,7 +101,7 @@ bool CRenderDevice::BeginScene() {
   CDevice* device = Device();
   if (!device || CheckResult(device->BeginScene(), "Begin scene", 0)) return false;
   Clear(Color(0xFF000000u));
-  if (m_SnapshotRequested) diag::BeginSnapshot();
+  if (m_SnapshotRequested && !diag::IsSnapshotRunning()) diag::BeginSnapshot();
   for (u32 stage = 0; stage < m_StagesCount; ++stage) SetTexture(stage, nullptr);
   ApplyStates(true);
   m_VertexCount = 0;
@@ -133,7 +133,8 @@ bool CRenderDevice::Present() {
     }
     query->Release();
   }
-  if (m_SnapshotRequested) {
+  // A request made during a frame is carried out by the next whole frame.
+  if (m_SnapshotRequested && diag::IsSnapshotRunning()) {
     diag::EndSnapshot();
     m_SnapshotRequested = false;
   }
@@ -222,7 +223,7 @@ void CRenderDevice::Flush() {
     device->DrawPrimitiveUP(static_cast<PrimitiveType>(m_PrimitiveType), primitives, m_Batch,
                             m_Stride);
   }
-  if (m_SnapshotRequested && m_Stride == sizeof(ScreenVertex)) {
+  if (diag::IsSnapshotRunning() && m_Stride == sizeof(ScreenVertex)) {
     diag::OnPushVertices(static_cast<int>(m_CallerPrimitiveType),
                              reinterpret_cast<const ScreenVertex*>(m_Batch), count);
   }
@@ -259,7 +260,7 @@ void CRenderDevice::ApplyStates(bool _force) {
       device->SetTexture(stage, wanted.Texture);
       applied.Texture = wanted.Texture;
       // The snapshot follows the one texture that draws (stage 0); stage 1 is never used.
-      if (m_SnapshotRequested && stage == 0) diag::OnTextureChange(wanted.Texture);
+      if (stage == 0 && diag::IsSnapshotRunning()) diag::OnTextureChange(wanted.Texture);
     }
   }
   if (_force || m_WantedRenderTarget != m_AppliedRenderTarget) {
@@ -288,7 +289,7 @@ void CRenderDevice::ApplyStates(bool _force) {
         break;
     }
     m_AppliedBlendMode = m_WantedBlendMode;
-    if (m_SnapshotRequested) diag::OnBlendModeChange(m_WantedBlendMode);
+    if (diag::IsSnapshotRunning()) diag::OnBlendModeChange(m_WantedBlendMode);
   }
 }
 

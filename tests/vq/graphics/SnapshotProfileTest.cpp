@@ -118,6 +118,19 @@ TEST_F(SnapshotProfileTest, ReportIsNamedAfterTheLocalTime) {
       << files[0];
 }
 
+TEST_F(SnapshotProfileTest, RequestDuringAFrameRecordsTheNextWholeFrame) {
+  ASSERT_TRUE(m_Device->BeginScene());
+  m_Device->RequestSnapshot();
+  Triangle(nullptr);
+  ASSERT_TRUE(m_Device->Present());
+  EXPECT_TRUE(FilesIn(m_Dir.Path()).empty());
+  EXPECT_TRUE(m_Device->IsSnapshotRequested());
+  ASSERT_TRUE(m_Device->BeginScene());
+  Triangle(nullptr);
+  ASSERT_TRUE(m_Device->Present());
+  EXPECT_EQ(FilesIn(m_Dir.Path()).size(), 1u);
+}
+
 TEST_F(SnapshotProfileTest, WithoutAReportFolderNothingIsWrittenAndTheFrameEnds) {
   LogCapture log;
   vq::diag::SetSnapshotFolder("");
