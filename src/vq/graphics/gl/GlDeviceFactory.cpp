@@ -22,11 +22,13 @@ void SetContextAttributes() {
 
 class CGlDeviceFactory : public CDeviceFactory {
  public:
-  DeviceResult CreateDevice(void* _window, u32 /*_width*/, u32 /*_height*/, bool _fullscreen,
+  DeviceResult CreateDevice(void* _window, u32 _width, u32 _height, bool _fullscreen,
                             CDevice** _device) override {
     *_device = nullptr;
     SetContextAttributes();
-    CGlDevice* device = CGlDevice::Create(static_cast<SDL_Window*>(_window), _fullscreen);
+    CGlDevice* device = CGlDevice::Create(static_cast<SDL_Window*>(_window), false);
+    // A full-screen device takes the display mode as a reset would.
+    if (device && _fullscreen) device->Reset(_width, _height, true);
     if (!device) {
       // Attempts repeat every frame: a reason is logged when it changes, not each time.
       const std::string reason = SDL_GetError();
