@@ -64,6 +64,8 @@ struct D3D9Holder {
 };
 }  // namespace
 
+bool g_D3D9::IsDestroyed() { return g_D3D9Destroyed; }
+
 CD3D9& g_D3D9::Instance() {
   if (g_D3D9Destroyed) throw std::logic_error("Dead Reference Detected");
   static D3D9Holder holder;

@@ -47,6 +47,8 @@ class g_D3D9 {
  public:
   // Throws std::logic_error("Dead Reference Detected") once destroyed at exit.
   static CD3D9& Instance();
+  // True once the instance has been destroyed at exit (objects that outlive it check this).
+  static bool IsDestroyed();
 };
 
 }  // namespace vq::graphics

@@ -24,7 +24,9 @@ CRenderer::CRenderer()
 
 CRenderer::~CRenderer() {
   m_TextRender.reset();
-  ReleaseGraphics(false);
+  // A renderer kept in a static object may die after the device owner did; it has nothing
+  // left to release then.
+  if (!g_D3D9::IsDestroyed()) ReleaseGraphics(false);
 }
 
 bool CRenderer::InitWindow(bool _fullscreen, bool _is32Bpp, u32 _width, u32 _height) {
