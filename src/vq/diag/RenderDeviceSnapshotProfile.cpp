@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "vq/diag/Assert.h"
+#include "vq/core/Application.h"
 #include "vq/core/TextureManager.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Surface.h"
 #include "vq/misc/Format.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/sys/FileSystem.h"
 
 namespace vq::diag {
 namespace {
@@ -210,12 +213,15 @@ std::string EndSnapshot() {
   VQ_ASSERT_TEXT(g_Context, "g_Context != 0");
   std::unique_ptr<SnapshotContext> context = std::move(g_Context);
   if (!context) return "";
-  if (g_Folder.empty()) {
+  std::string folder = g_Folder;
+  if (folder.empty() && core::g_Application) folder = misc::Utf16ToUtf8(core::g_Application->GetAppDataFolder());
+  if (folder.empty()) {
     VQ_LOG("graphics", 2, "render snapshot: no report folder set, nothing written");
     return "";
   }
-  const std::string path = g_Folder + "/" + ReportName();
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  const std::string path = folder + "/" + ReportName();
+  // Readable by the user only, like every file the program writes.
+  std::FILE* file = misc::sys::FileOpenA(path.c_str(), "w");
   if (!file) {
     VQ_LOG("graphics", 2, "render snapshot: cannot write %s", path);
     return "";

@@ -20,7 +20,7 @@ struct SnapshotTextureInfo {
 // for a texture of no surface, its own size and no file name). Tests may install a lookup.
 using SnapshotTextureResolver = std::function<SnapshotTextureInfo(const graphics::CDeviceTexture*)>;
 void SetSnapshotTextureResolver(SnapshotTextureResolver _resolver);
-// The folder reports go to (the user data folder, set by the application).
+// The folder reports go to; by default the application's user data folder.
 void SetSnapshotFolder(const std::string& _folder);
 
 void BeginSnapshot();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vq/misc/Format.h"
+#include "vq/misc/sys/FileSystem.h"
 
 namespace vq::graphics {
 namespace {
@@ -67,7 +68,7 @@ float CRenderStatistics::GetAverageFillRate() const { return Average(m_FillRate)
 float CRenderStatistics::GetAverageSourcePixels() const { return Average(m_SourcePixels); }
 
 bool CRenderStatistics::DumpParticlesWorkload(const std::string& _path) const {
-  std::FILE* file = std::fopen(_path.c_str(), "w");
+  std::FILE* file = misc::sys::FileOpenA(_path.c_str(), "w");
   if (!file) return false;
   std::fputs("==== Fillrate statistics ===\n", file);
   WriteSorted(file, m_FillRateByName);
