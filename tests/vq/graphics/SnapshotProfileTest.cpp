@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <regex>
@@ -109,13 +110,16 @@ TEST_F(SnapshotProfileTest, CountsPixelsTexelsAndWritesEveryVertex) {
   EXPECT_EQ(report.rfind("End of render log.\n"), report.size() - 19);
 }
 
-TEST_F(SnapshotProfileTest, ReportIsNamedAfterTheLocalTime) {
+TEST_F(SnapshotProfileTest, ReportIsNamedAfterTheLocalTimeAndPrivate) {
   Record([&] { Triangle(nullptr); });
   auto files = FilesIn(m_Dir.Path());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(std::regex_match(files[0], std::regex("render_snapshot_at_[A-Z][a-z]{2}_[A-Z][a-z]{2}_[ _0-9]{2}_"
                                                     "[0-9]{2}_[0-9]{2}_[0-9]{2}_[0-9]{4}")))
       << files[0];
+  struct stat info {};
+  ASSERT_EQ(stat(m_Dir.File(files[0]).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(SnapshotProfileTest, RequestDuringAFrameRecordsTheNextWholeFrame) {
