@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "FixedWindowLinks.h"
 #include "PngImage.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"
@@ -55,14 +56,7 @@ class GlImageTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(s_Window, nullptr);
-    RendererLinks links;
-    links.MainWindow = [] { return s_Window; };
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = WindowWidth;
-      _h = WindowHeight;
-      return true;
-    };
-    m_Renderer.SetLinks(links);
+    m_Renderer.SetLinks(k47test::FixedWindowLinks(s_Window, WindowWidth, WindowHeight));
     m_Renderer.SetSourceResolution(WindowWidth, WindowHeight);
     ASSERT_TRUE(m_Renderer.InitWindow(false, true, WindowWidth, WindowHeight));
     ASSERT_TRUE(m_Renderer.BeginScene());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "FixedWindowLinks.h"
 #include "PngImage.h"
 #include "support/TestSupport.h"
 #include "vq/graphics/D3D9.h"
@@ -30,14 +31,7 @@ class GlRendererTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(s_Window, nullptr);
-    RendererLinks links;
-    links.MainWindow = [] { return s_Window; };
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = WindowWidth;
-      _h = WindowHeight;
-      return true;
-    };
-    m_Renderer->SetLinks(links);
+    m_Renderer->SetLinks(k47test::FixedWindowLinks(s_Window, WindowWidth, WindowHeight));
     // Three times as wide as the window's aspect: bars above and below.
     m_Renderer->SetSourceResolution(256, 64);
     ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));

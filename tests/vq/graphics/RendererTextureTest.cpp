@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "FixedWindowLinks.h"
 #include "RecordingDevice.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"
@@ -21,13 +22,7 @@ using vq::core::CTextureManager;
 class RendererTextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RendererLinks links;
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = 1024;
-      _h = 768;
-      return true;
-    };
-    m_Renderer->SetLinks(links);
+    m_Renderer->SetLinks(k47test::FixedWindowLinks(nullptr, 1024, 768));
     m_Renderer->SetSourceResolution(1024, 768);
     ASSERT_TRUE(m_Renderer->InitWindow(false, true, 1024, 768));
     ASSERT_TRUE(m_Renderer->BeginScene());
