@@ -104,5 +104,6 @@ struct Vec {
   bool operator<(const Vec& _other) const { return x < _other.x; }
   float x = 0, y = 0;
 };
+inline Vec operator*(float _factor, const Vec& _v) { return _v * _factor; }
 
 }  // namespace k47test

@@ -213,15 +213,15 @@ VEXBIND_BINARY_OPERATOR(OpConcat, +)
 #undef VEXBIND_BINARY_OPERATOR
 
 // An operator of T on two operands (one for "__unm"), T on the left when SelfOnLeft.
-template <class T, int Op, bool IsConst, bool SelfOnLeft, class Other>
+template <class T, int Op, bool ConstSelf, bool SelfOnLeft, class Other>
 class BOG : public GenericMethod {
-  using Self = std::conditional_t<IsConst, const T&, T&>;
+  using Self = std::conditional_t<ConstSelf, const T&, T&>;
   using Operand = typename OperandOf<T, Other>::Type;
   using P = std::conditional_t<Op == OpUnm, Params<Self>,
                                std::conditional_t<SelfOnLeft, Params<Self, Operand>, Params<Operand, Self>>>;
 
  public:
-  BOG() : GenericMethod(MetaMethodName(Op), IsConst, &P::Match, &P::Signature, nullptr, false) {}
+  BOG() : GenericMethod(MetaMethodName(Op), ConstSelf, &P::Match, &P::Signature, nullptr, false) {}
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable*) override {
     CHost::TemporaryScope scope(_host);
