@@ -73,7 +73,9 @@ void CLua::LoadScript(const char* _path) {
   if (!found) {
     VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
   } else {
-    const int result = luaL_loadbuffer(m_Lua, bytes.data(), bytes.size(), _path);
+    // "@" makes Lua's messages begin with the path and the line, as for a file.
+    const std::string chunkName = std::string("@") + _path;
+    const int result = luaL_loadbuffer(m_Lua, bytes.data(), bytes.size(), chunkName.c_str());
     if (result == LUA_ERRSYNTAX) {
       vq::diag::message::ShowFormatA("Error", "failed to load lua file: %s (LUA_ERRSYNTAX)", _path);
     } else if (result == LUA_ERRMEM) {

@@ -14,9 +14,9 @@ namespace vq::lua {
 
 class CLua : public vexbind::CHost {
  public:
-  static const int GC_STEP_SIZE = 5;
-  static const u32 GC_INTERVAL_MS = 1000;
-  static const std::size_t ERROR_TEXT_LIMIT = 65535;
+  static constexpr int GC_STEP_SIZE = 5;
+  static constexpr u32 GC_INTERVAL_MS = 1000;
+  static constexpr std::size_t ERROR_TEXT_LIMIT = 65535;
 
   CLua(const std::string& _name, bool _watch);
   ~CLua() override;

@@ -12,9 +12,9 @@ namespace vexbind {
 // 20) so that every payload is 8-byte aligned, as Lua's doubles and pointers require.
 class CArena {
  public:
-  static const u32 HEADER_SIZE = 24;
-  static const u32 SMALL_LIST_COUNT = 128;
-  static const u32 SMALL_LIMIT = 1024;
+  static constexpr u32 HEADER_SIZE = 24;
+  static constexpr u32 SMALL_LIST_COUNT = 128;
+  static constexpr u32 SMALL_LIMIT = 1024;
 
   CArena() = default;
   ~CArena();
@@ -42,7 +42,7 @@ class CArena {
 
  private:
   struct Header;
-  static const u32 NIL = 0xFFFFFFFFu;
+  static constexpr u32 NIL = 0xFFFFFFFFu;
 
   Header* At(u32 _offset) const;
   u32 OffsetOf(const Header* _header) const;

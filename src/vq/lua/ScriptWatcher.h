@@ -12,7 +12,7 @@ namespace vq::lua {
 
 class CScriptWatcher {
  public:
-  static const u32 DEFAULT_INTERVAL_MS = 1000;
+  static constexpr u32 DEFAULT_INTERVAL_MS = 1000;
 
   explicit CScriptWatcher(u32 _intervalMs = DEFAULT_INTERVAL_MS) : m_IntervalMs(_intervalMs) {}
   void WatchFile(const std::string& _path);

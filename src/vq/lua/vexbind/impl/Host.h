@@ -29,9 +29,9 @@ class GenericConstant;
 
 class CHost {
  public:
-  static const u32 DEFAULT_ARENA_SIZE = 5242880;
-  static const std::size_t DECLARATION_CHUNK_SIZE = 32768;
-  static const int HOST_STACK_SIZE = 32;
+  static constexpr u32 DEFAULT_ARENA_SIZE = 5242880;
+  static constexpr std::size_t DECLARATION_CHUNK_SIZE = 32768;
+  static constexpr int HOST_STACK_SIZE = 32;
 
   // A host with its own state over the process arena.
   CHost();

@@ -21,7 +21,7 @@ struct TypeList {};
 // The parameters of one signature.
 template <class... A>
 struct Params {
-  static const int COUNT = int(sizeof...(A));
+  static constexpr int COUNT = int(sizeof...(A));
   static_assert(COUNT <= MAX_ARITY, "bound functions take at most nine parameters");
   using Held = std::tuple<typename PM<A>::Held...>;
 
@@ -96,7 +96,7 @@ struct MemberFunctionTraits;
     using Result = R;                                                  \
     using Class = B;                                                   \
     using Parameters = Params<A...>;                                   \
-    static const bool IS_CONST = IS_CONST_VALUE;                       \
+    static constexpr bool IS_CONST = IS_CONST_VALUE;                       \
   };
 VEXBIND_MEMBER_TRAITS(, false)
 VEXBIND_MEMBER_TRAITS(const, true)
@@ -122,7 +122,7 @@ struct FreeMethodTraits<R (*)(X, A...)> {
   using Result = R;
   using Object = X;
   using Parameters = Params<A...>;
-  static const bool IS_CONST = std::is_const<std::remove_pointer_t<std::remove_reference_t<X>>>::value;
+  static constexpr bool IS_CONST = std::is_const<std::remove_pointer_t<std::remove_reference_t<X>>>::value;
 };
 template <class R, class X, class... A>
 struct FreeMethodTraits<R (*)(X, A...) noexcept> : FreeMethodTraits<R (*)(X, A...)> {};

@@ -10,8 +10,8 @@ namespace vexbind::i {
 
 class String {
  public:
-  static const u32 INLINE_CAPACITY = 13;
-  static const u32 MAX_LENGTH = 0xFFFF;
+  static constexpr u32 INLINE_CAPACITY = 13;
+  static constexpr u32 MAX_LENGTH = 0xFFFF;
 
   String() { m_Inline[0] = 0; }
   String(const char* _text);
