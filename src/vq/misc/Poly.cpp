@@ -1,0 +1,125 @@
+#include "vq/misc/Poly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "vq/misc/GeometryFunctions.h"
+
+namespace vq::misc {
+
+namespace {
+
+// The side of the point relative to the edge start -> end, as a signed area.
+float SideValue(const Vector<float>& _point, const Vector<float>& _start, const Vector<float>& _end) {
+  const Vector<float> w = _point - _start;
+  const Vector<float> d = _end - _start;
+  return w.x * d.y - w.y * d.x;
+}
+
+}  // namespace
+
+Poly<4>& Poly<4>::operator+=(const Vector<float>& _offset) {
+  for (Vector<float>& point : m_Points) {
+    point += _offset;
+  }
+  return *this;
+}
+
+Poly<4>& Poly<4>::operator-=(const Vector<float>& _offset) {
+  for (Vector<float>& point : m_Points) {
+    point -= _offset;
+  }
+  return *this;
+}
+
+Poly<4>& Poly<4>::operator*=(const FloatMatrix& _matrix) {
+  for (Vector<float>& point : m_Points) {
+    point *= _matrix;
+  }
+  return *this;
+}
+
+Poly<4> Poly<4>::operator*(float _factor) const {
+  Poly result(*this);
+  result.Scale(_factor, _factor);
+  return result;
+}
+
+void Poly<4>::Scale(float _sx, float _sy) {
+  for (Vector<float>& point : m_Points) {
+    point.x *= _sx;
+    point.y *= _sy;
+  }
+}
+
+bool Poly<4>::operator==(const Poly& _other) const {
+  for (unsigned int i = 0; i < kCorners; ++i) {
+    const Vector<float> difference = _other.m_Points[i] - m_Points[i];
+    if (std::fabs(difference.x) > kGeometryEpsilon || std::fabs(difference.y) > kGeometryEpsilon) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Poly<4>::IsContains(float _x, float _y) const {
+  const Vector<float> point(_x, _y);
+  // Every other edge must see the point on the same side as the edge 2 -> 3, by a margin;
+  // a product below the margin (opposite side, on the line, or a degenerate quad) is out,
+  // and so is a NaN, which no comparison would otherwise reject.
+  const float reference = SideValue(point, m_Points[2], m_Points[3]);
+  static constexpr unsigned int kEdges[3][2] = {{3, 0}, {0, 1}, {1, 2}};
+  for (const auto& edge : kEdges) {
+    if (!(reference * SideValue(point, m_Points[edge[0]], m_Points[edge[1]]) >= kGeometryEpsilon)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Poly<4>::IsIntersects(const Poly& _other) const {
+  auto holdsAllCorners = [](const Poly& _outer, const Poly& _inner) {
+    return std::all_of(std::begin(_inner.m_Points), std::end(_inner.m_Points),
+                       [&](const Vector<float>& _p) { return _outer.IsContains(_p.x, _p.y); });
+  };
+  if (holdsAllCorners(*this, _other) || holdsAllCorners(_other, *this)) {
+    return true;
+  }
+  for (unsigned int i = 0; i < kCorners; ++i) {
+    const Vector<float>& a1 = m_Points[i];
+    const Vector<float>& a2 = m_Points[(i + 1) % kCorners];
+    for (unsigned int j = 0; j < kCorners; ++j) {
+      Vector<float> meeting;
+      if (GetSegmentsIntersect(a1, a2, _other.m_Points[j], _other.m_Points[(j + 1) % kCorners], meeting)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+Rect<float> Poly<4>::GetBoundingRect() const {
+  Vector<float> low = m_Points[0];
+  Vector<float> high = m_Points[0];
+  for (const Vector<float>& point : m_Points) {
+    low.x = std::min(low.x, point.x);
+    low.y = std::min(low.y, point.y);
+    high.x = std::max(high.x, point.x);
+    high.y = std::max(high.y, point.y);
+  }
+  return Rect<float>(low, high);
+}
+
+Poly<4> Poly4FromRect(const Rect<float>& _rect) {
+  const float right = _rect.X + _rect.Width;
+  const float bottom = _rect.Y + _rect.Height;
+  return Poly<4>({_rect.X, _rect.Y}, {right, _rect.Y}, {right, bottom}, {_rect.X, bottom});
+}
+
+Poly<4> Poly4FromPoints(const Vector<float>& _p0, const Vector<float>& _p1, const Vector<float>& _p2,
+                        const Vector<float>& _p3) {
+  return Poly<4>(_p0, _p1, _p2, _p3);
+}
+
+}  // namespace vq::misc
