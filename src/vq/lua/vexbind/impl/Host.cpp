@@ -8,19 +8,19 @@
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
 #include "vq/lua/LuaArena.h"
+#include "vq/lua/vexbind/HostStack.h"
 #include "vq/lua/vexbind/Namespace.h"
 #include "vq/lua/vexbind/impl/ErrorText.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Guard.h"
 #include "vq/lua/vexbind/impl/Records.h"
+#include "vq/misc/ChunkBuffer.h"
 
 namespace vexbind {
 
 namespace {
 u32 g_ArenaSize = CHost::DEFAULT_ARENA_SIZE;
 CHost* g_CurrentBindingHost = nullptr;
-CHost* g_HostStack[CHost::HOST_STACK_SIZE];
-int g_HostStackTop = -1;
 u64 g_BindingSerial = 1;
 // Registry key under which a state keeps the host that owns it.
 char g_HostRegistryKey;
@@ -47,16 +47,17 @@ CHost::CHost(lua_State* _state) : m_State(_state) {
 
 CHost::~CHost() {
   if (m_OwnsState) CloseState();
-  for (int at = g_HostStackTop; at >= 0; --at) {
+  for (int at = g_HostStack.Size() - 1; at >= 0; --at) {
     // A host must not be reached after it is gone; the stack keeps no stale entry.
-    if (g_HostStack[at] == this) {
+    if (g_HostStack[std::size_t(at)] == this) {
       VQ_LOG("lua", vq::diag::LogError, "binding host destroyed while on the host stack");
-      g_HostStack[at] = nullptr;
+      g_HostStack[std::size_t(at)] = nullptr;
     }
   }
   if (g_CurrentBindingHost == this) g_CurrentBindingHost = nullptr;
   FreeTemporaries(0);
   for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) (*it)();
+  vq::misc::CChunkBuffer::FreeAll(m_DeclarationMemory);
   ++g_BindingSerial;
 }
 
@@ -114,25 +115,20 @@ void* CHost::Allocate(std::size_t _size) {
   VQ_ASSERT_TEXT(g_CurrentBindingHost != nullptr, "m_CurrentBindingHost != 0");
   CHost* host = g_CurrentBindingHost;
   if (!host) return nullptr;
-  const std::size_t size = (_size + 15) & ~std::size_t(15);
-  VQ_ASSERT_TEXT(size <= DECLARATION_CHUNK_SIZE, "ptr != 0");
-  if (size > DECLARATION_CHUNK_SIZE) return nullptr;
-  if (host->m_ChunkUsed + size > DECLARATION_CHUNK_SIZE) {
-    host->m_DeclarationChunks.emplace_back(new unsigned char[DECLARATION_CHUNK_SIZE]);
-    host->m_ChunkUsed = 0;
-  }
-  void* memory = host->m_DeclarationChunks.back().get() + host->m_ChunkUsed;
-  host->m_ChunkUsed += size;
+  void* memory = _size <= DECLARATION_LIMIT
+                     ? vq::misc::CChunkBuffer::Alloc(host->m_DeclarationMemory, u32(DECLARATION_CHUNK_SIZE), u32(_size))
+                     : nullptr;
+  VQ_ASSERT_TEXT(memory != nullptr, "ptr != 0");
   return memory;
 }
 
 CHost* CHost::GetCurrent() {
-  VQ_ASSERT_TEXT(g_HostStackTop >= 0, "!Empty()");
-  return g_HostStackTop >= 0 ? g_HostStack[g_HostStackTop] : nullptr;
+  VQ_ASSERT_TEXT(!g_HostStack.Empty(), "!Empty()");
+  return g_HostStack.Empty() ? nullptr : g_HostStack.Top();
 }
 
 CHost* CHost::GetCurrent(lua_State* _state) {
-  if (g_HostStackTop >= 0 && g_HostStack[g_HostStackTop]) return g_HostStack[g_HostStackTop];
+  if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
   lua_pushlightuserdata(_state, &g_HostRegistryKey);
   lua_rawget(_state, LUA_REGISTRYINDEX);
   CHost* host = static_cast<CHost*>(lua_touserdata(_state, -1));
@@ -141,21 +137,14 @@ CHost* CHost::GetCurrent(lua_State* _state) {
 }
 
 bool CHost::PushCurrent(CHost* _host) {
-  VQ_ASSERT_TEXT(g_HostStackTop >= -1 && g_HostStackTop < HOST_STACK_SIZE - 1, "Top>=-1 && Top<MaxSize-1");
-  if (g_HostStackTop >= HOST_STACK_SIZE - 1) {
-    VQ_LOG("lua", vq::diag::LogError, "host stack overflow: more than %i nested hosts", HOST_STACK_SIZE);
-    return false;
-  }
-  g_HostStack[++g_HostStackTop] = _host;
-  return true;
+  if (g_HostStack.Push(_host)) return true;
+  VQ_LOG("lua", vq::diag::LogError, "host stack overflow: more than %i nested hosts", HOST_STACK_SIZE);
+  return false;
 }
 
-void CHost::PopCurrent() {
-  VQ_ASSERT_TEXT(g_HostStackTop > -1, "Top>-1");
-  if (g_HostStackTop > -1) --g_HostStackTop;
-}
+void CHost::PopCurrent() { g_HostStack.Pop(); }
 
-int CHost::GetStackDepth() { return g_HostStackTop + 1; }
+int CHost::GetStackDepth() { return g_HostStack.Size(); }
 
 u64 CHost::GetBindingSerial() { return g_BindingSerial; }
 

@@ -32,6 +32,8 @@ class CHost {
   static constexpr u32 DEFAULT_ARENA_SIZE = 5242880;
   static constexpr std::size_t DECLARATION_CHUNK_SIZE = 32768;
   static constexpr int HOST_STACK_SIZE = 32;
+  // Requests up to this size are served from a declaration chunk.
+  static constexpr std::size_t DECLARATION_LIMIT = DECLARATION_CHUNK_SIZE - 8;
 
   // A host with its own state over the process arena.
   CHost();
@@ -140,8 +142,8 @@ class CHost {
   std::deque<std::function<void()>> m_Temporaries;
   lua_State* m_State = nullptr;
   bool m_OwnsState = false;
-  std::vector<std::unique_ptr<unsigned char[]>> m_DeclarationChunks;
-  std::size_t m_ChunkUsed = DECLARATION_CHUNK_SIZE;
+  // Chunks of declaration memory (vq::misc::CChunkBuffer).
+  void* m_DeclarationMemory = nullptr;
   std::vector<std::function<void()>> m_Destroyers;
 };
 
