@@ -105,7 +105,6 @@ void CLua::LoadLuaScripts(const char* _folder) {
 bool CLua::Run(const std::string& _chunk) {
   if (!m_Lua) return false;
   const int top = lua_gettop(m_Lua);
-  ActiveScope active(this);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
     ReportTopError();
     lua_settop(m_Lua, top);

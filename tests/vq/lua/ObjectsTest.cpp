@@ -2,6 +2,9 @@
 // const objects, method closures and the type functions.
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
+#include "vq/misc/RefCountedObj.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 namespace k47test {
 namespace {
@@ -20,6 +23,18 @@ void HoldShared(CShared* _shared) {
   intrusive_ptr_add_ref(_shared);
   g_SharedHeld = _shared;
 }
+
+class CWidgetLike : public vq::misc::CRefCountedObj {
+ public:
+  CWidgetLike() { ++Alive(); }
+  ~CWidgetLike() override { --Alive(); }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
+};
+boost::intrusive_ptr<CWidgetLike> g_EngineHeld;
+void HoldWidget(CWidgetLike* _widget) { g_EngineHeld = _widget; }
 
 class ObjectsTest : public LuaTest {
  protected:
@@ -44,7 +59,9 @@ class ObjectsTest : public LuaTest {
                      .AddFunction(vexbind::Function("EngineThing", &EngineThing))
                      .AddFunction(vexbind::Function("MakeThing", &MakeThing, vexbind::Adopt(-1)))
                      .AddFunction(vexbind::Function("MakeThingUnowned", &MakeThing))
-                     .AddFunction(vexbind::Function("HoldShared", &HoldShared)));
+                     .AddFunction(vexbind::Function("HoldShared", &HoldShared))
+                     .AddClass(vexbind::Class<CWidgetLike>("CWidgetLike").Constructor<>())
+                     .AddFunction(vexbind::Function("HoldWidget", &HoldWidget)));
     });
     CLiveCount::Alive() = 0;
   }
@@ -149,6 +166,16 @@ TEST_F(ObjectsTest, SharedObjectLivesWhileEitherSideHoldsIt) {
   Run("s = nil");
   Collect();
   EXPECT_EQ(CShared::Alive(), 0);
+}
+
+TEST_F(ObjectsTest, EngineReferenceCountedObjectMadeByAScriptOutlivesItsScriptObject) {
+  CWidgetLike::Alive() = 0;
+  Run("w = t.CWidgetLike(); t.HoldWidget(w); w = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1);
+  EXPECT_EQ(g_EngineHeld->GetRefCount(), 1u);
+  g_EngineHeld.reset();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
 }
 
 TEST_F(ObjectsTest, ForeignUserdataIsNeverReadAsOurs) {

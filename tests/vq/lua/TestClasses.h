@@ -44,8 +44,10 @@ class CThing {
 // An implicit conversion: a number makes a CNumberBox; counts its instances.
 class CNumberBox {
  public:
+  CNumberBox() : CNumberBox(0) {}
   CNumberBox(int _value) : value(_value) { ++Alive(); }
   CNumberBox(const CNumberBox& _other) : value(_other.value) { ++Alive(); }
+  CNumberBox& operator=(const CNumberBox&) = default;
   ~CNumberBox() { --Alive(); }
   static int& Alive() {
     static int alive = 0;
