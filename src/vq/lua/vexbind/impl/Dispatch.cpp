@@ -19,7 +19,7 @@ template <class At, class Score, class Describe, class Record>
 bool Choose(int _count, At _recordAt, Score _score, Describe _describe, int _limit, Record& _chosen,
             std::string& _candidates, const char*& _reason) {
   u32 best = NO_MATCH;
-  Record candidates[METHOD_CANDIDATE_LIMIT + 1] = {};
+  Record candidates[METHOD_CANDIDATE_LIMIT + 1];
   int candidateCount = 0;
   for (int at = 0; at < _count; ++at) {
     Record record = _recordAt(at);
@@ -135,7 +135,10 @@ int LuaGlobalFunctionDispatcher(lua_State* _state) {
   CHost* host = CHost::GetCurrent(_state);
   if (!host) return 0;
   const char* name = lua_tostring(_state, lua_upvalueindex(1));
-  const std::vector<i::GenericFunction*>* functions = host->FindFunctions(name ? name : "");
+  const std::vector<i::GenericFunction*>* functions =
+      lua_touserdata(_state, lua_upvalueindex(2)) == host
+          ? static_cast<const std::vector<i::GenericFunction*>*>(lua_touserdata(_state, lua_upvalueindex(3)))
+          : host->FindFunctions(name ? name : "");
   if (!functions) {
     host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
     return 0;

@@ -234,10 +234,15 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
 
 void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const char* _name) {
   Publish(_table, _name, [this, _function](int _t, const char* _short) {
+    std::vector<i::GenericFunction*>& overloads = m_Functions[_function->GetFullName().c_str()];
+    overloads.push_back(_function);
+    // Besides the name, the closure remembers this host's overload list (map nodes do not
+    // move), so a call needs no look-up by name while this host is the active one.
     lua_pushstring(m_State, _function->GetFullName().c_str());
-    lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 1);
+    lua_pushlightuserdata(m_State, this);
+    lua_pushlightuserdata(m_State, &overloads);
+    lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
     lua_setfield(m_State, _t, _short);
-    m_Functions[_function->GetFullName().c_str()].push_back(_function);
   });
 }
 
