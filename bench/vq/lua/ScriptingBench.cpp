@@ -69,6 +69,18 @@ int RawIndex(lua_State* _state) {
   return 1;
 }
 
+int RawTableGet(lua_State* _state) {
+  auto* item = static_cast<CItem*>(luaL_checkudata(_state, 1, "RawTableItem"));
+  lua_pushnumber(_state, item->Get());
+  return 1;
+}
+int RawTableNew(lua_State* _state) {
+  new (lua_newuserdata(_state, sizeof(CItem))) CItem(1);
+  luaL_getmetatable(_state, "RawTableItem");
+  lua_setmetatable(_state, -2);
+  return 1;
+}
+
 struct Fixture {
   Fixture() {
     vq::diag::message::Supress(true);
@@ -92,6 +104,13 @@ struct Fixture {
     lua_setfield(state, -2, "Copy");
     lua_setfield(state, -2, "methods");
     lua_pop(state, 1);
+    // The plainest raw object: methods straight from a table, the object passed as argument.
+    luaL_newmetatable(state, "RawTableItem");
+    lua_newtable(state);
+    lua_pushcfunction(state, &RawTableGet);
+    lua_setfield(state, -2, "Get");
+    lua_setfield(state, -2, "__index");
+    lua_pop(state, 1);
     lua->BeginBinding();
     lua->Bind(vexbind::Namespace("b")
                   .AddClass(vexbind::Class<CItem>("CItem")
@@ -101,7 +120,8 @@ struct Fixture {
                                 .Member("value", &CItem::value))
                   .AddFunction(vexbind::Function("Twice", &Twice)));
     lua->EndBinding();
-    lua->Run("raw = RawNew(1); bound = b.CItem(1)");
+    lua_register(state, "RawTableNew", &RawTableNew);
+    lua->Run("raw = RawNew(1); rawTable = RawTableNew(); bound = b.CItem(1)");
   }
   std::unique_ptr<vq::lua::CLua> lua;
 };
@@ -124,6 +144,7 @@ void RunLoop(benchmark::State& _state, const std::string& _body) {
 void BM_FreeFunction_Raw(benchmark::State& _state) { RunLoop(_state, "local y = r.Twice(1.5)"); }
 void BM_FreeFunction_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.Twice(1.5)"); }
 void BM_Method_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw.Get(raw)"); }
+void BM_Method_RawTable(benchmark::State& _state) { RunLoop(_state, "local y = rawTable.Get(rawTable)"); }
 void BM_Method_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Get()"); }
 void BM_Property_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw.value"); }
 void BM_Property_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.value"); }
@@ -134,6 +155,7 @@ void BM_ReturnByValue_Bound(benchmark::State& _state) { RunLoop(_state, "local y
 BENCHMARK(BM_FreeFunction_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FreeFunction_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Method_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Method_RawTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Method_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Property_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Property_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -58,6 +58,11 @@ class CustomLuaVariable {
 // Any other userdata is never read as ours.
 CustomLuaVariable* ToBlock(lua_State* _state, int _index);
 
+// The table that a script object keeps beside its block (its environment): method closures
+// already made for it, and the holder that a member view keeps alive. Pushes it and returns
+// true when the object has one; with _create, makes it first when missing.
+bool PushObjectTable(lua_State* _state, int _index, bool _create);
+
 // Marks the metatable on top of the stack as one of this layer's.
 void TagMetatable(lua_State* _state);
 

@@ -201,6 +201,11 @@ bool GenericClass::PushField(CHost* _host, lua_State* _state, int _objectIndex, 
       lua_pushlightuserdata(_state, hit.object);
       lua_pushinteger(_state, hit.index);
       lua_pushcclosure(_state, &Guarded<LuaMethodCallProxieFunction>, 4);
+      PushObjectTable(_state, _objectIndex, true);
+      lua_pushstring(_state, _key);
+      lua_pushvalue(_state, -3);
+      lua_rawset(_state, -3);
+      lua_pop(_state, 1);
       return true;
     }
   }
@@ -255,6 +260,13 @@ int MetaOperatorIndex(lua_State* _state) {
   }
   CustomLuaVariable* block = ToBlock(_state, 1);
   if (!block) return 0;
+  // A method closure made before for this object and name is reused.
+  if (PushObjectTable(_state, 1, false)) {
+    lua_pushvalue(_state, 2);
+    lua_rawget(_state, -2);
+    if (lua_isfunction(_state, -1)) return 1;
+    lua_pop(_state, 2);
+  }
   const char* key = lua_tostring(_state, 2);
   if (block->GetClass()->PushField(host, _state, 1, block, key, 0)) return 1;
   host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);

@@ -11,10 +11,10 @@ namespace vexbind::i {
 // A member of a bound class type is pushed as a view into its holder; the view keeps the
 // holder's script object alive (through its environment table), so it never outlives it.
 inline void KeepHolderAlive(lua_State* _state, int _holder) {
-  lua_createtable(_state, 1, 0);
+  PushObjectTable(_state, -1, true);
   lua_pushvalue(_state, _holder);
   lua_rawseti(_state, -2, 1);
-  lua_setfenv(_state, -2);
+  lua_pop(_state, 1);
 }
 
 // The script object that a member lookup runs on sits at stack index 1.
