@@ -3,6 +3,7 @@
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 #include "support/TestSupport.h"
+#include "vq/lua/LuaArena.h"
 
 namespace k47test {
 namespace {
@@ -27,6 +28,31 @@ TEST_F(LuaTest, PublishesUnderDottedNamesCreatingTables) {
   EXPECT_EQ(Eval("f.Over() + f.Over(5)"), "3");
   EXPECT_EQ(Eval("type(__VEXBIND_LUAOPERATORCLOSURESSTORAGE['vq.gui.CWidget'])"), "table");
   EXPECT_EQ(LastError(), "MetaOperatorIndex: error - unknown symbol Get.\n");
+}
+
+CThing g_Unnamed(3);
+CThing* Unnamed() { return &g_Unnamed; }
+
+TEST_F(LuaTest, ClassWithoutNameIsKnownButHasNoTable) {
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("u")
+                   .AddClass(vexbind::Class<CThing>("").Method("Get", &CThing::Get))
+                   .AddFunction(vexbind::Function("Unnamed", &Unnamed)));
+  });
+  EXPECT_EQ(Eval("u.Unnamed().Get()"), "3");
+  EXPECT_EQ(Eval("__get_type(u.Unnamed())"), "k47test::CThing");
+  EXPECT_EQ(Eval("u.CThing"), "nil");
+}
+
+TEST(LuaMemoryTest, ClosingAStateGivesBackEveryBlock) {
+  vq::lua::CLua warmUp("", false);
+  const vq::u32 before = vexbind::GetLuaMemoryInUse();
+  {
+    vq::lua::CLua lua("", false);
+    lua.Run("t = {} for i = 1, 1000 do t[i] = 'text' .. i end");
+    EXPECT_GT(vexbind::GetLuaMemoryInUse(), before);
+  }
+  EXPECT_EQ(vexbind::GetLuaMemoryInUse(), before);
 }
 
 TEST_F(LuaTest, ClassWithoutConstructorsIsNotCallable) {

@@ -109,6 +109,14 @@ TEST_F(MembersOperatorsTest, RefusedAssignmentsReportAndKeepTheValue) {
   EXPECT_EQ(Eval("h.position.x"), "1");
 }
 
+TEST_F(MembersOperatorsTest, MethodWinsOverAMemberOfTheSameName) {
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("s").AddClass(
+        vexbind::Class<CThing>("CThing").Constructor<int>().Member("Get", &CThing::value).Method("Get", &CThing::Get)));
+  });
+  EXPECT_EQ(Eval("type(s.CThing(3).Get)"), "function");
+}
+
 TEST_F(MembersOperatorsTest, MemberViewKeepsItsHolderAlive) {
   Run("local h = g.CHolder(); p = h.position; h = nil");
   Collect();

@@ -35,6 +35,8 @@ class CWidgetLike : public vq::misc::CRefCountedObj {
 };
 boost::intrusive_ptr<CWidgetLike> g_EngineHeld;
 void HoldWidget(CWidgetLike* _widget) { g_EngineHeld = _widget; }
+using CWidgetLikePtr = boost::intrusive_ptr<CWidgetLike>;
+CWidgetLike* HeldWidget(CWidgetLikePtr* _holder) { return _holder->get(); }
 
 class ObjectsTest : public LuaTest {
  protected:
@@ -61,6 +63,9 @@ class ObjectsTest : public LuaTest {
                      .AddFunction(vexbind::Function("MakeThingUnowned", &MakeThing))
                      .AddFunction(vexbind::Function("HoldShared", &HoldShared))
                      .AddClass(vexbind::Class<CWidgetLike>("CWidgetLike").Constructor<>())
+                     .AddClass(vexbind::Class<CWidgetLikePtr>("CWidgetLikePtrT")
+                                   .UpCast(&HeldWidget)
+                                   .Constructor<CWidgetLike*>(vexbind::Adopt(1)))
                      .AddFunction(vexbind::Function("HoldWidget", &HoldWidget)));
     });
     CLiveCount::Alive() = 0;
@@ -176,6 +181,19 @@ TEST_F(ObjectsTest, EngineReferenceCountedObjectMadeByAScriptOutlivesItsScriptOb
   EXPECT_EQ(g_EngineHeld->GetRefCount(), 1u);
   g_EngineHeld.reset();
   EXPECT_EQ(CWidgetLike::Alive(), 0);
+}
+
+TEST_F(ObjectsTest, HolderKeepsAScriptMadeObjectAndPassesForIt) {
+  CWidgetLike::Alive() = 0;
+  Run("w = t.CWidgetLike(); h = t.CWidgetLikePtrT(w); w = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1) << "the holder keeps its reference";
+  Run("t.HoldWidget(h); h = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1) << "the engine keeps its reference";
+  g_EngineHeld.reset();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(ObjectsTest, ForeignUserdataIsNeverReadAsOurs) {
