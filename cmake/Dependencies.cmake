@@ -13,7 +13,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(K47PC REQUIRED IMPORTED_TARGET
-  lua5.1-c++ ogg vorbisfile theoradec lzo2 epoxy)
+  lua5.1-c++ ogg vorbis vorbisfile vorbisenc theoradec lzo2 epoxy)
 find_library(LOKI_LIBRARY loki REQUIRED)
 find_library(LFS_LIBRARY NAMES liblua5.1-filesystem.a REQUIRED)
 

@@ -1,0 +1,172 @@
+// Reading speed of the data files: XML parsing against a plain scan of the same bytes, pack
+// look-ups and string-table look-ups.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "vq/misc/GamePack.h"
+#include "vq/misc/PackWriter.h"
+#include "vq/misc/StringTable.h"
+#include "vq/misc/XmlReader.h"
+#include "vq/misc/XmlWriter.h"
+#include "vq/misc/sys/Language.h"
+#include "vq/misc/sys/SafeSave.h"
+
+// GCC cannot see that the replaced operators pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every allocation of the program is counted, so a benchmark can report allocations per call.
+static std::atomic<long> g_Allocations{0};
+void* operator new(std::size_t _size) {
+  ++g_Allocations;
+  if (void* p = std::malloc(_size ? _size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t _size) { return operator new(_size); }
+void operator delete(void* _p) noexcept { std::free(_p); }
+void operator delete[](void* _p) noexcept { std::free(_p); }
+void operator delete(void* _p, std::size_t) noexcept { std::free(_p); }
+void operator delete[](void* _p, std::size_t) noexcept { std::free(_p); }
+
+namespace {
+
+// A settings file of about 5 MB: nested groups whose elements carry several attributes,
+// with a reference in one value of every hundred.
+const std::string& SettingsXml() {
+  static const std::string xml = [] {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"102\">\n";
+    for (int i = 0; s.size() < 5 * 1024 * 1024; ++i) {
+      s += "<widget id=\"button_" + std::to_string(i) + "\" type=\"button\" pos=\"120.500 48\" size=\"64 32\" "
+           "texture=\"gui/buttons/main_menu.png\" color=\"#255 255 255 255\" visible=\"true\">\n";
+      s += "  <event name=\"on_click\" script=\"OnButton(" + std::to_string(i) + ")\" text=\"" +
+           (i % 100 == 0 ? "a &lt; b" : "play") + "\"/>\n</widget>\n";
+    }
+    return s + "</settings>\n";
+  }();
+  return xml;
+}
+
+void XmlParse(benchmark::State& _state) {
+  const std::string& xml = SettingsXml();
+  long allocations = 0;
+  for (auto _ : _state) {
+    std::size_t attributes = 0;
+    const long before = g_Allocations;
+    vq::misc::ParseXml(xml.data(), xml.size(), &attributes, nullptr,
+                       [](void* u, vq::misc::XmlElementInfo*, int, vq::misc::XmlSlice, vq::misc::XmlSlice, bool) {
+                         ++*static_cast<std::size_t*>(u);
+                       },
+                       nullptr, nullptr, nullptr);
+    allocations += g_Allocations - before;
+    benchmark::DoNotOptimize(attributes);
+  }
+  _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));
+  _state.counters["allocs_per_parse"] = static_cast<double>(allocations) / static_cast<double>(_state.iterations());
+}
+BENCHMARK(XmlParse)->Unit(benchmark::kMillisecond);
+
+// The floor: one pass that looks at every byte of the same buffer.
+void XmlByteScan(benchmark::State& _state) {
+  const std::string& xml = SettingsXml();
+  for (auto _ : _state) {
+    std::size_t tags = 0;
+    for (const char c : xml) tags += c == '<';
+    benchmark::DoNotOptimize(tags);
+  }
+  _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));
+}
+BENCHMARK(XmlByteScan)->Unit(benchmark::kMillisecond);
+
+// A 10 MB document through the writer: elements with integer, float and escaped wide attributes.
+void XmlWrite(benchmark::State& _state) {
+  int64_t total = 0;
+  for (auto _ : _state) {
+    vq::misc::CXmlWriter writer(true);
+    std::size_t bytes = 0;
+    {
+      vq::misc::CXmlElement root(writer, "records");
+      for (int i = 0; bytes < 10u * 1024 * 1024; ++i) {
+        vq::misc::CXmlElement record(root, "record");
+        record.AttrInt("score", i * 37);
+        record.AttrFloat("time", static_cast<float>(i) * 0.25f);
+        record.AttrW("name", u"Player \"one\" <\u00e9>");
+        bytes = (writer.GetChunkCount() - 1) * vq::misc::CXmlWriter::ChunkSize + writer.GetCurrentChunkSize();
+      }
+    }
+    total += static_cast<int64_t>(bytes);
+  }
+  _state.SetBytesProcessed(total);
+}
+BENCHMARK(XmlWrite)->Unit(benchmark::kMillisecond);
+
+struct PackFixture {
+  std::vector<std::string> names;
+  std::string path = "/tmp/k47_bench_pack_" + std::to_string(::getpid());
+  std::unique_ptr<vq::misc::CGamePack> pack;
+  PackFixture() {
+    std::vector<vq::misc::pack::Entry> entries;
+    for (int i = 0; i < 10000; ++i) {
+      names.push_back("textures/level_" + std::to_string(i % 40) + "/object_" + std::to_string(i) + ".png");
+      entries.push_back({names.back(), std::string(16, 'x')});
+    }
+    std::string image, error;
+    vq::misc::pack::BuildImage(entries, image, error);
+    vq::misc::sys::SaveFileSafely(path, image.data(), image.size());
+    vq::misc::sys::SetUserPreferredLanguage("de");
+    pack = std::make_unique<vq::misc::CGamePack>(path.c_str());
+    ::unlink(path.c_str());
+  }
+};
+
+// 100,000 look-ups per iteration in a pack of 10,000 entries (each also tries the language folder).
+void PackLookup(benchmark::State& _state) {
+  static PackFixture fixture;
+  for (auto _ : _state) {
+    for (int i = 0; i < 100000; ++i) {
+      vq::u32 size = 0;
+      const void* data = fixture.pack->GetFile(fixture.names[(i * 7919) % 10000].c_str(), &size);
+      benchmark::DoNotOptimize(data);
+    }
+  }
+  _state.SetItemsProcessed(_state.iterations() * 100000);
+}
+BENCHMARK(PackLookup)->Unit(benchmark::kMillisecond);
+
+void StringTableLookup(benchmark::State& _state) {
+  static vq::misc::CStringTable* table = [] {
+    char folder[] = "/tmp/k47_bench_strings_XXXXXX";
+    const std::string dir = ::mkdtemp(folder);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings>";
+    for (int i = 0; i < 5000; ++i) xml += "<s id=\"" + std::to_string(i * 3) + "\">text number " + std::to_string(i) + "</s>";
+    xml += "</strings>";
+    std::string cwd(4096, '\0');
+    benchmark::DoNotOptimize(::getcwd(cwd.data(), cwd.size()));
+    benchmark::DoNotOptimize(::chdir(dir.c_str()));
+    benchmark::DoNotOptimize(::mkdir("properties", 0700));
+    vq::misc::sys::SaveFileSafely("properties/strings.xml", xml.data(), xml.size());
+    vq::misc::CGamePack pack("game.pack");
+    auto* t = new vq::misc::CStringTable();
+    t->Load(pack);
+    ::unlink("properties/strings.xml");
+    ::rmdir("properties");
+    benchmark::DoNotOptimize(::chdir(cwd.c_str()));
+    ::rmdir(dir.c_str());
+    return t;
+  }();
+  int i = 0;
+  for (auto _ : _state) {
+    benchmark::DoNotOptimize(table->GetString(((i++ * 7) % 5000) * 3));  // ids that exist
+  }
+}
+BENCHMARK(StringTableLookup);
+
+}  // namespace

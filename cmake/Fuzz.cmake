@@ -1,0 +1,29 @@
+# Fuzzing of the readers of outside data (XML, game.pack, string-table images).
+# The entry points are one library shared by the libFuzzer targets and by the corpus-replay
+# test, which runs the committed corpus in every build. The libFuzzer targets need clang:
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DK47_FUZZ=ON -DK47_SANITIZE=address,undefined
+option(K47_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+add_library(k47_fuzz_entries STATIC ${CMAKE_SOURCE_DIR}/fuzz/FuzzEntries.cpp)
+target_link_libraries(k47_fuzz_entries PUBLIC k47_engine_dev)
+target_include_directories(k47_fuzz_entries PUBLIC ${CMAKE_SOURCE_DIR}/fuzz)
+
+if(TARGET test_fuzz)
+  target_link_libraries(test_fuzz PRIVATE k47_fuzz_entries)
+  target_compile_definitions(test_fuzz PRIVATE K47_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
+endif()
+
+if(K47_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "K47_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Coverage feedback from the engine code the entries reach, not only from the entries.
+  target_compile_options(k47_engine_dev PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(k47_fuzz_entries PRIVATE -fsanitize=fuzzer-no-link)
+  foreach(name xml_reader pack_reader string_image)
+    add_executable(fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE k47_fuzz_entries)
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endif()

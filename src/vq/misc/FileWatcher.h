@@ -1,0 +1,66 @@
+// Watches files for changes so scripts and property files reload while the game runs. In the
+// threaded mode (the one the engine uses) each file has a thread that looks at it once a
+// second; the main thread asks once a frame and resets what it has reloaded.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vq/misc/Types.h"
+#include "vq/misc/sys/FileStamp.h"
+
+namespace vq::misc {
+
+class CFileWatcher {
+ public:
+  static constexpr u32 ThreadIntervalMs = 1000;
+
+  CFileWatcher(bool _threaded, u32 _interval);
+  ~CFileWatcher();
+  CFileWatcher(const CFileWatcher&) = delete;
+  CFileWatcher& operator=(const CFileWatcher&) = delete;
+
+  // False while watching is disabled, or (polling mode only) when the file cannot be
+  // examined. A path already watched is accepted once more without a second entry; a
+  // missing file is accepted in the threaded mode and never reports a change.
+  bool WatchFile(const std::u16string& _path, bool _changed = false);
+  bool IsFilesChanged();
+  std::vector<std::u16string> GetChangedFiles() const;
+  void ResetChanges();
+  // Stops every watch; with _force (or in the polling mode) waits for the threads and
+  // removes the entries.
+  void ClearWatches(bool _force);
+  std::size_t GetWatchCount() const { return m_Watches.size(); }
+
+  static void SetDisabled(bool _disabled);
+
+ private:
+  struct Watch {
+    std::u16string path;
+    std::string systemPath;
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> changed{false};
+    bool examined = false;
+    sys::FileStamp stamp;
+    u32 lastCheck = 0;
+    std::mutex lock;  // only for the stop wake-up
+    std::condition_variable wake;
+    std::thread thread;
+  };
+
+  static void Run(Watch* _watch);
+  void Poll();
+
+  // A list, so an entry never moves while its thread runs.
+  std::list<std::unique_ptr<Watch>> m_Watches;
+  bool m_Threaded;
+  u32 m_Interval;
+};
+
+}  // namespace vq::misc

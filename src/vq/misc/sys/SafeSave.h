@@ -1,0 +1,20 @@
+// The one way player data reaches the disk: the bytes go to a temporary file in the same
+// folder, are flushed to the device, and the file is renamed over the old one, so a crash
+// or a full disk leaves the previous save whole. New files are readable by the user only.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vq::misc::sys {
+
+struct SaveBlock {
+  const void* data;
+  std::size_t size;
+};
+
+// True when every byte reached the disk under _path (UTF-8); false leaves the old file as it was.
+bool SaveFileSafely(const std::string& _path, const std::vector<SaveBlock>& _blocks);
+bool SaveFileSafely(const std::string& _path, const void* _data, std::size_t _size);
+
+}  // namespace vq::misc::sys

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+#include "vq/core/Settings.h"
+#include "vq/misc/GamePack.h"
+#include "vq/misc/PackWriter.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/sys/Language.h"
+
+using vq::core::CSettings;
+using vq::core::CSettingsGroup;
+using vq::core::SettingsGroupPtrT;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+SettingsGroupPtrT Load(const std::string& _body) {
+  SettingsGroupPtrT root(new CSettingsGroup());
+  const std::string xml = kDecl + _body;
+  EXPECT_TRUE(CSettings::ParseXml(*root, xml.data(), xml.size()));
+  return root;
+}
+
+SettingsGroupPtrT Group(const char* _id) { return SettingsGroupPtrT(new CSettingsGroup(_id)); }
+
+}  // namespace
+
+TEST(SettingsTree, ElementsBecomeGroupsAndNamedObjectsNameTheirChildren) {
+  const SettingsGroupPtrT root = Load(
+      "<settings debug='3' title='A &amp; B'>"
+      "<named_object name='a'><b x='1'/></named_object>"
+      "<Named_Object NAME='c'><d/><e/></Named_Object>"
+      "<group><b x='2'/></group>"
+      "</settings>");
+  const CSettingsGroup& settings = root->GetChild("settings");
+  EXPECT_EQ(std::string(settings.GetId().c_str()), "settings");
+  EXPECT_EQ(settings.GetValue("title"), "A & B");
+  EXPECT_EQ(settings.GetNamedChild("a").GetInt("x"), 1);
+  EXPECT_EQ(std::string(settings.GetNamedChild("c").GetId().c_str()), "d");
+  EXPECT_EQ(settings.EnumChildren(), 4u);  // b, d, e and group: named objects make no group
+  EXPECT_EQ(settings.EnumChildren("b"), 1u);
+  EXPECT_EQ(settings.GetChild("b").GetInt("x"), 1);
+  EXPECT_EQ(settings.GetChild("group").GetChild("b").GetInt("x"), 2);
+  EXPECT_EQ(root->GetChildRef("b"), nullptr);
+  EXPECT_EQ(root->GetChildRef("b", true), settings.GetChildRef("b"));
+  EXPECT_EQ(settings.GetChildByAttribute("b", "x", "2", true).GetInt("x"), 2);
+  EXPECT_EQ(&settings.GetChild("missing").GetChild("deeper"), &CSettingsGroup::Empty());
+}
+
+TEST(SettingsTree, SiblingsChildrenAndCopies) {
+  const SettingsGroupPtrT root = Load("<r><a/><b k='v'><c/></b><named_object name='n'><d/></named_object></r>");
+  const CSettingsGroup& r = root->GetChild("r");
+  EXPECT_EQ(std::string(r.GetFirstChild().GetNextSibling().GetId().c_str()), "b");
+  EXPECT_EQ(&r.GetChild("d").GetNextSibling(), &CSettingsGroup::Empty());
+
+  CSettingsGroup copy;
+  r.CopyTo(copy);
+  EXPECT_EQ(std::string(copy.GetId().c_str()), "r");
+  EXPECT_EQ(copy.GetChild("b").GetValue("k"), "v");
+  EXPECT_NE(copy.GetChildRef("b"), r.GetChildRef("b"));
+  EXPECT_NE(copy.GetChild("b").GetChildRef("c"), nullptr);
+  EXPECT_NE(copy.GetNamedChildRef("n"), nullptr);
+
+  SettingsGroupPtrT extra = Group("x");
+  CSettingsGroup& mutableRoot = *root->GetChildRef("r");
+  mutableRoot.AddChild(extra, "named");
+  EXPECT_EQ(extra->GetParent(), &mutableRoot);
+  EXPECT_EQ(mutableRoot.GetNamedChildRef("named"), extra.get());
+  mutableRoot.RemoveChild(extra.get());
+  EXPECT_EQ(extra->GetParent(), nullptr);
+  EXPECT_EQ(mutableRoot.GetNamedChildRef("named"), nullptr);
+  EXPECT_EQ(mutableRoot.GetChildRef("x"), nullptr);
+}
+
+TEST(SettingsTree, TypedGettersReadTextsAndSurviveBadNumbers) {
+  k47test::LogCapture log;
+  const SettingsGroupPtrT root = Load(
+      "<s i='12' neg='-3' bad='1 ' word='abc' u='4000000000' f='2.5' t='true' T='True' empty='' "
+      "v='1.5 -2' v1='7' w='\xC3\xA9' c1='#128 255 0 0' c2='#128' c3='255'/>");
+  const CSettingsGroup& s = root->GetChild("s");
+  EXPECT_EQ(s.GetInt("i"), 12);
+  EXPECT_EQ(s.GetInt("neg"), -3);
+  EXPECT_EQ(s.GetInt("missing"), 0);
+  EXPECT_EQ(s.GetInt("empty"), 0);
+  EXPECT_EQ(s.GetInt("bad"), 0);
+  EXPECT_EQ(s.GetInt("word"), 0);
+  EXPECT_TRUE(log.Contains("[core][2]: Settings value word=\"abc\" is not a number"));
+  EXPECT_EQ(s.GetUInt("u"), 4000000000u);
+  EXPECT_FLOAT_EQ(s.GetFloat("f"), 2.5f);
+  EXPECT_TRUE(s.GetBool("t"));
+  EXPECT_FALSE(s.GetBool("T"));
+  EXPECT_EQ(s.GetWString("w"), u"\u00e9");
+  EXPECT_FLOAT_EQ(s.GetVector("v").x, 1.5f);
+  EXPECT_FLOAT_EQ(s.GetVector("v").y, -2.0f);
+  EXPECT_FLOAT_EQ(s.GetVector("v1").y, 0.0f);
+
+  struct ColorCase {
+    const char* key;
+    int alpha, red, green, blue;
+  } colors[] = {{"c1", 128, 255, 0, 0}, {"c2", 128, 255, 255, 255}, {"c3", 0, 0, 0, 255}, {"missing", 0, 0, 0, 0}};
+  for (const ColorCase& c : colors) {
+    const vq::graphics::Color color = s.GetColor(c.key);
+    EXPECT_EQ(color.Alpha, c.alpha) << c.key;
+    EXPECT_EQ(color.Red, c.red) << c.key;
+    EXPECT_EQ(color.Green, c.green) << c.key;
+    EXPECT_EQ(color.Blue, c.blue) << c.key;
+  }
+
+  int kept = 99;
+  EXPECT_FALSE(s.ReadInt("missing", kept));
+  EXPECT_FALSE(s.ReadInt("word", kept));
+  EXPECT_EQ(kept, 99);
+  EXPECT_TRUE(s.ReadInt("i", kept));
+  EXPECT_EQ(kept, 12);
+  vq::String<char, 88> fixed;
+  EXPECT_TRUE(s.ReadFixedString("w", fixed));
+  EXPECT_STREQ(fixed.c_str(), "\xC3\xA9");
+}
+
+TEST(SettingsTree, AttributesStaySortedAndDuplicatesAreKept) {
+  CSettingsGroup g("g");
+  for (const char* name : {"zeta", "alpha", "mid", "alpha", "beta"}) g.AddValue(name, name);
+  EXPECT_EQ(g.EnumAttributes(), 5u);
+  std::string order;
+  for (vq::u32 i = 0; i < g.EnumAttributes(); ++i) order += std::string(g.GetAttribute(i)) + " ";
+  EXPECT_EQ(order, "alpha alpha beta mid zeta ");
+  EXPECT_STREQ(g.GetAttribute(5), "");
+  EXPECT_EQ(g.GetValue("alpha"), "alpha");
+  EXPECT_TRUE(g.IsValue("mid"));
+  EXPECT_FALSE(g.IsValue("gamma"));
+  for (int i = 0; i < 20; ++i) g.AddValue("k" + std::to_string(i), "v" + std::to_string(i));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(g.GetValue("k" + std::to_string(i)), "v" + std::to_string(i));
+}
+
+TEST(SettingsPool, CollectsUnusedTextsOnceMostlyUnused) {
+  k47test::LogCapture log;
+  const vq::u32 usedBefore = vq::core::g_CharsUsedNow;
+  {
+    CSettingsGroup g("pool");
+    vq::u32 bytes = 0;
+    for (int i = 0; i < 400; ++i) {
+      const std::string text = "pool test text " + std::to_string(i);
+      g.AddValue("v", text);
+      g.AddValue("w", text);  // a second reference costs nothing
+      bytes += static_cast<vq::u32>(text.size() + 1);
+    }
+    EXPECT_EQ(vq::core::g_CharsUsedNow - usedBefore, bytes);
+    EXPECT_GT(vq::core::g_CharsAllocatedTotal, 4096u);
+  }
+  EXPECT_EQ(vq::core::g_CharsUsedNow, usedBefore);
+  EXPECT_TRUE(log.Contains("[core][0]: CSettingsRefCountedConstString strings gc start. bytes: "));
+  EXPECT_TRUE(log.Contains("[core][0]: CSettingsRefCountedConstString strings gc end. bytes: "));
+  // A collection runs whenever more than a tenth of more than 4096 pooled bytes is unused.
+  const vq::u32 total = vq::core::g_CharsAllocatedTotal;
+  EXPECT_TRUE(total <= 4096 || (total - vq::core::g_CharsUsedNow) * 100 / total <= 10) << total;
+}
+
+TEST(SettingsLoad, ThroughThePackAndFromDisk) {
+  k47test::TempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  vq::misc::sys::SetUserPreferredLanguage("de");
+  std::string image, error;
+  ASSERT_TRUE(vq::misc::pack::BuildImage({{"game.xml", kDecl + "<settings debug='1'/>"},
+                                          {"!langs/de/game.xml", kDecl + "<settings debug='2'/>"}},
+                                         image, error));
+  k47test::WriteFile(dir.File("game.pack"), image);
+  k47test::WriteFile(dir.File("options.xml"), kDecl + "<options volume='80'/>");
+  k47test::WriteFile(dir.File("broken.xml"), "<options volume='80'/>");
+  {
+    k47test::LogCapture log;
+    vq::misc::CGamePack pack("game.pack");
+    CSettingsGroup root;
+    EXPECT_TRUE(CSettings::LoadXml(root, "game.xml", pack));
+    EXPECT_EQ(root.GetChild("settings").GetInt("debug"), 2);
+    EXPECT_TRUE(log.Contains("[core][0]: CSettings::LoadXml loading game.xml"));
+    EXPECT_FALSE(CSettings::LoadXml(root, "missing.xml", pack));
+    EXPECT_TRUE(log.Contains("[core][3]: CSettings::LoadXml failed on file missing.xml"));
+
+    EXPECT_TRUE(CSettings::LoadXmlDirect(root, u"options.xml"));
+    EXPECT_EQ(root.GetChild("options").GetInt("volume"), 80);
+    EXPECT_FALSE(CSettings::LoadXmlDirect(root, u"broken.xml"));
+    EXPECT_TRUE(log.Contains("[core][3]: CSettings::LoadXml failed on file broken.xml"));
+    EXPECT_EQ(root.EnumChildren(), 2u);
+  }
+  vq::misc::sys::SetUserPreferredLanguage(nullptr);
+  ASSERT_EQ(chdir(cwd), 0);
+}

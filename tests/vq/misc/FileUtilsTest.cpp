@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+#include "support/TestSupport.h"
+#include "vq/misc/FileCrc.h"
+#include "vq/misc/Path.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/sys/FileSystem.h"
+#include "vq/misc/sys/Guid.h"
+#include "vq/misc/sys/Time.h"
+
+using vq::misc::Utf8ToUtf16;
+
+namespace {
+std::u16string W(const std::string& _s) { return Utf8ToUtf16(_s); }
+
+int Mode(const std::string& _path) {
+  struct stat info {};
+  return stat(_path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+// Sets TZ for the lifetime of the object.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* _zone) {
+    const char* old = std::getenv("TZ");
+    m_Had = old != nullptr;
+    if (old) m_Old = old;
+    setenv("TZ", _zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (m_Had) setenv("TZ", m_Old.c_str(), 1); else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool m_Had = false;
+  std::string m_Old;
+};
+}  // namespace
+
+TEST(FileCrc, MatchesTheStoredChecksumForm) {
+  k47test::TempDir dir;
+  k47test::WriteFile(dir.File("abc"), "abc");
+  k47test::WriteFile(dir.File("empty"), "");
+  EXPECT_EQ(vq::misc::CalcFileCRC(W(dir.File("abc")).c_str()), 0xCA6598D0u);
+  EXPECT_EQ(vq::misc::CalcFileCRC(W(dir.File("missing")).c_str()), 0xFFFFFFFFu);
+  EXPECT_EQ(vq::misc::CalcFileCRC(W(dir.File("empty")).c_str()), 0xFFFFFFFFu);
+}
+
+TEST(Compress, RoundTripsAcrossTheBlockSize) {
+  k47test::TempDir dir;
+  for (std::size_t size : {std::size_t(0), std::size_t(32768), std::size_t(32769), std::size_t(100000)}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7919) >> 3);
+    k47test::WriteFile(dir.File("src"), data);
+    ASSERT_TRUE(vq::misc::Compress(W(dir.File("src")).c_str(), W(dir.File("src.gz")).c_str())) << size;
+    ASSERT_TRUE(vq::misc::Uncompress(W(dir.File("src.gz")).c_str(), W(dir.File("back")).c_str())) << size;
+    EXPECT_EQ(k47test::ReadFile(dir.File("back")), data) << size;
+    EXPECT_EQ(Mode(dir.File("src.gz")), 0600);
+    EXPECT_EQ(Mode(dir.File("back")), 0600);
+  }
+}
+
+TEST(Compress, ACutGzipFailsAndLeavesNoPartialTarget) {
+  k47test::TempDir dir;
+  std::string data(200000, 'q');
+  for (std::size_t i = 0; i < data.size(); i += 3) data[i] = static_cast<char>(i);
+  k47test::WriteFile(dir.File("src"), data);
+  ASSERT_TRUE(vq::misc::Compress(W(dir.File("src")).c_str(), W(dir.File("src.gz")).c_str()));
+  const std::string gz = k47test::ReadFile(dir.File("src.gz"));
+  k47test::WriteFile(dir.File("cut.gz"), gz.substr(0, gz.size() / 2));
+  EXPECT_FALSE(vq::misc::Uncompress(W(dir.File("cut.gz")).c_str(), W(dir.File("out")).c_str()));
+  EXPECT_FALSE(vq::misc::sys::IsFileExists(dir.File("out")));
+  EXPECT_FALSE(vq::misc::Compress(W(dir.File("missing")).c_str(), W(dir.File("x.gz")).c_str()));
+  EXPECT_FALSE(vq::misc::Uncompress(W(dir.File("missing.gz")).c_str(), W(dir.File("y")).c_str()));
+  EXPECT_FALSE(vq::misc::Compress(W(dir.File("src")).c_str(), W(dir.File("no/folder/x.gz")).c_str()));
+}
+
+TEST(Path, RemovesTheLastComponent) {
+  struct Case {
+    const char16_t* path;
+    bool result;
+    const char16_t* after;
+  } cases[] = {
+      {u"a/b/c", true, u"a/b"}, {u"a/b/", false, u"a/b/"}, {u"abc", true, u""},
+      {u"a\\b", true, u"a"},    {u"x", false, u"x"},       {u"/a", true, u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string path = c.path;
+    EXPECT_EQ(vq::misc::sys::RemoveLastPathComponent(path), c.result) << vq::misc::Utf16ToUtf8(c.path);
+    EXPECT_EQ(path, c.after) << vq::misc::Utf16ToUtf8(c.path);
+  }
+}
+
+TEST(Path, JoinsAndSplitsPaths) {
+  EXPECT_EQ(vq::misc::AppendPath(u"a/b", u"c.xml"), u"a/b/c.xml");
+  EXPECT_EQ(vq::misc::AppendPath(u"a/b/", u"\\c"), u"a/b/c");
+  EXPECT_EQ(vq::misc::AppendPath(std::u16string(600, u'x'), u"y").size(), 602u);
+  EXPECT_EQ(vq::misc::sys::CombinePath(u"a", u"/abs/f"), u"/abs/f");
+  EXPECT_EQ(std::u16string(vq::misc::PathFindExtension(u"dir.d/file.tar.gz")), u".gz");
+  EXPECT_EQ(std::u16string(vq::misc::PathFindExtension(u"dir.d/file")), u"");
+  EXPECT_EQ(std::u16string(vq::misc::PathFindFileName(u"a/b\\c.txt")), u"c.txt");
+  EXPECT_EQ(vq::misc::GetExtension("a.b.png"), "png");
+  EXPECT_EQ(vq::misc::GetExtension("a."), "");
+  EXPECT_EQ(vq::misc::GetExtension("noext"), "noext");
+}
+
+TEST(Path, FoldersAndFilesAreTheUsersOnly) {
+  k47test::TempDir dir;
+  const std::string deep = dir.File("Company/Product/saves");
+  ASSERT_TRUE(vq::misc::sys::CreateFolder(W(deep).c_str()));
+  EXPECT_EQ(Mode(dir.File("Company")), 0700);
+  EXPECT_EQ(Mode(deep), 0700);
+  EXPECT_TRUE(vq::misc::sys::CreateFolder(W(deep).c_str()));  // already there
+
+  k47test::WriteFile(deep + "/profile.xml", "p");
+  ASSERT_EQ(chmod((deep + "/profile.xml").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.File("Company").c_str(), 0777), 0);
+  vq::misc::SetNamedFullAccess(W(dir.File("Company")).c_str(), true);
+  EXPECT_EQ(Mode(dir.File("Company")), 0700);
+  EXPECT_EQ(Mode(deep + "/profile.xml"), 0600);
+
+  std::vector<std::u16string> list;
+  vq::misc::sys::GetFolderContent(list, W(dir.File("Company/Product/*")).c_str());
+  EXPECT_EQ(list, std::vector<std::u16string>{W(deep)});
+  list.clear();
+  vq::misc::sys::GetFolderContent(list, W(dir.File("Company/Product/*.none")).c_str());
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {
+  TimeZone zone("Europe/Berlin");
+  std::tm summer {};
+  summer.tm_year = 110; summer.tm_mon = 5; summer.tm_mday = 12;
+  summer.tm_hour = 14; summer.tm_min = 30; summer.tm_sec = 5; summer.tm_isdst = -1;
+  std::tm winter = summer;
+  winter.tm_mon = 0;
+  std::tm probe = summer;
+  std::mktime(&probe);
+  ASSERT_EQ(probe.tm_isdst, 1) << "the time zone database is needed for this test";
+  for (std::tm t : {summer, winter}) {
+    const vq::s64 time = static_cast<vq::s64>(std::mktime(&t));
+    std::string text;
+    vq::misc::sys::TimeToText(time, text);
+    vq::s64 back = 0;
+    ASSERT_TRUE(vq::misc::sys::TextToTime(back, text.c_str())) << text;
+    EXPECT_EQ(back, time) << text;
+  }
+  std::string text;
+  vq::misc::sys::TimeToText(static_cast<vq::s64>(std::mktime(&summer)), text);
+  EXPECT_EQ(text, "0110.05.12.14.30.05");
+  vq::s64 ignored = 0;
+  EXPECT_FALSE(vq::misc::sys::TextToTime(ignored, "garbage"));
+  EXPECT_FALSE(vq::misc::sys::TextToTime(ignored, "0110.05.12"));
+  EXPECT_TRUE(vq::misc::sys::TimeToDateText(0, text));
+  EXPECT_FALSE(text.empty());
+}
+
+TEST(Guid, IsHexWithoutSeparatorsAndNeverRepeats) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 100; ++i) {
+    const std::string text = vq::misc::CreateGUIDString();
+    EXPECT_GE(text.size(), 8u);
+    EXPECT_LE(text.size(), 32u);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+    EXPECT_TRUE(seen.insert(text).second) << text;
+  }
+}
