@@ -4,14 +4,17 @@
 #include <lfs.h>
 
 #include <cstdarg>
+#include <string>
+#include <vector>
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
 #include "vq/diag/Message.h"
-#include "vq/lua/ScriptFiles.h"
+#include "vq/core/TimeManager.h"
 #include "vq/lua/vexbind/impl/ErrorText.h"
+#include "vq/misc/FileWatcher.h"
+#include "vq/misc/GamePack.h"
 #include "vq/misc/Utf.h"
-#include "vq/misc/sys/Clock.h"
 
 namespace vq::lua {
 
@@ -23,7 +26,7 @@ int g_GcStepSize = CLua::GC_STEP_SIZE;
 }  // namespace
 
 CLua::CLua(const std::string& _name, bool _watch) : m_Lua(GetState()), m_Name(_name) {
-  if (_watch) m_Watcher = std::make_unique<CScriptWatcher>();
+  if (_watch) m_Watcher = std::make_unique<vq::misc::CFileWatcher>(true, WATCH_INTERVAL_MS);
   if (m_Lua) {
     luaL_openlibs(m_Lua);
     luaopen_lfs(m_Lua);
@@ -67,15 +70,17 @@ bool CLua::CallChunk(int _top) {
 void CLua::LoadScript(const char* _path) {
   if (!m_Lua || !_path) return;
   const int top = lua_gettop(m_Lua);
-  std::string bytes;
-  const bool found = ReadScriptFile(_path, bytes);
-  VQ_ASSERT_TEXT(found, "g_GamePack::Instance().Access(_script)");
-  if (!found) {
+  vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
+  VQ_ASSERT_TEXT(pack.Access(_path), "g_GamePack::Instance().Access(_script)");
+  u32 size = 0;
+  const void* bytes = pack.GetFile(_path, &size);
+  if (!bytes) {
+    // A missing script is logged in every build: the game would otherwise go on silently.
     VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
   } else {
     // "@" makes Lua's messages begin with the path and the line, as for a file.
     const std::string chunkName = std::string("@") + _path;
-    const int result = luaL_loadbuffer(m_Lua, bytes.data(), bytes.size(), chunkName.c_str());
+    const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
     if (result == LUA_ERRSYNTAX) {
       vq::diag::message::ShowFormatA("Error", "failed to load lua file: %s (LUA_ERRSYNTAX)", _path);
     } else if (result == LUA_ERRMEM) {
@@ -87,19 +92,30 @@ void CLua::LoadScript(const char* _path) {
     } else {
       ReportTopError();
     }
+    pack.Release(bytes);
   }
-  if (m_Watcher) m_Watcher->WatchFile(_path);
+  // Watched whether or not it loaded, so a broken script loads again once it is fixed.
+  if (m_Watcher) m_Watcher->WatchFile(ToWide(_path), false);
   lua_settop(m_Lua, top);
 }
 
 void CLua::LoadLuaScripts(const char* _folder) {
   if (!_folder) return;
-  const std::string folder = _folder;
-  for (const std::string& name : ListScriptFolder(folder)) {
-    if (name.find('/', folder.size()) == std::string::npos && name.find(".lua") != std::string::npos) {
-      LoadScript(name.c_str());
-    }
-  }
+  struct Listing {
+    std::string folder;
+    std::vector<std::string> names;
+  } listing{_folder, {}};
+  vq::misc::g_GamePack::Instance().EnumFiles(
+      _folder,
+      [](void* _user, const char* _name) {
+        auto* found = static_cast<Listing*>(_user);
+        const std::string name = _name;
+        if (name.find('/', found->folder.size()) == std::string::npos && name.find(".lua") != std::string::npos) {
+          found->names.push_back(name);
+        }
+      },
+      &listing);
+  for (const std::string& name : listing.names) LoadScript(name.c_str());
 }
 
 bool CLua::Run(const std::string& _chunk) {
@@ -116,11 +132,12 @@ bool CLua::Run(const std::string& _chunk) {
 bool CLua::Run(const std::u16string& _chunk) { return Run(vq::misc::Utf16ToUtf8(_chunk)); }
 
 void CLua::CheckFileChanges() {
-  if (!m_Watcher) return;
-  for (const std::string& path : m_Watcher->TakeChangedFiles(vq::misc::sys::GetTickCount())) LoadScript(path.c_str());
+  if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
+  for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(ToNarrow(path).c_str());
+  m_Watcher->ResetChanges();
 }
 
-void CLua::Tick() { Tick(vq::misc::sys::GetTickCount()); }
+void CLua::Tick() { Tick(u32(vq::core::g_CurrentTime)); }
 
 void CLua::Tick(u32 _now) {
   if (s32(_now - g_LastCollection) <= s32(GC_INTERVAL_MS)) return;

@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "vq/lua/ScriptWatcher.h"
 #include "vq/lua/vexbind/impl/Host.h"
 #include "vq/misc/Types.h"
+
+namespace vq::misc {
+class CFileWatcher;
+}
 
 namespace vq::lua {
 
@@ -17,6 +20,7 @@ class CLua : public vexbind::CHost {
   static constexpr int GC_STEP_SIZE = 5;
   static constexpr u32 GC_INTERVAL_MS = 1000;
   static constexpr std::size_t ERROR_TEXT_LIMIT = 65535;
+  static constexpr u32 WATCH_INTERVAL_MS = 1000;
 
   CLua(const std::string& _name, bool _watch);
   ~CLua() override;
@@ -31,7 +35,8 @@ class CLua : public vexbind::CHost {
   bool Run(const std::u16string& _chunk);
   void CheckFileChanges();
 
-  // One collector step for every named host when more than a second passed since the last.
+  // One collector step for every named host when more than a second passed since the last
+  // (by the time manager's time, or by the time given).
   static void Tick();
   static void Tick(u32 _now);
   static void SetGcStepSize(int _size);
@@ -39,7 +44,7 @@ class CLua : public vexbind::CHost {
   void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3)));
   virtual void ReportTopError();
 
-  CScriptWatcher* GetWatcher() const { return m_Watcher.get(); }
+  vq::misc::CFileWatcher* GetWatcher() const { return m_Watcher.get(); }
 
  private:
   // Runs the function on top of the stack with this host active; the stack returns to _top.
@@ -47,7 +52,7 @@ class CLua : public vexbind::CHost {
 
   lua_State* m_Lua;
   std::string m_Name;
-  std::unique_ptr<CScriptWatcher> m_Watcher;
+  std::unique_ptr<vq::misc::CFileWatcher> m_Watcher;
 
   static std::map<std::string, CLua*> m_Luas;
 };

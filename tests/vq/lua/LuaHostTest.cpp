@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace k47test {
 namespace {
@@ -75,15 +76,20 @@ TEST_F(LuaTest, LoadScriptReportsAndReloadsAChangedScript) {
   {
     AssertionRecorder assertions;
     CLua watched("", true);
-    watched.GetWatcher()->SetInterval(0);
     watched.LoadScript(path.c_str());
     EXPECT_TRUE(assertions.Saw("res == 0"));
     EXPECT_TRUE(log.Contains("caption: Error\nmessage: failed to load lua file: " + path + " (LUA_ERRSYNTAX)"));
     EXPECT_TRUE(log.Contains("[lua][3]: " + path + ":1:")) << log.Text();
+    // The watcher's thread notes the file as it is first; change it only after that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     WriteFile(path, "fixed = 5");
     // Write times can be equal within the file system's resolution; move it on.
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
-    watched.CheckFileChanges();
+    // The watcher looks at the file once a second.
+    for (int wait = 0; wait < 40 && !watched.IsLuaObjectExists("fixed"); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      watched.CheckFileChanges();
+    }
     lua_getglobal(watched.GetState(), "fixed");
     EXPECT_EQ(lua_tonumber(watched.GetState(), -1), 5);
     lua_pop(watched.GetState(), 1);
