@@ -149,6 +149,13 @@ TEST_F(ObjectsTest, MethodClosureKeepsItsObjectAlive) {
   EXPECT_EQ(CLiveCount::Alive(), 0);
 }
 
+TEST_F(ObjectsTest, CoroutinesCallBoundMethods) {
+  Run("co = coroutine.create(function(o) coroutine.yield(o.Get()) return t.CThing(4).Get() end)");
+  EXPECT_EQ(Eval("select(2, coroutine.resume(co, t.EngineThing()))"), "5");
+  EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "4");
+  Run("co = nil");
+}
+
 TEST_F(ObjectsTest, ColonCallFailsToMatch) {
   Run("o = t.CThing(3)");
   Host().Run("o:Get()");

@@ -19,8 +19,7 @@ int PushArgument(lua_State* _state, CHost* _host, A&& _argument) {
   if constexpr (std::is_pointer<D>::value && std::is_class<std::remove_pointer_t<D>>::value) {
     return PushByPtr<std::remove_pointer_t<D>>(_state, _host, _argument);
   } else if constexpr (std::is_class<D>::value) {
-    return PushByVal<D>(_state, _host, std::forward<A>(_argument), std::is_const<std::remove_reference_t<A>>::value &&
-                                                                       !std::is_reference<A>::value);
+    return PushByVal<D>(_state, _host, std::forward<A>(_argument), false);
   } else {
     return PM<D>::PushResult(_state, _host, _argument, false);
   }
