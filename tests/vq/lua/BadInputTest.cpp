@@ -6,9 +6,12 @@
 namespace k47test {
 namespace {
 
-int Numbers(int _a, unsigned _b, float _c, bool _d) { return int(_b) + _a + int(_c) + (_d ? 1 : 0); }
+// The results only show that the values arrived; they wrap rather than overflow.
+int Numbers(int _a, unsigned _b, float, bool _d) { return int(unsigned(_a) + _b + (_d ? 1u : 0u)); }
 int Texts(const char* _a, const char16_t* _b, char _c, char16_t _d) { return (_a ? 1 : 0) + (_b ? 1 : 0) + _c + _d; }
-int Objects(const CThing& _a, CThing* _b, const CNumberBox& _c) { return _a.value + (_b ? 1 : 0) + _c.value; }
+int Objects(const CThing& _a, CThing* _b, const CNumberBox& _c) {
+  return int(unsigned(_a.value) + (_b ? 1u : 0u) + unsigned(_c.value));
+}
 
 class BadInputTest : public LuaTest {
  protected:

@@ -17,14 +17,15 @@ class CThing {
  public:
   CThing() : value(0) { ++CLiveCount::Alive(); }
   explicit CThing(int _value) : value(_value) { ++CLiveCount::Alive(); }
-  CThing(int _a, int _b) : value(_a * 100 + _b) { ++CLiveCount::Alive(); }
+  CThing(int _a, int _b) : value(int(unsigned(_a) * 100u + unsigned(_b))) { ++CLiveCount::Alive(); }
   CThing(const CThing& _other) : value(_other.value), ratio(_other.ratio) { ++CLiveCount::Alive(); }
   CThing& operator=(const CThing&) = default;
   ~CThing() { --CLiveCount::Alive(); }
 
   int Get() const { return value; }
   void Set(int _value) { value = _value; }
-  int Add(int _a, int _b) { return value + _a + _b; }
+  // Wraps rather than overflows: tests feed it the extreme values.
+  int Add(int _a, int _b) { return int(unsigned(value) + unsigned(_a) + unsigned(_b)); }
   int Overloaded(int) { return 1; }
   int Overloaded(const char*) { return 2; }
   int Overloaded(int, int) { return 3; }
