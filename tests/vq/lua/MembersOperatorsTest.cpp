@@ -184,6 +184,39 @@ TEST_F(MembersOperatorsTest, NestedInheritedCallsKeepTheirOwnObjects) {
   EXPECT_EQ(Eval("b.BaseValue()"), "2");
 }
 
+TEST_F(MembersOperatorsTest, ConcatenationWorksInBothOrders) {
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("s").AddClass(vexbind::Class<std::string>("string")
+                                                    .Constructor<const char*>()
+                                                    .NativeOperator<vexbind::i::OpConcat, const char*>()
+                                                    .NativeOperator<vexbind::i::OpConcat, const char*, false>()
+                                                    .Operator(vexbind::i::OpToString, &std::string::c_str)));
+  });
+  EXPECT_EQ(Eval("tostring(s.string('b') .. 'c')"), "bc");
+  EXPECT_EQ(Eval("tostring('a' .. s.string('b'))"), "ab");
+  EXPECT_EQ(Eval("__get_typeex('a' .. s.string('b'))"), "s.string owned");
+  Run("function Name() return s.string('made') end function Plain() return 'plain' end");
+  EXPECT_EQ(vexbind::CallLuaFunction<std::string>(Host(), "Name"), "made");
+  EXPECT_EQ(vexbind::CallLuaFunction<std::string>(Host(), "Plain"), "plain");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(MembersOperatorsTest, DerivedPublishedBeforeItsBaseIsReported) {
+  struct CUnbound {
+    virtual ~CUnbound() = default;
+  };
+  struct COther : CUnbound {};
+  Bind([](vexbind::CHost& _host) {
+    vexbind::Namespace first("late");
+    first.AddClass(vexbind::Class<COther>("COther").Constructor<>().Base<CUnbound>());
+    _host.Bind(first);
+  });
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_EQ(Errors()[0].rfind("ClassUpCastConvertAdapter::GetTargetGenericClass: panic - can't find generic class for ", 0),
+            0u);
+  EXPECT_EQ(Eval("__get_type(late.COther())"), "late.COther");
+}
+
 TEST_F(MembersOperatorsTest, CastFunctionsReportMissingParameters) {
   struct Case {
     const char* chunk;
