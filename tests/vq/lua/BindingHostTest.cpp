@@ -55,6 +55,16 @@ TEST(LuaMemoryTest, ClosingAStateGivesBackEveryBlock) {
   EXPECT_EQ(vexbind::GetLuaMemoryInUse(), before);
 }
 
+TEST_F(LuaTest, NamespaceOverAValueThatIsNotATableReplacesIt) {
+  Run("vq = 5; gui = 'text'");
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("vq").AddFunction(vexbind::Function("One", &One)));
+    _host.Bind(vexbind::Namespace("").AddClass(vexbind::Class<CThing>("gui").Constructor<int>()));
+  });
+  EXPECT_EQ(Eval("vq.One()"), "1");
+  EXPECT_EQ(Eval("__get_type(gui(1))"), "gui");
+}
+
 TEST_F(LuaTest, ClassWithoutConstructorsIsNotCallable) {
   Bind([](vexbind::CHost& _host) {
     _host.Bind(vexbind::Namespace("n").AddClass(vexbind::Class<CThing>("CThing").Method("Get", &CThing::Get)));

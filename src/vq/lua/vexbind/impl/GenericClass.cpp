@@ -146,7 +146,7 @@ CustomLuaVariable* GenericClass::CreateOwnedVariable(lua_State* _state) {
   return block;
 }
 
-void GenericClass::PushConstants(CHost* _host, lua_State* _state) {
+void GenericClass::PushConstants(CHost* _host, lua_State* _state, int _depth) {
   for (const auto& constant : m_Constants) {
     lua_pushstring(_state, constant.first);
     if (constant.second->PushValue(_state) == 1) {
@@ -155,10 +155,11 @@ void GenericClass::PushConstants(CHost* _host, lua_State* _state) {
       lua_pop(_state, 1);
     }
   }
+  if (_depth >= MAX_BASE_DEPTH) return;
   for (const auto& base : m_Bases) {
     if (!base.second->IsInheritance()) continue;
     GenericClass* target = base.second->GetTargetGenericClass(_host);
-    if (target && target != this) target->PushConstants(_host, _state);
+    if (target && target != this) target->PushConstants(_host, _state, _depth + 1);
   }
 }
 

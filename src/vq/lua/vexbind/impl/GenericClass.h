@@ -44,7 +44,7 @@ class GenericClass : public DeclaratedClass {
 
   int SetMetatable(lua_State* _state);
   CustomLuaVariable* CreateOwnedVariable(lua_State* _state);
-  void PushConstants(CHost* _host, lua_State* _state);
+  void PushConstants(CHost* _host, lua_State* _state, int _depth = 0);
   int FindOperator(int _index) const;
   // First entry of the run of methods named _name, or -1.
   int FindMethod(const char* _name) const;

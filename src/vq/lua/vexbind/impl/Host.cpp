@@ -193,13 +193,20 @@ void CHost::Publish(int _table, const char* _name, const std::function<void(int,
   }
   const std::string part = FirstPart(_name, dot);
   lua_pushlstring(m_State, part.data(), part.size());
-  lua_gettable(m_State, _table);
-  if (lua_isnil(m_State, -1)) {
+  lua_rawget(m_State, _table);
+  // Only tables take declarations: any other value under a namespace's name is replaced
+  // (indexing it would raise a Lua error outside any protected call and end the process).
+  if (!lua_istable(m_State, -1)) {
+    if (!lua_isnil(m_State, -1)) {
+      VQ_LOG("lua", vq::diag::LogWarning, "binding replaces the value %s, which is not a table", part.c_str());
+    }
     lua_pop(m_State, 1);
     lua_newtable(m_State);
   }
   Publish(lua_gettop(m_State), dot + 1, _publish);
-  lua_setfield(m_State, _table, part.c_str());
+  lua_pushlstring(m_State, part.data(), part.size());
+  lua_insert(m_State, -2);
+  lua_rawset(m_State, _table);
 }
 
 void CHost::BindClass(i::GenericClass* _class, int _table, const char* _name) {
@@ -212,7 +219,7 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
   m_ClassesByName[_class->GetFullName()] = _class;
   ++g_BindingSerial;
   lua_getfield(m_State, _table, _name);
-  if (lua_isnil(m_State, -1)) {
+  if (!lua_istable(m_State, -1)) {
     lua_pop(m_State, 1);
     lua_newtable(m_State);
   }
