@@ -1,0 +1,173 @@
+// Image loading into a pixel buffer through our decoders, side by side with the same file
+// decoded by plain libpng / libjpeg calls (goal: ours within 1.15x of plain), and the
+// PVR/LZO path.
+#include <benchmark/benchmark.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <vector>
+
+#include "vq/graphics/ImageFixtures.h"
+#include "vq/graphics/PVRFixtures.h"
+#include "vq/graphics/PVRImageContainer.h"
+#include "vq/misc/imagelib/ImageDecoder.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// A painted-scene stand-in: smooth gradients with some texture, so both codecs work as on
+// real art (flat colour would flatter them, noise would be unlike any scene).
+std::vector<unsigned char> Scene(int _channels) {
+  std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * _channels);
+  unsigned seed = 12345;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int grain = int((seed >> 16) & 7);
+      unsigned char* p = &pixels[(std::size_t(y) * kWidth + x) * _channels];
+      p[0] = static_cast<unsigned char>((x / 4 + grain) & 0xFF);
+      p[1] = static_cast<unsigned char>((y / 3 + grain) & 0xFF);
+      p[2] = static_cast<unsigned char>(((x + y) / 8) & 0xFF);
+      if (_channels == 4) p[3] = static_cast<unsigned char>(x < 64 ? x * 4 : 255);
+    }
+  return pixels;
+}
+
+const std::string& PngFile() {
+  static const std::string file = [] {
+    k47test::PngLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.rows = Scene(4);
+    return k47test::EncodePng(layout);
+  }();
+  return file;
+}
+
+const std::string& JpegFile() {
+  static const std::string file = k47test::EncodeJpeg(Scene(3), kWidth, kHeight, 90);
+  return file;
+}
+
+struct PlainPngSource {
+  const std::string* bytes;
+  std::size_t position;
+};
+
+void PlainPngRead(png_structp _png, png_bytep _out, png_size_t _count) {
+  auto* src = static_cast<PlainPngSource*>(png_get_io_ptr(_png));
+  if (src->position + _count > src->bytes->size()) png_error(_png, "short");
+  std::memcpy(_out, src->bytes->data() + src->position, _count);
+  src->position += _count;
+}
+
+// The textbook libpng read of an 8-bit RGBA file into one buffer of rows.
+bool PlainPngDecode(PlainPngSource* _source, unsigned char* _out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, _source, PlainPngRead);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  const png_uint_32 h = png_get_image_height(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = _out + y * rowBytes;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  std::free(rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+void BM_PngOurDecoder(benchmark::State& _state) {
+  const std::string& file = PngFile();
+  vq::misc::imagelib::CPNGDecoder decoder;
+  for (auto _ : _state) {
+    vq::misc::imagelib::ImageData image;
+    if (!decoder.DecodeFromMemory(file.data(), file.size(), image)) _state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.Pixels);
+  }
+}
+BENCHMARK(BM_PngOurDecoder)->Unit(benchmark::kMillisecond);
+
+void BM_PngPlainLibpng(benchmark::State& _state) {
+  const std::string& file = PngFile();
+  for (auto _ : _state) {
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(std::size_t(kWidth) * kHeight * 4));
+    PlainPngSource source{&file, 0};
+    if (!PlainPngDecode(&source, out)) _state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+  }
+}
+BENCHMARK(BM_PngPlainLibpng)->Unit(benchmark::kMillisecond);
+
+void BM_JpegOurDecoder(benchmark::State& _state) {
+  const std::string& file = JpegFile();
+  vq::misc::imagelib::CJPEGDecoder decoder;
+  for (auto _ : _state) {
+    vq::misc::imagelib::ImageData image;
+    if (!decoder.DecodeFromMemory(file.data(), file.size(), image)) _state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.Pixels);
+  }
+}
+BENCHMARK(BM_JpegOurDecoder)->Unit(benchmark::kMillisecond);
+
+// The textbook libjpeg read: memory source, RGB scanlines into one buffer.
+void BM_JpegPlainLibjpeg(benchmark::State& _state) {
+  const std::string& file = JpegFile();
+  for (auto _ : _state) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    const std::size_t row = std::size_t(info.output_width) * info.output_components;
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(row * info.output_height));
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW rows[1] = {out + row * info.output_scanline};
+      jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+  }
+}
+BENCHMARK(BM_JpegPlainLibjpeg)->Unit(benchmark::kMillisecond);
+
+// A 1024x1024 ARGB .pvrlzo: decompression (allocated, above the shared buffer) and the
+// checked pixel view a surface uploads from.
+void BM_PvrLzoDecompress(benchmark::State& _state) {
+  std::string payload(1024 * 1024 * 4, '\0');
+  const std::vector<unsigned char> scene = Scene(4);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = char(scene[i % scene.size()]);
+  const std::string file = k47test::MakePvrLzo(k47test::MakePvr(5, 1024, 1024, payload));
+  for (auto _ : _state) {
+    vq::u32 size = vq::u32(file.size());
+    void* data = nullptr;
+    bool allocated = false;
+    if (!vq::graphics::CPVRImageContainer::Decompress(file.data(), &size, &data, &allocated))
+      _state.SkipWithError("decompress failed");
+    vq::graphics::PVRPixels pixels;
+    benchmark::DoNotOptimize(vq::graphics::CPVRImageContainer::GetPixels(data, size, pixels));
+    vq::graphics::CPVRImageContainer::FreeDecompressed(data, allocated);
+  }
+  _state.SetBytesProcessed(_state.iterations() * payload.size());
+}
+BENCHMARK(BM_PvrLzoDecompress)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,13 @@
+# Tests that need a real X server run once more under Xvfb (they skip themselves when run
+# headless with the other tests).
+find_package(X11 REQUIRED)
+if(TARGET test_vq_core_x11)
+  target_link_libraries(test_vq_core_x11 PRIVATE X11::X11)
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME RealWindowUnderXvfb
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+              env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+              $<TARGET_FILE:test_vq_core_x11>)
+  endif()
+endif()

@@ -1,0 +1,31 @@
+#include "App.h"
+
+#include "vq/core/SystemIntegration.h"
+#include "vq/core/WindowMessages.h"
+#include "vq/core/sdl/StandaloneApplicationWindows.h"
+
+namespace k47 {
+
+bool CApp::Init() {
+  // The adapter lives as long as the process: the message loop reaches it through g_Me.
+  SetSystemIntegration(new vq::core::CStandaloneApplicationWindows(false));
+  LimitFPS(kDefaultFps);
+  return CApplication::Init();
+}
+
+void CApp::OnSystemEvent() {
+  using namespace vq::core::win;
+  const vq::core::EventRecord& event = GetSystemIntegration()->GetCurrentEvent();
+  if (GetDebugLevel() >= vq::core::DebugLight && event.message == WM_KEYDOWN) {
+    if (event.wParam == static_cast<vq::u32>(VK_PRIOR) && m_FrameLimit + kFpsStep <= kDefaultFps) {
+      m_FrameLimit += kFpsStep;
+      LimitFPS(m_FrameLimit);
+    } else if (event.wParam == static_cast<vq::u32>(VK_NEXT) && m_FrameLimit >= kMinFps + kFpsStep) {
+      m_FrameLimit -= kFpsStep;
+      LimitFPS(m_FrameLimit);
+    }
+  }
+  CApplication::OnSystemEvent();
+}
+
+}  // namespace k47

@@ -1,0 +1,89 @@
+// The renderer's path to the device while drawing: wanted state kept apart from the state
+// last applied, and pre-transformed vertices batched until the state really changes.
+#pragma once
+#include <list>
+
+#include "vq/graphics/Color.h"
+#include "vq/graphics/DeviceLayer.h"
+
+namespace vq::graphics {
+
+struct Resolution {
+  u32 Width = 0;
+  u32 Height = 0;
+  bool Bpp32 = false;
+  bool operator==(const Resolution& _other) const {
+    return Width == _other.Width && Height == _other.Height && Bpp32 == _other.Bpp32;
+  }
+};
+
+// Logs "%s failed, result: %x" on "graphics" at the level and returns true when the result
+// is a failure; false otherwise.
+bool CheckResult(DeviceResult _result, const char* _operation, int _level);
+
+class CRenderDevice {
+ public:
+  static constexpr u32 BatchBytes = 192000;
+  static constexpr u32 NoPrimitive = 0x7FFFFFFF;
+
+  struct Stage {
+    static constexpr u32 StatesCount = 25;
+    CDeviceTexture* Texture = nullptr;
+    u32 States[StatesCount] = {};
+    bool operator==(const Stage& _other) const;
+  };
+
+  CRenderDevice();
+
+  void OnInitGraphics() {}
+  bool ResetStates();
+  bool BeginScene();
+  bool Present();
+  void Clear(const Color& _color);
+
+  void SetTexture(u32 _stage, CDeviceTexture* _texture);
+  void SetStageState(u32 _stage, u32 _state, u32 _value);
+  void SetBlendMode(int _mode);
+  void SetPixelShader(CDevicePixelShader* _shader);
+  void SetRenderTarget(CDeviceTexture* _target);
+
+  void PushVertices(u32 _type, const ScreenVertex* _vertices, u32 _count);
+  void PushRawVertices(u32 _type, const void* _data, u32 _count, u32 _fvf, u32 _stride);
+  void Flush();
+
+  // Draw calls that reached the device since the last BeginScene.
+  u32 GetDrawCallCount() const { return m_DrawCalls; }
+
+  void RequestSnapshot() { m_SnapshotRequested = true; }
+  bool IsSnapshotRequested() const { return m_SnapshotRequested; }
+  bool EnumerateResolutions(std::list<Resolution>& _resolutions);
+
+  static bool IsSupportedState(u32 _state);
+
+ private:
+  CDevice* Device() const;
+  bool StatesDiffer() const;
+  void ApplyStates(bool _force);
+
+  bool m_UseEventQuery = true;
+  bool m_Dirty = false;
+  bool m_SnapshotRequested = false;
+  u32 m_StagesCount = 2;
+  Stage m_WantedStages[2];
+  Stage m_AppliedStages[2];
+  int m_WantedBlendMode = 2;
+  int m_AppliedBlendMode = 0;
+  CDevicePixelShader* m_WantedPixelShader = nullptr;
+  CDevicePixelShader* m_AppliedPixelShader = nullptr;
+  CDeviceTexture* m_WantedRenderTarget = nullptr;
+  CDeviceTexture* m_AppliedRenderTarget = nullptr;
+  u32 m_PrimitiveType = NoPrimitive;
+  u32 m_CallerPrimitiveType = NoPrimitive;
+  u32 m_FVF = 0;
+  u32 m_Stride = 0;
+  u32 m_VertexCount = 0;
+  u32 m_DrawCalls = 0;
+  alignas(16) u8 m_Batch[BatchBytes];
+};
+
+}  // namespace vq::graphics

@@ -1,0 +1,55 @@
+// The root of the GUI: holds the main window (and the one that replaces it at the next
+// frame), updates and draws it, and turns window messages into its input handlers in GUI
+// coordinates. Mouse capture is held while any button is down.
+#pragma once
+#include "vq/core/EventRecord.h"
+#include "vq/gui/BaseWindow.h"
+#include "vq/misc/Geometry.h"
+
+namespace vq::gui {
+
+class CWidgetManager {
+ public:
+  CWidgetManager() = default;
+  CWidgetManager(const CWidgetManager&) = delete;
+  CWidgetManager& operator=(const CWidgetManager&) = delete;
+
+  void SetScreenTransform(const misc::Rect<float>& _rect, const misc::Vector<float>& _scale);
+  void SetMainWindow(const CBaseWindowPtrT& _window) { m_PendingMainWindow = _window; }
+  CBaseWindowPtrT GetMainWindow() const { return m_MainWindow; }
+  void Update();
+  void Draw(graphics::CRenderer& _renderer);
+  void Clear();
+  misc::Vector<int> ScreenToGui(const misc::Vector<int>& _pos) const;
+
+  void OnChar(u16 _char, u32 _modifiers, u32 _keyData);
+  void OnKeyDown(int _key, u32 _modifiers, u32 _keyData);
+  void OnKeyUp(int _key, u32 _modifiers, u32 _keyData);
+  void OnMouseMove(misc::Vector<int> _pos, u32 _modifiers);
+  void OnMouseDown(misc::Vector<int> _pos, int _button, u32 _modifiers);
+  void OnMouseUp(misc::Vector<int> _pos, int _button, u32 _modifiers);
+  void OnDoubleClick(misc::Vector<int> _pos, u32 _modifiers);
+  void OnMouseWheel(misc::Vector<int> _pos, int _steps, u32 _modifiers);
+
+  void CaptureMouse(bool _pressed);
+  void ReleaseMouseCapture();
+  int GetCaptureCount() const { return m_CaptureCount; }
+
+  static u32 GetKeyboardState();
+  static u32 GetMessageModifiers(u32 _wParam);
+
+  void ProcessMessage(core::WindowHandle _window, u32 _message, u32 _wParam, u32 _lParam);
+
+ private:
+  bool IsRefused() const;
+  misc::Vector<int> ScreenToLogical(const misc::Vector<int>& _pos) const;
+  void ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam);
+
+  CBaseWindowPtrT m_PendingMainWindow;
+  CBaseWindowPtrT m_MainWindow;
+  misc::Rect<float> m_ScreenRect;
+  misc::Vector<float> m_ScreenScale{1.0f, 1.0f};
+  int m_CaptureCount = 0;
+};
+
+}  // namespace vq::gui

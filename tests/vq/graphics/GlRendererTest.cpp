@@ -1,0 +1,125 @@
+// Whole frames through the renderer on OpenGL: the logical screen letterboxed into the
+// window, drawing operations through the matrix, colour, clip and blend stacks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PngImage.h"
+#include "support/TestSupport.h"
+#include "vq/graphics/D3D9.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/graphics/gl/GlDeviceFactory.h"
+#include "vq/misc/Geometry.h"
+
+namespace {
+
+using namespace k47test;
+using namespace vq;
+using namespace vq::graphics;
+using misc::Rect;
+
+constexpr u32 WindowWidth = 128;
+constexpr u32 WindowHeight = 96;
+
+class GlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_Window = gl::CreateHiddenWindow(WindowWidth, WindowHeight); }
+  static void TearDownTestSuite() {
+    g_D3D9::Instance().Release(false);
+    gl::DestroyHiddenWindow(s_Window);
+  }
+  void SetUp() override {
+    ASSERT_NE(s_Window, nullptr);
+    RendererLinks links;
+    links.MainWindow = [] { return s_Window; };
+    links.ClientSize = [](u32& _w, u32& _h) {
+      _w = WindowWidth;
+      _h = WindowHeight;
+      return true;
+    };
+    m_Renderer->SetLinks(links);
+    // Three times as wide as the window's aspect: bars above and below.
+    m_Renderer->SetSourceResolution(256, 64);
+    ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));
+    ASSERT_NE(g_D3D9::Instance().GetDevice(), nullptr);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+  }
+  void TearDown() override {
+    for (CDeviceTexture* t : m_Textures) t->Release();
+  }
+  CDeviceTexture* Texture(u32 _w, u32 _h, const u32* _pixels) {
+    CDeviceTexture* t = nullptr;
+    g_D3D9::Instance().GetDevice()->CreateTexture(_w, _h, FormatA8R8G8B8, false, &t);
+    LockedRect locked;
+    t->LockRect(locked, LockDiscard);
+    for (u32 y = 0; y < _h; ++y) std::memcpy(static_cast<u8*>(locked.Bits) + y * locked.Pitch, _pixels + y * _w, _w * 4);
+    t->UnlockRect();
+    m_Textures.push_back(t);
+    return t;
+  }
+  Image Capture() {
+    Image image;
+    u32* pixels = nullptr;
+    EXPECT_TRUE(m_Renderer->CaptureBackBuffer(pixels, image.Width, image.Height, Rect<int>()));
+    image.Pixels.assign(pixels, pixels + image.Width * image.Height);
+    delete[] pixels;
+    return image;
+  }
+
+  std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
+  std::vector<CDeviceTexture*> m_Textures;
+  static void* s_Window;
+};
+
+void* GlRendererTest::s_Window = nullptr;
+
+TEST_F(GlRendererTest, LetterboxedFrameMatchesTheExpectedImage) {
+  EXPECT_FLOAT_EQ(m_Renderer->GetScale().x, 0.5f);
+  EXPECT_FLOAT_EQ(m_Renderer->GetActiveRect().Y, 32.0f);
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 256, 64)), Color(0xFF303060u));
+
+  // A 4x4 checker stretched, then the same through a rotation about its centre.
+  u32 checker[16];
+  for (int i = 0; i < 16; ++i) checker[i] = ((i / 4 + i % 4) % 2) ? 0xFFFFFFFFu : 0xFFFF4000u;
+  CDeviceTexture* texture = Texture(4, 4, checker);
+  m_Renderer->RenderTexture(texture, Rect<float>(8, 8, 48, 48), UVRect{0, 0, 1, 1}, Color());
+  {
+    CRenderStateGuard guard(*m_Renderer);
+    m_Renderer->ApplyMatrix(misc::MatrixRotation(0.5f, 96, 32));
+    m_Renderer->SetColor(Color(0xC0FFFFFFu));
+    m_Renderer->RenderTexture(texture, Rect<float>(72, 8, 48, 48), UVRect{0, 0, 1, 1}, Color());
+  }
+  // A nine-part box and additive quads under a diamond clip.
+  m_Renderer->RenderTextureBox(texture, 4, 4, Rect<float>(136, 8, 40, 24), UVRect{0, 0, 1, 1}, Color(0xFF80FF80u));
+  {
+    CRenderStateGuard guard(*m_Renderer);
+    m_Renderer->SetClipPoly(misc::Poly<4>({216, 4}, {244, 32}, {216, 60}, {188, 32}));
+    m_Renderer->SetBlendMode(BlendAdditive);
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(180, 0, 70, 50)), Color(0x80FF0000u));
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(180, 30, 70, 60)), Color(0x8000FF00u));
+  }
+  m_Renderer->RenderRect(Rect<float>(4, 40, 120, 20), Color(0xFFFFFF00u));
+  m_Renderer->RenderLine({136, 60}, {250, 36}, Color(0xFF00FFFFu));
+
+  Image frame = Capture();
+  ASSERT_EQ(frame.Width, WindowWidth);
+  EXPECT_EQ(frame.Pixels[0], 0xFF000000u) << "the bar above the logical screen stays black";
+  EXPECT_EQ(frame.Pixels[62 * WindowWidth + 100], 0xFF303060u);
+  EXPECT_EQ(CompareWithExpected(frame, DataPath("graphics/renderer_scene.png"), 2), "");
+  m_Renderer->EndScene();
+}
+
+TEST_F(GlRendererTest, CaptureOfALogicalAreaIsScaledToWindowPixels) {
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 128, 64)), Color(0xFF00FF00u));
+  u32* pixels = nullptr;
+  u32 width = 0, height = 0;
+  ASSERT_TRUE(m_Renderer->CaptureBackBuffer(pixels, width, height, Rect<int>(100, 0, 400, 64)));
+  EXPECT_EQ(width, 78u) << "logical 100..256 is window 50..128";
+  EXPECT_EQ(height, 32u);
+  EXPECT_EQ(pixels[0], 0xFF00FF00u);
+  EXPECT_EQ(pixels[width - 1], 0xFF000000u);
+  delete[] pixels;
+  m_Renderer->EndScene();
+}
+
+}  // namespace
