@@ -134,11 +134,13 @@ namespace vexbind {
 int LuaGlobalFunctionDispatcher(lua_State* _state) {
   CHost* host = CHost::GetCurrent(_state);
   if (!host) return 0;
-  const char* name = lua_tostring(_state, lua_upvalueindex(1));
+  // The name is read only when the overload list has to be found by it, or for a report.
   const std::vector<i::GenericFunction*>* functions =
       lua_touserdata(_state, lua_upvalueindex(2)) == host
           ? static_cast<const std::vector<i::GenericFunction*>*>(lua_touserdata(_state, lua_upvalueindex(3)))
-          : host->FindFunctions(name ? name : "");
+          : nullptr;
+  const char* name = functions ? nullptr : lua_tostring(_state, lua_upvalueindex(1));
+  if (!functions) functions = host->FindFunctions(name ? name : "");
   if (!functions) {
     host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
     return 0;
@@ -154,6 +156,7 @@ int LuaGlobalFunctionDispatcher(lua_State* _state) {
     CHost::TemporaryScope scope(host);
     return chosen->Call(host, _state);
   }
+  if (!name) name = lua_tostring(_state, lua_upvalueindex(1));
   if (functions->empty()) {
     host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
     return 0;

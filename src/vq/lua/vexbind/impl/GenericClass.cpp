@@ -91,6 +91,15 @@ int GenericClass::FindMethod(const char* _name) const {
   return at != m_Methods.end() && std::strcmp(at->first, _name) == 0 ? int(at - m_Methods.begin()) : -1;
 }
 
+int GenericClass::CountMethods(int _first) const {
+  int count = 0;
+  while (std::size_t(_first + count) < m_Methods.size() &&
+         std::strcmp(m_Methods[_first + count].first, m_Methods[_first].first) == 0) {
+    ++count;
+  }
+  return count;
+}
+
 ClassConvertAdapter* GenericClass::FindAdapter(std::type_index _type) const {
   auto found = m_Bases.find(_type);
   return found == m_Bases.end() ? nullptr : found->second;
@@ -201,7 +210,8 @@ bool GenericClass::PushField(CHost* _host, lua_State* _state, int _objectIndex, 
       lua_pushlightuserdata(_state, hit.cls);
       lua_pushlightuserdata(_state, hit.object);
       lua_pushinteger(_state, hit.index);
-      lua_pushcclosure(_state, &Guarded<LuaMethodCallProxieFunction>, 4);
+      lua_pushinteger(_state, hit.cls->CountMethods(hit.index));
+      lua_pushcclosure(_state, &Guarded<LuaMethodCallProxieFunction>, 5);
       PushObjectTable(_state, _objectIndex, true);
       lua_pushstring(_state, _key);
       lua_pushvalue(_state, -3);
@@ -303,13 +313,13 @@ int LuaMethodCallProxieFunction(lua_State* _state) {
   void* object = lua_touserdata(_state, lua_upvalueindex(3));
   const int index = int(lua_tointeger(_state, lua_upvalueindex(4)));
   const auto& methods = cls->GetMethods();
-  if (index < 0 || std::size_t(index) >= methods.size()) {
+  if (index < 0 || std::size_t(index) >= methods.size() ||
+      std::size_t(index + lua_tointeger(_state, lua_upvalueindex(5))) > methods.size()) {
     host->Error("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", "?");
     return 0;
   }
   const char* name = methods[index].first;
-  int count = 0;
-  while (std::size_t(index + count) < methods.size() && std::strcmp(methods[index + count].first, name) == 0) ++count;
+  const int count = int(lua_tointeger(_state, lua_upvalueindex(5)));
   if (cls == block->GetClass() && object == block->GetObject()) {
     return GenericClass::MethodCallDispatcher(host, _state, block, name, &methods[index], count);
   }

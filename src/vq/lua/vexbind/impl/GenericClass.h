@@ -48,6 +48,8 @@ class GenericClass : public DeclaratedClass {
   int FindOperator(int _index) const;
   // First entry of the run of methods named _name, or -1.
   int FindMethod(const char* _name) const;
+  // Length of the run of overloads that starts at _first.
+  int CountMethods(int _first) const;
 
   // Dispatchers.
   static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
