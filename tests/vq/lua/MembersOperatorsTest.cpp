@@ -117,6 +117,38 @@ TEST_F(MembersOperatorsTest, MethodWinsOverAMemberOfTheSameName) {
   EXPECT_EQ(Eval("type(s.CThing(3).Get)"), "function");
 }
 
+TEST_F(MembersOperatorsTest, PropertiesTakeMemberFunctions) {
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("p").AddClass(
+        vexbind::Class<CThing>("CThing").Constructor<int>().Property("Value", &CThing::Get, &CThing::Set)));
+  });
+  Run("o = p.CThing(3); o.Value = o.Value + 4");
+  EXPECT_EQ(Eval("o.Value"), "7");
+  // The object's own const check comes first.
+  Host().Run("__const(o).Value = 1");
+  EXPECT_EQ(LastError(), "MetaOperatorNewIndex: can't assign a value to a member 'Value' of a const object.\n");
+  Run("__const(o, false)");
+  EXPECT_EQ(Eval("o.Value"), "7");
+}
+
+TEST_F(MembersOperatorsTest, ExplicitConstructorGivesNoImplicitConversion) {
+  struct CExplicit {
+    explicit CExplicit(int _value) : value(_value) {}
+    int value;
+  };
+  static int (*read)(const CExplicit&) = [](const CExplicit& _e) { return _e.value; };
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("x")
+                   .AddClass(vexbind::Class<CExplicit>("CExplicit").ExplicitConstructor<int>())
+                   .AddFunction(vexbind::Function("Read", read)));
+  });
+  EXPECT_EQ(Eval("x.Read(x.CExplicit(4))"), "4");
+  Host().Run("x.Read(4)");
+  EXPECT_EQ(LastError(),
+            "Can't match function to call x.Read, candidates are:\nx.Read(const x.CExplicit&)\nParameters are:\n* "
+            "number\nCaused by: no one can be used.\n");
+}
+
 TEST_F(MembersOperatorsTest, MemberViewKeepsItsHolderAlive) {
   Run("local h = g.CHolder(); p = h.position; h = nil");
   Collect();

@@ -195,6 +195,8 @@ TEST_F(ObjectsTest, HolderKeepsAScriptMadeObjectAndPassesForIt) {
   Run("w = t.CWidgetLike(); h = t.CWidgetLikePtrT(w); w = nil");
   Collect();
   EXPECT_EQ(CWidgetLike::Alive(), 1) << "the holder keeps its reference";
+  EXPECT_EQ(Eval("__cast(h, 't.CWidgetLike') ~= nil"), "true");
+  EXPECT_EQ(Eval("__cast(__cast(h, 't.CWidgetLike'), t.CWidgetLikePtrT)"), "nil") << "an up-cast has no way back";
   Run("t.HoldWidget(h); h = nil");
   Collect();
   EXPECT_EQ(CWidgetLike::Alive(), 1) << "the engine keeps its reference";
