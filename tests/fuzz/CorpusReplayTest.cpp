@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "FuzzEntries.h"
+#include "TextureFuzzEntries.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -12,8 +14,12 @@ using Entry = bool (*)(const std::uint8_t*, std::size_t);
 
 // Each committed input is named for what the reader must do with it: "accepted_..." or
 // "refused_...". Every input runs, so the sanitizer builds replay the whole corpus.
-void Replay(const char* _folder, Entry _entry) {
+// Readers whose damaged inputs are reported by development assertions (as designed) replay
+// with a recorder; for the others an assertion fails the test.
+void Replay(const char* _folder, Entry _entry, bool _damagedInputsAssert = false) {
   const std::filesystem::path folder = std::filesystem::path(K47_FUZZ_CORPUS_DIR) / _folder;
+  std::optional<k47test::AssertionRecorder> asserts;
+  if (_damagedInputsAssert) asserts.emplace();
   int replayed = 0;
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
     const std::string name = file.path().filename().string();
@@ -38,3 +44,15 @@ TEST(CorpusReplay, PackReader) {
   Replay("pack_reader", k47fuzz::FuzzPackReader);
 }
 TEST(CorpusReplay, StringImage) { Replay("string_image", k47fuzz::FuzzStringImage); }
+TEST(CorpusReplay, PvrReader) {
+  k47test::LogCapture log;
+  Replay("pvr_reader", k47fuzz::FuzzPvrReader, true);
+}
+TEST(CorpusReplay, TextureBindump) {
+  k47test::LogCapture log;
+  Replay("texture_bindump", k47fuzz::FuzzTextureBindump, true);
+}
+TEST(CorpusReplay, AlphaBindump) {
+  k47test::LogCapture log;
+  Replay("alpha_bindump", k47fuzz::FuzzAlphaBindump, true);
+}

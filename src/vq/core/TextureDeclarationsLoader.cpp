@@ -1,4 +1,5 @@
 #include "vq/core/TextureDeclarationsLoader.h"
+#include "vq/misc/SortedSearch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,21 +179,8 @@ const CTextureDeclarationsLoader::TextureDesc* CTextureDeclarationsLoader::GetDe
 
 const CTextureDeclarationsLoader::TextureRecord* CTextureDeclarationsLoader::Find(const vq::String<char, 88>& _id) const {
   if (!m_Data) return nullptr;
-  const TextureRecord* records = GetTextureRecords();
-  const s64 count = GetHeader().textures_amount;
-  s64 lo = 0, hi = count - 1;
-  if (hi > 0) {
-    while (lo <= hi) {
-      const s64 mid = (lo + hi) / 2;
-      if (records[mid].id == _id) return &records[mid];
-      if (records[mid].id > _id)
-        hi = mid - 1;
-      else
-        lo = mid + 1;
-    }
-  }
-  if (lo >= 0 && lo < count && records[lo].id == _id) return &records[lo];
-  return nullptr;
+  return misc::FindSorted(GetTextureRecords(), GetHeader().textures_amount,
+                         [&](const TextureRecord& _r) { return misc::CompareKeys(_r.id, _id); });
 }
 
 }  // namespace vq::core

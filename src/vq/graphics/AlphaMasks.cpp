@@ -1,4 +1,5 @@
 #include "vq/graphics/AlphaMasks.h"
+#include "vq/misc/SortedSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,21 +77,8 @@ bool CAlphaMasks::LoadFromMemory(const void* _data, u32 _size) {
 }
 
 const CAlphaMasks::Descriptor* CAlphaMasks::Find(const vq::String<char, 88>& _id) const {
-  const Descriptor* records = Descriptors();
-  const s64 count = GetHeader().count;
-  s64 lo = 0, hi = count - 1;
-  if (hi > 0) {
-    while (lo <= hi) {
-      const s64 mid = (lo + hi) / 2;
-      if (records[mid].id == _id) return &records[mid];
-      if (records[mid].id > _id)
-        hi = mid - 1;
-      else
-        lo = mid + 1;
-    }
-  }
-  if (lo >= 0 && lo < count && records[lo].id == _id) return &records[lo];
-  return nullptr;
+  return misc::FindSorted(Descriptors(), GetHeader().count,
+                         [&](const Descriptor& _d) { return misc::CompareKeys(_d.id, _id); });
 }
 
 bool CAlphaMasks::IsOpaque(const vq::String<char, 88>& _id, s32 _x, s32 _y) const {

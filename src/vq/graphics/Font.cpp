@@ -1,5 +1,6 @@
 // Glyph and kerning lookups over a font data block: binary searches over sorted records.
 #include "vq/graphics/Font.h"
+#include "vq/misc/SortedSearch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,19 +34,8 @@ const FontGlyph* CFont::GetGlyphs() const {
 
 const FontGlyph* CFont::FindGlyph(u16 _code) const {
   if (!m_Data || m_Data->GlyphCount == 0) return nullptr;
-  const FontGlyph* glyphs = GetGlyphs();
-  s32 lo = 0;
-  s32 hi = s32(m_Data->GlyphCount) - 1;
-  while (lo <= hi) {
-    const s32 mid = (lo + hi) / 2;
-    const u16 code = glyphs[mid].Code;
-    if (code == _code) return &glyphs[mid];
-    if (code < _code)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return nullptr;
+  return misc::FindSorted(GetGlyphs(), m_Data->GlyphCount,
+                         [&](const FontGlyph& _g) { return misc::CompareKeys(_g.Code, _code); });
 }
 
 const FontGlyph& CFont::GetGlyph(u16 _code) const {
@@ -58,17 +48,9 @@ s32 CFont::GetKerning(const FontGlyph& _glyph, u16 _previous) const {
   if (!m_Data || _glyph.KerningCount == 0) return 0;
   const auto* run = reinterpret_cast<const FontKerning*>(
       reinterpret_cast<const u8*>(m_Data) + _glyph.KerningOffset);
-  s32 lo = 0;
-  s32 hi = s32(_glyph.KerningCount) - 1;
-  while (lo <= hi) {
-    const s32 mid = (lo + hi) / 2;
-    if (run[mid].Previous == _previous) return run[mid].Adjustment;
-    if (run[mid].Previous < _previous)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return 0;
+  const FontKerning* pair = misc::FindSorted(
+      run, _glyph.KerningCount, [&](const FontKerning& _k) { return misc::CompareKeys(_k.Previous, _previous); });
+  return pair ? pair->Adjustment : 0;
 }
 
 s32 CFont::GetStringWidth(std::u16string_view _text) const {

@@ -1,4 +1,5 @@
 #include "vq/misc/GamePack.h"
+#include "vq/misc/SortedSearch.h"
 
 #include <cstring>
 
@@ -79,20 +80,15 @@ u32 CGamePack::Count() const { return m_Pack ? static_cast<const pack::Header*>(
 const pack::Record* CGamePack::Find(const std::string& _name, Range _range) const {
   if (!m_Pack || _range.begin >= _range.end || _name.size() > pack::kMaxNameLength) return nullptr;
   const u16 hash = pack::CalcHash(_name.c_str(), _name.size());
-  const pack::Record* records = Records();
-  s64 lo = _range.begin;
-  s64 hi = static_cast<s64>(_range.end) - 1;
-  while (lo <= hi) {
-    const s64 mid = (lo + hi) / 2;
-    const pack::Record& r = records[mid];
-    if (r.hash == hash && r.size == _name.size() && std::memcmp(r.name, _name.data(), r.size) == 0) return &r;
-    if (pack::CompareNames(r.name, r.size, _name.data(), _name.size()) > 0) {
-      hi = mid - 1;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return nullptr;
+  return FindSorted(Records() + _range.begin, static_cast<s64>(_range.end) - _range.begin,
+                    [&](const pack::Record& _r) {
+                      // The stored hash settles most mismatches without comparing names.
+                      if (_r.hash == hash && _r.size == _name.size() &&
+                          std::memcmp(_r.name, _name.data(), _r.size) == 0)
+                        return 0;
+                      const int order = pack::CompareNames(_r.name, _r.size, _name.data(), _name.size());
+                      return order > 0 ? 1 : -1;
+                    });
 }
 
 // Names are sorted, so the names that begin with a prefix stand together: the range starts

@@ -1,4 +1,5 @@
 #include "vq/misc/StringImage.h"
+#include "vq/misc/SortedSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,20 +55,8 @@ const char16_t* FindText(const void* _image, s32 _id) {
   const u32 count = static_cast<const u32*>(_image)[1];
   if (count == 0) return nullptr;
   const Record* records = reinterpret_cast<const Record*>(static_cast<const char*>(_image) + kHeaderSize);
-  s64 lo = 0;
-  s64 hi = static_cast<s64>(count) - 1;
-  while (lo <= hi) {
-    const s64 mid = (lo + hi) / 2;
-    if (records[mid].id == _id) {
-      return reinterpret_cast<const char16_t*>(static_cast<const char*>(_image) + records[mid].offset);
-    }
-    if (records[mid].id > _id) {
-      hi = mid - 1;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return nullptr;
+  const Record* found = FindSorted(records, count, [&](const Record& _r) { return CompareKeys(_r.id, _id); });
+  return found ? reinterpret_cast<const char16_t*>(static_cast<const char*>(_image) + found->offset) : nullptr;
 }
 
 }  // namespace vq::misc::strings

@@ -187,7 +187,9 @@ TEST_F(RendererTest, DrawColourCombinesWithTheCurrentColour) {
     }
     auto v = Drawn();
     ASSERT_EQ(v.size(), c.vertices);
-    if (!v.empty()) EXPECT_EQ(v[0].diffuse, c.diffuse);
+    if (!v.empty()) {
+      EXPECT_EQ(v[0].diffuse, c.diffuse);
+    }
     m_Renderer->EndScene();
   }
 }

@@ -94,8 +94,12 @@ TEST(TextureDeclarations, AnimationsGetTheirPlayOrderDelaysAndTime) {
     EXPECT_EQ(Map(*d), c.map) << c.attributes;
     EXPECT_EQ(Delays(*d), c.delays) << c.attributes;
     EXPECT_EQ(d->anim_time, c.animTime) << c.attributes;
-    if (d->frame_map_count < 32) EXPECT_EQ(u8(d->frame_map[d->frame_map_count]), Desc::MapEnd);
-    if (d->frame_delays_count < 32) EXPECT_EQ(u16(d->frame_delays[d->frame_delays_count]), Desc::DelayEnd);
+    if (d->frame_map_count < 32) {
+      EXPECT_EQ(u8(d->frame_map[d->frame_map_count]), Desc::MapEnd);
+    }
+    if (d->frame_delays_count < 32) {
+      EXPECT_EQ(u16(d->frame_delays[d->frame_delays_count]), Desc::DelayEnd);
+    }
   }
 }
 

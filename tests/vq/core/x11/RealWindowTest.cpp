@@ -10,6 +10,7 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/BaseWindow.h"
 #include "vq/misc/Poly.h"
+#include "vq/misc/sys/Thread.h"
 
 // Last: Xlib's macros (None, Bool, True, ...) would break the headers above.
 #include <X11/Xlib.h>
@@ -56,7 +57,14 @@ TEST(RealWindow, DrawsIntoAWindowOnTheXServer) {
   app.SetMainWindow(new CFilledWindow());
   app.LimitFPS(50);
   app.Run();
-  const unsigned long centre = ScreenCentre();
+  // The X server shows a presented frame a moment later; a loaded machine may need a few
+  // more frames before the window is mapped and composed.
+  unsigned long centre = ScreenCentre();
+  for (int attempt = 0; attempt < 40 && centre != (kFillColor & 0xFFFFFF); ++attempt) {
+    app.DoRender();
+    vq::misc::sys::Sleep(50);
+    centre = ScreenCentre();
+  }
   EXPECT_EQ(centre, kFillColor & 0xFFFFFF) << std::hex << centre;
   app.DoShutdown();
   delete adapter;
