@@ -77,7 +77,6 @@ class GenericClass : public DeclaratedClass {
                   int _depth);
 
   const std::vector<std::pair<const char*, GenericMethod*>>& GetMethods() const { return m_Methods; }
-  const std::vector<GenericConstructor*>& GetConstructors() const { return m_Constructors; }
   const std::vector<std::pair<int, GenericMethod*>>& Operators() const { return m_Operators; }
   const std::map<std::type_index, ClassConvertAdapter*>& Bases() const { return m_Bases; }
 

@@ -290,8 +290,6 @@ void CHost::AddTemporaryObject(void* _object, Deleter _deleter) {
   m_Temporaries.emplace_back([_object, _deleter] { _deleter(_object); });
 }
 
-void CHost::AddTemporary(std::function<void()> _release) { m_Temporaries.push_back(std::move(_release)); }
-
 void CHost::FreeTemporaries(std::size_t _keep) {
   while (m_Temporaries.size() > _keep) {
     std::function<void()> release = std::move(m_Temporaries.back());

@@ -103,8 +103,6 @@ class CHost {
 
   using Deleter = void (*)(void*);
   void AddTemporaryObject(void* _object, Deleter _deleter);
-  // Temporaries freed with a function rather than a plain deleter (per-call text copies).
-  void AddTemporary(std::function<void()> _release);
   std::size_t GetTemporaryCount() const { return m_Temporaries.size(); }
   void FreeTemporaries(std::size_t _keep);
 

@@ -15,13 +15,6 @@ int GenericMethodPolicy::CallAfter(CHost* _host, lua_State* _state, CustomLuaVar
   return _results;
 }
 
-GenericMethodPolicy* GenericMethodPolicy::Add(GenericMethodPolicy* _policy) {
-  if (_policy) {
-    for (GenericMethodPolicy* held : _policy->m_Policies) m_Policies.push_back(held);
-  }
-  return this;
-}
-
 void AdoptPolicy::BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool) {
   if (m_Index == 0) {
     if (_object) _object->SetOwned(false);

@@ -25,8 +25,6 @@ class GenericMethodPolicy {
   void CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const);
   int CallAfter(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results);
   bool IsEmpty() const { return m_Policies.empty(); }
-  // Another policy joins this list (a combined policy).
-  GenericMethodPolicy* Add(GenericMethodPolicy* _policy);
 
  protected:
   std::vector<GenericMethodPolicy*> m_Policies;
