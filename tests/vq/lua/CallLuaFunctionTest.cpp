@@ -82,6 +82,13 @@ TEST_F(CallLuaFunctionTest, PushesArgumentsAndKeepsTheStackHeight) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(CallLuaFunctionTest, LookupThroughARaisingMetamethodIsNotFound) {
+  Run("trap = setmetatable({}, {__index = function() error('trapped') end})");
+  EXPECT_FALSE(vexbind::CallLuaFunction<bool>(Host(), "trap.Handler"));
+  EXPECT_EQ(LastError(), "CallLuaFunction: error - can't find function trap.Handler.");
+  EXPECT_FALSE(Host().IsLuaObjectExists("trap.Handler"));
+}
+
 TEST_F(CallLuaFunctionTest, UnboundArgumentMakesNoCall) {
   Run("called = false; function Any() called = true end");
   vexbind::CallLuaFunction(Host(), "Any", CNumberBox(1));

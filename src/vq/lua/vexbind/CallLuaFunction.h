@@ -82,7 +82,7 @@ R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
   CHost::ActiveScope active(&_host);
   if (!active.Pushed()) return R();
   CHost::TemporaryScope temporaries(&_host);
-  if (!PushGlobalByPath(state, _path)) {
+  if (!PushGlobalByPathProtected(state, _path)) {
     _host.Error("CallLuaFunction: error - can't find function %s.", _path);
     lua_settop(state, top);
     return R();

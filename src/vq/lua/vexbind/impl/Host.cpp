@@ -280,7 +280,7 @@ const std::vector<i::GenericFunction*>* CHost::FindFunctions(const char* _fullNa
 }
 
 bool CHost::IsLuaObjectExists(const char* _path) {
-  if (!m_State || !PushGlobalByPath(m_State, _path)) return false;
+  if (!m_State || !PushGlobalByPathProtected(m_State, _path)) return false;
   const bool exists = !lua_isnil(m_State, -1);
   lua_pop(m_State, 1);
   return exists;
@@ -334,6 +334,25 @@ bool PushGlobalByPath(lua_State* _state, const char* _path) {
   }
   lua_settop(_state, top);
   return false;
+}
+
+namespace {
+int PushPathOfArgument(lua_State* _state) {
+  const char* path = lua_tostring(_state, 1);
+  return path && PushGlobalByPath(_state, path) ? 1 : 0;
+}
+}  // namespace
+
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
+  if (!_path) return false;
+  const int top = lua_gettop(_state);
+  lua_pushcfunction(_state, &PushPathOfArgument);
+  lua_pushstring(_state, _path);
+  if (lua_pcall(_state, 1, 1, 0) != 0 || lua_isnil(_state, -1)) {
+    lua_settop(_state, top);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vexbind

@@ -148,5 +148,8 @@ class CHost {
 // Pushes the value at a dotted path from the global table; false (nothing pushed) when a
 // part is missing or is neither a table nor a script object.
 bool PushGlobalByPath(lua_State* _state, const char* _path);
+// The same inside a protected call, for callers outside any script: a metamethod of a table
+// on the way that raises an error makes the path not found instead of ending the process.
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path);
 
 }  // namespace vexbind
