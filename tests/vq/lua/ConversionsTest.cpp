@@ -44,7 +44,7 @@ class ConversionsTest : public LuaTest {
   }
 };
 
-TEST_F(ConversionsTest, BuiltInParametersTakeTheSpecifiedValues) {
+TEST_F(ConversionsTest, BuiltInParametersConvertLuaValues) {
   struct Case {
     const char* call;
     const char* result;
