@@ -1,0 +1,63 @@
+// vq::lua::CLua: the engine's named Lua state. It loads and runs scripts, reports every
+// script and binding error in the "Lua Error" box and the log (and goes on), reloads
+// scripts whose files change, and steps the collector of every named state once a second.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "vq/lua/vexbind/impl/Host.h"
+#include "vq/misc/Types.h"
+
+namespace vq::misc {
+class CFileWatcher;
+}
+
+namespace vq::lua {
+
+class CLua : public vexbind::CHost {
+ public:
+  static constexpr int GC_STEP_SIZE = 5;
+  static constexpr u32 GC_INTERVAL_MS = 1000;
+  static constexpr std::size_t ERROR_TEXT_LIMIT = 65535;
+  static constexpr u32 WATCH_INTERVAL_MS = 1000;
+
+  CLua(const std::string& _name, bool _watch);
+  ~CLua() override;
+
+  // The live host of that name, or null.
+  static CLua* GetLua(const std::string& _name);
+  const std::string& GetId() const { return m_Name; }
+
+  void LoadScript(const char* _path);
+  void LoadLuaScripts(const char* _folder);
+  bool Run(const std::string& _chunk);
+  bool Run(const std::u16string& _chunk);
+  void CheckFileChanges();
+
+  // One collector step for every named host when more than a second passed since the last
+  // (by the time manager's time, or by the time given).
+  static void Tick();
+  static void Tick(u32 _now);
+  static void SetGcStepSize(int _size);
+
+  void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3)));
+  virtual void ReportTopError();
+
+  vq::misc::CFileWatcher* GetWatcher() const { return m_Watcher.get(); }
+
+ private:
+  // Runs the function on top of the stack with this host active; the stack returns to _top.
+  bool CallChunk(int _top);
+
+  lua_State* m_Lua;
+  std::string m_Name;
+  std::unique_ptr<vq::misc::CFileWatcher> m_Watcher;
+
+  static std::map<std::string, CLua*> m_Luas;
+};
+
+std::u16string ToWide(const std::string& _text);
+std::string ToNarrow(const std::u16string& _text);
+
+}  // namespace vq::lua

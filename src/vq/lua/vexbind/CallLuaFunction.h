@@ -1,0 +1,122 @@
+// Calls of script functions by dotted name: the engine drives the scripts through these.
+#pragma once
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "vq/lua/vexbind/impl/ParamAdapters.h"
+
+namespace vexbind {
+
+namespace i {
+
+const int MAX_CALL_ARGUMENTS = 10;
+
+// Pushes one argument of a call by name; 0 when it could not be pushed.
+template <class A>
+int PushArgument(lua_State* _state, CHost* _host, A&& _argument) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_pointer<D>::value && std::is_class<std::remove_pointer_t<D>>::value) {
+    return PushByPtr<std::remove_pointer_t<D>>(_state, _host, _argument);
+  } else if constexpr (std::is_class<D>::value) {
+    return PushByVal<D>(_state, _host, std::forward<A>(_argument), false);
+  } else {
+    return PM<D>::PushResult(_state, _host, _argument, false);
+  }
+}
+
+// Converts the value on top of the stack to the result type.
+template <class R>
+struct CallResult {
+  static bool Convert(lua_State* _state, R& _result) {
+    const int top = lua_gettop(_state);
+    if (PM<R>::MatchParam(_state, top, true) >= NO_MATCH) return false;
+    auto held = PM<R>::ExtractParam(_state, top);
+    if (!PM<R>::Valid(held)) return false;
+    _result = PM<R>::Pass(held);
+    return true;
+  }
+};
+
+// A bound string object, or a value its constructors accept.
+inline bool ConvertStringObject(lua_State* _state, std::string& _result) {
+  const int top = lua_gettop(_state);
+  if (PM<std::string>::MatchParam(_state, top, true) >= NO_MATCH) return false;
+  std::string* held = PM<std::string>::ExtractParam(_state, top);
+  if (!held) return false;
+  _result = *held;
+  return true;
+}
+
+// A Lua string is taken as it is (zero bytes included); anything else through the string
+// class when it is bound.
+template <>
+struct CallResult<std::string> {
+  static bool Convert(lua_State* _state, std::string& _result) {
+    const int top = lua_gettop(_state);
+    if (lua_type(_state, top) == LUA_TSTRING) {
+      std::size_t length = 0;
+      const char* text = lua_tolstring(_state, top, &length);
+      _result.assign(text, length);
+      return true;
+    }
+    CHost* host = CHost::GetCurrent(_state);
+    if (!host || !ClassOf<std::string>(host)) return false;
+    return ConvertStringObject(_state, _result);
+  }
+};
+
+}  // namespace i
+
+// Calls the function at a dotted path with up to ten arguments and converts its result to R
+// (void, bool, int, a bound value type such as vq::misc::Vector<float>, or std::string).
+// Every failure is reported through the host and gives R's default value; the Lua stack
+// has the same height afterwards.
+template <class R = void, class... A>
+R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
+  static_assert(sizeof...(A) <= i::MAX_CALL_ARGUMENTS, "at most ten arguments");
+  lua_State* state = _host.GetState();
+  if (!state || !_path) return R();
+  const int top = lua_gettop(state);
+  // The host stays active through the result's conversion, which may build temporaries.
+  CHost::ActiveScope active(&_host);
+  if (!active.Pushed()) return R();
+  CHost::TemporaryScope temporaries(&_host);
+  if (!PushGlobalByPathProtected(state, _path)) {
+    _host.Error("CallLuaFunction: error - can't find function %s.", _path);
+    lua_settop(state, top);
+    return R();
+  }
+  bool pushed = true;
+  ((pushed = pushed && i::PushArgument(state, &_host, std::forward<A>(_arguments)) == 1), ...);
+  if (!pushed) {
+    lua_settop(state, top);
+    return R();
+  }
+  const int status = lua_pcall(state, int(sizeof...(A)), std::is_void<R>::value ? 0 : 1, 0);
+  if (status != 0) {
+    const int type = lua_type(state, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) _host.Error("%s", lua_tostring(state, -1));
+    lua_settop(state, top);
+    return R();
+  }
+  if constexpr (std::is_void<R>::value) {
+    lua_settop(state, top);
+  } else {
+    R result{};
+    const bool converted = i::CallResult<R>::Convert(state, result);
+    lua_settop(state, top);
+    if (!converted) {
+      _host.Error("CallLuaFunction: return value can't be converted to desired type.");
+      return R();
+    }
+    return result;
+  }
+}
+
+template <class R = void, class... A>
+R CallLuaFunction(CHost& _host, const std::string& _path, A&&... _arguments) {
+  return CallLuaFunction<R>(_host, _path.c_str(), std::forward<A>(_arguments)...);
+}
+
+}  // namespace vexbind

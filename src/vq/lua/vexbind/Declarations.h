@@ -1,0 +1,166 @@
+// The declaration language of bind files:
+//
+//   host.BeginBinding();
+//   host.Bind(vexbind::Namespace("vq").AddNamespace(vexbind::Namespace("misc")
+//       .AddClass(vexbind::Class<CThing>("CThing")
+//           .Constructor<int>()
+//           .Method("Get", &CThing::Get)
+//           .Method("Take", &CThing::Take, vexbind::Adopt(1))
+//           .Member("x", &CThing::x)
+//           .Property("Size", &GetSize, &SetSize)
+//           .Constant("Max", 3)
+//           .Base<CBase>())
+//       .AddFunction(vexbind::Function("Make", &Make, vexbind::Adopt(-1)))
+//       .AddConstant(vexbind::Constant<int>("Limit", 10))));
+//   host.EndBinding();
+//
+// Every record lives in the declaration memory of the current binding host.
+#pragma once
+#include <type_traits>
+#include <typeinfo>
+
+#include "vq/lua/vexbind/Namespace.h"
+#include "vq/lua/vexbind/impl/CCl.h"
+#include "vq/lua/vexbind/impl/ConvertAdapters.h"
+#include "vq/lua/vexbind/impl/Members.h"
+#include "vq/lua/vexbind/impl/Proxies.h"
+
+namespace vexbind {
+
+using i::ConstSelfTypeTag;
+using i::SelfTypeTag;
+
+// Hands ownership of the object at an index to the native side before the call (0 the
+// object called on, 1.. an argument), or to Lua after it (-1, the single result).
+inline i::GenericMethodPolicy* Adopt(int _index) { return CHost::New<i::AdoptPolicy>(_index); }
+
+template <class F>
+i::GenericFunction* Function(const char* _name, F _function, i::GenericMethodPolicy* _policy = nullptr) {
+  return CHost::New<i::FunctionClass<F>>(_name, _function, _policy);
+}
+
+namespace i {
+template <class F>
+GenericFunction* MakeFunction(const char* _name, F _function, GenericMethodPolicy* _policy = nullptr) {
+  return vexbind::Function(_name, _function, _policy);
+}
+}  // namespace i
+
+template <class T>
+i::GenericConstant* Constant(const char* _name, T _value) {
+  return CHost::New<i::CCt<T>>(_name, _value);
+}
+
+template <class T>
+class Class {
+ public:
+  explicit Class(const char* _name) : m_Class(CHost::New<i::CCl<T>>(_name)) {}
+
+  operator i::GenericClass*() const { return m_Class; }
+  i::GenericClass* Record() const { return m_Class; }
+
+  template <class... A>
+  Class& Constructor(i::GenericMethodPolicy* _policy = nullptr) {
+    if (m_Class) m_Class->AddConstructor(i::ConstructorProxy<T, A...>::Make(_policy, false));
+    return *this;
+  }
+  // A one-parameter constructor that gives no implicit conversion.
+  template <class... A>
+  Class& ExplicitConstructor(i::GenericMethodPolicy* _policy = nullptr) {
+    if (m_Class) m_Class->AddConstructor(i::ConstructorProxy<T, A...>::Make(_policy, true));
+    return *this;
+  }
+
+  // A member function, or a free function taking the object first.
+  template <class F>
+  Class& Method(const char* _name, F _function, i::GenericMethodPolicy* _policy = nullptr) {
+    if (m_Class) m_Class->AddMethod(_name, MakeMethod(_name, _function, _policy, false));
+    return *this;
+  }
+
+  // An operator implemented by a member function (the object is the first operand) or by a
+  // free function taking the object first.
+  template <class F>
+  Class& Operator(int _index, F _function, i::GenericMethodPolicy* _policy = nullptr) {
+    if (m_Class) m_Class->AddOperator(_index, MakeMethod(i::MetaMethodName(_index), _function, _policy, true));
+    return *this;
+  }
+
+  // An operator implemented by the class's native operator with another operand type.
+  template <int Op, class Other = ConstSelfTypeTag, bool SelfOnLeft = true, bool IsConst = true>
+  Class& NativeOperator() {
+    if (m_Class) m_Class->AddOperator(Op, CHost::New<i::BOG<T, Op, IsConst, SelfOnLeft, Other>>());
+    return *this;
+  }
+
+  template <class M, class B>
+  Class& Member(const char* _name, M B::*_member) {
+    static_assert(std::is_base_of<B, T>::value, "the member belongs to the class or a base");
+    if (m_Class) m_Class->AddMember(_name, CHost::New<i::MbC<T, M, B>>(_member));
+    return *this;
+  }
+
+  template <class G>
+  Class& Property(const char* _name, G _getter) {
+    if (m_Class) m_Class->AddMember(_name, CHost::New<i::FPC<T, G, i::NoSetter>>(_getter, i::NoSetter()));
+    return *this;
+  }
+  template <class G, class S>
+  Class& Property(const char* _name, G _getter, S _setter) {
+    if (m_Class) m_Class->AddMember(_name, CHost::New<i::FPC<T, G, S>>(_getter, _setter));
+    return *this;
+  }
+
+  // Class constants reach scripts as numbers.
+  Class& Constant(const char* _name, int _value) {
+    if (m_Class) m_Class->AddConstant(_name, CHost::New<i::CCt<double>>(_name, double(_value)));
+    return *this;
+  }
+
+  // A base class: objects are accepted where B is expected and find B's methods, members and
+  // constants. Converting back checks the run-time type for polymorphic classes; other
+  // classes give no conversion back, since it could not be checked.
+  template <class B>
+  Class& Base() {
+    static_assert(std::is_base_of<B, T>::value, "Base<B> needs a base class");
+    if (m_Class) {
+      m_Class->AddBaseClass(CHost::New<i::ClassInheritanceConvertAdapter>(std::type_index(typeid(B)), &UpCastToBase<B>,
+                                                                          DownCastFunction<B>()));
+    }
+    return *this;
+  }
+
+  // A one-way conversion to U (a holder to the object it holds).
+  template <class U>
+  Class& UpCast(U* (*_convert)(T*)) {
+    if (m_Class) m_Class->AddBaseClass(CHost::New<i::TypedUpCastAdapter<T, U>>(_convert));
+    return *this;
+  }
+
+ private:
+  template <class F>
+  static i::GenericMethod* MakeMethod(const char* _name, F _function, i::GenericMethodPolicy* _policy, bool _self) {
+    if constexpr (std::is_member_function_pointer<F>::value) {
+      return CHost::New<i::MC<T, F>>(_name, _function, _policy, _self);
+    } else {
+      return CHost::New<i::GMC<T, F>>(_name, _function, _policy, _self);
+    }
+  }
+
+  template <class B>
+  static void* UpCastToBase(void* _object) {
+    return static_cast<B*>(static_cast<T*>(_object));
+  }
+  template <class B>
+  static void* DownCastToClass(void* _object) {
+    return dynamic_cast<T*>(static_cast<B*>(_object));
+  }
+  template <class B>
+  static i::ClassUpCastConvertAdapter::CastFunction DownCastFunction() {
+    if constexpr (std::is_polymorphic<B>::value) return &DownCastToClass<B>;
+    else return nullptr;
+  }
+  i::GenericClass* m_Class;
+};
+
+}  // namespace vexbind

@@ -1,0 +1,19 @@
+// CCl<T>: the class record of one bound native type T.
+#pragma once
+#include <typeinfo>
+
+#include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Push.h"
+
+namespace vexbind::i {
+
+template <class T>
+class CCl : public GenericClass {
+ public:
+  explicit CCl(const char* _name) : GenericClass(_name, nullptr, typeid(T)) {}
+  bool Retain(void* _object) const override { return GenericClassOps<T>::Retain(_object); }
+  void Release(void* _object) const override { GenericClassOps<T>::Release(_object); }
+  void Delete(void* _object) const override { GenericClassOps<T>::Delete(_object); }
+};
+
+}  // namespace vexbind::i

@@ -1,0 +1,169 @@
+// Overload resolution of functions, methods, operators and constructors, and the texts of
+// their failure reports.
+#include <string>
+
+#include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Host.h"
+
+namespace vexbind::i {
+
+namespace {
+const int FUNCTION_CANDIDATE_LIMIT = 19;
+const int METHOD_CANDIDATE_LIMIT = 49;
+const char* const REASON_NONE = "no one can be used";
+const char* const REASON_AMBIGUITY = "ambiguity";
+
+// Scores every overload; the single best one is returned in _chosen, else the candidates
+// text and the reason are filled in.
+template <class At, class Score, class Describe, class Record>
+bool Choose(int _count, At _recordAt, Score _score, Describe _describe, int _limit, Record& _chosen,
+            std::string& _candidates, const char*& _reason) {
+  u32 best = NO_MATCH;
+  Record candidates[METHOD_CANDIDATE_LIMIT + 1];
+  int candidateCount = 0;
+  for (int at = 0; at < _count; ++at) {
+    Record record = _recordAt(at);
+    const u32 score = _score(record);
+    if (score < best) {
+      best = score;
+      candidates[0] = record;
+      candidateCount = 1;
+    } else if (score == best && candidateCount < _limit) {
+      candidates[candidateCount++] = record;
+    }
+  }
+  if (best < NO_MATCH && candidateCount == 1) {
+    _chosen = candidates[0];
+    return true;
+  }
+  _reason = best >= NO_MATCH ? REASON_NONE : REASON_AMBIGUITY;
+  for (int at = 0; at < candidateCount; ++at) {
+    _candidates += _describe(candidates[at]).c_str();
+    _candidates += "\n";
+  }
+  return false;
+}
+
+template <class Entry>
+int DispatchMethods(CHost* _host, lua_State* _state, CustomLuaVariable* _object, const char* _name,
+                    const Entry* _overloads, int _count) {
+  GenericMethod* chosen = nullptr;
+  std::string candidates;
+  const char* reason = REASON_NONE;
+  if (Choose(
+          _count, [&](int _at) { return _overloads[_at].second; },
+          [&](GenericMethod* _method) { return _method->MatchParams(_state, _object); },
+          [&](GenericMethod* _method) { return _method->GetSignature(_host); }, METHOD_CANDIDATE_LIMIT, chosen,
+          candidates, reason)) {
+    CHost::TemporaryScope scope(_host);
+    return chosen->Call(_host, _state, _object);
+  }
+  if (_count == 0) {
+    _host->Error("GenericClass::MethodCallDispatcher: panic - can't find any methods for %s!\n", _name);
+    return 0;
+  }
+  _host->Error("Can't match method to call '%s.%s%s', candidates are:\n%sParameters are:\n%sCaused by: %s.\n",
+               _object->GetClass()->GetFullName().c_str(), _name, _object->IsConst() ? " const" : "",
+               candidates.c_str(), DescribeArguments(_state, 1).c_str(), reason);
+  return 0;
+}
+}  // namespace
+
+int GenericClass::MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
+                                       const char* _name, const std::pair<const char*, GenericMethod*>* _overloads,
+                                       int _count) {
+  return DispatchMethods(_host, _state, _object, _name, _overloads, _count);
+}
+
+int GenericClass::MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
+                                       const char* _name, const std::pair<int, GenericMethod*>* _overloads,
+                                       int _count) {
+  return DispatchMethods(_host, _state, _object, _name, _overloads, _count);
+}
+
+int GenericClass::ConstructorCallDispatcher(CHost* _host, lua_State* _state) {
+  lua_remove(_state, 1);
+  GenericConstructor* chosen = nullptr;
+  std::string candidates;
+  const char* reason = REASON_NONE;
+  if (Choose(
+          int(m_Constructors.size()), [&](int _at) { return m_Constructors[_at]; },
+          [&](GenericConstructor* _constructor) { return _constructor->MatchParams(_state); },
+          [&](GenericConstructor* _constructor) { return _constructor->GetSignature(_host); }, METHOD_CANDIDATE_LIMIT,
+          chosen, candidates, reason)) {
+    CHost::TemporaryScope scope(_host);
+    return Constructor(chosen, _host, _state);
+  }
+  if (m_Constructors.empty()) {
+    _host->Error("GenericClass::ConstructorCallDispatcher: panic - can't find any constuctor for %s!\n",
+                 GetFullName().c_str());
+    return 0;
+  }
+  _host->Error("Can't match constructor to create %s, candidates are:\n%sParameters are:\n%sCaused by: %s.",
+               GetFullName().c_str(), candidates.c_str(), DescribeArguments(_state, 1).c_str(), reason);
+  return 0;
+}
+
+int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lua_State* _state) {
+  GenericMethodPolicy* policy = _constructor->GetParamCount() != 1 ? _constructor->GetPolicy() : nullptr;
+  if (policy) policy->CallBefore(_host, _state, nullptr, false);
+  GenericClass* cls = _host->FindGenericClass(_constructor->GetType());
+  if (!cls) {
+    _host->Error("CustomClass::Constructor panic - can't find GenericClass!\n");
+    return 0;
+  }
+  const int top = lua_gettop(_state);
+  // The script object exists before the native one, so a memory error of Lua cannot leave
+  // a constructed object without an owner; the arguments stay at 1..top below it.
+  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
+  void* object = _constructor->Construct(_host, _state, 1);
+  if (!object) {
+    lua_settop(_state, top);
+    return 0;
+  }
+  block->TakeObject(object);
+  int results = 1;
+  if (policy) results = policy->CallAfter(_host, _state, nullptr, false, results);
+  return results;
+}
+
+}  // namespace vexbind::i
+
+namespace vexbind {
+
+int LuaGlobalFunctionDispatcher(lua_State* _state) {
+  CHost* host = CHost::GetCurrent(_state);
+  if (!host) return 0;
+  // The name is read only when the overload list has to be found by it, or for a report.
+  const std::vector<i::GenericFunction*>* functions =
+      lua_touserdata(_state, lua_upvalueindex(2)) == host
+          ? static_cast<const std::vector<i::GenericFunction*>*>(lua_touserdata(_state, lua_upvalueindex(3)))
+          : nullptr;
+  const char* name = functions ? nullptr : lua_tostring(_state, lua_upvalueindex(1));
+  if (!functions) functions = host->FindFunctions(name ? name : "");
+  if (!functions) {
+    host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
+    return 0;
+  }
+  i::GenericFunction* chosen = nullptr;
+  std::string candidates;
+  const char* reason = i::REASON_NONE;
+  if (i::Choose(
+          int(functions->size()), [&](int _at) { return (*functions)[_at]; },
+          [&](i::GenericFunction* _function) { return _function->MatchParams(_state); },
+          [&](i::GenericFunction* _function) { return _function->GetSignature(host); },
+          i::FUNCTION_CANDIDATE_LIMIT, chosen, candidates, reason)) {
+    CHost::TemporaryScope scope(host);
+    return chosen->Call(host, _state);
+  }
+  if (!name) name = lua_tostring(_state, lua_upvalueindex(1));
+  if (functions->empty()) {
+    host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
+    return 0;
+  }
+  host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
+              candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
+  return 0;
+}
+
+}  // namespace vexbind

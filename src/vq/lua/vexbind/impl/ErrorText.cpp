@@ -1,0 +1,31 @@
+// Formatting of binding-layer reports (see ErrorText.h) and the exception report of Guard.h.
+#include "vq/lua/vexbind/impl/ErrorText.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "vq/lua/vexbind/impl/Guard.h"
+#include "vq/lua/vexbind/impl/Host.h"
+
+namespace vexbind::i {
+
+std::string FormatErrorText(const char* _format, va_list _args, std::size_t _maxChars) {
+  if (!_format) return std::string();
+  va_list measure;
+  va_copy(measure, _args);
+  const int needed = std::vsnprintf(nullptr, 0, _format, measure);
+  va_end(measure);
+  if (needed <= 0) return std::string();
+  std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), _format, _args);
+  std::string text(buffer.data(), static_cast<std::size_t>(needed));
+  if (text.size() > _maxChars) text.resize(_maxChars);
+  return text;
+}
+
+void ReportNativeException(lua_State* _state, const char* _what) {
+  CHost* host = CHost::GetCurrent(_state);
+  if (host) host->Error("native exception: %s\n", _what ? _what : "");
+}
+
+}  // namespace vexbind::i

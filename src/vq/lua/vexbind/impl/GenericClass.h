@@ -1,0 +1,124 @@
+// The class record of one bound native class: its methods, constructors, members,
+// constants, operators and base adapters, and the metatable its script objects share.
+#pragma once
+#include <map>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "vq/lua/vexbind/impl/ConvertAdapters.h"
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
+#include "vq/lua/vexbind/impl/Records.h"
+
+namespace vexbind::i {
+
+enum MetaMethod {
+  OpAdd = 0, OpSub, OpMul, OpDiv, OpMod, OpUnm, OpEq, OpLt, OpLe, OpToString, OpConcat, OpCall,
+  OpCount
+};
+const char* MetaMethodName(int _index);
+
+class GenericClass : public DeclaratedClass {
+ public:
+  GenericClass(const char* _name, lua_CFunction _collect, std::type_index _type);
+  ~GenericClass() override = default;
+
+  bool AddMethod(const char* _name, GenericMethod* _method);
+  bool AddConstructor(GenericConstructor* _constructor);
+  bool AddMember(const char* _name, GenericMember* _member);
+  bool AddConstant(const char* _name, GenericConstant* _constant);
+  bool AddOperator(int _index, GenericMethod* _operator);
+  bool AddBaseClass(ClassConvertAdapter* _adapter);
+
+  std::type_index GetTypeInfo() const { return m_Type; }
+  bool HasBaseClasses() const { return !m_Bases.empty(); }
+  bool HasConstructors() const { return !m_Constructors.empty(); }
+  // The short name is empty for classes published without a table of their own.
+  bool HasTable() const { return !GetShortName().empty(); }
+
+  // Lua's one reference to a reference-counted object; other classes hold none.
+  virtual bool Retain(void*) const { return false; }
+  virtual void Release(void*) const {}
+  // Deletes an object of this class (owned script objects, implicit temporaries).
+  virtual void Delete(void* _object) const = 0;
+
+  int SetMetatable(lua_State* _state);
+  CustomLuaVariable* CreateOwnedVariable(lua_State* _state);
+  void PushConstants(CHost* _host, lua_State* _state, int _depth = 0);
+  int FindOperator(int _index) const;
+  // First entry of the run of methods named _name, or -1.
+  int FindMethod(const char* _name) const;
+  // Length of the run of overloads that starts at _first.
+  int CountMethods(int _first) const;
+
+  // Dispatchers.
+  static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
+                                  const char* _name, const std::pair<const char*, GenericMethod*>* _overloads,
+                                  int _count);
+  static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
+                                  const char* _name, const std::pair<int, GenericMethod*>* _overloads, int _count);
+  int ConstructorCallDispatcher(CHost* _host, lua_State* _state);
+  int Constructor(GenericConstructor* _constructor, CHost* _host, lua_State* _state);
+
+  // Conversions.
+  void BuildUpCastPaths(CHost* _host);
+  bool IsConvertibleTo(std::type_index _type) const;
+  void* CastTo(CHost* _host, std::type_index _type, void* _object);
+  void* ConvertTo(CHost* _host, std::type_index _type, void* _object);
+  bool CanConstructObjectFrom(CHost* _host, lua_State* _state, int _index);
+  void* ConstructObjectFrom(CHost* _host, lua_State* _state, int _index);
+
+  // Lookup of a field: pushes the method closure, member value or constant; false when
+  // neither this class nor its bases hold the name.
+  bool PushField(CHost* _host, lua_State* _state, int _objectIndex, CustomLuaVariable* _view,
+                 const char* _key, int _depth);
+  // Assignment of a member; -1 when neither this class nor its bases hold the name.
+  int AssignField(CHost* _host, lua_State* _state, CustomLuaVariable* _view, const char* _key,
+                  int _depth);
+
+  const std::vector<std::pair<const char*, GenericMethod*>>& GetMethods() const { return m_Methods; }
+  const std::vector<std::pair<int, GenericMethod*>>& Operators() const { return m_Operators; }
+  const std::map<std::type_index, ClassConvertAdapter*>& Bases() const { return m_Bases; }
+
+ private:
+  ClassConvertAdapter* FindAdapter(std::type_index _type) const;
+  void* ConvertToDepth(CHost* _host, std::type_index _type, void* _object, int _depth);
+
+  std::map<std::type_index, ClassConvertAdapter*> m_Bases;
+  std::type_index m_Type;
+  lua_CFunction m_Collect;
+  std::vector<std::pair<const char*, GenericMethod*>> m_Methods;
+  std::vector<GenericConstructor*> m_Constructors;
+  std::vector<std::pair<const char*, GenericMember*>> m_Members;
+  std::vector<std::pair<const char*, GenericConstant*>> m_Constants;
+  std::vector<std::pair<int, GenericMethod*>> m_Operators;
+  std::map<std::type_index, std::vector<GenericClass*>> m_UpCastPaths;
+  // The metatable in the registry, made once (LUA_NOREF until then).
+  int m_MetatableRef = LUA_NOREF;
+  lua_State* m_MetatableState = nullptr;
+};
+
+// Lua entry points of script objects and of the global script functions.
+int MetaOperatorIndex(lua_State* _state);
+int MetaOperatorNewIndex(lua_State* _state);
+int LuaMethodCallProxieFunction(lua_State* _state);
+int LuaOperatorCallProxieFunction(lua_State* _state);
+int LuaConst(lua_State* _state);
+int LuaGetType(lua_State* _state);
+int LuaGetTypeEx(lua_State* _state);
+int LuaGetRttiType(lua_State* _state);
+int LuaCast(lua_State* _state);
+int LuaCastUnsafe(lua_State* _state);
+
+// Texts of the overload-failure messages.
+String GetTypeDisplayName(CHost* _host, std::type_index _type, bool _const);
+String JoinTypeNames(const String& _first, const String& _second);
+String DescribeArguments(lua_State* _state, int _first);
+String DescribeLuaValue(lua_State* _state, int _index);
+
+}  // namespace vexbind::i
+
+namespace vexbind {
+// The Lua function of every bound free function (upvalue 1: its full name).
+int LuaGlobalFunctionDispatcher(lua_State* _state);
+}  // namespace vexbind

@@ -1,0 +1,358 @@
+// The binding host (see Host.h).
+#include "vq/lua/vexbind/impl/Host.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "vq/diag/Assert.h"
+#include "vq/diag/Log.h"
+#include "vq/lua/LuaArena.h"
+#include "vq/lua/vexbind/HostStack.h"
+#include "vq/lua/vexbind/Namespace.h"
+#include "vq/lua/vexbind/impl/ErrorText.h"
+#include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Guard.h"
+#include "vq/lua/vexbind/impl/Records.h"
+#include "vq/misc/ChunkBuffer.h"
+
+namespace vexbind {
+
+namespace {
+u32 g_ArenaSize = CHost::DEFAULT_ARENA_SIZE;
+CHost* g_CurrentBindingHost = nullptr;
+u64 g_BindingSerial = 1;
+// Registry key under which a state keeps the host that owns it.
+char g_HostRegistryKey;
+const char* const DESCRIPTION_TAG = "__VEXBIND_LUANAMESPACEDESCRIPTIONTAG";
+// Parts of dotted names are copied whole: a long part is no reason to write past a buffer.
+std::string FirstPart(const char* _name, const char* _dot) { return std::string(_name, _dot); }
+}  // namespace
+
+CHost::CHost() {
+  if (!LuaArena::IsInitialized()) LuaArena::Init(g_ArenaSize);
+  m_State = lua_newstate(&LuaAlloc, nullptr);
+  m_OwnsState = m_State != nullptr;
+  if (!m_State) {
+    VQ_LOG("lua", vq::diag::LogError, "can't create a lua state (arena of %u bytes)", g_ArenaSize);
+    return;
+  }
+  lua_atpanic(m_State, &CHost::OnLuaPanic);
+  RegisterGlobalFunctions();
+}
+
+CHost::CHost(lua_State* _state) : m_State(_state) {
+  if (m_State) RegisterGlobalFunctions();
+}
+
+CHost::~CHost() {
+  if (m_OwnsState) CloseState();
+  for (int at = g_HostStack.Size() - 1; at >= 0; --at) {
+    // A host must not be reached after it is gone; the stack keeps no stale entry.
+    if (g_HostStack[std::size_t(at)] == this) {
+      VQ_LOG("lua", vq::diag::LogError, "binding host destroyed while on the host stack");
+      g_HostStack[std::size_t(at)] = nullptr;
+    }
+  }
+  if (g_CurrentBindingHost == this) g_CurrentBindingHost = nullptr;
+  FreeTemporaries(0);
+  for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) (*it)();
+  vq::misc::CChunkBuffer::FreeAll(m_DeclarationMemory);
+  ++g_BindingSerial;
+}
+
+void CHost::CloseState() {
+  if (!m_State) return;
+  // Collecting the remaining script objects may call into the layer.
+  ActiveScope active(this);
+  lua_close(m_State);
+  m_State = nullptr;
+  m_OwnsState = false;
+}
+
+void CHost::RegisterGlobalFunctions() {
+  lua_pushlightuserdata(m_State, &g_HostRegistryKey);
+  lua_pushlightuserdata(m_State, this);
+  lua_rawset(m_State, LUA_REGISTRYINDEX);
+  const std::pair<const char*, lua_CFunction> functions[] = {
+      {"__get_rtti_type", &i::Guarded<i::LuaGetRttiType>}, {"__get_type", &i::Guarded<i::LuaGetType>},
+      {"__get_typeex", &i::Guarded<i::LuaGetTypeEx>},      {"__cast_unsafe", &i::Guarded<i::LuaCastUnsafe>},
+      {"__const", &i::Guarded<i::LuaConst>},               {"__cast", &i::Guarded<i::LuaCast>}};
+  for (const auto& function : functions) {
+    lua_pushcfunction(m_State, function.second);
+    lua_setglobal(m_State, function.first);
+  }
+}
+
+void CHost::Error(const char* _format, ...) {
+  va_list args;
+  va_start(args, _format);
+  std::string text = i::FormatErrorText(_format, args, 4095);
+  va_end(args);
+  lua_pushlstring(m_State, text.data(), text.size());
+  lua_error(m_State);
+}
+
+void CHost::SetArenaSize(u32 _size) { g_ArenaSize = _size; }
+u32 CHost::GetArenaSize() { return g_ArenaSize; }
+
+void CHost::BeginBinding() {
+  VQ_ASSERT_TEXT(g_CurrentBindingHost == nullptr, "m_CurrentBindingHost == 0");
+  g_CurrentBindingHost = this;
+  PushCurrent(this);
+}
+
+void CHost::EndBinding() {
+  VQ_ASSERT_TEXT(g_CurrentBindingHost == this, "m_CurrentBindingHost == this");
+  if (g_CurrentBindingHost != this) return;
+  PopCurrent();
+  g_CurrentBindingHost = nullptr;
+}
+
+CHost* CHost::GetCurrentBindingHost() { return g_CurrentBindingHost; }
+
+void* CHost::Allocate(std::size_t _size) {
+  VQ_ASSERT_TEXT(g_CurrentBindingHost != nullptr, "m_CurrentBindingHost != 0");
+  CHost* host = g_CurrentBindingHost;
+  if (!host) return nullptr;
+  void* memory = _size <= DECLARATION_LIMIT
+                     ? vq::misc::CChunkBuffer::Alloc(host->m_DeclarationMemory, u32(DECLARATION_CHUNK_SIZE), u32(_size))
+                     : nullptr;
+  VQ_ASSERT_TEXT(memory != nullptr, "ptr != 0");
+  return memory;
+}
+
+CHost* CHost::GetCurrent() {
+  VQ_ASSERT_TEXT(!g_HostStack.Empty(), "!Empty()");
+  return g_HostStack.Empty() ? nullptr : g_HostStack.Top();
+}
+
+CHost* CHost::GetCurrent(lua_State* _state) {
+  if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
+  lua_pushlightuserdata(_state, &g_HostRegistryKey);
+  lua_rawget(_state, LUA_REGISTRYINDEX);
+  CHost* host = static_cast<CHost*>(lua_touserdata(_state, -1));
+  lua_pop(_state, 1);
+  return host;
+}
+
+bool CHost::PushCurrent(CHost* _host) {
+  if (g_HostStack.Push(_host)) return true;
+  VQ_LOG("lua", vq::diag::LogError, "host stack overflow: more than %i nested hosts", HOST_STACK_SIZE);
+  return false;
+}
+
+void CHost::PopCurrent() { g_HostStack.Pop(); }
+
+int CHost::GetStackDepth() { return g_HostStack.Size(); }
+
+u64 CHost::GetBindingSerial() { return g_BindingSerial; }
+
+int CHost::OnLuaPanic(lua_State* _state) {
+  const char* text = lua_tostring(_state, -1);
+  std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", text ? text : "");
+  return 0;
+}
+
+void CHost::Bind(Namespace& _namespace) {
+  if (!m_State) return;
+  for (i::GenericClass* cls : _namespace.Classes()) BindClass(cls);
+  for (i::GenericFunction* function : _namespace.Functions()) BindFunction(function);
+  for (i::GenericConstant* constant : _namespace.Constants()) BindConstant(constant);
+  _namespace.Clear();
+}
+
+void CHost::BindClass(i::GenericClass* _class) {
+  if (!_class) return;
+  if (!_class->HasTable()) {
+    // A class without a Lua name is known to the layer (its objects can be pushed and
+    // passed) but gets no class table.
+    _class->BuildUpCastPaths(this);
+    m_ClassesByType[_class->GetTypeInfo()] = _class;
+    m_ClassesByName[_class->GetFullName()] = _class;
+    ++g_BindingSerial;
+    return;
+  }
+  BindClass(_class, LUA_GLOBALSINDEX, _class->GetFullName().c_str());
+}
+
+void CHost::BindFunction(i::GenericFunction* _function) {
+  if (_function) BindGlobalFunction(_function, LUA_GLOBALSINDEX, _function->GetFullName().c_str());
+}
+
+void CHost::BindConstant(i::GenericConstant* _constant) {
+  if (_constant) BindConstant(_constant, LUA_GLOBALSINDEX, _constant->GetFullName().c_str());
+}
+
+void CHost::Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish) {
+  if (_table < 0 && _table > LUA_REGISTRYINDEX) _table = lua_gettop(m_State) + _table + 1;
+  const char* dot = std::strchr(_name, '.');
+  if (!dot) {
+    _publish(_table, _name);
+    return;
+  }
+  const std::string part = FirstPart(_name, dot);
+  lua_pushlstring(m_State, part.data(), part.size());
+  lua_rawget(m_State, _table);
+  // Only tables take declarations: any other value under a namespace's name is replaced
+  // (indexing it would raise a Lua error outside any protected call and end the process).
+  if (!lua_istable(m_State, -1)) {
+    if (!lua_isnil(m_State, -1)) {
+      VQ_LOG("lua", vq::diag::LogWarning, "binding replaces the value %s, which is not a table", part.c_str());
+    }
+    lua_pop(m_State, 1);
+    lua_newtable(m_State);
+  }
+  Publish(lua_gettop(m_State), dot + 1, _publish);
+  lua_pushlstring(m_State, part.data(), part.size());
+  lua_insert(m_State, -2);
+  lua_rawset(m_State, _table);
+}
+
+void CHost::BindClass(i::GenericClass* _class, int _table, const char* _name) {
+  Publish(_table, _name, [this, _class](int _t, const char* _short) { PublishClass(_class, _t, _short); });
+}
+
+void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name) {
+  _class->BuildUpCastPaths(this);
+  m_ClassesByType[_class->GetTypeInfo()] = _class;
+  m_ClassesByName[_class->GetFullName()] = _class;
+  ++g_BindingSerial;
+  lua_getfield(m_State, _table, _name);
+  if (!lua_istable(m_State, -1)) {
+    lua_pop(m_State, 1);
+    lua_newtable(m_State);
+  }
+  const int classTable = lua_gettop(m_State);
+  lua_pushstring(m_State, DESCRIPTION_TAG);
+  lua_pushstring(m_State, _class->GetFullName().c_str());
+  lua_rawset(m_State, classTable);
+  if (!lua_getmetatable(m_State, classTable)) lua_newtable(m_State);
+  if (_class->HasConstructors()) {
+    lua_pushstring(m_State, "__call");
+    lua_pushlightuserdata(m_State, _class);
+    lua_pushcclosure(m_State, &CHost::LuaConstructorCallProxieFunction, 1);
+    lua_rawset(m_State, -3);
+  }
+  lua_setmetatable(m_State, classTable);
+  _class->PushConstants(this, m_State);
+  lua_setfield(m_State, _table, _name);
+}
+
+void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const char* _name) {
+  Publish(_table, _name, [this, _function](int _t, const char* _short) {
+    std::vector<i::GenericFunction*>& overloads = m_Functions[_function->GetFullName().c_str()];
+    overloads.push_back(_function);
+    // Besides the name, the closure remembers this host's overload list (map nodes do not
+    // move), so a call needs no look-up by name while this host is the active one.
+    lua_pushstring(m_State, _function->GetFullName().c_str());
+    lua_pushlightuserdata(m_State, this);
+    lua_pushlightuserdata(m_State, &overloads);
+    lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
+    lua_setfield(m_State, _t, _short);
+  });
+}
+
+void CHost::BindConstant(i::GenericConstant* _constant, int _table, const char* _name) {
+  Publish(_table, _name, [this, _constant](int _t, const char* _short) {
+    lua_pushstring(m_State, _short);
+    if (_constant->PushValue(m_State) != 1) {
+      lua_pop(m_State, 1);
+      return;
+    }
+    lua_rawset(m_State, _t);
+  });
+}
+
+i::GenericClass* CHost::FindGenericClass(std::type_index _type) const {
+  auto found = m_ClassesByType.find(_type);
+  return found == m_ClassesByType.end() ? nullptr : found->second;
+}
+
+i::GenericClass* CHost::FindGenericClassByName(const char* _name) const {
+  auto found = m_ClassesByName.find(i::String(_name));
+  return found == m_ClassesByName.end() ? nullptr : found->second;
+}
+
+const std::vector<i::GenericFunction*>* CHost::FindFunctions(const char* _fullName) const {
+  auto found = m_Functions.find(_fullName);
+  return found == m_Functions.end() ? nullptr : &found->second;
+}
+
+bool CHost::IsLuaObjectExists(const char* _path) {
+  if (!m_State || !PushGlobalByPathProtected(m_State, _path)) return false;
+  const bool exists = !lua_isnil(m_State, -1);
+  lua_pop(m_State, 1);
+  return exists;
+}
+
+void CHost::AddTemporaryObject(void* _object, Deleter _deleter) {
+  m_Temporaries.emplace_back([_object, _deleter] { _deleter(_object); });
+}
+
+void CHost::FreeTemporaries(std::size_t _keep) {
+  while (m_Temporaries.size() > _keep) {
+    std::function<void()> release = std::move(m_Temporaries.back());
+    m_Temporaries.pop_back();
+    release();
+  }
+}
+
+namespace {
+int ConstructorCall(lua_State* _state) {
+  auto* cls = static_cast<i::GenericClass*>(lua_touserdata(_state, lua_upvalueindex(1)));
+  CHost* host = CHost::GetCurrent(_state);
+  if (!cls || !host) return 0;
+  return cls->ConstructorCallDispatcher(host, _state);
+}
+}  // namespace
+
+int CHost::LuaConstructorCallProxieFunction(lua_State* _state) {
+  return i::Guarded<ConstructorCall>(_state);
+}
+
+bool PushGlobalByPath(lua_State* _state, const char* _path) {
+  const int top = lua_gettop(_state);
+  lua_pushvalue(_state, LUA_GLOBALSINDEX);
+  const char* rest = _path;
+  for (;;) {
+    const char* dot = std::strchr(rest, '.');
+    const int type = lua_type(_state, -1);
+    if (type != LUA_TTABLE && type != LUA_TUSERDATA) break;
+    if (type == LUA_TUSERDATA && !i::ToBlock(_state, -1)) break;
+    if (!dot) {
+      lua_getfield(_state, -1, rest);
+      if (lua_isnil(_state, -1)) break;
+      lua_replace(_state, top + 1);
+      lua_settop(_state, top + 1);
+      return true;
+    }
+    const std::string part = FirstPart(rest, dot);
+    lua_getfield(_state, -1, part.c_str());
+    lua_remove(_state, -2);
+    rest = dot + 1;
+  }
+  lua_settop(_state, top);
+  return false;
+}
+
+namespace {
+int PushPathOfArgument(lua_State* _state) {
+  const char* path = lua_tostring(_state, 1);
+  return path && PushGlobalByPath(_state, path) ? 1 : 0;
+}
+}  // namespace
+
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
+  if (!_path) return false;
+  const int top = lua_gettop(_state);
+  lua_pushcfunction(_state, &PushPathOfArgument);
+  lua_pushstring(_state, _path);
+  if (lua_pcall(_state, 1, 1, 0) != 0 || lua_isnil(_state, -1)) {
+    lua_settop(_state, top);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vexbind

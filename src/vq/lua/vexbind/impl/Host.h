@@ -1,0 +1,155 @@
+// The binding host: one Lua state tied to the binding layer, with the records of every
+// class, function and constant bound into it, their declaration memory, and the temporaries
+// of the calls in progress. A process-wide stack tells Lua-called code which host is active.
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vq/lua/LuaApi.h"
+#include "vq/lua/vexbind/impl/String.h"
+#include "vq/lua/vexbind/impl/Types.h"
+
+namespace vexbind {
+
+class Namespace;
+
+namespace i {
+class GenericClass;
+class GenericFunction;
+class GenericConstant;
+}  // namespace i
+
+class CHost {
+ public:
+  static constexpr u32 DEFAULT_ARENA_SIZE = 5242880;
+  static constexpr std::size_t DECLARATION_CHUNK_SIZE = 32768;
+  static constexpr int HOST_STACK_SIZE = 32;
+  // Requests up to this size are served from a declaration chunk.
+  static constexpr std::size_t DECLARATION_LIMIT = DECLARATION_CHUNK_SIZE - 8;
+
+  // A host with its own state over the process arena.
+  CHost();
+  // A host over a state made elsewhere.
+  explicit CHost(lua_State* _state);
+  virtual ~CHost();
+  CHost(const CHost&) = delete;
+  CHost& operator=(const CHost&) = delete;
+
+  // Reports a binding-layer error. The base raises it as a Lua error of the running call.
+  virtual void Error(const char* _format, ...) __attribute__((format(printf, 2, 3)));
+
+  static void SetArenaSize(u32 _size);
+  static u32 GetArenaSize();
+
+  void BeginBinding();
+  void EndBinding();
+  static CHost* GetCurrentBindingHost();
+  // Declaration memory of the current binding host; null without one.
+  static void* Allocate(std::size_t _size);
+  // Declaration objects are built in place and destroyed with their host, last first.
+  template <class T, class... A>
+  static T* New(A&&... _args) {
+    void* memory = Allocate(sizeof(T));
+    if (!memory) return nullptr;
+    T* object = new (memory) T(std::forward<A>(_args)...);
+    GetCurrentBindingHost()->m_Destroyers.push_back([object] { object->~T(); });
+    return object;
+  }
+
+  // The active host: the top of the host stack, or null when the stack is empty.
+  static CHost* GetCurrent();
+  // The active host of a call that Lua made into the layer: the top of the host stack, else
+  // the host that owns the state.
+  static CHost* GetCurrent(lua_State* _state);
+  // False (with a log line) when the stack already holds HOST_STACK_SIZE hosts.
+  static bool PushCurrent(CHost* _host);
+  static void PopCurrent();
+  static int GetStackDepth();
+
+  // Pushes a host for a scope; Pushed() tells whether there was room.
+  class ActiveScope {
+   public:
+    explicit ActiveScope(CHost* _host) : m_Pushed(PushCurrent(_host)) {}
+    ~ActiveScope() {
+      if (m_Pushed) PopCurrent();
+    }
+    bool Pushed() const { return m_Pushed; }
+
+   private:
+    bool m_Pushed;
+  };
+
+  void Bind(Namespace& _namespace);
+  void BindClass(i::GenericClass* _class, int _table, const char* _name);
+  void BindGlobalFunction(i::GenericFunction* _function, int _table, const char* _name);
+  void BindConstant(i::GenericConstant* _constant, int _table, const char* _name);
+  void BindClass(i::GenericClass* _class);
+  void BindFunction(i::GenericFunction* _function);
+  void BindConstant(i::GenericConstant* _constant);
+
+  i::GenericClass* FindGenericClass(std::type_index _type) const;
+  i::GenericClass* FindGenericClassByName(const char* _name) const;
+  const std::vector<i::GenericFunction*>* FindFunctions(const char* _fullName) const;
+  bool IsLuaObjectExists(const char* _path);
+  bool IsLuaObjectExists(const std::string& _path) { return IsLuaObjectExists(_path.c_str()); }
+
+  using Deleter = void (*)(void*);
+  void AddTemporaryObject(void* _object, Deleter _deleter);
+  std::size_t GetTemporaryCount() const { return m_Temporaries.size(); }
+  void FreeTemporaries(std::size_t _keep);
+
+  class TemporaryScope {
+   public:
+    explicit TemporaryScope(CHost* _host) : m_Host(_host), m_Count(_host->GetTemporaryCount()) {}
+    ~TemporaryScope() { m_Host->FreeTemporaries(m_Count); }
+    TemporaryScope(const TemporaryScope&) = delete;
+    TemporaryScope& operator=(const TemporaryScope&) = delete;
+
+   private:
+    CHost* m_Host;
+    std::size_t m_Count;
+  };
+
+  lua_State* GetState() const { return m_State; }
+  // Changes whenever any host binds a class: caches of class lookups compare it.
+  static u64 GetBindingSerial();
+
+  static int OnLuaPanic(lua_State* _state);
+  static int LuaConstructorCallProxieFunction(lua_State* _state);
+
+ protected:
+  // Closes the state this host made (hosts that own their state call it in their destructor).
+  void CloseState();
+
+ private:
+  void RegisterGlobalFunctions();
+  void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
+  void PublishClass(i::GenericClass* _class, int _table, const char* _name);
+
+  std::unordered_map<std::type_index, i::GenericClass*> m_ClassesByType;
+  std::map<i::String, i::GenericClass*> m_ClassesByName;
+  std::map<std::string, std::vector<i::GenericFunction*>> m_Functions;
+  std::deque<std::function<void()>> m_Temporaries;
+  lua_State* m_State = nullptr;
+  bool m_OwnsState = false;
+  // Chunks of declaration memory (vq::misc::CChunkBuffer).
+  void* m_DeclarationMemory = nullptr;
+  std::vector<std::function<void()>> m_Destroyers;
+};
+
+// Pushes the value at a dotted path from the global table; false (nothing pushed) when a
+// part is missing or is neither a table nor a script object.
+bool PushGlobalByPath(lua_State* _state, const char* _path);
+// The same inside a protected call, for callers outside any script: a metamethod of a table
+// on the way that raises an error makes the path not found instead of ending the process.
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path);
+
+}  // namespace vexbind

@@ -1,0 +1,247 @@
+// Data members (MbC), properties (FPC), constants (CCt) and operators implemented by the
+// native operators of a class (BOG).
+#pragma once
+#include <type_traits>
+#include <typeinfo>
+
+#include "vq/lua/vexbind/impl/Proxies.h"
+
+namespace vexbind::i {
+
+// A member of a bound class type is pushed as a view into its holder; the view keeps the
+// holder's script object alive (through its environment table), so it never outlives it.
+inline void KeepHolderAlive(lua_State* _state, int _holder) {
+  PushObjectTable(_state, -1, true);
+  lua_pushvalue(_state, _holder);
+  lua_rawseti(_state, -2, 1);
+  lua_pop(_state, 1);
+}
+
+// The script object that a member lookup runs on sits at stack index 1.
+const int HOLDER_INDEX = 1;
+
+template <class M>
+int PushMemberValue(lua_State* _state, CHost* _host, M& _member, bool _holderConst) {
+  if constexpr (std::is_class<M>::value) {
+    const int pushed = _holderConst ? PushByPtr<const M>(_state, _host, &_member) : PushByPtr<M>(_state, _host, &_member);
+    if (pushed == 1 && ToBlock(_state, -1) && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) {
+      KeepHolderAlive(_state, HOLDER_INDEX);
+    }
+    return pushed;
+  } else if constexpr (std::is_pointer<M>::value && std::is_class<std::remove_pointer_t<M>>::value) {
+    const int pushed = PushByPtr<std::remove_pointer_t<M>>(_state, _host, _member);
+    if (pushed == 1 && _holderConst) {
+      if (CustomLuaVariable* block = ToBlock(_state, -1)) block->SetConst(true);
+    }
+    return pushed;
+  } else {
+    return PM<std::remove_cv_t<M>>::PushResult(_state, _host, _member, false);
+  }
+}
+
+template <class T, class M, class B>
+class MbC : public GenericMember {
+  using Value = std::remove_cv_t<M>;
+  using Setter = std::conditional_t<std::is_class<Value>::value, const Value&, Value>;
+
+ public:
+  explicit MbC(M B::*_member) : m_Member(_member) {}
+
+  int PerformIndexOperator(lua_State* _state, CustomLuaVariable* _object) override {
+    T* holder = static_cast<T*>(_object->GetObject());
+    CHost* host = CHost::GetCurrent(_state);
+    if (!holder || !host) return 0;
+    return PushMemberValue(_state, host, holder->*m_Member, _object->IsConst());
+  }
+
+  int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
+    CHost* host = CHost::GetCurrent(_state);
+    T* holder = static_cast<T*>(_object->GetObject());
+    if (!host || !holder) return 0;
+    if constexpr (std::is_const<M>::value) {
+      host->Error("MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n");
+    } else if constexpr (!std::is_copy_assignable<Value>::value) {
+      host->Error("MemberClass::PerformNewIndexOperator: left value has no assign operator.\n");
+    } else {
+      if (PM<Setter>::MatchParam(_state, _value, true) >= NO_MATCH) {
+        host->Error("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.\n");
+        return 0;
+      }
+      CHost::TemporaryScope scope(host);
+      auto held = PM<Setter>::ExtractParam(_state, _value);
+      if (PM<Setter>::Valid(held)) holder->*m_Member = PM<Setter>::Pass(held);
+    }
+    return 0;
+  }
+
+ private:
+  M B::*m_Member;
+};
+
+// Calls a getter or setter given as a member function or as a free function taking the
+// object first.
+template <class T, class F, class... A>
+decltype(auto) CallOnObject(T* _object, F _function, A&&... _args) {
+  if constexpr (std::is_member_function_pointer<F>::value) {
+    return (_object->*_function)(std::forward<A>(_args)...);
+  } else {
+    return _function(AsObjectParameter<typename FreeMethodTraits<F>::Object>(_object), std::forward<A>(_args)...);
+  }
+}
+
+template <class F, class Enable = void>
+struct SetterValue;
+template <class F>
+struct SetterValue<F, std::enable_if_t<std::is_member_function_pointer<F>::value>> {
+  template <class R, class B, class V>
+  static V Deduce(R (B::*)(V));
+  using Type = decltype(Deduce(std::declval<F>()));
+};
+template <class F>
+struct SetterValue<F, std::enable_if_t<std::is_pointer<F>::value>> {
+  template <class R, class X, class V>
+  static V Deduce(R (*)(X, V));
+  using Type = decltype(Deduce(std::declval<F>()));
+};
+// A property without setter.
+struct NoSetter {};
+template <>
+struct SetterValue<NoSetter> {
+  using Type = int;
+};
+
+template <class T, class G, class S>
+class FPC : public GenericMember {
+  using Value = typename SetterValue<S>::Type;
+
+ public:
+  FPC(G _getter, S _setter) : m_Getter(_getter), m_Setter(_setter) {}
+
+  int PerformIndexOperator(lua_State* _state, CustomLuaVariable* _object) override {
+    T* holder = static_cast<T*>(_object->GetObject());
+    CHost* host = CHost::GetCurrent(_state);
+    if (!holder || !host) return 0;
+    using R = decltype(CallOnObject(holder, m_Getter));
+    return ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
+  }
+
+  int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
+    CHost* host = CHost::GetCurrent(_state);
+    T* holder = static_cast<T*>(_object->GetObject());
+    if (!host || !holder) return 0;
+    if constexpr (std::is_same<S, NoSetter>::value) {
+      host->Error("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
+    } else {
+      if (_object->IsConst()) {
+        host->Error("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n");
+        return 0;
+      }
+      if (PM<Value>::MatchParam(_state, _value, true) >= NO_MATCH) {
+        host->Error("FreePropertyClass::PerformNewIndexOperator: can't convert params to call setter.\nParameters "
+                    "are:\n%s",
+                    DescribeArguments(_state, _value).c_str());
+        return 0;
+      }
+      CHost::TemporaryScope scope(host);
+      auto held = PM<Value>::ExtractParam(_state, _value);
+      if (PM<Value>::Valid(held)) CallOnObject(holder, m_Setter, PM<Value>::Pass(held));
+    }
+    return 0;
+  }
+
+ private:
+  G m_Getter;
+  S m_Setter;
+};
+
+template <class T>
+class CCt : public GenericConstant {
+ public:
+  CCt(const char* _name, T _value) : GenericConstant(_name), m_Value(_value) {}
+  int PushValue(lua_State* _state) override {
+    if constexpr (std::is_pointer<T>::value) {
+      return PushByPtr<std::remove_pointer_t<T>>(_state, CHost::GetCurrent(_state), m_Value);
+    } else if constexpr (std::is_enum<T>::value) {
+      lua_pushnumber(_state, double(static_cast<std::underlying_type_t<T>>(m_Value)));
+      return 1;
+    } else {
+      lua_pushnumber(_state, double(m_Value));
+      return 1;
+    }
+  }
+
+ private:
+  T m_Value;
+};
+
+// The other operand of an operator is the class itself.
+struct SelfTypeTag {};
+struct ConstSelfTypeTag {};
+
+template <class T, class Other>
+struct OperandOf {
+  using Type = Other;
+};
+template <class T>
+struct OperandOf<T, SelfTypeTag> {
+  using Type = T&;
+};
+template <class T>
+struct OperandOf<T, ConstSelfTypeTag> {
+  using Type = const T&;
+};
+
+template <int Op>
+struct ApplyOperator;
+#define VEXBIND_BINARY_OPERATOR(INDEX, OPERATOR)                                      \
+  template <>                                                                         \
+  struct ApplyOperator<INDEX> {                                                       \
+    template <class L, class R>                                                       \
+    static auto Apply(L&& _left, R&& _right) -> decltype(_left OPERATOR _right) {     \
+      return std::forward<L>(_left) OPERATOR std::forward<R>(_right);                 \
+    }                                                                                 \
+  };
+VEXBIND_BINARY_OPERATOR(OpAdd, +)
+VEXBIND_BINARY_OPERATOR(OpSub, -)
+VEXBIND_BINARY_OPERATOR(OpMul, *)
+VEXBIND_BINARY_OPERATOR(OpDiv, /)
+VEXBIND_BINARY_OPERATOR(OpMod, %)
+VEXBIND_BINARY_OPERATOR(OpEq, ==)
+VEXBIND_BINARY_OPERATOR(OpLt, <)
+VEXBIND_BINARY_OPERATOR(OpLe, <=)
+VEXBIND_BINARY_OPERATOR(OpConcat, +)
+#undef VEXBIND_BINARY_OPERATOR
+
+// An operator of T on two operands (one for "__unm"), T on the left when SelfOnLeft.
+template <class T, int Op, bool ConstSelf, bool SelfOnLeft, class Other>
+class BOG : public GenericMethod {
+  using Self = std::conditional_t<ConstSelf, const T&, T&>;
+  using Operand = typename OperandOf<T, Other>::Type;
+  using P = std::conditional_t<Op == OpUnm, Params<Self>,
+                               std::conditional_t<SelfOnLeft, Params<Self, Operand>, Params<Operand, Self>>>;
+
+ public:
+  BOG() : GenericMethod(MetaMethodName(Op), ConstSelf, &P::Match, &P::Signature, nullptr, false) {}
+
+  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable*) override {
+    CHost::TemporaryScope scope(_host);
+    typename P::Held held = P::Extract(_state, 1);
+    if (!P::Valid(held)) return 0;
+    if constexpr (Op == OpUnm) {
+      using R = decltype(-std::declval<Self>());
+      return P::template Apply<R>(_host, _state, [](auto&& _value) -> decltype(auto) { return -_value; }, held);
+    } else {
+      using Left = std::conditional_t<SelfOnLeft, Self, Operand>;
+      using Right = std::conditional_t<SelfOnLeft, Operand, Self>;
+      using R = decltype(ApplyOperator<Op>::Apply(std::declval<Left>(), std::declval<Right>()));
+      return P::template Apply<R>(
+          _host, _state,
+          [](auto&& _left, auto&& _right) -> decltype(auto) {
+            return ApplyOperator<Op>::Apply(std::forward<decltype(_left)>(_left), std::forward<decltype(_right)>(_right));
+          },
+          held);
+    }
+  }
+};
+
+}  // namespace vexbind::i

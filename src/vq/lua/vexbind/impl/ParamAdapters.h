@@ -1,0 +1,355 @@
+// PM<T>: the adapter of one native parameter type. It scores a Lua value for the type,
+// extracts the native value, names the type in failure reports and pushes results.
+// Held is what extraction yields (a pointer for class parameters); Pass turns it into the
+// argument; Valid is false for a class argument that could not be extracted.
+#pragma once
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
+#include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Host.h"
+#include "vq/lua/vexbind/impl/Numbers.h"
+#include "vq/lua/vexbind/impl/Push.h"
+#include "vq/lua/vexbind/impl/String.h"
+#include "vq/lua/vexbind/impl/TypeName.h"
+#include "vq/misc/Utf.h"
+
+namespace vexbind::i {
+
+inline u32 MatchNumber(lua_State* _state, int _index) {
+  const int type = lua_type(_state, _index);
+  return type == LUA_TNUMBER ? SCORE_EXACT : type == LUA_TBOOLEAN ? SCORE_CONVERSION : NO_MATCH;
+}
+
+inline double ExtractNumber(lua_State* _state, int _index) {
+  const int type = lua_type(_state, _index);
+  if (type == LUA_TNUMBER) return lua_tonumber(_state, _index);
+  if (type == LUA_TBOOLEAN) return lua_toboolean(_state, _index) ? 1.0 : 0.0;
+  return 0.0;
+}
+
+// Values that pass through unchanged.
+template <class T>
+struct PlainHeld {
+  using Held = T;
+  static bool Valid(const Held&) { return true; }
+  static T Pass(Held _value) { return _value; }
+};
+
+template <class T, class Enable = void>
+struct PM;
+
+// Integer-like numbers: truncated toward zero to a signed 32-bit integer, then narrowed.
+template <class T>
+struct IntegerPM : PlainHeld<T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static T ExtractParam(lua_State* _state, int _index) {
+    return static_cast<T>(NumberToInt(ExtractNumber(_state, _index)));
+  }
+  static int PushResult(lua_State* _state, CHost*, T _value, bool) {
+    lua_pushnumber(_state, static_cast<double>(_value));
+    return 1;
+  }
+};
+
+template <> struct PM<int> : IntegerPM<int> {
+  static String GetTypeName(CHost*) { return "int"; }
+};
+template <> struct PM<short> : IntegerPM<short> {
+  static String GetTypeName(CHost*) { return "short"; }
+};
+template <> struct PM<signed char> : IntegerPM<signed char> {
+  static String GetTypeName(CHost*) { return "signed char"; }
+};
+template <> struct PM<unsigned short> : IntegerPM<unsigned short> {
+  static String GetTypeName(CHost*) { return "unsigned short"; }
+};
+template <> struct PM<unsigned char> : IntegerPM<unsigned char> {
+  static String GetTypeName(CHost*) { return "unsigned char"; }
+};
+
+template <class T>
+struct PM<T, std::enable_if_t<std::is_enum<T>::value>> : PlainHeld<T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static T ExtractParam(lua_State* _state, int _index) { return static_cast<T>(NumberToInt(ExtractNumber(_state, _index))); }
+  static String GetTypeName(CHost*) { return TypeName(typeid(T)); }
+  static int PushResult(lua_State* _state, CHost*, T _value, bool) {
+    lua_pushnumber(_state, static_cast<double>(static_cast<std::underlying_type_t<T>>(_value)));
+    return 1;
+  }
+};
+
+// Unsigned 32-bit numbers; "unsigned long" keeps the 32-bit meaning it has on Windows.
+template <class T>
+struct UnsignedPM : PlainHeld<T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static T ExtractParam(lua_State* _state, int _index) { return T(NumberToUnsigned(ExtractNumber(_state, _index))); }
+  static int PushResult(lua_State* _state, CHost*, T _value, bool) {
+    lua_pushnumber(_state, static_cast<double>(_value));
+    return 1;
+  }
+};
+template <> struct PM<unsigned int> : UnsignedPM<unsigned int> {
+  static String GetTypeName(CHost*) { return "unsigned"; }
+};
+template <> struct PM<unsigned long> : UnsignedPM<unsigned long> {
+  static String GetTypeName(CHost*) { return "unsigned long"; }
+};
+
+template <> struct PM<float> : PlainHeld<float> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static float ExtractParam(lua_State* _state, int _index) { return NumberToFloat(ExtractNumber(_state, _index)); }
+  static String GetTypeName(CHost*) { return "float"; }
+  static int PushResult(lua_State* _state, CHost*, float _value, bool) {
+    lua_pushnumber(_state, _value);
+    return 1;
+  }
+};
+
+template <> struct PM<double> : PlainHeld<double> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static double ExtractParam(lua_State* _state, int _index) { return ExtractNumber(_state, _index); }
+  static String GetTypeName(CHost*) { return "double"; }
+  static int PushResult(lua_State* _state, CHost*, double _value, bool) {
+    lua_pushnumber(_state, _value);
+    return 1;
+  }
+};
+
+template <> struct PM<bool> : PlainHeld<bool> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    const int type = lua_type(_state, _index);
+    return type == LUA_TBOOLEAN ? SCORE_EXACT : type == LUA_TNUMBER ? SCORE_CONVERSION : NO_MATCH;
+  }
+  static bool ExtractParam(lua_State* _state, int _index) {
+    const int type = lua_type(_state, _index);
+    if (type == LUA_TBOOLEAN) return lua_toboolean(_state, _index) != 0;
+    if (type == LUA_TNUMBER) return NumberToInt(lua_tonumber(_state, _index)) != 0;
+    return false;
+  }
+  static String GetTypeName(CHost*) { return "bool"; }
+  static int PushResult(lua_State* _state, CHost*, bool _value, bool) {
+    lua_pushboolean(_state, _value ? 1 : 0);
+    return 1;
+  }
+};
+
+template <> struct PM<char> : PlainHeld<char> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    return lua_type(_state, _index) == LUA_TSTRING && std::strlen(lua_tostring(_state, _index)) == 1 ? SCORE_EXACT
+                                                                                                      : NO_MATCH;
+  }
+  static char ExtractParam(lua_State* _state, int _index) {
+    return MatchParam(_state, _index, false) == SCORE_EXACT ? lua_tostring(_state, _index)[0] : 0;
+  }
+  static String GetTypeName(CHost*) { return "char"; }
+  static int PushResult(lua_State* _state, CHost*, char _value, bool) {
+    lua_pushlstring(_state, &_value, _value ? 1 : 0);
+    return 1;
+  }
+};
+
+// The wide character: Lua text is UTF-8, so "one character" is one that converts to a single
+// UTF-16 unit, whatever its byte count.
+template <> struct PM<char16_t> : PlainHeld<char16_t> {
+  static std::u16string Convert(lua_State* _state, int _index) {
+    if (lua_type(_state, _index) != LUA_TSTRING) return std::u16string();
+    return vq::misc::Utf8ToUtf16(lua_tostring(_state, _index));
+  }
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    return Convert(_state, _index).size() == 1 ? SCORE_EXACT : NO_MATCH;
+  }
+  static char16_t ExtractParam(lua_State* _state, int _index) {
+    const std::u16string text = Convert(_state, _index);
+    return text.size() == 1 ? text[0] : 0;
+  }
+  static String GetTypeName(CHost*) { return "wchar_t"; }
+  static int PushResult(lua_State* _state, CHost*, char16_t _value, bool) {
+    const std::string text = _value ? vq::misc::Utf16ToUtf8(std::u16string(1, _value)) : std::string();
+    lua_pushlstring(_state, text.data(), text.size());
+    return 1;
+  }
+};
+
+template <> struct PM<const char*> : PlainHeld<const char*> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    const int type = lua_type(_state, _index);
+    return type == LUA_TNIL || type == LUA_TSTRING ? SCORE_EXACT : NO_MATCH;
+  }
+  static const char* ExtractParam(lua_State* _state, int _index) {
+    return lua_type(_state, _index) == LUA_TSTRING ? lua_tostring(_state, _index) : nullptr;
+  }
+  static String GetTypeName(CHost*) { return "const char*"; }
+  static int PushResult(lua_State* _state, CHost*, const char* _value, bool) {
+    if (_value) {
+      lua_pushstring(_state, _value);
+    } else {
+      lua_pushnil(_state);
+    }
+    return 1;
+  }
+};
+
+// Wide texts are converted into storage of the call (a temporary of the active host), so
+// nine wide arguments, or a nested call, never overwrite each other.
+template <> struct PM<const char16_t*> : PlainHeld<const char16_t*> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    const int type = lua_type(_state, _index);
+    return type == LUA_TNIL || type == LUA_TSTRING ? SCORE_CONVERSION : NO_MATCH;
+  }
+  static const char16_t* ExtractParam(lua_State* _state, int _index) {
+    if (lua_type(_state, _index) != LUA_TSTRING) return nullptr;
+    std::size_t length = 0;
+    const char* text = lua_tolstring(_state, _index, &length);
+    auto* wide = new std::u16string(vq::misc::Utf8ToUtf16(std::string_view(text, length)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (host) {
+      host->AddTemporaryObject(wide, [](void* _object) { delete static_cast<std::u16string*>(_object); });
+    } else {
+      // Without a host nothing would free it; keep the text for this thread's next call.
+      static std::u16string fallback;
+      fallback = *wide;
+      delete wide;
+      return fallback.c_str();
+    }
+    return wide->c_str();
+  }
+  static String GetTypeName(CHost*) { return "const wchar_t*"; }
+  static int PushResult(lua_State* _state, CHost*, const char16_t* _value, bool) {
+    if (!_value) {
+      lua_pushnil(_state);
+      return 1;
+    }
+    const std::string text = vq::misc::Utf16ToUtf8(_value);
+    lua_pushlstring(_state, text.data(), text.size());
+    return 1;
+  }
+};
+
+// A const reference to a built-in value is taken like the value itself.
+template <class T>
+struct PM<const T&, std::enable_if_t<!std::is_class<T>::value>> : PM<T> {};
+
+// ---- Bound classes ----------------------------------------------------------------------
+
+template <class T, bool AcceptConst>
+u32 MatchClass(lua_State* _state, int _index, bool _allowImplicit) {
+  if (CustomLuaVariable* block = ToBlock(_state, _index)) {
+    if (AcceptConst || !block->IsConst()) {
+      GenericClass* cls = block->GetClass();
+      if (cls->GetTypeInfo() == typeid(T)) return SCORE_EXACT;
+      if (cls->IsConvertibleTo(typeid(T))) return SCORE_CONVERSION;
+    }
+  }
+  if (!_allowImplicit) return NO_MATCH;
+  CHost* host = CHost::GetCurrent(_state);
+  if (!host) return NO_MATCH;
+  GenericClass* cls = ClassOf<T>(host);
+  if (!cls) {
+    host->Error("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.", TypeName(typeid(T)));
+    return NO_MATCH;
+  }
+  return cls->CanConstructObjectFrom(host, _state, _index) ? SCORE_IMPLICIT : NO_MATCH;
+}
+
+template <class T>
+void DeleteTemporary(void* _object) {
+  GenericClassOps<T>::DeleteTemporary(_object);
+}
+
+template <class T, bool AcceptConst>
+T* ExtractClass(lua_State* _state, int _index) {
+  CHost* host = CHost::GetCurrent(_state);
+  if (!host) return nullptr;
+  const u32 score = MatchClass<T, AcceptConst>(_state, _index, true);
+  if (score >= NO_MATCH) {
+    host->Error("PM::ExtractParam: panic - VexBind internal error: trying to extract an unconvertable parameter!");
+    return nullptr;
+  }
+  if (score == SCORE_IMPLICIT) {
+    GenericClass* cls = ClassOf<T>(host);
+    if (!cls) {
+      host->Error("PM::ExtractParam: panic - can't find generic class for '%s'.", TypeName(typeid(T)));
+      return nullptr;
+    }
+    void* object = cls->ConstructObjectFrom(host, _state, _index);
+    if (!object) return nullptr;
+    GenericClassOps<T>::HoldTemporary(object);
+    host->AddTemporaryObject(object, &DeleteTemporary<T>);
+    return static_cast<T*>(object);
+  }
+  CustomLuaVariable* block = ToBlock(_state, _index);
+  if (!block) {
+    host->Error("PM::ExtractParam: panic - CPP object is not a userdata!\n");
+    return nullptr;
+  }
+  return static_cast<T*>(block->GetClass()->CastTo(host, typeid(T), block->GetObject()));
+}
+
+template <class T>
+struct ClassPointerHeld {
+  using Held = T*;
+  static bool Valid(Held _value) { return _value != nullptr; }
+};
+
+template <class T>
+struct PM<const T&, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHeld<const T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, true>(_state, _index, _allow); }
+  static const T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, true>(_state, _index); }
+  static const T& Pass(const T* _value) { return *_value; }
+  static String GetTypeName(CHost* _host) { return String("const ") + GetTypeDisplayName(_host, typeid(T), false) + "&"; }
+  static int PushResult(lua_State* _state, CHost* _host, const T& _value, bool) {
+    return PushByPtr<const T>(_state, _host, &_value);
+  }
+};
+
+template <class T>
+struct PM<T&, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::value>> : ClassPointerHeld<T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, false>(_state, _index, _allow); }
+  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false>(_state, _index); }
+  static T& Pass(T* _value) { return *_value; }
+  static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "&"; }
+  static int PushResult(lua_State* _state, CHost* _host, T& _value, bool) { return PushByPtr<T>(_state, _host, &_value); }
+};
+
+template <class T>
+struct PM<T, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHeld<T> {
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, false>(_state, _index, _allow); }
+  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false>(_state, _index); }
+  static const T& Pass(T* _value) { return *_value; }
+  static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false); }
+  static int PushResult(lua_State* _state, CHost* _host, const T& _value, bool _const) {
+    return PushByVal<T>(_state, _host, _value, _const);
+  }
+};
+
+template <class T>
+struct PM<const T*, std::enable_if_t<std::is_class<T>::value>> : PlainHeld<const T*> {
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
+    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, true>(_state, _index, _allow);
+  }
+  static const T* ExtractParam(lua_State* _state, int _index) {
+    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, true>(_state, _index);
+  }
+  static String GetTypeName(CHost* _host) { return String("const ") + GetTypeDisplayName(_host, typeid(T), false) + "*"; }
+  static int PushResult(lua_State* _state, CHost* _host, const T* _value, bool) {
+    return PushByPtr<const T>(_state, _host, _value);
+  }
+};
+
+template <class T>
+struct PM<T*, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::value>> : PlainHeld<T*> {
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
+    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, false>(_state, _index, _allow);
+  }
+  static T* ExtractParam(lua_State* _state, int _index) {
+    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, false>(_state, _index);
+  }
+  static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "*"; }
+  static int PushResult(lua_State* _state, CHost* _host, T* _value, bool) { return PushByPtr<T>(_state, _host, _value); }
+};
+
+}  // namespace vexbind::i

@@ -1,0 +1,49 @@
+// Call policies: hooks around a bound call that move object ownership between Lua and the
+// native side.
+#pragma once
+#include <vector>
+
+#include "vq/lua/LuaApi.h"
+
+namespace vexbind {
+class CHost;
+}
+
+namespace vexbind::i {
+
+class CustomLuaVariable;
+
+class GenericMethodPolicy {
+ public:
+  GenericMethodPolicy() = default;
+  // The bind files' spelling of the empty policy.
+  explicit GenericMethodPolicy(int) {}
+  virtual ~GenericMethodPolicy() = default;
+  virtual void BeforeCall(CHost*, lua_State*, CustomLuaVariable*, bool) {}
+  virtual int AfterCall(CHost*, lua_State*, CustomLuaVariable*, bool, int _results) { return _results; }
+
+  void CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const);
+  int CallAfter(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results);
+  bool IsEmpty() const { return m_Policies.empty(); }
+
+ protected:
+  std::vector<GenericMethodPolicy*> m_Policies;
+};
+
+class AdoptPolicy : public GenericMethodPolicy {
+ public:
+  explicit AdoptPolicy(int _index) : m_Index(_index) { m_Policies.push_back(this); }
+  void BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const) override;
+  int AfterCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results) override;
+  int GetIndex() const { return m_Index; }
+
+ private:
+  int m_Index;
+};
+
+// A record keeps a policy only when it holds any.
+inline GenericMethodPolicy* KeptPolicy(GenericMethodPolicy* _policy) {
+  return _policy && !_policy->IsEmpty() ? _policy : nullptr;
+}
+
+}  // namespace vexbind::i

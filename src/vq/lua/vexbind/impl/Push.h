@@ -1,0 +1,153 @@
+// Pushing native values to Lua: objects of bound classes by pointer (not owned) or by value
+// (an owned heap copy), and the results of bound calls.
+#pragma once
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
+#include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Host.h"
+#include "vq/lua/vexbind/impl/TypeName.h"
+
+namespace vexbind::i {
+
+template <class T, class Enable>
+struct PM;
+
+// Reference-counted classes (intrusive counts found by argument-dependent lookup, as
+// boost::intrusive_ptr finds them).
+template <class T, class = void>
+struct IsRefCounted : std::false_type {};
+template <class T>
+struct IsRefCounted<T, std::void_t<decltype(intrusive_ptr_add_ref(std::declval<T*>())),
+                                   decltype(intrusive_ptr_release(std::declval<T*>()))>> : std::true_type {};
+
+// How Lua holds and lets go of objects of T.
+template <class T>
+struct GenericClassOps {
+  static bool Retain(void* _object) {
+    if constexpr (IsRefCounted<T>::value) {
+      intrusive_ptr_add_ref(static_cast<T*>(_object));
+      return true;
+    } else {
+      (void)_object;
+      return false;
+    }
+  }
+  static void Release(void* _object) {
+    if constexpr (IsRefCounted<T>::value) intrusive_ptr_release(static_cast<T*>(_object));
+    else (void)_object;
+  }
+  static void Delete(void* _object) {
+    if constexpr (std::is_destructible<T>::value) delete static_cast<T*>(_object);
+    else (void)_object;
+  }
+  // A temporary of a reference-counted class is held by a count, so a callee that keeps a
+  // reference keeps the object; others are deleted when the call ends.
+  static void HoldTemporary(void* _object) { Retain(_object); }
+  static void DeleteTemporary(void* _object) {
+    if constexpr (IsRefCounted<T>::value) Release(_object);
+    else Delete(_object);
+  }
+};
+
+// The class record of T in the host; the lookup is cached until any host binds a class.
+template <class T>
+GenericClass* ClassOf(CHost* _host) {
+  static CHost* cachedHost = nullptr;
+  static u64 cachedSerial = 0;
+  static GenericClass* cached = nullptr;
+  const u64 serial = CHost::GetBindingSerial();
+  if (_host != cachedHost || serial != cachedSerial) {
+    cached = _host ? _host->FindGenericClass(typeid(T)) : nullptr;
+    cachedHost = _host;
+    cachedSerial = serial;
+  }
+  return cached;
+}
+
+// T may be const: the script object is then const.
+template <class T>
+int PushByPtr(lua_State* _state, CHost* _host, T* _object) {
+  if (!_object) {
+    lua_pushnil(_state);
+    return 1;
+  }
+  using Plain = std::remove_cv_t<T>;
+  GenericClass* cls = ClassOf<Plain>(_host);
+  if (!cls) {
+    if (_host) _host->Error("CreateCustomLuaVariable<ByPtr> can't find GenericClass for %s!\n", TypeName(typeid(Plain)));
+    return 0;
+  }
+  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
+  block->SetOwned(false);
+  block->TakeObject(const_cast<Plain*>(_object));
+  block->SetConst(std::is_const<T>::value);
+  return 1;
+}
+
+template <class T, class V>
+int PushByVal(lua_State* _state, CHost* _host, V&& _value, bool _const) {
+  GenericClass* cls = ClassOf<T>(_host);
+  if (!cls) {
+    if (_host) _host->Error("CreateCustomLuaVariable<ByVal> can't find GenericClass for %s!\n", TypeName(typeid(T)));
+    return 0;
+  }
+  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
+  block->TakeObject(new T(std::forward<V>(_value)));
+  block->SetConst(_const);
+  return 1;
+}
+
+struct ByPtr {};
+struct ByVal {};
+
+template <class Tag, class T>
+int CreateCustomLuaVariable(lua_State* _state, CHost* _host, T* _object, bool = false) {
+  static_assert(std::is_same<Tag, ByPtr>::value, "a pointer is pushed ByPtr");
+  return PushByPtr<T>(_state, _host, _object);
+}
+
+template <class Tag, class T>
+int CreateCustomLuaVariable(lua_State* _state, CHost* _host, const T& _value, bool _const) {
+  static_assert(std::is_same<Tag, ByVal>::value, "a value is pushed ByVal");
+  return PushByVal<T>(_state, _host, _value, _const);
+}
+
+// The result of a bound call.
+template <class R, class Enable = void>
+struct ResultPusher {
+  // Built-in values (numbers, booleans, texts).
+  template <class V>
+  static int Push(lua_State* _state, CHost* _host, V&& _value) {
+    return PM<std::remove_cv_t<R>, void>::PushResult(_state, _host, std::forward<V>(_value), false);
+  }
+};
+
+template <class T>
+struct ResultPusher<T&, std::enable_if_t<std::is_class<T>::value>> {
+  static int Push(lua_State* _state, CHost* _host, T& _value) { return PushByPtr<T>(_state, _host, &_value); }
+};
+
+template <class T>
+struct ResultPusher<T&, std::enable_if_t<!std::is_class<T>::value>> {
+  static int Push(lua_State* _state, CHost* _host, const T& _value) {
+    return PM<std::remove_cv_t<T>, void>::PushResult(_state, _host, _value, false);
+  }
+};
+
+template <class T>
+struct ResultPusher<T*, std::enable_if_t<std::is_class<T>::value>> {
+  static int Push(lua_State* _state, CHost* _host, T* _value) { return PushByPtr<T>(_state, _host, _value); }
+};
+
+template <class T>
+struct ResultPusher<T, std::enable_if_t<std::is_class<T>::value>> {
+  template <class V>
+  static int Push(lua_State* _state, CHost* _host, V&& _value) {
+    return PushByVal<std::remove_cv_t<T>>(_state, _host, std::forward<V>(_value), std::is_const<T>::value);
+  }
+};
+
+}  // namespace vexbind::i

@@ -1,0 +1,124 @@
+// The callable and member records that the dispatchers and the field lookup work with; the
+// proxy families implement them for each native signature.
+#pragma once
+#include <typeindex>
+
+#include "vq/lua/LuaApi.h"
+#include "vq/lua/vexbind/impl/Policy.h"
+#include "vq/lua/vexbind/impl/String.h"
+#include "vq/lua/vexbind/impl/Types.h"
+
+namespace vexbind {
+class CHost;
+}
+
+namespace vexbind::i {
+
+class CustomLuaVariable;
+
+// Scores the values from _first on: an argument count of 0 wants exactly the parameters,
+// a count n wants at least n values and n not below the parameter count.
+using MatchFunction = u32 (*)(lua_State* _state, int _first, int _count, bool _allowImplicit);
+// The parameter types joined by ", ".
+using SignatureFunction = String (*)(CHost* _host);
+
+class DeclaratedClass {
+ public:
+  explicit DeclaratedClass(const char* _name = "") : m_ShortName(_name), m_FullName(_name) {}
+  virtual ~DeclaratedClass() = default;
+  const String& GetShortName() const { return m_ShortName; }
+  const String& GetFullName() const { return m_FullName; }
+  void SetFullName(const String& _name) { m_FullName = _name; }
+
+ private:
+  String m_ShortName;
+  String m_FullName;
+};
+
+class GenericMethod {
+ public:
+  GenericMethod(const char* _name, bool _const, MatchFunction _match, SignatureFunction _signature,
+                GenericMethodPolicy* _policy, bool _self)
+      : m_Const(_const), m_Self(_self), m_Name(_name), m_Match(_match), m_Signature(_signature),
+        m_Policy(KeptPolicy(_policy)) {}
+  virtual ~GenericMethod() = default;
+  virtual int Perform(CHost*, lua_State*, CustomLuaVariable*) { return 0; }
+
+  u32 MatchParams(lua_State* _state, CustomLuaVariable* _object) const;
+  int Call(CHost* _host, lua_State* _state, CustomLuaVariable* _object);
+  String GetSignature(CHost* _host) const;
+
+  bool IsConst() const { return m_Const != 0; }
+  bool IsSelf() const { return m_Self != 0; }
+  const char* GetName() const { return m_Name.c_str(); }
+  void SetName(const char* _name) { m_Name = String(_name); }
+
+ private:
+  u8 m_Const;
+  u8 m_Self;
+  String m_Name;
+  MatchFunction m_Match;
+  SignatureFunction m_Signature;
+  GenericMethodPolicy* m_Policy;
+};
+
+class GenericFunction : public DeclaratedClass {
+ public:
+  GenericFunction(const char* _name, MatchFunction _match, SignatureFunction _signature,
+                  GenericMethodPolicy* _policy)
+      : DeclaratedClass(_name), m_Match(_match), m_Signature(_signature), m_Policy(KeptPolicy(_policy)) {}
+  virtual int Perform(CHost* _host, lua_State* _state) = 0;
+
+  u32 MatchParams(lua_State* _state) const { return m_Match(_state, 1, 0, true); }
+  int Call(CHost* _host, lua_State* _state);
+  String GetSignature(CHost* _host) const;
+
+ private:
+  MatchFunction m_Match;
+  SignatureFunction m_Signature;
+  GenericMethodPolicy* m_Policy;
+};
+
+class GenericConstructor {
+ public:
+  using ConstructFunction = void* (*)(CHost* _host, lua_State* _state, int _first);
+
+  GenericConstructor(std::type_index _type, MatchFunction _match, SignatureFunction _signature,
+                     ConstructFunction _construct, GenericMethodPolicy* _policy, bool _explicit,
+                     int _paramCount)
+      : m_Type(_type), m_Match(_match), m_Signature(_signature), m_Construct(_construct),
+        m_Policy(KeptPolicy(_policy)), m_Explicit(_explicit), m_ParamCount(_paramCount) {}
+
+  u32 MatchParams(lua_State* _state) const { return m_Match(_state, 1, 0, true); }
+  void* Construct(CHost* _host, lua_State* _state, int _first);
+  bool CanConvertImplicitly(CHost* _host, lua_State* _state, int _index) const;
+  String GetSignature(CHost* _host) const;
+
+  std::type_index GetType() const { return m_Type; }
+  GenericMethodPolicy* GetPolicy() const { return m_Policy; }
+  int GetParamCount() const { return m_ParamCount; }
+
+ private:
+  std::type_index m_Type;
+  MatchFunction m_Match;
+  SignatureFunction m_Signature;
+  ConstructFunction m_Construct;
+  GenericMethodPolicy* m_Policy;
+  u8 m_Explicit;
+  int m_ParamCount;
+};
+
+class GenericMember {
+ public:
+  virtual ~GenericMember() = default;
+  virtual int PerformIndexOperator(lua_State*, CustomLuaVariable*) { return 0; }
+  virtual int PerformNewIndexOperator(lua_State*, CustomLuaVariable*, int) { return 0; }
+};
+
+class GenericConstant : public DeclaratedClass {
+ public:
+  explicit GenericConstant(const char* _name) : DeclaratedClass(_name) {}
+  virtual int PushValue(lua_State* _state) = 0;
+};
+
+}  // namespace vexbind::i

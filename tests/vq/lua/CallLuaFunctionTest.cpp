@@ -1,0 +1,125 @@
+// Calls of script functions by dotted name: arguments, results, reports and stack height.
+#include "LuaTestFixture.h"
+#include "TestClasses.h"
+#include "support/TestSupport.h"
+
+namespace k47test {
+namespace {
+
+class CallLuaFunctionTest : public LuaTest {
+ protected:
+  void SetUp() override {
+    LuaTest::SetUp();
+    Bind([](vexbind::CHost& _host) {
+      _host.Bind(vexbind::Namespace("k")
+                     .AddClass(vexbind::Class<Vec>("Vec")
+                                   .Constructor<>()
+                                   .Constructor<float, float>()
+                                   .Member("x", &Vec::x)
+                                   .Member("y", &Vec::y))
+                     .AddClass(vexbind::Class<CThing>("CThing").Method("Get", &CThing::Get))
+                     .AddFunction(vexbind::Function("CallBack", &CallBack)));
+    });
+  }
+  static CRecordingLua* s_Host;
+  // A bound function that calls back into the script by name.
+  static int CallBack(int _depth) { return vexbind::CallLuaFunction<int>(*s_Host, "Nested", _depth); }
+};
+CRecordingLua* CallLuaFunctionTest::s_Host = nullptr;
+
+TEST_F(CallLuaFunctionTest, ConvertsResultsOrReportsAndGivesTheDefault) {
+  Run("quest = {} "
+      "function quest.Nothing() end "
+      "function quest.One() return 1 end "
+      "function quest.Half() return 0.5 end "
+      "function quest.Text() return 'a\\0b' end "
+      "function quest.Vec() return k.Vec(3, 4) end "
+      "function quest.Fail() error('failed here', 0) end "
+      "function quest.FailTable() error({}) end "
+      "notFunction = 5");
+  const char* const CONVERT = "CallLuaFunction: return value can't be converted to desired type.";
+  struct Case {
+    const char* name;
+    std::string result;
+    const char* report;  // empty for none
+  };
+  const Case cases[] = {
+      {"bool quest.Nothing", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "quest.Nothing")), CONVERT},
+      {"bool quest.One", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "quest.One")), ""},
+      {"bool quest.Half", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "quest.Half")), ""},
+      {"int quest.One", std::to_string(vexbind::CallLuaFunction<int>(Host(), "quest.One")), ""},
+      {"string quest.Text", vexbind::CallLuaFunction<std::string>(Host(), "quest.Text"), ""},
+      {"string quest.Nothing", vexbind::CallLuaFunction<std::string>(Host(), "quest.Nothing"), CONVERT},
+      {"vec quest.Vec", std::to_string(vexbind::CallLuaFunction<Vec>(Host(), "quest.Vec").y), ""},
+      {"vec quest.One", std::to_string(vexbind::CallLuaFunction<Vec>(Host(), "quest.One").y), CONVERT},
+      {"missing part", std::to_string(vexbind::CallLuaFunction<int>(Host(), "quest.Missing.Call")),
+       "CallLuaFunction: error - can't find function quest.Missing.Call."},
+      {"number part", std::to_string(vexbind::CallLuaFunction<int>(Host(), "notFunction.Call")),
+       "CallLuaFunction: error - can't find function notFunction.Call."},
+      {"not a function", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "notFunction")),
+       "attempt to call a number value"},
+      {"error text", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "quest.Fail")), "failed here"},
+      {"error table", std::to_string(vexbind::CallLuaFunction<bool>(Host(), "quest.FailTable")), ""},
+  };
+  const std::string expected[] = {"0", "1", "0", "1", std::string("a\0b", 3), "", "4.000000", "0.000000", "0",
+                                  "0", "0", "0", "0"};
+  ASSERT_EQ(Errors().size(), 7u);
+  std::size_t report = 0;
+  for (std::size_t at = 0; at < sizeof(cases) / sizeof(cases[0]); ++at) {
+    EXPECT_EQ(cases[at].result, expected[at]) << cases[at].name;
+    if (*cases[at].report) EXPECT_EQ(Errors()[report++], cases[at].report) << cases[at].name;
+  }
+  EXPECT_EQ(Host().GetTemporaryCount(), 0u);
+}
+
+TEST_F(CallLuaFunctionTest, PushesArgumentsAndKeepsTheStackHeight) {
+  CThing thing(12);
+  Run("function Check(t, v, n, b, s) return t.Get() + v.y + n + (b and 1 or 0) + #s end");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), "Check", &thing, Vec(0, 5), 2, true, "abc"), 12 + 5 + 2 + 1 + 3);
+  Run("function Owned(v) return __get_typeex(v) end");
+  EXPECT_EQ(vexbind::CallLuaFunction<std::string>(Host(), "Owned", Vec()), "k.Vec owned");
+  EXPECT_EQ(vexbind::CallLuaFunction<std::string>(Host(), "Owned", &thing), "k.CThing");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(CallLuaFunctionTest, LookupThroughARaisingMetamethodIsNotFound) {
+  Run("trap = setmetatable({}, {__index = function() error('trapped') end})");
+  EXPECT_FALSE(vexbind::CallLuaFunction<bool>(Host(), "trap.Handler"));
+  EXPECT_EQ(LastError(), "CallLuaFunction: error - can't find function trap.Handler.");
+  EXPECT_FALSE(Host().IsLuaObjectExists("trap.Handler"));
+}
+
+TEST_F(CallLuaFunctionTest, UnboundArgumentMakesNoCall) {
+  Run("called = false; function Any() called = true end");
+  vexbind::CallLuaFunction(Host(), "Any", CNumberBox(1));
+  EXPECT_EQ(Eval("called"), "false");
+  EXPECT_EQ(LastError().rfind("CreateCustomLuaVariable<ByVal> can't find GenericClass for k47test::CNumberBox!", 0), 0u);
+}
+
+TEST_F(CallLuaFunctionTest, ResultIsConvertedWhileTheHostIsActive) {
+  ASSERT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  Run("function Make() return 7 end");
+  // Implicit construction of the result needs the active host: with none pushed by the
+  // caller, the call keeps its own host on the stack until the result is copied.
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("k").AddClass(vexbind::Class<CNumberBox>("CNumberBox").Constructor<int>()));
+  });
+  EXPECT_EQ(vexbind::CallLuaFunction<CNumberBox>(Host(), "Make").value, 7);
+  EXPECT_EQ(CNumberBox::Alive(), 0);
+  EXPECT_EQ(Host().GetTemporaryCount(), 0u);
+}
+
+TEST_F(CallLuaFunctionTest, CallsNestThroughBoundFunctions) {
+  s_Host = &Host();
+  Run("function Nested(depth) if depth == 0 then return 100 end return k.CallBack(depth - 1) + 1 end");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), "Nested", 5), 105);
+  AssertionRecorder assertions;
+  // The 33rd nested call finds the host stack full: it is refused with the default result 0,
+  // and the 32 calls around it each add 1.
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), "Nested", 40), 32);
+  EXPECT_TRUE(assertions.Saw("Top>=-1 && Top<MaxSize-1"));
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+}
+
+}  // namespace
+}  // namespace k47test

@@ -1,0 +1,62 @@
+// Errors crossing the binding: native exceptions become reports, and the base host's errors
+// are Lua errors that unwind native destructors.
+#include <stdexcept>
+
+#include "LuaTestFixture.h"
+#include "TestClasses.h"
+
+namespace k47test {
+namespace {
+
+int Throws(int _kind) {
+  if (_kind == 1) throw std::runtime_error("out of range here");
+  if (_kind == 2) throw std::bad_alloc();
+  return 0;
+}
+
+int FailsThroughHost(const CNumberBox& _box) {
+  vexbind::CHost::GetCurrent()->Error("failed with %i", _box.value);
+  return _box.value;
+}
+
+void BindErrors(vexbind::CHost& _host) {
+  _host.Bind(vexbind::Namespace("e")
+                 .AddClass(vexbind::Class<CNumberBox>("CNumberBox").Constructor<int>())
+                 .AddFunction(vexbind::Function("Throws", &Throws))
+                 .AddFunction(vexbind::Function("FailsThroughHost", &FailsThroughHost)));
+}
+
+TEST_F(LuaTest, NativeExceptionBecomesAReportAndTheScriptGoesOn) {
+  Bind(&BindErrors);
+  Run("a = e.Throws(1); b = e.Throws(2); c = e.Throws(0)");
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[0], "native exception: out of range here\n");
+  EXPECT_EQ(Errors()[1], "native exception: std::bad_alloc\n");
+  EXPECT_EQ(Eval("a"), "nil");
+  EXPECT_EQ(Eval("c"), "0");
+  EXPECT_EQ(Host().GetTemporaryCount(), 0u);
+}
+
+TEST(BaseHostTest, ErrorIsALuaErrorThatUnwindsNativeDestructors) {
+  vexbind::CHost host;
+  lua_State* state = host.GetState();
+  host.BeginBinding();
+  BindErrors(host);
+  host.EndBinding();
+  CNumberBox::Alive() = 0;
+  luaL_loadstring(state, "return e.FailsThroughHost(7)");
+  int status = 0;
+  {
+    vexbind::CHost::ActiveScope active(&host);
+    status = lua_pcall(state, 0, 1, 0);
+  }
+  EXPECT_EQ(status, LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(state, -1), "failed with 7");
+  lua_pop(state, 1);
+  EXPECT_EQ(CNumberBox::Alive(), 0) << "the implicit temporary was destroyed while the error unwound";
+  EXPECT_EQ(host.GetTemporaryCount(), 0u);
+  EXPECT_EQ(lua_gettop(state), 0);
+}
+
+}  // namespace
+}  // namespace k47test

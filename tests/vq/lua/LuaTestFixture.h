@@ -1,0 +1,77 @@
+// A fresh Lua host per test, whose reports are collected instead of shown, and a check that
+// every test leaves the Lua stack as high as it found it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vq/diag/Message.h"
+#include "vq/lua/Lua.h"
+#include "vq/lua/vexbind/VexBind.h"
+#include "vq/lua/vexbind/impl/ErrorText.h"
+
+namespace k47test {
+
+// The engine's host with its reports recorded.
+class CRecordingLua : public vq::lua::CLua {
+ public:
+  explicit CRecordingLua(const std::string& _name = "") : CLua(_name, false) {}
+  void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3))) {
+    va_list args;
+    va_start(args, _format);
+    m_Errors.push_back(vexbind::i::FormatErrorText(_format, args, ERROR_TEXT_LIMIT));
+    va_end(args);
+  }
+  std::vector<std::string> m_Errors;
+};
+
+class LuaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vq::diag::message::Supress(true);
+    m_Host = std::make_unique<CRecordingLua>();
+    m_Top = lua_gettop(L());
+  }
+  void TearDown() override {
+    if (m_Host) EXPECT_EQ(lua_gettop(L()), m_Top) << "the Lua stack height changed";
+    m_Host.reset();
+  }
+
+  lua_State* L() const { return m_Host->GetState(); }
+  CRecordingLua& Host() { return *m_Host; }
+  std::vector<std::string>& Errors() { return m_Host->m_Errors; }
+
+  // Runs a binder between BeginBinding and EndBinding.
+  template <class F>
+  void Bind(F&& _binder) {
+    m_Host->BeginBinding();
+    _binder(*m_Host);
+    m_Host->EndBinding();
+  }
+
+  // Runs a chunk and expects it to succeed.
+  void Run(const std::string& _chunk) { EXPECT_TRUE(m_Host->Run(_chunk)) << _chunk; }
+
+  // The value of a Lua expression, as Lua's tostring gives it ("nil" for no value).
+  std::string Eval(const std::string& _expression) {
+    m_Host->Run("__eval_result = tostring((" + _expression + "))");
+    lua_getglobal(L(), "__eval_result");
+    std::string text = lua_isstring(L(), -1) ? lua_tostring(L(), -1) : "<error>";
+    lua_pop(L(), 1);
+    m_Host->Run("__eval_result = nil");
+    return text;
+  }
+  double Number(const std::string& _expression) { return std::stod(Eval(_expression)); }
+
+  std::string LastError() const { return m_Host->m_Errors.empty() ? std::string() : m_Host->m_Errors.back(); }
+
+  void Collect() { lua_gc(L(), LUA_GCCOLLECT, 0); }
+
+  std::unique_ptr<CRecordingLua> m_Host;
+  int m_Top = 0;
+};
+
+}  // namespace k47test

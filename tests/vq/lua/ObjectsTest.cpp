@@ -1,0 +1,221 @@
+// Script objects: constructing, pushing by pointer and by value, ownership and adoption,
+// const objects, method closures and the type functions.
+#include "LuaTestFixture.h"
+#include "TestClasses.h"
+#include "vq/misc/RefCountedObj.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace k47test {
+namespace {
+
+CThing g_Engine(5);
+CThing* EngineThing() { return &g_Engine; }
+CThing* g_LastMade = nullptr;
+CThing* MakeThing() { return g_LastMade = new CThing(9); }
+CThing* g_Kept = nullptr;
+int KeepSelf(CThing& _thing) {
+  g_Kept = &_thing;
+  return _thing.value;
+}
+CShared* g_SharedHeld = nullptr;
+void HoldShared(CShared* _shared) {
+  intrusive_ptr_add_ref(_shared);
+  g_SharedHeld = _shared;
+}
+
+class CWidgetLike : public vq::misc::CRefCountedObj {
+ public:
+  CWidgetLike() { ++Alive(); }
+  ~CWidgetLike() override { --Alive(); }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
+};
+boost::intrusive_ptr<CWidgetLike> g_EngineHeld;
+void HoldWidget(CWidgetLike* _widget) { g_EngineHeld = _widget; }
+using CWidgetLikePtr = boost::intrusive_ptr<CWidgetLike>;
+CWidgetLike* HeldWidget(CWidgetLikePtr* _holder) { return _holder->get(); }
+
+class ObjectsTest : public LuaTest {
+ protected:
+  void SetUp() override {
+    LuaTest::SetUp();
+    Bind([](vexbind::CHost& _host) {
+      _host.Bind(vexbind::Namespace("t")
+                     .AddClass(vexbind::Class<CThing>("CThing")
+                                   .Constructor<>()
+                                   .Constructor<int>()
+                                   .Constructor<int, int>()
+                                   .Method("Get", &CThing::Get)
+                                   .Method("Set", &CThing::Set)
+                                   .Method("Self", &CThing::Self)
+                                   .Method("ConstSelf", &CThing::ConstSelf)
+                                   .Method("Copy", &CThing::Copy)
+                                   .Method("Null", &CThing::Null)
+                                   .Method("Take", &CThing::Take, vexbind::Adopt(1))
+                                   .Method("Keep", &KeepSelf, vexbind::Adopt(0))
+                                   .Member("value", &CThing::value))
+                     .AddClass(vexbind::Class<CShared>("CShared").Constructor<>().Method("Value", &CShared::Value))
+                     .AddFunction(vexbind::Function("EngineThing", &EngineThing))
+                     .AddFunction(vexbind::Function("MakeThing", &MakeThing, vexbind::Adopt(-1)))
+                     .AddFunction(vexbind::Function("MakeThingUnowned", &MakeThing))
+                     .AddFunction(vexbind::Function("HoldShared", &HoldShared))
+                     .AddClass(vexbind::Class<CWidgetLike>("CWidgetLike").Constructor<>())
+                     .AddClass(vexbind::Class<CWidgetLikePtr>("CWidgetLikePtrT")
+                                   .UpCast(&HeldWidget)
+                                   .Constructor<CWidgetLike*>(vexbind::Adopt(1)))
+                     .AddFunction(vexbind::Function("HoldWidget", &HoldWidget)));
+    });
+    CLiveCount::Alive() = 0;
+  }
+};
+
+struct OwnershipCase {
+  const char* name;
+  const char* make;        // a chunk that sets the global o
+  int aliveAfterCollect;   // live CThing objects after o is dropped and collected
+  CThing** nativeHolder;   // where the native side keeps an object it took over
+};
+
+TEST_F(ObjectsTest, OwnershipFollowsHowTheObjectReachedTheScript) {
+  const OwnershipCase cases[] = {
+      {"constructed by the script", "o = t.CThing(3)", 0, nullptr},
+      {"returned by pointer", "o = t.EngineThing()", 0, nullptr},
+      {"returned by value", "o = t.EngineThing().Copy()", 0, nullptr},
+      {"result adopted by Lua", "o = t.MakeThing()", 0, nullptr},
+      {"result not adopted", "o = t.MakeThingUnowned()", 1, &g_LastMade},
+      {"argument adopted by the native side", "o = t.CThing(1); t.EngineThing().Take(o)", 1, &g_Engine.m_Taken},
+      {"object adopted by its own method", "o = t.CThing(1); o.Keep()", 1, &g_Kept},
+  };
+  for (const OwnershipCase& c : cases) {
+    CLiveCount::Alive() = 0;
+    Run(c.make);
+    Run("o = nil");
+    Collect();
+    EXPECT_EQ(CLiveCount::Alive(), c.aliveAfterCollect) << c.name;
+    if (c.nativeHolder) {
+      delete *c.nativeHolder;
+      *c.nativeHolder = nullptr;
+    }
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ObjectsTest, TypeTextsTellConstAndOwned) {
+  Run("o = t.CThing(3)");
+  EXPECT_EQ(Eval("__get_typeex(o)"), "t.CThing owned");
+  EXPECT_EQ(Eval("__get_typeex(__const(o))"), "t.CThing const owned");
+  EXPECT_EQ(Eval("__get_typeex(t.EngineThing().ConstSelf())"), "t.CThing const");
+  EXPECT_EQ(Eval("__get_type()"), "nil");
+  EXPECT_EQ(Eval("__get_type(5, o)"), "t.CThing");
+  EXPECT_EQ(Eval("__get_type(5)"), "number");
+  EXPECT_EQ(Eval("__get_rtti_type(o)"), "k47test::CThing");
+  EXPECT_EQ(Eval("__const(5)"), "5");
+}
+
+TEST_F(ObjectsTest, ConstObjectsReachOnlyConstMethodsAndRefuseAssignments) {
+  Run("o = __const(t.CThing(3))");
+  EXPECT_EQ(Eval("o.Get()"), "3");
+  Host().Run("o.Set(4)");
+  EXPECT_EQ(LastError(),
+            "Can't match method to call 't.CThing.Set const', candidates are:\nSet(int)\nParameters are:\n* number\n"
+            "Caused by: no one can be used.\n");
+  Host().Run("o.value = 4");
+  EXPECT_EQ(LastError(), "MetaOperatorNewIndex: can't assign a value to a member 'value' of a const object.\n");
+  Run("__const(o, false); o.Set(4)");
+  EXPECT_EQ(Eval("o.Get()"), "4");
+}
+
+TEST_F(ObjectsTest, PushesMakeNewObjectsAndNullIsNil) {
+  EXPECT_EQ(Eval("t.EngineThing() == t.EngineThing()"), "false");
+  EXPECT_EQ(Eval("t.EngineThing().Null()"), "nil");
+  Run("t.EngineThing().Self().Set(6)");
+  EXPECT_EQ(g_Engine.value, 6);
+  Run("c = t.EngineThing().Copy(); c.Set(99)");
+  EXPECT_EQ(g_Engine.value, 6);
+  g_Engine.value = 5;
+  Run("c = nil");
+}
+
+TEST_F(ObjectsTest, MethodClosureKeepsItsObjectAlive) {
+  Run("local o = t.CThing(8); f = o.Get; o = nil");
+  Collect();
+  EXPECT_EQ(CLiveCount::Alive(), 1);
+  EXPECT_EQ(Eval("f()"), "8");
+  Run("f = nil");
+  Collect();
+  EXPECT_EQ(CLiveCount::Alive(), 0);
+}
+
+TEST_F(ObjectsTest, CoroutinesCallBoundMethods) {
+  Run("co = coroutine.create(function(o) coroutine.yield(o.Get()) return t.CThing(4).Get() end)");
+  EXPECT_EQ(Eval("select(2, coroutine.resume(co, t.EngineThing()))"), "5");
+  EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "4");
+  Run("co = nil");
+}
+
+TEST_F(ObjectsTest, ColonCallFailsToMatch) {
+  Run("o = t.CThing(3)");
+  Host().Run("o:Get()");
+  EXPECT_EQ(LastError(),
+            "Can't match method to call 't.CThing.Get', candidates are:\nGet() const\nParameters are:\n* custom class: "
+            "t.CThing\nCaused by: no one can be used.\n");
+}
+
+TEST_F(ObjectsTest, SharedObjectLivesWhileEitherSideHoldsIt) {
+  CShared::Alive() = 0;
+  Run("s = t.CShared(); t.HoldShared(s); s = nil");
+  Collect();
+  EXPECT_EQ(CShared::Alive(), 1) << "the engine still holds it";
+  ASSERT_NE(g_SharedHeld, nullptr);
+  intrusive_ptr_release(g_SharedHeld);
+  EXPECT_EQ(CShared::Alive(), 0);
+  Run("s = t.CShared()");
+  Collect();
+  EXPECT_EQ(CShared::Alive(), 1) << "Lua still holds it";
+  Run("s = nil");
+  Collect();
+  EXPECT_EQ(CShared::Alive(), 0);
+}
+
+TEST_F(ObjectsTest, EngineReferenceCountedObjectMadeByAScriptOutlivesItsScriptObject) {
+  CWidgetLike::Alive() = 0;
+  Run("w = t.CWidgetLike(); t.HoldWidget(w); w = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1);
+  EXPECT_EQ(g_EngineHeld->GetRefCount(), 1u);
+  g_EngineHeld.reset();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+}
+
+TEST_F(ObjectsTest, HolderKeepsAScriptMadeObjectAndPassesForIt) {
+  CWidgetLike::Alive() = 0;
+  Run("w = t.CWidgetLike(); h = t.CWidgetLikePtrT(w); w = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1) << "the holder keeps its reference";
+  EXPECT_EQ(Eval("__cast(h, 't.CWidgetLike') ~= nil"), "true");
+  EXPECT_EQ(Eval("__cast(__cast(h, 't.CWidgetLike'), t.CWidgetLikePtrT)"), "nil") << "an up-cast has no way back";
+  Run("t.HoldWidget(h); h = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1) << "the engine keeps its reference";
+  g_EngineHeld.reset();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ObjectsTest, ForeignUserdataIsNeverReadAsOurs) {
+  EXPECT_EQ(Eval("__get_type(io.stdout)"), "userdata");
+  EXPECT_EQ(Eval("__const(io.stdout) == io.stdout"), "true");
+  Run("o = t.CThing(1)");
+  Host().Run("o.Take(io.stdout)");
+  EXPECT_EQ(LastError(),
+            "Can't match method to call 't.CThing.Take', candidates are:\nTake(t.CThing*)\nParameters are:\n* "
+            "userdata\nCaused by: no one can be used.\n");
+  Host().Run("o.Take(lfs.dir('.'))");
+  EXPECT_NE(LastError().find("Caused by: no one can be used."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace k47test
