@@ -17,6 +17,7 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/ResourceDeclarations.h"
 #include "vq/gui/WidgetManager.h"
+#include "vq/lua/Lua.h"
 #include "vq/misc/StringTable.h"
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/FileSystem.h"
@@ -313,6 +314,7 @@ void CApplication::Update() {
     if (m_LoadState != LoadStateLoading && m_LoadState != LoadStateSuspended) return;
   }
   g_FrameTimer.Wait();
+  lua::CLua::Tick();
   m_WidgetManager->Update();
   GetTimeManager()->Tick();
   GetAudioManager()->Update();

@@ -67,7 +67,9 @@ TEST_F(CallLuaFunctionTest, ConvertsResultsOrReportsAndGivesTheDefault) {
   std::size_t report = 0;
   for (std::size_t at = 0; at < sizeof(cases) / sizeof(cases[0]); ++at) {
     EXPECT_EQ(cases[at].result, expected[at]) << cases[at].name;
-    if (*cases[at].report) EXPECT_EQ(Errors()[report++], cases[at].report) << cases[at].name;
+    if (*cases[at].report) {
+      EXPECT_EQ(Errors()[report++], cases[at].report) << cases[at].name;
+    }
   }
   EXPECT_EQ(Host().GetTemporaryCount(), 0u);
 }

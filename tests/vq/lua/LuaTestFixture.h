@@ -36,7 +36,9 @@ class LuaTest : public ::testing::Test {
     m_Top = lua_gettop(L());
   }
   void TearDown() override {
-    if (m_Host) EXPECT_EQ(lua_gettop(L()), m_Top) << "the Lua stack height changed";
+    if (m_Host) {
+      EXPECT_EQ(lua_gettop(L()), m_Top) << "the Lua stack height changed";
+    }
     m_Host.reset();
   }
 

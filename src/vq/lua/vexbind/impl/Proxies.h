@@ -42,7 +42,7 @@ struct Params {
     }
   }
 
-  static String Signature(CHost* _host) {
+  static String Signature([[maybe_unused]] CHost* _host) {
     std::string text;
     const String names[] = {String(), PM<A>::GetTypeName(_host)...};
     for (int at = 1; at <= COUNT; ++at) {
