@@ -7,7 +7,6 @@ namespace {
 
 int TakeInt(int) { return 1; }
 int TakeFloat(float) { return 2; }
-int TakeNothing() { return 0; }
 int TwoDerived(const CBase&, const CBase&) { return 4; }
 int OneImplicit(const CNumberBox& _box) { return 300 + _box.value; }
 int Bad(int, int) { return 0; }

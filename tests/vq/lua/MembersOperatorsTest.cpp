@@ -16,7 +16,6 @@ Vec Scale(const Vec& _v, float _factor) { return _v * _factor; }
 const char* VecText(const Vec&) { return "vec"; }
 int BaseOf(const CBase& _base) { return _base.base; }
 enum Mode { ModeA = 1, ModeB = 2 };
-CBase* AsBase(CMoved* _moved) { return _moved; }
 CMoved g_Moved;
 CMoved* GetMoved() { return &g_Moved; }
 CBase* MovedAsBase() { return &g_Moved; }
