@@ -3,6 +3,8 @@
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
+#include "vq/lua/Lua.h"
+#include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace k47 {
 
@@ -11,6 +13,12 @@ bool CApp::Init() {
   SetSystemIntegration(new vq::core::CStandaloneApplicationWindows(false));
   LimitFPS(kDefaultFps);
   return CApplication::Init();
+}
+
+void CApp::OnStop() {
+  // The scripts save what they must before the loop ends.
+  if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) vexbind::CallLuaFunction<void>(*lua, "quest.OnClose");
+  CApplication::OnStop();
 }
 
 void CApp::OnSystemEvent() {

@@ -13,6 +13,7 @@ class CApp : public vq::core::CApplication {
   static constexpr unsigned kFpsStep = 5;
 
   bool Init() override;
+  void OnStop() override;
   void OnSystemEvent() override;
 
   unsigned GetFrameLimit() const { return m_FrameLimit; }

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "App.h"
+#include "support/AppTestSupport.h"
+#include "vq/core/SystemIntegration.h"
+#include "vq/core/WindowMessages.h"
+#include "vq/core/sdl/StandaloneApplicationWindows.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/lua/Lua.h"
+#include "vq/lua/vexbind/CallLuaFunction.h"
+
+using namespace vq::core;
+
+TEST(GameApp, StopCallsTheScriptsCloseHook) {
+  k47test::CWorkingFolder folder("<settings product=''/>");
+  k47::CApp app;
+  vq::lua::CLua lua("main", false);
+  lua.Run("closed = 0; quest = { OnClose = function() closed = closed + 1 end }; "
+          "function Closed() return closed end");
+  app.Stop();
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(lua, "Closed"), 1);
+}
+
+TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
+  k47test::CWorkingFolder folder("<settings product='' debug='2'/>");
+  k47::CApp app;
+  ASSERT_TRUE(app.Init());
+  auto* adapter = static_cast<CStandaloneApplicationWindows*>(app.GetSystemIntegration());
+  app.GetRenderer()->SetSourceResolution(1024, 768);
+  ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  EXPECT_EQ(app.GetFrameLimit(), 50u);
+  adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
+  EXPECT_EQ(app.GetFrameLimit(), 50u) << "never above 50";
+  for (int i = 0; i < 12; ++i) adapter->WindowProc(win::WM_KEYDOWN, win::VK_NEXT, 0);
+  EXPECT_EQ(app.GetFrameLimit(), 5u) << "never below 5";
+  adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
+  EXPECT_EQ(app.GetFrameLimit(), 10u);
+  app.DoShutdown();
+  delete adapter;
+}
