@@ -16,7 +16,7 @@ class CBindingApp : public k47test::CFrameCountingApp {
 }  // namespace
 
 TEST(BindVQ, EndsWithTheApplicationsOwnBindingHook) {
-  k47test::CWorkingFolder folder("<settings product=''/>");
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
   CBindingApp app;
   vq::lua::CLua lua("bind_test", false);
   vq::lua::BindVQ(lua);

@@ -12,7 +12,7 @@
 using namespace vq::core;
 
 TEST(GameApp, StopCallsTheScriptsCloseHook) {
-  k47test::CWorkingFolder folder("<settings product=''/>");
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
   k47::CApp app;
   vq::lua::CLua lua("main", false);
   lua.Run("closed = 0; quest = { OnClose = function() closed = closed + 1 end }; "
@@ -22,12 +22,13 @@ TEST(GameApp, StopCallsTheScriptsCloseHook) {
 }
 
 TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
-  k47test::CWorkingFolder folder("<settings product='' debug='2'/>");
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings debug='2' product=''/>");
   k47::CApp app;
   ASSERT_TRUE(app.Init());
   auto* adapter = static_cast<CStandaloneApplicationWindows*>(app.GetSystemIntegration());
   app.GetRenderer()->SetSourceResolution(1024, 768);
   ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  ASSERT_EQ(app.GetDebugLevel(), 2u);
   EXPECT_EQ(app.GetFrameLimit(), 50u);
   adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
   EXPECT_EQ(app.GetFrameLimit(), 50u) << "never above 50";

@@ -47,7 +47,7 @@ TEST(RealWindow, DrawsIntoAWindowOnTheXServer) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") || (driver && std::string(driver) != "x11"))
     GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
-  k47test::CWorkingFolder folder("<settings product=''/>");
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
   k47test::CFrameCountingApp app(5);
   auto* adapter = new vq::core::CStandaloneApplicationWindows(false);
   app.SetSystemIntegration(adapter);
