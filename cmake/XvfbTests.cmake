@@ -9,5 +9,7 @@ if(TARGET test_vq_core_x11)
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
               env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
               $<TARGET_FILE:test_vq_core_x11>)
+    # Its own X server and a software renderer: kept apart from the parallel run.
+    set_tests_properties(RealWindowUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
   endif()
 endif()

@@ -60,7 +60,7 @@ TEST(RealWindow, DrawsIntoAWindowOnTheXServer) {
   // The X server shows a presented frame a moment later; a loaded machine may need a few
   // more frames before the window is mapped and composed.
   unsigned long centre = ScreenCentre();
-  for (int attempt = 0; attempt < 40 && centre != (kFillColor & 0xFFFFFF); ++attempt) {
+  for (int attempt = 0; attempt < 100 && centre != (kFillColor & 0xFFFFFF); ++attempt) {
     app.DoRender();
     vq::misc::sys::Sleep(50);
     centre = ScreenCentre();
