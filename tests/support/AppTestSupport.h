@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 #include "vq/core/Application.h"
+#include "vq/core/sdl/StandaloneApplicationWindows.h"
 
 namespace k47test {
 
@@ -32,5 +33,11 @@ class CFrameCountingApp : public vq::core::CApplication {
   int m_StopAfter;
   int m_Frames = 0;
 };
+
+// Initialises the application and opens its 1024x768 window, first installing a stand-alone
+// adapter unless the application installs its own. Returns the adapter, or null (with a test
+// failure) when a step fails; the caller shuts down and deletes the adapter.
+vq::core::CStandaloneApplicationWindows* StartWindowed(vq::core::CApplication& _app,
+                                                      bool _installAdapter = true);
 
 }  // namespace k47test

@@ -1,4 +1,5 @@
 // Output files of the font generator.
+#include "vq/misc/Unicode.h"
 #include "FontFiles.h"
 
 #include <png.h>
@@ -13,21 +14,6 @@ namespace k47fontgen {
 
 namespace {
 
-// The engine's XML reader decodes exactly these named references.
-std::string Escape(const std::string& _text) {
-  std::string out;
-  for (char c : _text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string Utf8Of(char16_t _c) { return vq::misc::Utf16ToUtf8(std::u16string(1, _c)); }
 
@@ -62,9 +48,9 @@ bool WriteProperties(const GlyphAtlas& _atlas, const Settings& _s, const std::st
       << "<Font Padding=\"" << pad << ' ' << pad << ' ' << pad << ' ' << pad << "\" PixHeight=\""
       << body + 2 * pad << "\" Baseline=\"" << _atlas.descent << "\" Space=\"" << _atlas.space
       << "\" SymbolGap=\"" << _s.symbolGap << "\" LineGap=\"" << _s.lineGap << "\" KernPairs=\""
-      << Escape(pairs) << "\" KernData=\"" << data << "\"/>\n";
+      << vq::misc::XmlEscape(pairs) << "\" KernData=\"" << data << "\"/>\n";
   for (const AtlasGlyph& g : _atlas.glyphs) {
-    out << "<Char Code=\"" << Escape(Utf8Of(g.code)) << "\" Width=\"" << g.advance
+    out << "<Char Code=\"" << vq::misc::XmlEscape(Utf8Of(g.code)) << "\" Width=\"" << g.advance
         << "\" Rect=\"" << g.x << ' ' << g.y << ' ' << g.x + g.width << ' '
         << g.y + g.height - 1 << "\"/>\n";
   }

@@ -255,35 +255,20 @@ graphics::Color CSettingsGroup::GetColor(const CSettingsKey& _name) const {
   return graphics::Color(static_cast<u32>(std::strtoul(text.c_str(), nullptr, 10)));
 }
 
-bool CSettingsGroup::ReadInt(const CSettingsKey& _name, int& _value) const {
+template <class T>
+bool CSettingsGroup::ReadNumber(const CSettingsKey& _name, T& _value) const {
   const Attribute* a = FindValue(_name.Get());
   if (!a) return false;
   if (a->second.Get().empty()) {
-    _value = 0;
+    _value = T(0);
     return true;
   }
   return Convert(_name.Get(), a->second.Get(), _value);
 }
 
-bool CSettingsGroup::ReadUInt(const CSettingsKey& _name, u32& _value) const {
-  const Attribute* a = FindValue(_name.Get());
-  if (!a) return false;
-  if (a->second.Get().empty()) {
-    _value = 0;
-    return true;
-  }
-  return Convert(_name.Get(), a->second.Get(), _value);
-}
-
-bool CSettingsGroup::ReadFloat(const CSettingsKey& _name, float& _value) const {
-  const Attribute* a = FindValue(_name.Get());
-  if (!a) return false;
-  if (a->second.Get().empty()) {
-    _value = 0.0f;
-    return true;
-  }
-  return Convert(_name.Get(), a->second.Get(), _value);
-}
+bool CSettingsGroup::ReadInt(const CSettingsKey& _name, int& _value) const { return ReadNumber(_name, _value); }
+bool CSettingsGroup::ReadUInt(const CSettingsKey& _name, u32& _value) const { return ReadNumber(_name, _value); }
+bool CSettingsGroup::ReadFloat(const CSettingsKey& _name, float& _value) const { return ReadNumber(_name, _value); }
 
 bool CSettingsGroup::ReadBool(const CSettingsKey& _name, bool& _value) const {
   const Attribute* a = FindValue(_name.Get());

@@ -110,6 +110,9 @@ class CSettingsGroup {
  private:
   using Attribute = std::pair<misc::InternedString, CSettingsRefCountedConstString>;
   const Attribute* FindValue(const misc::InternedString& _name) const;
+  // An empty value reads as 0; text that is not a number is logged and reads as 0.
+  template <class T>
+  bool ReadNumber(const CSettingsKey& _name, T& _value) const;
   template <class Match>
   CSettingsGroup* Search(const std::vector<SettingsGroupPtrT>& _list, const Match& _match, bool _recursive) const;
 

@@ -38,11 +38,8 @@ TEST(Application, RunsPacedFramesHeadlessUntilStoppedAndShutsDownInOrder) {
   double seconds = 0;
   {
     CFrameCountingApp app(10);
-    app.SetSystemIntegration(new CStandaloneApplicationWindows(false));
-    ASSERT_TRUE(app.Init());
+    ASSERT_NE(k47test::StartWindowed(app), nullptr);
     EXPECT_EQ(app.GetWindowTitle(), u"Game 2.3");
-    app.GetRenderer()->SetSourceResolution(1024, 768);
-    ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
     EXPECT_EQ(app.GetRenderer()->GetWidth(), 1024u);
     app.LimitFPS(50);
     const auto start = std::chrono::steady_clock::now();
@@ -72,11 +69,8 @@ TEST(Application, RunsPacedFramesHeadlessUntilStoppedAndShutsDownInOrder) {
 TEST(Application, DeactivationPausesTimeAndIdlesUntilActivated) {
   CWorkingFolder folder(kGameXml);
   CFrameCountingApp app(1000);
-  auto* adapter = new CStandaloneApplicationWindows(false);
-  app.SetSystemIntegration(adapter);
-  ASSERT_TRUE(app.Init());
-  app.GetRenderer()->SetSourceResolution(1024, 768);
-  ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app);
+  ASSERT_NE(adapter, nullptr);
   CGroupTimer* root = CTimeManager::Instance()->GetRoot();
 
   adapter->WindowProc(win::WM_ACTIVATEAPP, 0, 0);
@@ -120,11 +114,8 @@ TEST(Application, SecondInstanceOfTheProductFailsInitAndNotifiesTheFirst) {
 TEST(Application, CloseMessageStopsTheLoop) {
   CWorkingFolder folder(kGameXml);
   CFrameCountingApp app(1000);
-  auto* adapter = new CStandaloneApplicationWindows(false);
-  app.SetSystemIntegration(adapter);
-  ASSERT_TRUE(app.Init());
-  app.GetRenderer()->SetSourceResolution(1024, 768);
-  ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app);
+  ASSERT_NE(adapter, nullptr);
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;

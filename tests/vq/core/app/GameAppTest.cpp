@@ -24,10 +24,8 @@ TEST(GameApp, StopCallsTheScriptsCloseHook) {
 TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
   k47test::CWorkingFolder folder("<?xml version='1.0'?><settings debug='2' product=''/>");
   k47::CApp app;
-  ASSERT_TRUE(app.Init());
-  auto* adapter = static_cast<CStandaloneApplicationWindows*>(app.GetSystemIntegration());
-  app.GetRenderer()->SetSourceResolution(1024, 768);
-  ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app, false);
+  ASSERT_NE(adapter, nullptr);
   ASSERT_EQ(app.GetDebugLevel(), 2u);
   EXPECT_EQ(app.GetFrameLimit(), 50u);
   adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);

@@ -49,11 +49,8 @@ TEST(RealWindow, DrawsIntoAWindowOnTheXServer) {
     GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
   k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
   k47test::CFrameCountingApp app(5);
-  auto* adapter = new vq::core::CStandaloneApplicationWindows(false);
-  app.SetSystemIntegration(adapter);
-  ASSERT_TRUE(app.Init());
-  app.GetRenderer()->SetSourceResolution(1024, 768);
-  ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+  vq::core::CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app);
+  ASSERT_NE(adapter, nullptr);
   app.SetMainWindow(new CFilledWindow());
   app.LimitFPS(50);
   app.Run();
