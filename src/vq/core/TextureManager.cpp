@@ -64,7 +64,9 @@ void CTextureManager::CreateTextureInfo(CTextureDeclarationsLoader* _loader) {
       const bool loaded = IsPvrPath(path) ? graphics::CPVRImageContainer::ReadHeader(path, &w, &h, &format)
                                           : misc::imagelib::ReadImageSize(path, w, h);
       VQ_ASSERT_TEXT(loaded, "loaded");
-      if (loaded && w <= 0xFFFF && h <= 0xFFFF) {
+      // A language copy that gives no usable size is damaged: the declared size stands,
+      // and loading its pixels reports it.
+      if (loaded && w && h && w <= 0xFFFF && h <= 0xFFFF) {
         surface = m_Pool->CreateSurface(u16(w), u16(h), flags);
         surface->SetInternalFormat(format);
         sizedFromFile[i] = true;
