@@ -70,6 +70,9 @@ class CDevice {
   virtual DeviceResult SetRenderTarget(CDeviceTexture* _target) = 0;
   // Null draws with the texture stages.
   virtual DeviceResult SetPixelShader(CDevicePixelShader* _shader) = 0;
+  // Float4 registers _start.._start+_count-1 of the pixel shader constants (_count * 4
+  // floats). They outlive shader changes and take effect at the next draw with a shader.
+  virtual DeviceResult SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count) = 0;
   virtual DeviceResult DrawPrimitiveUP(PrimitiveType _type, u32 _primitiveCount, const void* _data,
                                        u32 _stride) = 0;
 

@@ -8,6 +8,8 @@
 
 namespace vq::graphics {
 
+class CDevice;
+
 // A block of bytes handed out by the compiler: the code (GLSL text ending in a NUL) or the
 // error text. Owned by the receiver, who calls Release.
 class CShaderBuffer {
@@ -27,6 +29,9 @@ struct ShaderConstant {
   u32 Registers = 0;  // float4 registers taken
   // The name to set in the linked GL program.
   std::string UniformName;
+  // What the source's initialiser gives, laid out as the registers hold it (Registers * 4
+  // floats); zero without one.
+  std::vector<float> Defaults;
 };
 
 class CConstantTable {
@@ -35,6 +40,9 @@ class CConstantTable {
       : m_Constants(std::move(_constants)) {}
   const std::vector<ShaderConstant>& GetConstants() const { return m_Constants; }
   const ShaderConstant* Find(const std::string& _name) const;
+  // Every constant to its default on the device. Values take effect at the next draw with a
+  // shader reading them: a caller that batches draws flushes before.
+  bool SetDefaults(CDevice* _device) const;
   void Release() { delete this; }
 
  private:

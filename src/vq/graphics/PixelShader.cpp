@@ -69,6 +69,11 @@ void CPixelShader::Release() {
   }
 }
 
+void CPixelShader::SetDefaults() {
+  CDevice* device = g_D3D9::Instance().GetDevice();
+  if (device && m_Constants) m_Constants->SetDefaults(device);
+}
+
 CDevicePixelShader* CPixelShader::GetDeviceShader() const {
   if (!m_Code) return nullptr;
   auto found = Registry().find(m_Code);

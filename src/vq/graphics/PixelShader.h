@@ -20,6 +20,9 @@ class CPixelShader {
   // Null when not loaded or while released; draws then use the texture stages.
   CDevicePixelShader* GetDeviceShader() const;
   const CConstantTable* GetConstantTable() const { return m_Constants; }
+  // Every constant to the value the source initialises it with (zero without one). This
+  // goes straight to the device: while the renderer holds a batch, flush it first.
+  void SetDefaults();
 
   static void ReleaseAll();
   static void RestoreAll();

@@ -171,6 +171,13 @@ void CRenderDevice::SetPixelShader(CDevicePixelShader* _shader) {
   m_WantedPixelShader = _shader;
 }
 
+void CRenderDevice::SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count) {
+  Flush();
+  if (CDevice* device = Device()) {
+    CheckResult(device->SetPixelShaderConstantF(_start, _data, _count), "Set pixel shader constant", 2);
+  }
+}
+
 void CRenderDevice::SetRenderTarget(CDeviceTexture* _target) {
   if (m_WantedRenderTarget != _target) m_Dirty = true;
   m_WantedRenderTarget = _target;

@@ -45,6 +45,8 @@ class CRenderDevice {
   void SetStageState(u32 _stage, u32 _state, u32 _value);
   void SetBlendMode(int _mode);
   void SetPixelShader(CDevicePixelShader* _shader);
+  // Goes to the device at once: the pending vertices are drawn first with the old values.
+  void SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count);
   void SetRenderTarget(CDeviceTexture* _target);
 
   void PushVertices(u32 _type, const ScreenVertex* _vertices, u32 _count);

@@ -39,7 +39,7 @@ TEST_F(PixelShaderTest, ConstantTableGivesRegistersOfTheSource) {
   ASSERT_NE(scale, nullptr);
   EXPECT_EQ(tint->Register, 3u);
   EXPECT_EQ(scale->Register, 1u);
-  EXPECT_EQ(tint->UniformName, "Globals.tint");
+  EXPECT_EQ(tint->UniformName, "vq_c[3]");
 }
 
 TEST_F(PixelShaderTest, ReleaseAllDropsDeviceShadersAndRestoreAllMakesNewOnes) {

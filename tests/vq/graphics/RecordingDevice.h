@@ -1,12 +1,14 @@
 // A device layer that records what reaches it, for tests of the render device, the
 // renderer and the shaders without a GPU. Install it with RecordingDeviceScope.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/DeviceLayer.h"
+#include "vq/graphics/ShaderCode.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
 #include "vq/misc/Format.h"
 
@@ -73,6 +75,8 @@ struct RecordedDraw {
   CDeviceTexture* Texture;
   CDevicePixelShader* Shader;
   u32 SrcBlend, DestBlend;
+  // The pixel shader constants set when the draw went out.
+  std::vector<float> Constants;
 };
 
 // Settings the tests change to drive the render device's error paths.
@@ -98,6 +102,8 @@ class CRecordingDevice : public CDevice {
 
   std::vector<std::string> Calls;
   std::vector<RecordedDraw> Draws;
+  // Float4 registers set so far, four floats each.
+  std::vector<float> PixelConstants;
   u32 Resets = 0;
 
   void ClearLog() {
@@ -168,6 +174,16 @@ class CRecordingDevice : public CDevice {
     m_Shader = _s;
     return ResultOk;
   }
+  DeviceResult SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count) override {
+    Calls.push_back(misc::Format("SetPixelShaderConstantF %u %u", _start, _count));
+    if (_start > PixelConstantRegisters || _count > PixelConstantRegisters - _start ||
+        (!_data && _count > 0)) {
+      return ResultInvalidCall;
+    }
+    if (PixelConstants.size() < (_start + _count) * 4) PixelConstants.resize((_start + _count) * 4);
+    std::copy(_data, _data + _count * 4, PixelConstants.begin() + _start * 4);
+    return ResultOk;
+  }
   DeviceResult DrawPrimitiveUP(PrimitiveType _type, u32 _count, const void* _data,
                                u32 _stride) override {
     Calls.push_back(misc::Format("DrawPrimitiveUP %u %u", static_cast<u32>(_type), _count));
@@ -177,7 +193,7 @@ class CRecordingDevice : public CDevice {
     const auto* v = static_cast<const ScreenVertex*>(_data);
     if (_stride == sizeof(ScreenVertex)) {
       Draws.push_back({_type, _count, std::vector<ScreenVertex>(v, v + vertices), m_Bound[0],
-                       m_Shader, m_Src, m_Dest});
+                       m_Shader, m_Src, m_Dest, PixelConstants});
     }
     return ResultOk;
   }

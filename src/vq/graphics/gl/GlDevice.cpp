@@ -106,6 +106,11 @@ bool CGlDevice::InitObjects() {
   glVertexAttribPointer(AttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(ScreenVertex, u)));
 
+  glGenBuffers(1, &m_ConstantBuffer);
+  glBindBuffer(GL_UNIFORM_BUFFER, m_ConstantBuffer);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(m_PixelConstants), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, CGlPixelShader::ConstantsBinding, m_ConstantBuffer);
+
   glGenSamplers(StagesCount, m_Samplers);
   for (u32 stage = 0; stage < StagesCount; ++stage) ApplySampler(stage);
 
@@ -131,6 +136,7 @@ CGlDevice::~CGlDevice() {
   if (m_StagesProgram.name) glDeleteProgram(m_StagesProgram.name);
   if (m_ModulateProgram.name) glDeleteProgram(m_ModulateProgram.name);
   if (m_StreamBuffer) glDeleteBuffers(1, &m_StreamBuffer);
+  if (m_ConstantBuffer) glDeleteBuffers(1, &m_ConstantBuffer);
   if (m_VertexArray) glDeleteVertexArrays(1, &m_VertexArray);
   if (m_Samplers[0]) glDeleteSamplers(StagesCount, m_Samplers);
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
@@ -337,6 +343,18 @@ DeviceResult CGlDevice::SetPixelShader(CDevicePixelShader* _shader) {
   return ResultOk;
 }
 
+DeviceResult CGlDevice::SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count) {
+  if (_start > PixelConstantRegisters || _count > PixelConstantRegisters - _start ||
+      (!_data && _count > 0)) {
+    return ResultInvalidCall;
+  }
+  if (_count > 0) {
+    std::memcpy(m_PixelConstants + _start * 4, _data, _count * 4 * sizeof(float));
+    m_ConstantsDirty = true;
+  }
+  return ResultOk;
+}
+
 // Texture uploads and framebuffer creation change GL bindings; every draw binds its own.
 void CGlDevice::BindTargetAndTextures() {
   GLuint framebuffer = m_RenderTarget ? m_RenderTarget->GetFramebuffer() : 0;
@@ -366,6 +384,11 @@ void CGlDevice::UseProgram() {
     glUseProgram(m_PixelShader->GetProgram());
     glUniform2f(m_PixelShader->GetViewSizeLocation(), width, height);
     glUniform1f(m_PixelShader->GetFlipLocation(), flip);
+    glBindBufferBase(GL_UNIFORM_BUFFER, CGlPixelShader::ConstantsBinding, m_ConstantBuffer);
+    if (m_ConstantsDirty) {
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(m_PixelConstants), m_PixelConstants);
+      m_ConstantsDirty = false;
+    }
     return;
   }
   const Program& program = IsPlainModulate() ? m_ModulateProgram : m_StagesProgram;

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "vq/graphics/DeviceLayer.h"
+#include "vq/graphics/ShaderCode.h"
 
 namespace vq::graphics::gl {
 
@@ -39,6 +40,7 @@ class CGlDevice : public CDevice {
   DeviceResult SetTexture(u32 _stage, CDeviceTexture* _texture) override;
   DeviceResult SetRenderTarget(CDeviceTexture* _target) override;
   DeviceResult SetPixelShader(CDevicePixelShader* _shader) override;
+  DeviceResult SetPixelShaderConstantF(u32 _start, const float* _data, u32 _count) override;
   DeviceResult DrawPrimitiveUP(PrimitiveType _type, u32 _primitiveCount, const void* _data,
                                u32 _stride) override;
 
@@ -100,6 +102,11 @@ class CGlDevice : public CDevice {
   CGlTexture* m_Textures[StagesCount] = {};
   CGlTexture* m_RenderTarget = nullptr;
   CGlPixelShader* m_PixelShader = nullptr;
+  // The float4 constant registers, copied to m_ConstantBuffer before a draw with a shader
+  // after they changed.
+  float m_PixelConstants[PixelConstantRegisters * 4] = {};
+  bool m_ConstantsDirty = true;
+  GLuint m_ConstantBuffer = 0;
 };
 
 }  // namespace vq::graphics::gl

@@ -1,4 +1,5 @@
-// Pixel shader programs: the samplers of registers 0 and 1 read texture stages 0 and 1.
+// Pixel shader programs: the samplers of registers 0 and 1 read texture stages 0 and 1;
+// the constant registers come from the device's uniform buffer.
 #include "vq/graphics/gl/GlPixelShader.h"
 
 #include "vq/graphics/ShaderCode.h"
@@ -16,6 +17,8 @@ CGlPixelShader::CGlPixelShader(GLuint _program)
     GLint location = glGetUniformLocation(_program, SamplerName(unit).c_str());
     if (location >= 0) glUniform1i(location, static_cast<GLint>(unit));
   }
+  const GLuint block = glGetUniformBlockIndex(_program, ConstantsBlockName);
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(_program, block, ConstantsBinding);
 }
 
 CGlPixelShader::~CGlPixelShader() {

@@ -13,6 +13,8 @@ class CGlPixelShader : public CDevicePixelShader {
   GLuint GetProgram() const { return m_Program; }
   GLint GetViewSizeLocation() const { return m_ViewSize; }
   GLint GetFlipLocation() const { return m_Flip; }
+  // The uniform buffer binding point the device binds its constant registers to.
+  static constexpr GLuint ConstantsBinding = 0;
 
  private:
   u32 m_Generation;
