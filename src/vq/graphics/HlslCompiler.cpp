@@ -129,7 +129,8 @@ void LayOutDefaults(const spirv_cross::SPIRType& _type, bool _rowMajor,
                     const std::vector<float>& _values, ShaderConstant& _constant) {
   _constant.Defaults.assign(_constant.Registers * 4, 0.0f);
   if (_values.empty() || _constant.Registers == 0) return;
-  const u32 elements = _type.array.empty() ? 1 : std::max(1u, _type.array[0]);
+  u32 elements = 1;
+  for (u32 size : _type.array) elements *= std::max(1u, size);
   const u32 registersPerElement = std::max(1u, _constant.Registers / elements);
   const bool transposed = _type.columns > 1 && _rowMajor;
   const u32 perRegister = std::min(4u, transposed ? _type.columns : _type.vecsize);
@@ -142,7 +143,9 @@ void LayOutDefaults(const spirv_cross::SPIRType& _type, bool _rowMajor,
       if (index >= _values.size()) return;
       const u32 reg = transposed ? v % registersPerElement : v / perRegister;
       const u32 component = transposed ? v / registersPerElement : v % perRegister;
-      _constant.Defaults[(element * registersPerElement + reg) * 4 + component] = _values[index];
+      const size_t slot = (static_cast<size_t>(element) * registersPerElement + reg) * 4 + component;
+      if (slot >= _constant.Defaults.size()) return;
+      _constant.Defaults[slot] = _values[index];
     }
   }
 }
