@@ -1,6 +1,8 @@
 // A device layer that records what reaches it, for tests of the render device, the
 // renderer and the shaders without a GPU. Install it with RecordingDeviceScope.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/DeviceLayer.h"
+#include "vq/graphics/RenderDevice.h"
 #include "vq/graphics/ShaderCode.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
 #include "vq/misc/Format.h"
@@ -271,6 +274,22 @@ class RecordingDeviceScope {
 
  private:
   CRecordingDevice* m_Device = nullptr;
+};
+
+// A render device on the recording layer, its scene begun and the layer's log cleared.
+class RecordingRenderDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Scope.CreateDevice());
+    ASSERT_TRUE(m_Device->ResetStates());
+    ASSERT_TRUE(m_Device->BeginScene());
+    Layer().ClearLog();
+  }
+  CRecordingDevice& Layer() { return *m_Scope.Device(); }
+
+  RecordingDeviceScope m_Scope;
+  // Large (a 192 000-byte batch): kept off the stack.
+  std::unique_ptr<vq::graphics::CRenderDevice> m_Device = std::make_unique<vq::graphics::CRenderDevice>();
 };
 
 }  // namespace k47test

@@ -17,18 +17,11 @@ std::vector<ScreenVertex> Vertices(u32 _count) {
   return v;
 }
 
-class RenderDeviceTest : public ::testing::Test {
+class RenderDeviceTest : public RecordingRenderDeviceTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_Scope.CreateDevice());
-    ASSERT_TRUE(m_Device->ResetStates());
-    ASSERT_TRUE(m_Device->BeginScene());
-    Layer().ClearLog();
-  }
   void TearDown() override {
     for (CDeviceTexture* t : m_Textures) t->Release();
   }
-  CRecordingDevice& Layer() { return *m_Scope.Device(); }
   CDeviceTexture* Texture(u32 _w, u32 _h) {
     CDeviceTexture* t = nullptr;
     Layer().CreateTexture(_w, _h, FormatA8R8G8B8, false, &t);
@@ -40,9 +33,6 @@ class RenderDeviceTest : public ::testing::Test {
     m_Device->PushVertices(_type, v.data(), _count);
   }
 
-  RecordingDeviceScope m_Scope;
-  // Large (192 000-byte batch): kept off the stack.
-  std::unique_ptr<CRenderDevice> m_Device = std::make_unique<CRenderDevice>();
   std::vector<CDeviceTexture*> m_Textures;
 };
 

@@ -122,22 +122,12 @@ TEST(ShaderConstantsTest, ConstantsBeyondTheLastRegisterFailToCompile) {
   EXPECT_NE(compiled.errors.find("beyond register c223"), std::string::npos) << compiled.errors;
 }
 
-class ShaderConstantsDeviceTest : public ::testing::Test {
+class ShaderConstantsDeviceTest : public RecordingRenderDeviceTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_Scope.CreateDevice());
-    ASSERT_TRUE(m_Device->ResetStates());
-    ASSERT_TRUE(m_Device->BeginScene());
-    Layer().ClearLog();
-  }
-  CRecordingDevice& Layer() { return *m_Scope.Device(); }
   void Quad() {
     ScreenVertex v[3] = {};
     m_Device->PushVertices(PrimitiveTriangleList, v, 3);
   }
-
-  RecordingDeviceScope m_Scope;
-  std::unique_ptr<CRenderDevice> m_Device = std::make_unique<CRenderDevice>();
 };
 
 TEST_F(ShaderConstantsDeviceTest, SetDefaultsSetsEveryConstantOfTheShader) {
