@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzEntries.h"
+#include "SoundFuzzEntries.h"
 #include "TextureFuzzEntries.h"
 #include "support/TestSupport.h"
 
@@ -55,4 +56,12 @@ TEST(CorpusReplay, TextureBindump) {
 TEST(CorpusReplay, AlphaBindump) {
   k47test::LogCapture log;
   Replay("alpha_bindump", k47fuzz::FuzzAlphaBindump, true);
+}
+TEST(CorpusReplay, VorbisStream) {
+  k47test::LogCapture log;
+  Replay("vorbis_stream", k47fuzz::FuzzVorbisStream);
+}
+TEST(CorpusReplay, SoundDump) {
+  k47test::LogCapture log;
+  Replay("sound_dump", k47fuzz::FuzzSoundDump);
 }
