@@ -41,10 +41,50 @@ inline bool WriteWhole(const std::string& _path, const std::uint8_t* _data, std:
   return std::fclose(f) == 0 && written;
 }
 
+// Every page whose header and body lie inside the input gets a correct checksum, so that
+// damage past the Ogg layer reaches the Vorbis decoder instead of the page being dropped.
+inline void RepairPageChecksums(vq::u8* _data, std::size_t _size) {
+  constexpr std::size_t kFixedHeader = 27;
+  for (std::size_t at = 0; at + kFixedHeader <= _size; ++at) {
+    if (std::memcmp(_data + at, "OggS", 4) != 0) continue;
+    const std::size_t segments = _data[at + 26];
+    if (at + kFixedHeader + segments > _size) break;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += _data[at + kFixedHeader + i];
+    const std::size_t headerLength = kFixedHeader + segments;
+    if (at + headerLength + body > _size) continue;
+    ogg_page page;
+    page.header = _data + at;
+    page.header_len = long(headerLength);
+    page.body = _data + at + headerLength;
+    page.body_len = long(body);
+    ogg_page_checksum_set(&page);
+  }
+}
+
+// One Ogg file through the stream: its length, all of its PCM, a seek to a third of its
+// length and the PCM after it, and a rewind.
+inline bool DecodeVorbisFile(const std::string& _path, const std::uint8_t* _data, std::size_t _size) {
+  if (!WriteWhole(_path, _data, _size)) return false;
+  vq::sound::COggVorbisStream stream(512);  // small chunks: the length scan steps back often
+  const bool accepted = stream.Open(_path.c_str());
+  if (accepted) {
+    const double length = stream.GetLength();
+    static vq::s16 pcm[4096];
+    while (const vq::u32 bytes = stream.Read(pcm, sizeof(pcm))) Touch(pcm, bytes);
+    if (stream.SeekToTime(length / 3))
+      for (int i = 0; i < 4; ++i) Touch(pcm, stream.Read(pcm, sizeof(pcm)));
+    if (stream.Rewind()) Touch(pcm, stream.Read(pcm, sizeof(pcm)));
+    stream.Close();
+  }
+  std::remove(_path.c_str());
+  return accepted;
+}
+
 }  // namespace sound_detail
 
-// An Ogg file: every packet of every page, then the stream's length, all of its PCM, a seek
-// to a third of its length and the PCM after it, and a rewind.
+// An Ogg file: every packet of every page, then the whole stream as the file stands and
+// once more with its page checksums made right. The result is the file's as it stands.
 inline bool FuzzVorbisStream(const std::uint8_t* _data, std::size_t _size) {
   using namespace sound_detail;
   if (_size > 0xFFFFFFFFu) return false;
@@ -61,19 +101,9 @@ inline bool FuzzVorbisStream(const std::uint8_t* _data, std::size_t _size) {
   }
 
   static const std::string path = "/tmp/k47_fuzz_vorbis_" + std::to_string(::getpid()) + ".ogg";
-  if (!WriteWhole(path, _data, _size)) return false;
-  vq::sound::COggVorbisStream stream(512);  // small chunks: the length scan steps back often
-  const bool accepted = stream.Open(path.c_str());
-  if (accepted) {
-    const double length = stream.GetLength();
-    static vq::s16 pcm[4096];
-    while (const vq::u32 bytes = stream.Read(pcm, sizeof(pcm))) Touch(pcm, bytes);
-    if (stream.SeekToTime(length / 3))
-      for (int i = 0; i < 4; ++i) Touch(pcm, stream.Read(pcm, sizeof(pcm)));
-    if (stream.Rewind()) Touch(pcm, stream.Read(pcm, sizeof(pcm)));
-    stream.Close();
-  }
-  std::remove(path.c_str());
+  const bool accepted = DecodeVorbisFile(path, _data, _size);
+  RepairPageChecksums(exact.get(), _size);
+  if (_size && std::memcmp(exact.get(), _data, _size) != 0) DecodeVorbisFile(path, exact.get(), _size);
   return accepted;
 }
 
