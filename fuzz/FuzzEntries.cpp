@@ -60,17 +60,23 @@ bool FuzzPackReader(const std::uint8_t* _data, std::size_t _size) {
     if (_size) std::fwrite(_data, 1, _size, f);
     std::fclose(f);
   }
-  const vq::misc::CGamePack pack(path.c_str());
-  std::vector<std::string> names;
-  pack.EnumFiles("", [](void* u, const char* n) { static_cast<std::vector<std::string>*>(u)->push_back(n); },
-                 &names);
-  for (const std::string& name : names) {
-    vq::u32 size = 0;
-    const void* data = pack.GetFile(name.c_str(), &size);
-    if (data) Touch(static_cast<const char*>(data), size);
-    pack.Release(data);
+  bool loaded = false;
+  {
+    const vq::misc::CGamePack pack(path.c_str());
+    std::vector<std::string> names;
+    pack.EnumFiles("", [](void* u, const char* n) { static_cast<std::vector<std::string>*>(u)->push_back(n); },
+                   &names);
+    for (const std::string& name : names) {
+      vq::u32 size = 0;
+      const void* data = pack.GetFile(name.c_str(), &size);
+      if (data) Touch(static_cast<const char*>(data), size);
+      pack.Release(data);
+    }
+    loaded = pack.IsLoaded();
   }
-  return pack.IsLoaded();
+  // The pack has let go of its mapping: the input file goes, so runs leave nothing behind.
+  std::remove(path.c_str());
+  return loaded;
 }
 
 bool FuzzStringImage(const std::uint8_t* _data, std::size_t _size) {
