@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "FixedWindowLinks.h"
+#include "HiddenWindow.h"
 #include "PngImage.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"
@@ -46,27 +46,23 @@ std::string QuarterDxt1() {
   return k47test::MakePvr(32, 8, 8, payload);
 }
 
-class GlImageTest : public ::testing::Test {
+class GlImageTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
-  static void SetUpTestSuite() { s_Window = gl::CreateHiddenWindow(WindowWidth, WindowHeight); }
   static void TearDownTestSuite() {
     core::CTextureManager::Instance()->ReleaseAllSurfaces();
-    g_D3D9::Instance().Release(false);
-    gl::DestroyHiddenWindow(s_Window);
+    HiddenWindowSuite::TearDownTestSuite();
   }
   void SetUp() override {
     ASSERT_NE(s_Window, nullptr);
-    m_Renderer.SetLinks(k47test::FixedWindowLinks(s_Window, WindowWidth, WindowHeight));
+    m_Renderer.SetLinks(WindowLinks());
     m_Renderer.SetSourceResolution(WindowWidth, WindowHeight);
     ASSERT_TRUE(m_Renderer.InitWindow(false, true, WindowWidth, WindowHeight));
     ASSERT_TRUE(m_Renderer.BeginScene());
   }
 
   CRenderer m_Renderer;
-  static void* s_Window;
 };
 
-void* GlImageTest::s_Window = nullptr;
 
 }  // namespace
 

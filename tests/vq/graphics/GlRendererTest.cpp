@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "FixedWindowLinks.h"
+#include "HiddenWindow.h"
 #include "PngImage.h"
 #include "support/TestSupport.h"
 #include "vq/graphics/D3D9.h"
@@ -22,16 +22,11 @@ using misc::Rect;
 constexpr u32 WindowWidth = 128;
 constexpr u32 WindowHeight = 96;
 
-class GlRendererTest : public ::testing::Test {
+class GlRendererTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
-  static void SetUpTestSuite() { s_Window = gl::CreateHiddenWindow(WindowWidth, WindowHeight); }
-  static void TearDownTestSuite() {
-    g_D3D9::Instance().Release(false);
-    gl::DestroyHiddenWindow(s_Window);
-  }
   void SetUp() override {
     ASSERT_NE(s_Window, nullptr);
-    m_Renderer->SetLinks(k47test::FixedWindowLinks(s_Window, WindowWidth, WindowHeight));
+    m_Renderer->SetLinks(WindowLinks());
     // Three times as wide as the window's aspect: bars above and below.
     m_Renderer->SetSourceResolution(256, 64);
     ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));
@@ -62,10 +57,8 @@ class GlRendererTest : public ::testing::Test {
 
   std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
   std::vector<CDeviceTexture*> m_Textures;
-  static void* s_Window;
 };
 
-void* GlRendererTest::s_Window = nullptr;
 
 TEST_F(GlRendererTest, LetterboxedFrameMatchesTheExpectedImage) {
   EXPECT_FLOAT_EQ(m_Renderer->GetScale().x, 0.5f);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "FixedWindowLinks.h"
+#include "HiddenWindow.h"
 #include "FontTestFonts.h"
 #include "RecordingDevice.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "FixedWindowLinks.h"
+#include "HiddenWindow.h"
 #include "RecordingDevice.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"

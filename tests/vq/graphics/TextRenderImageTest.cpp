@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "FixedWindowLinks.h"
+#include "HiddenWindow.h"
 #include "PngImage.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"
@@ -30,16 +30,11 @@ const char16_t kParagraph[] =
     u"\u0435\u0449\u0451 \u044D\u0442\u0438\u0445 \u043C\u044F\u0433\u043A\u0438\u0445 "
     u"\u0431\u0443\u043B\u043E\u043A!";
 
-class TextRenderImageTest : public ::testing::Test {
+class TextRenderImageTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
-  static void SetUpTestSuite() { s_Window = gl::CreateHiddenWindow(WindowWidth, WindowHeight); }
-  static void TearDownTestSuite() {
-    g_D3D9::Instance().Release(false);
-    gl::DestroyHiddenWindow(s_Window);
-  }
   void SetUp() override {
     ASSERT_NE(s_Window, nullptr);
-    m_Renderer->SetLinks(k47test::FixedWindowLinks(s_Window, WindowWidth, WindowHeight));
+    m_Renderer->SetLinks(WindowLinks());
     m_Renderer->SetSourceResolution(WindowWidth, WindowHeight);
     ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));
     ASSERT_TRUE(m_Renderer->BeginScene());
@@ -80,10 +75,8 @@ class TextRenderImageTest : public ::testing::Test {
   CSurface* m_Surface = nullptr;
   std::unique_ptr<CTexture> m_Texture;
   CTextRender m_TextRender;
-  static void* s_Window;
 };
 
-void* TextRenderImageTest::s_Window = nullptr;
 
 TEST_F(TextRenderImageTest, ParagraphsInEachAlignmentMatchTheExpectedImage) {
   m_Renderer->Clear(Color(0xFF202838u));
