@@ -63,7 +63,6 @@ class GlImageTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight>
   CRenderer m_Renderer;
 };
 
-
 }  // namespace
 
 TEST_F(GlImageTest, EveryKindOfSurfaceFileShowsItsTrueColours) {

@@ -59,7 +59,6 @@ class GlRendererTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeig
   std::vector<CDeviceTexture*> m_Textures;
 };
 
-
 TEST_F(GlRendererTest, LetterboxedFrameMatchesTheExpectedImage) {
   EXPECT_FLOAT_EQ(m_Renderer->GetScale().x, 0.5f);
   EXPECT_FLOAT_EQ(m_Renderer->GetActiveRect().Y, 32.0f);

@@ -77,7 +77,6 @@ class TextRenderImageTest : public k47test::HiddenWindowSuite<WindowWidth, Windo
   CTextRender m_TextRender;
 };
 
-
 TEST_F(TextRenderImageTest, ParagraphsInEachAlignmentMatchTheExpectedImage) {
   m_Renderer->Clear(Color(0xFF202838u));
   const u32 wrap = TextFlags::TextWordBreak;
