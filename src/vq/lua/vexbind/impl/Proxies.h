@@ -137,13 +137,14 @@ decltype(auto) AsObjectParameter(T* _object) {
   }
 }
 
-template <class T, class F>
-class MC : public GenericMethod {
-  using Traits = MemberFunctionTraits<F>;
+// A method of class T: Traits says how the function reaches the object (a member function,
+// or a free function taking the object first) and which parameters follow it.
+template <class T, class F, class Traits>
+class BoundMethod : public GenericMethod {
   using P = typename Traits::Parameters;
 
  public:
-  MC(const char* _name, F _function, GenericMethodPolicy* _policy, bool _self = false)
+  BoundMethod(const char* _name, F _function, GenericMethodPolicy* _policy, bool _self = false)
       : GenericMethod(_name, Traits::IS_CONST, &P::Match, &P::Signature, _policy, _self), m_Function(_function) {}
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object) override {
@@ -154,7 +155,12 @@ class MC : public GenericMethod {
     F function = m_Function;
     return P::template Apply<typename Traits::Result>(
         _host, _state, [self, function](auto&&... _args) -> decltype(auto) {
-          return (self->*function)(std::forward<decltype(_args)>(_args)...);
+          if constexpr (std::is_member_function_pointer_v<F>) {
+            return (self->*function)(std::forward<decltype(_args)>(_args)...);
+          } else {
+            return function(AsObjectParameter<typename Traits::Object>(self),
+                            std::forward<decltype(_args)>(_args)...);
+          }
         },
         held);
   }
@@ -164,30 +170,9 @@ class MC : public GenericMethod {
 };
 
 template <class T, class F>
-class GMC : public GenericMethod {
-  using Traits = FreeMethodTraits<F>;
-  using P = typename Traits::Parameters;
-
- public:
-  GMC(const char* _name, F _function, GenericMethodPolicy* _policy, bool _self = false)
-      : GenericMethod(_name, Traits::IS_CONST, &P::Match, &P::Signature, _policy, _self), m_Function(_function) {}
-
-  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object) override {
-    T* self = static_cast<T*>(_object->GetObject());
-    if (!self) return 0;
-    typename P::Held held = P::Extract(_state, 1);
-    if (!P::Valid(held)) return 0;
-    F function = m_Function;
-    return P::template Apply<typename Traits::Result>(
-        _host, _state, [self, function](auto&&... _args) -> decltype(auto) {
-          return function(AsObjectParameter<typename Traits::Object>(self), std::forward<decltype(_args)>(_args)...);
-        },
-        held);
-  }
-
- private:
-  F m_Function;
-};
+using MC = BoundMethod<T, F, MemberFunctionTraits<F>>;
+template <class T, class F>
+using GMC = BoundMethod<T, F, FreeMethodTraits<F>>;
 
 template <class F>
 class FunctionClass : public GenericFunction {
