@@ -84,6 +84,16 @@ inline std::string EncodePng(const PngLayout& _layout) {
   return bytes;
 }
 
+// A PNG file of one opaque colour.
+inline std::string SolidPng(int _width, int _height, unsigned char _r, unsigned char _g, unsigned char _b) {
+  PngLayout png;
+  png.width = _width;
+  png.height = _height;
+  png.colorType = PNG_COLOR_TYPE_RGB;
+  for (int i = 0; i < _width * _height; ++i) png.rows.insert(png.rows.end(), {_r, _g, _b});
+  return EncodePng(png);
+}
+
 // RGB rows (3 bytes a pixel) to a baseline JPEG of the given quality.
 inline std::string EncodeJpeg(const std::vector<unsigned char>& _rgb, int _width, int _height, int _quality,
                               int _components = 3, J_COLOR_SPACE _space = JCS_RGB) {

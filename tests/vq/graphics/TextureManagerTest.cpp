@@ -13,19 +13,6 @@ using namespace vq::graphics;
 using vq::core::CTextureDeclarationsLoader;
 using vq::core::CTextureManager;
 
-namespace {
-
-k47test::PngLayout SolidPng(int _w, int _h, unsigned char _r, unsigned char _g, unsigned char _b) {
-  k47test::PngLayout png;
-  png.width = _w;
-  png.height = _h;
-  png.colorType = PNG_COLOR_TYPE_RGB;
-  for (int i = 0; i < _w * _h; ++i) png.rows.insert(png.rows.end(), {_r, _g, _b});
-  return png;
-}
-
-}  // namespace
-
 // The manager is one per process and its table is built once, so the whole path from the
 // declarations to a drawn texture runs here in order.
 TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget) {
@@ -33,10 +20,10 @@ TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget
   ASSERT_TRUE(device.CreateDevice());
   k47test::TempDir dir;
   const std::string gfx = dir.File("gfx");
-  k47test::WriteFile(gfx + "/red.png", k47test::EncodePng(SolidPng(8, 4, 255, 0, 0)));
+  k47test::WriteFile(gfx + "/red.png", k47test::SolidPng(8, 4, 255, 0, 0));
   k47test::WriteFile(gfx + "/blue.pvrlzo",
                      k47test::MakePvrLzo(k47test::MakePvr(5, 2, 2, std::string("\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xFF", 16))));
-  k47test::WriteFile(gfx + "/third.png", k47test::EncodePng(SolidPng(2, 2, 0, 255, 0)));
+  k47test::WriteFile(gfx + "/third.png", k47test::SolidPng(2, 2, 0, 255, 0));
   k47test::WriteFile(dir.File("resources.xml"),
                      "<?xml version=\"1.0\"?>\n<resources><surfaces>"
                      "<surface path='" + gfx + "/red.png'/><surface path='" + gfx + "/blue.pvrlzo'/>"

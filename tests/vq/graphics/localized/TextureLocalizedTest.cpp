@@ -23,14 +23,6 @@ using vq::core::CTextureManager;
 
 namespace {
 
-std::string Png(int _w, int _h, unsigned char _r, unsigned char _g, unsigned char _b) {
-  k47test::PngLayout png;
-  png.width = _w;
-  png.height = _h;
-  png.colorType = PNG_COLOR_TYPE_RGB;
-  for (int i = 0; i < _w * _h; ++i) png.rows.insert(png.rows.end(), {_r, _g, _b});
-  return k47test::EncodePng(png);
-}
 
 // A declared surface of the given size with one texture covering it all, as a shipped
 // declarations file made from the plain files has it.
@@ -65,12 +57,16 @@ TEST(LocalizedTextures, TakeTheRealSizeOfTheLanguageCopyAndHalveItForDoubleSizeF
   vq::misc::sys::SetUserPreferredLanguage("de");
   const std::string rgb565(16, '\x11');
   std::vector<misc::pack::Entry> files = {
-      {"gfx/title.png", Png(8, 4, 255, 0, 0)},      {"!langs/de/gfx/title.png", Png(12, 6, 0, 255, 0)},
-      {"gfx/logo_2!.png", Png(8, 8, 255, 0, 0)},    {"!langs/de/gfx/logo_2!.png", Png(15, 9, 0, 255, 0)},
-      {"gfx/hud_2!.png", Png(8, 8, 0, 0, 255)},     {"gfx/plain.png", Png(8, 4, 0, 0, 255)},
+      {"gfx/title.png", k47test::SolidPng(8, 4, 255, 0, 0)},
+      {"!langs/de/gfx/title.png", k47test::SolidPng(12, 6, 0, 255, 0)},
+      {"gfx/logo_2!.png", k47test::SolidPng(8, 8, 255, 0, 0)},
+      {"!langs/de/gfx/logo_2!.png", k47test::SolidPng(15, 9, 0, 255, 0)},
+      {"gfx/hud_2!.png", k47test::SolidPng(8, 8, 0, 0, 255)},
+      {"gfx/plain.png", k47test::SolidPng(8, 4, 0, 0, 255)},
       {"gfx/sign.pvr", k47test::MakePvr(5, 2, 2, std::string(16, '\xFF'))},
       {"!langs/de/gfx/sign.pvr", k47test::MakePvr(2, 4, 2, rgb565)},
-      {"gfx/broken.png", Png(4, 4, 255, 0, 0)},     {"!langs/de/gfx/broken.png", "not an image at all"},
+      {"gfx/broken.png", k47test::SolidPng(4, 4, 255, 0, 0)},
+      {"!langs/de/gfx/broken.png", "not an image at all"},
       {"gfx/flat.pvr", k47test::MakePvr(5, 2, 2, std::string(16, '\xFF'))},
       {"!langs/de/gfx/flat.pvr", k47test::MakePvr(5, 0, 2, std::string(16, '\xFF'))},
   };
