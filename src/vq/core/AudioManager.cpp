@@ -17,11 +17,8 @@ using sound::CSoundType;
 
 namespace {
 CAudioManager* g_AudioManager = nullptr;
-CTimeManager* g_AudioTimeManager = nullptr;
 CAudioManager::TickSource g_TickSource = &misc::sys::GetTickCount;
 }
-
-void CAudioManager::SetTimeManager(CTimeManager* _timeManager) { g_AudioTimeManager = _timeManager; }
 
 void CAudioManager::SetTickSource(TickSource _source) {
   g_TickSource = _source ? _source : &misc::sys::GetTickCount;
@@ -38,8 +35,7 @@ void CAudioManager::DestroyInstance() {
 }
 
 CAudioManager::CAudioManager()
-    : m_GroupTimer((g_AudioTimeManager ? g_AudioTimeManager : CTimeManager::Instance())
-                       ->AttachGroupTimer(CGroupTimer::Id("AudioManager"), nullptr)) {
+    : m_GroupTimer(CTimeManager::Instance()->AttachGroupTimer(CGroupTimer::Id("AudioManager"), nullptr)) {
   // A device opened earlier (the loopback renderer of a test harness) is used as it is.
   m_AudioAvailable = sound::CAlSourcePool::HasInstance() ? sound::IsOpenALInitialised()
                                                          : sound::InitOpenAL();

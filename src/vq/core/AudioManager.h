@@ -22,10 +22,8 @@ class CAudioManager {
 
   // Created on first use, with OpenAL initialised (or the silent pool without a device).
   static CAudioManager* Instance();
-  // The time manager whose tree holds the audio timers (the process-wide one unless another
-  // is given before the manager is made); and the millisecond tick count the statistics
-  // are paced by (the system's unless another is given).
-  static void SetTimeManager(CTimeManager* _timeManager);
+  // The millisecond tick count the statistics are paced by (the system's unless another is
+  // given); the audio timers hang under the process-wide time manager.
   using TickSource = u32 (*)();
   static void SetTickSource(TickSource _source);
   // Stops every sound at once, drops them and the declarations, and shuts OpenAL down.

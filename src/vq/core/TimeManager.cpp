@@ -47,6 +47,14 @@ CTimeManager::~CTimeManager() {
 
 double CTimeManager::RealTime() const { return m_Clock() - m_StartTime; }
 
+void CTimeManager::SetClock(Clock _clock) {
+  const double real = RealTime();
+  m_Clock = _clock ? std::move(_clock) : Clock(&misc::sys::GetMonotonicMs);
+  m_StartTime = m_Clock() - real;
+  // Time not yet ticked is dropped, so the next tick steps by exactly what the new clock moved.
+  m_TimeOffset = real - m_Time;
+}
+
 bool CTimeManager::HoldsTimer(const CTimer* _timer) const {
   return m_Timers.count(const_cast<CTimer*>(_timer)) != 0;
 }

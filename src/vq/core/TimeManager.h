@@ -57,6 +57,11 @@ class CTimeManager {
   void Pause(bool _pause);
   void Tick();
 
+  // Reads time from another clock from now on (null: the system's monotonic clock). Real time
+  // goes on from where it stood and time not yet ticked is dropped, so timers see no jump;
+  // tests step the whole engine this way.
+  void SetClock(Clock _clock);
+
  private:
   double RealTime() const;
   // Drops a deleted timer or group from the containers and tells its handle.

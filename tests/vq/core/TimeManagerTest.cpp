@@ -269,3 +269,20 @@ TEST(TimeManager, InstanceRunsOnTheSystemClockAndLogsItsChoice) {
 }
 
 }  // namespace
+
+TEST_F(TimeManagerTest, ANewClockTakesOverWithoutAJumpAndDropsUntickedTime) {
+  CTimer* timer = manager.AttachTimer(nullptr);
+  Frame(40);
+  const float real = manager.GetRealTime();
+  m_Now += 70;  // passes on the old clock but is never ticked
+  double other = 123456.0;
+  manager.SetClock([&other] { return other; });
+  EXPECT_FLOAT_EQ(manager.GetRealTime(), real + 70);
+  other += 30;
+  manager.Tick();
+  EXPECT_EQ(timer->GetTime(), 40 + 30);
+  EXPECT_EQ(manager.GetFrameDelta(), 30);
+  manager.SetClock(nullptr);  // back on the system clock, again without a step
+  manager.Tick();
+  EXPECT_LT(timer->GetTime(), 40 + 30 + 5);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "support/SteppedClock.h"
 #include "support/TestSupport.h"
 #include "vq/core/TimeManager.h"
 #include "vq/graphics/Image.h"
@@ -82,4 +83,21 @@ TEST(Image, AnimatedTextureRunsOnTheImagesOwnTimer) {
   image.SetTexture(&t.animated, false);
   image.SetTime(150);
   EXPECT_EQ(image.GetTime(), 150);
+}
+
+TEST(Image, AnimationFollowsTheEngineClockSteppedByHand) {
+  k47test::CSteppedClock clock;
+  AnimatedTexture t;
+  CImage image(&t.animated);
+  clock.Frame(60);
+  EXPECT_EQ(image.GetTime(), 60);
+  image.SetAnimationK(2.0f);
+  clock.Frames(100);
+  EXPECT_EQ(image.GetTime(), 260);
+  image.PauseAnimation(true);
+  clock.Frames(500);
+  EXPECT_EQ(image.GetTime(), 260);
+  image.PauseAnimation(false);
+  clock.Frame(250);  // a frame's step is capped as in the game
+  EXPECT_EQ(image.GetTime(), 460);
 }

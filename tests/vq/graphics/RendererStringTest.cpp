@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "HiddenWindow.h"
 #include "FontTestFonts.h"
-#include "RecordingDevice.h"
+#include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
 #include "vq/graphics/Renderer.h"
 
@@ -17,17 +16,10 @@ using misc::Rect;
 
 class RendererStringTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_Renderer->SetLinks(k47test::FixedWindowLinks(nullptr, 1024, 768));
-    m_Renderer->SetSourceResolution(1024, 768);
-    ASSERT_TRUE(m_Renderer->InitWindow(false, true, 1024, 768));
-    ASSERT_TRUE(m_Renderer->BeginScene());
-  }
   // The bounds of everything drawn (the line backgrounds of a font without texture).
   Rect<float> DrawnBounds() {
-    m_Renderer->Flush();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const auto& d : m_Scope.Device()->Draws) {
+    for (const auto& d : m_Frame.Draws()) {
       for (const auto& v : d.Vertices) {
         x0 = std::min(x0, v.x + 0.5f);
         y0 = std::min(y0, v.y + 0.5f);
@@ -38,8 +30,8 @@ class RendererStringTest : public ::testing::Test {
     return Rect<float>(x0, y0, x1 - x0, y1 - y0);
   }
 
-  RecordingDeviceScope m_Scope;
-  std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
+  CRecordingRenderer m_Frame;
+  CRenderer* const m_Renderer = &m_Frame.Renderer();
 };
 
 TEST_F(RendererStringTest, AlignmentsPlaceTheTextAroundThePoint) {
@@ -54,7 +46,7 @@ TEST_F(RendererStringTest, AlignmentsPlaceTheTextAroundThePoint) {
   auto font = MakeMonoFont();
   for (const Case& c : cases) {
     SCOPED_TRACE(misc::Format("%d %d", c.halign, c.valign));
-    m_Scope.Device()->ClearLog();
+    m_Frame.Device().ClearLog();
     m_Renderer->RenderString(&font->font, std::u16string(u"AB"), 512, 384, c.halign, c.valign, 1.0f,
                              Color(), Color(0xFF204080u));
     const Rect<float> bounds = DrawnBounds();
@@ -70,7 +62,7 @@ TEST_F(RendererStringTest, NullFontOrEmptyTextDrawsNothing) {
   EXPECT_FALSE(m_Renderer->RenderText(nullptr, u"AB", Rect<int>(0, 0, 100, 100), 0, 0, Color(), Color(0u),
                                       Color(), Color(0u), -1, -1));
   m_Renderer->Flush();
-  EXPECT_TRUE(m_Scope.Device()->Draws.empty());
+  EXPECT_TRUE(m_Frame.Device().Draws.empty());
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "HiddenWindow.h"
-#include "RecordingDevice.h"
+#include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/Renderer.h"
@@ -21,13 +20,6 @@ using vq::core::CTextureManager;
 
 class RendererTextureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_Renderer->SetLinks(k47test::FixedWindowLinks(nullptr, 1024, 768));
-    m_Renderer->SetSourceResolution(1024, 768);
-    ASSERT_TRUE(m_Renderer->InitWindow(false, true, 1024, 768));
-    ASSERT_TRUE(m_Renderer->BeginScene());
-    m_Scope.Device()->ClearLog();
-  }
   void TearDown() override {
     m_Textures.clear();
     for (CSurface* s : m_Surfaces) s->ReleaseSurface();
@@ -39,15 +31,10 @@ class RendererTextureTest : public ::testing::Test {
     m_Textures.push_back(std::make_unique<CTexture>(surface));
     return m_Textures.back().get();
   }
-  std::vector<ScreenVertex> Drawn() {
-    m_Renderer->Flush();
-    std::vector<ScreenVertex> all;
-    for (const auto& d : m_Scope.Device()->Draws) all.insert(all.end(), d.Vertices.begin(), d.Vertices.end());
-    return all;
-  }
+  std::vector<ScreenVertex> Drawn() { return m_Frame.Vertices(); }
 
-  RecordingDeviceScope m_Scope;
-  std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
+  CRecordingRenderer m_Frame;
+  CRenderer* const m_Renderer = &m_Frame.Renderer();
   std::vector<CSurface*> m_Surfaces;
   std::vector<std::unique_ptr<CTexture>> m_Textures;
 };
@@ -61,7 +48,7 @@ TEST_F(RendererTextureTest, TextureAtAPointCoversItsSizeWithItsSurface) {
   EXPECT_EQ(v[0].y, 19.5f);
   EXPECT_EQ(v[5].x, 73.5f);
   EXPECT_EQ(v[5].y, 51.5f);
-  EXPECT_EQ(m_Scope.Device()->Draws[0].Texture, texture->GetSurface()->GetDeviceTexture());
+  EXPECT_EQ(m_Frame.Device().Draws[0].Texture, texture->GetSurface()->GetDeviceTexture());
 }
 
 TEST_F(RendererTextureTest, SourceRectanglesBecomeTextureCoordinates) {
@@ -78,7 +65,7 @@ TEST_F(RendererTextureTest, SourceRectanglesBecomeTextureCoordinates) {
   CTexture* texture = Texture(64, 32);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_Scope.Device()->ClearLog();
+    m_Frame.Device().ClearLog();
     if (c.atPoint) {
       m_Renderer->RenderTexture(texture, 0.0f, 0.0f, c.source, Color());
     } else {
@@ -135,11 +122,11 @@ TEST_F(RendererTextureTest, OnlyRenderTargetSurfacesBecomeTheTarget) {
   m_Renderer->RenderFilledPoly4(quad, Color());
   m_Renderer->Flush();
   std::vector<std::string> targets;
-  for (const auto& call : m_Scope.Device()->Calls) {
+  for (const auto& call : m_Frame.Device().Calls) {
     if (call.rfind("SetRenderTarget", 0) == 0) targets.push_back(call);
   }
   EXPECT_EQ(targets, (std::vector<std::string>{"SetRenderTarget 16x16", "SetRenderTarget null"}));
-  EXPECT_EQ(m_Scope.Device()->Draws.size(), 3u);
+  EXPECT_EQ(m_Frame.Device().Draws.size(), 3u);
 }
 
 TEST_F(RendererTextureTest, NullTexturesAndHugeBoxesDrawNothing) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/SteppedClock.h"
 #include "support/TestSupport.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/TimeManager.h"
@@ -21,8 +22,6 @@ using vq::core::CAudioManager;
 
 namespace {
 
-vq::u32 g_Now = 1000;
-vq::u32 FakeTicks() { return g_Now; }
 
 const char* kSounds = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sounds>
@@ -56,10 +55,6 @@ class AudioManagerTest : public ::testing::Test {
     m_Folder.Put("sounds/headers_only.ogg",
                  shortBytes.substr(0, shortBytes.find("OggS", shortBytes.find("OggS", 1) + 1)));
     m_Folder.Put("properties/sounds.xml", kSounds);
-    // Game time and the tick count both follow the test's own clock.
-    m_Time = std::make_unique<vq::core::CTimeManager>([] { return double(g_Now); });
-    CAudioManager::SetTimeManager(m_Time.get());
-    CAudioManager::SetTickSource(&FakeTicks);
     StartManager();
   }
 
@@ -79,17 +74,13 @@ class AudioManagerTest : public ::testing::Test {
 
   void TearDown() override {
     CAudioManager::DestroyInstance();
-    CAudioManager::SetTimeManager(nullptr);
-    CAudioManager::SetTickSource(nullptr);
-    m_Time.reset();
     vq::diag::message::Supress(false);
   }
 
   // Frames of 20 ms of game time, ticked as the application does.
   void Frames(vq::u32 _ms) {
     for (vq::u32 done = 0; done < _ms; done += 20) {
-      g_Now += std::min<vq::u32>(20, _ms - done);
-      m_Time->Tick();
+      m_Clock.Frame(std::min<vq::u32>(20, _ms - done));
       m_Audio->Update();
     }
   }
@@ -98,13 +89,13 @@ class AudioManagerTest : public ::testing::Test {
   void RealFrames(int _ms) {
     for (int done = 0; done < _ms; done += 10) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      g_Now += 10;
-      m_Time->Tick();
+      m_Clock.Frame(10);
       m_Audio->Update();
     }
   }
 
-  std::unique_ptr<vq::core::CTimeManager> m_Time;
+  // Game time and the tick count both follow the test's own clock.
+  k47test::CSteppedClock m_Clock;
 
   k47test::LogCapture m_Log;
   k47test::WorkingFolder m_Folder;

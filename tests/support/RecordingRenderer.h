@@ -1,0 +1,61 @@
+// A renderer on the recording device layer, its window open at the logical 1024x768 and a
+// frame begun: the base of every test that checks what a part of the engine draws (widgets,
+// images, text, clips, particles) by its draw calls, without a GPU.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "vq/graphics/HiddenWindow.h"
+#include "vq/graphics/RecordingDevice.h"
+#include "vq/graphics/Renderer.h"
+
+namespace k47test {
+
+class CRecordingRenderer {
+ public:
+  explicit CRecordingRenderer(vq::u32 _width = 1024, vq::u32 _height = 768) {
+    m_Renderer->SetLinks(FixedWindowLinks(nullptr, _width, _height));
+    m_Renderer->SetSourceResolution(1024, 768);
+    Open(_width, _height);
+  }
+  CRecordingRenderer(const CRecordingRenderer&) = delete;
+  CRecordingRenderer& operator=(const CRecordingRenderer&) = delete;
+
+  vq::graphics::CRenderer& Renderer() { return *m_Renderer; }
+  CRecordingDevice& Device() { return *m_Scope.Device(); }
+  RecordingBehaviour& Behaviour() { return m_Scope.Behaviour; }
+
+  // Everything drawn since the last ClearDraws (the renderer's batch is flushed first).
+  const std::vector<RecordedDraw>& Draws() {
+    m_Renderer->Flush();
+    return Device().Draws;
+  }
+  std::vector<vq::graphics::ScreenVertex> Vertices() {
+    std::vector<vq::graphics::ScreenVertex> all;
+    for (const RecordedDraw& d : Draws()) all.insert(all.end(), d.Vertices.begin(), d.Vertices.end());
+    return all;
+  }
+  // Empties the device's log of calls and draws (after flushing what was batched).
+  void ClearDraws() {
+    m_Renderer->Flush();
+    Device().ClearLog();
+  }
+  // Ends the frame and begins the next with an empty log, as the application's render does.
+  void NextFrame() {
+    m_Renderer->EndScene();
+    EXPECT_TRUE(m_Renderer->BeginScene());
+    Device().ClearLog();
+  }
+
+ private:
+  void Open(vq::u32 _width, vq::u32 _height) {
+    ASSERT_TRUE(m_Renderer->InitWindow(false, true, _width, _height));
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    Device().ClearLog();
+  }
+
+  RecordingDeviceScope m_Scope;
+  std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
+};
+
+}  // namespace k47test
