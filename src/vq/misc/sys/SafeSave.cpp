@@ -9,6 +9,10 @@
 namespace vq::misc::sys {
 namespace {
 
+int RenameFile(const char* _from, const char* _to) { return std::rename(_from, _to); }
+
+ReplaceFileStep g_ReplaceFile = &RenameFile;
+
 bool WriteAll(int _fd, const void* _data, std::size_t _size) {
   const char* p = static_cast<const char*>(_data);
   while (_size > 0) {
@@ -50,13 +54,19 @@ bool SaveFileSafely(const std::string& _path, const std::vector<SaveBlock>& _blo
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), _path.c_str()) == 0;
+  ok = ok && g_ReplaceFile(temporary.c_str(), _path.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
   SyncFolderOf(_path);
   return true;
+}
+
+ReplaceFileStep SetReplaceFileStep(ReplaceFileStep _step) {
+  const ReplaceFileStep previous = g_ReplaceFile;
+  g_ReplaceFile = _step ? _step : &RenameFile;
+  return previous;
 }
 
 bool SaveFileSafely(const std::string& _path, const void* _data, std::size_t _size) {

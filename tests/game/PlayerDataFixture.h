@@ -1,0 +1,87 @@
+// A real application on a private working folder and user data folder, with the game's
+// constants in its settings tree: what the player-data classes read and write.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/AppTestSupport.h"
+#include "support/TestSupport.h"
+#include "vq/core/Application.h"
+#include "vq/core/AudioManager.h"
+#include "vq/core/Settings.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/sys/SafeSave.h"
+
+namespace k47test {
+
+// "default_options" and "records_window" as properties/constants.xml gives them.
+inline const char* const kTestConstants =
+    "<?xml version='1.0' encoding='utf-8'?>\n"
+    "<Constants>\n"
+    "  <default_options>\n"
+    "    <option id='full_screen' value='false'/>\n"
+    "    <option id='sound_volume' value='70'/>\n"
+    "    <option id='music_volume' value='60.5'/>\n"
+    "    <option id='voice_volume' value='50'/>\n"
+    "    <option id='brightness' value='0.25'/>\n"
+    "    <option id='dificulty_level' value='1'/>\n"
+    "  </default_options>\n"
+    "  <records_window def_player_name='Nobody'/>\n"
+    "</Constants>\n";
+
+inline const char* const kPlayerDataGameXml =
+    "<?xml version='1.0' encoding='utf-8'?><settings company='Maker' product='Game'/>";
+
+class PlayerDataTest : public ::testing::Test {
+ protected:
+  PlayerDataTest() : m_Folder(kPlayerDataGameXml), m_Saves(m_App.GetAppDataFolder() + u"/saves") {
+    SetConstants(kTestConstants);
+  }
+  // Choosing a profile applies its volumes, which opens the audio device: it closes here.
+  ~PlayerDataTest() override { vq::core::CAudioManager::DestroyInstance(); }
+
+  // Replaces the "Constants" group of the settings tree by the root of _xml.
+  void SetConstants(const std::string& _xml) {
+    vq::core::CSettingsGroup& settings = m_App.GetSettings();
+    while (vq::core::CSettingsGroup* old = settings.GetChildRef("Constants")) settings.RemoveChild(old);
+    vq::core::CSettings::ParseXml(settings, _xml.data(), _xml.size());
+  }
+
+  const std::u16string& Saves() const { return m_Saves; }
+  std::string SavesPath() const { return vq::misc::Utf16ToUtf8(m_Saves); }
+  std::string SavedFile(const std::string& _name) const { return ReadFile(SavesPath() + "/" + _name); }
+  void WriteSaved(const std::string& _name, const std::string& _content) const {
+    WriteFile(SavesPath() + "/" + _name, _content);
+  }
+  // The permission bits of a file or folder; 0 when it does not exist.
+  static unsigned Mode(const std::string& _path) {
+    struct stat info {};
+    if (::stat(_path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 0777;
+  }
+
+  CWorkingFolder m_Folder;
+  vq::core::CApplication m_App;
+  std::u16string m_Saves;
+};
+
+// While alive, the safe save's final rename fails as a full or broken disk would make it.
+class FailingRename {
+ public:
+  FailingRename() { m_Previous = vq::misc::sys::SetReplaceFileStep(&Refuse); }
+  ~FailingRename() { vq::misc::sys::SetReplaceFileStep(m_Previous); }
+  FailingRename(const FailingRename&) = delete;
+  FailingRename& operator=(const FailingRename&) = delete;
+
+ private:
+  static int Refuse(const char*, const char*) {
+    errno = EIO;
+    return -1;
+  }
+  vq::misc::sys::ReplaceFileStep m_Previous;
+};
+
+}  // namespace k47test
