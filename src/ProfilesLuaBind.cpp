@@ -1,0 +1,72 @@
+#include "ProfilesLuaBind.h"
+
+#include "Profile.h"
+#include "ProfileManager.h"
+#include "vq/lua/Lua.h"
+#include "vq/lua/vexbind/VexBind.h"
+
+namespace k47 {
+
+void BindProfiles(vq::lua::CLua& _lua) {
+  using vexbind::Class;
+  using vexbind::Function;
+  using vexbind::Namespace;
+  using Text = std::u16string;
+
+  // Profiles reach scripts by pointer and stay the manager's: those from GetProfile are
+  // const, so only the getters apply to them.
+  Class<CProfileManager> manager("CProfileManager");
+  manager.Method("Save", &CProfileManager::Save)
+      .Method("SetCurrentProfile", static_cast<void (CProfileManager::*)(const Text&)>(&CProfileManager::SetCurrentProfile))
+      .Method("SetCurrentProfile", static_cast<void (CProfileManager::*)(vq::u32)>(&CProfileManager::SetCurrentProfile))
+      .Method("EnumProfiles", &CProfileManager::EnumProfiles)
+      .Method("GetProfile", static_cast<const CProfile* (CProfileManager::*)(vq::u32) const>(&CProfileManager::GetProfile))
+      .Method("GetProfile",
+              static_cast<const CProfile* (CProfileManager::*)(const Text&) const>(&CProfileManager::GetProfile))
+      .Method("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
+      .Method("Rename", &CProfileManager::Rename)
+      .Method("DeleteProfile", &CProfileManager::DeleteProfile)
+      .Method("CreateProfile", &CProfileManager::CreateProfile)
+      .Method("GetSavesFolder", &CProfileManager::GetSavesFolder)
+      .Method("CompareWithoutCase", &CProfileManager::CompareWithoutCase);
+
+  Class<CProfile> profile("CProfile");
+  profile.Constructor<>()
+      .Constant("GameStepTypeLevel", CProfile::GameStepTypeLevel)
+      .Constant("GameStepTypeComics", CProfile::GameStepTypeComics)
+      .Constant("LevelStateTypeNew", CProfile::LevelStateTypeNew)
+      .Constant("LevelStateTypeInGame", CProfile::LevelStateTypeInGame)
+      .Constant("LevelStateTypeFinished", CProfile::LevelStateTypeFinished)
+      .Method("GetName", &CProfile::GetName)
+      .Method("SetName", &CProfile::SetName)
+      .Method("GetGUID", &CProfile::GetGUID)
+      .Method("GetGameGUID", &CProfile::GetGameGUID)
+      .Method("SetGameGUID", &CProfile::SetGameGUID)
+      .Method("GetStep", &CProfile::GetStep)
+      .Method("SetStep", &CProfile::SetStep)
+      .Method("GetStepType", &CProfile::GetStepType)
+      .Method("GetPointsCount", &CProfile::GetPointsCount)
+      .Method("GetHintsCount", &CProfile::GetHintsCount)
+      .Method("GetThermometerPoints", &CProfile::GetThermometerPoints)
+      .Method("GetAlphaThermometerPoints", &CProfile::GetAlphaThermometerPoints)
+      .Method("GetLevelState", &CProfile::GetLevelState)
+      .Method("GetHintsUseCount", &CProfile::GetHintsUseCount)
+      .Method("GetHintsUseFlag", &CProfile::GetHintsUseFlag)
+      .Method("SetStepType", &CProfile::SetStepType)
+      .Method("SetPointsCount", &CProfile::SetPointsCount)
+      .Method("SetHintsCount", &CProfile::SetHintsCount)
+      .Method("SetThermometerPoints", &CProfile::SetThermometerPoints)
+      .Method("SetAlphaThermometerPoints", &CProfile::SetAlphaThermometerPoints)
+      .Method("SetLevelState", &CProfile::SetLevelState)
+      .Method("SetHintsUseCount", &CProfile::SetHintsUseCount)
+      .Method("SetHintsUseFlag", &CProfile::SetHintsUseFlag)
+      .Method("GetSaveFileName", &CProfile::GetSaveFileName);
+
+  Namespace k47("k47");
+  k47.AddNamespace(Namespace("g_ProfileManager").AddFunction(Function("Instance", &g_ProfileManager::Instance)))
+      .AddClass(manager)
+      .AddClass(profile);
+  _lua.Bind(k47);
+}
+
+}  // namespace k47

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "GameOptions.h"
+#include "ProfileManager.h"
+#include "ProfilesLuaBind.h"
+#include "game/PlayerDataFixture.h"
+#include "vq/lua/LuaTestFixture.h"
+
+using k47::CProfileManager;
+using k47test::CRecordingLua;
+
+namespace {
+
+// The game's one manager, emptied and given the fixture's saves folder, and a Lua state
+// with the profile bindings.
+class ProfilesLuaBindTest : public k47test::PlayerDataTest {
+ protected:
+  ProfilesLuaBindTest() : m_Manager(k47::g_ProfileManager::Instance()) {
+    vq::diag::message::Supress(true);
+    while (m_Manager.EnumProfiles() > 0) m_Manager.DeleteProfile(m_Manager.GetProfile(0u)->GetName());
+    m_Manager.SetSavesFolder(Saves());
+    k47::g_GameOptions::Instance().SetSavesFolder(Saves());
+    Bind(m_Lua);
+    m_Top = lua_gettop(m_Lua.GetState());
+  }
+  ~ProfilesLuaBindTest() override { EXPECT_EQ(lua_gettop(m_Lua.GetState()), m_Top) << "the Lua stack height changed"; }
+
+  static void Bind(CRecordingLua& _lua) {
+    _lua.BeginBinding();
+    k47::BindProfiles(_lua);
+    _lua.EndBinding();
+  }
+
+  // The value of a Lua expression as tostring gives it.
+  static std::string Eval(CRecordingLua& _lua, const std::string& _expression) {
+    if (!_lua.Run("__eval_result = tostring((" + _expression + "))")) return "<error>";
+    lua_getglobal(_lua.GetState(), "__eval_result");
+    std::string text = lua_tostring(_lua.GetState(), -1);
+    lua_pop(_lua.GetState(), 1);
+    return text;
+  }
+  std::string Eval(const std::string& _expression) { return Eval(m_Lua, _expression); }
+  std::string LastError() const { return m_Lua.m_Errors.empty() ? std::string() : m_Lua.m_Errors.back(); }
+
+  CProfileManager& m_Manager;
+  CRecordingLua m_Lua{"main"};
+  int m_Top = 0;
+};
+
+}  // namespace
+
+TEST_F(ProfilesLuaBindTest, ScriptsReachTheGamesManagerAndItsProfiles) {
+  k47::CProfile* first = m_Manager.CreateProfile(u"first", false);
+  m_Manager.CreateProfile(u"second", false);
+  first->SetPointsCount(42);
+  ASSERT_TRUE(m_Lua.Run("m = k47.g_ProfileManager.Instance()"));
+  EXPECT_EQ(Eval("m.EnumProfiles()"), "2");
+  EXPECT_EQ(Eval("m.GetProfile(0).GetPointsCount()"), "42");
+  EXPECT_EQ(Eval("m.GetProfile(2)"), "nil") << "an index equal to the count";
+  EXPECT_EQ(Eval("m.GetCurrentProfile()"), "nil") << "none is current";
+  EXPECT_EQ(Eval("__get_typeex(m.GetProfile(0))"), "k47.CProfile const");
+
+  ASSERT_TRUE(m_Lua.Run("m.SetCurrentProfile(1)"));
+  ASSERT_NE(m_Manager.GetCurrentProfile(), nullptr);
+  EXPECT_EQ(m_Manager.GetCurrentProfile()->GetName(), u"second");
+  EXPECT_EQ(Eval("__get_typeex(m.GetCurrentProfile())"), "k47.CProfile");
+  EXPECT_EQ(k47::g_GameOptions::Instance().GetProfilesOptions().count(m_Manager.GetCurrentProfile()->GetGUID()), 1u)
+      << "choosing from a script switches the options too";
+
+  ASSERT_TRUE(m_Lua.Run("m.Save()"));
+  EXPECT_NE(SavedFile("saves.xml").find("<Profiles current_profile_name=\"second\" >"), std::string::npos);
+  m_Lua.Run("m = nil");
+}
+
+TEST_F(ProfilesLuaBindTest, EveryNumberOfAProfileIsReadAndSetThroughTheCurrentProfile) {
+  m_Manager.CreateProfile(u"p", true);
+  const char* names[] = {"StepType",   "PointsCount",    "HintsCount",    "ThermometerPoints", "AlphaThermometerPoints",
+                         "LevelState", "HintsUseCount",  "HintsUseFlag"};
+  int value = 10;
+  for (const char* name : names) {
+    const std::string n = name;
+    ASSERT_TRUE(m_Lua.Run("k47.g_ProfileManager.Instance().GetCurrentProfile().Set" + n + "(" + std::to_string(value) + ")"));
+    EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetProfile(0).Get" + n + "()"), std::to_string(value)) << n;
+    ++value;
+  }
+  const k47::CProfile* p = m_Manager.GetProfile(0u);
+  EXPECT_EQ(p->GetStepType(), 10);
+  EXPECT_EQ(p->GetHintsUseFlag(), 17);
+}
+
+TEST_F(ProfilesLuaBindTest, AProfileFromGetProfileIsReadOnly) {
+  m_Manager.CreateProfile(u"p", true);
+  m_Lua.Run("k47.g_ProfileManager.Instance().GetProfile(0).SetPointsCount(5)");
+  EXPECT_EQ(LastError(),
+            "Can't match method to call 'k47.CProfile.SetPointsCount const', candidates are:\nSetPointsCount(int)\n"
+            "Parameters are:\n* number\nCaused by: no one can be used.\n");
+  EXPECT_EQ(m_Manager.GetProfile(0u)->GetPointsCount(), 0);
+}
+
+TEST_F(ProfilesLuaBindTest, ConstantsAndTheScriptsOwnProfiles) {
+  const struct {
+    const char* name;
+    const char* value;
+  } constants[] = {{"GameStepTypeLevel", "0"},  {"GameStepTypeComics", "1"},    {"LevelStateTypeNew", "0"},
+                   {"LevelStateTypeInGame", "1"}, {"LevelStateTypeFinished", "2"}};
+  for (const auto& c : constants) EXPECT_EQ(Eval(std::string("k47.CProfile.") + c.name), c.value) << c.name;
+
+  ASSERT_TRUE(m_Lua.Run("own = k47.CProfile(); own.SetPointsCount(3)"));
+  EXPECT_EQ(Eval("__get_typeex(own)"), "k47.CProfile owned");
+  EXPECT_EQ(Eval("own.GetPointsCount()"), "3");
+  EXPECT_EQ(Eval("own.GetStepType()"), "-1");
+  EXPECT_EQ(m_Manager.EnumProfiles(), 0u) << "a script's profile is no part of the manager";
+  m_Lua.Run("own = nil");
+  lua_gc(m_Lua.GetState(), LUA_GCCOLLECT, 0);
+  EXPECT_TRUE(m_Lua.m_Errors.empty()) << LastError();
+}
+
+TEST_F(ProfilesLuaBindTest, EveryStateReachesTheSameManager) {
+  CRecordingLua other("level");
+  Bind(other);
+  m_Manager.CreateProfile(u"a", false);
+  m_Manager.CreateProfile(u"b", false);
+  ASSERT_TRUE(other.Run("k47.g_ProfileManager.Instance().SetCurrentProfile(1)"));
+  ASSERT_TRUE(other.Run("k47.g_ProfileManager.Instance().GetCurrentProfile().SetHintsCount(9)"));
+  EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetProfile(1).GetHintsCount()"), "9");
+  EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetCurrentProfile() ~= nil"), "true");
+}
