@@ -39,8 +39,6 @@ class CRecordTable {
   // -1 for an empty table.
   int GetLowestScore() const;
 
-  const std::u16string& GetDefaultName() const { return m_DefaultName; }
-
  private:
   int m_LastRecordPos = -1;
   RecordsT m_Records;

@@ -183,34 +183,16 @@ TEST_F(GameOptionsTest, ChangesReachTheFileOnlyAfterUpdateLocalSettingsAndCanBeU
 }
 
 TEST_F(GameOptionsTest, DamagedFilesGiveTheDefaultsAndOneLogLine) {
-  const std::string whole = kOptionsWithDuplicates;
-  struct Case {
-    const char* name;
-    std::string content;
-  };
-  const Case cases[] = {
-      {"cut short", whole.substr(0, whole.find("<profile_options guid='a1'"))},
-      {"empty", ""},
-      {"not XML", "sound_volume=10\n"},
-      {"missing", std::string()},
-  };
-  for (const Case& c : cases) {
-    if (std::string(c.name) == "missing") {
-      std::remove((SavesPath() + "/options.xml").c_str());
-    } else {
-      WriteSaved("options.xml", c.content);
-    }
+  for (const DamagedFile& form : DamagedForms(kOptionsWithDuplicates, "<profile_options guid='a1'")) {
+    PutSaved("options.xml", form);
     k47test::LogCapture log;
     CGameOptions options;
     LoadOptions(options);
-    EXPECT_TRUE(options.GetProfilesOptions().empty()) << c.name;
-    EXPECT_FALSE(options.GetFullScreenMode()) << c.name;
+    EXPECT_TRUE(options.GetProfilesOptions().empty()) << form.name;
+    EXPECT_FALSE(options.GetFullScreenMode()) << form.name;
     options.SetCurrentProfile("b2");
-    ExpectCurrent(options, {c.name, 70, 60.5f, 50, 0.25f, 1});
-    const std::string text = log.Text();
-    const std::size_t first = text.find("[core][3]: CSettings::LoadXml failed on file " + SavesPath() + "/options.xml");
-    EXPECT_NE(first, std::string::npos) << c.name << "\n" << text;
-    EXPECT_EQ(text.find("[core]", first + 1), std::string::npos) << c.name << ": one line\n" << text;
+    ExpectCurrent(options, {form.name, 70, 60.5f, 50, 0.25f, 1});
+    ExpectOneLoadFailureLine(log, "options.xml", form.name);
   }
 }
 

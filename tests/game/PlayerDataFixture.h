@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
@@ -56,6 +58,31 @@ class PlayerDataTest : public ::testing::Test {
   void WriteSaved(const std::string& _name, const std::string& _content) const {
     WriteFile(SavesPath() + "/" + _name, _content);
   }
+  // The damaged forms of a player file that every loader must survive.
+  struct DamagedFile {
+    const char* name;
+    std::string content;
+    bool present;
+  };
+  static std::vector<DamagedFile> DamagedForms(const std::string& _whole, const std::string& _cutBefore) {
+    return {{"cut short", _whole.substr(0, _whole.find(_cutBefore)), true},
+            {"cut inside the root's end tag", _whole.substr(0, _whole.size() - 4), true},
+            {"empty", "", true},
+            {"not XML", "\x89PNG\r\n", true},
+            {"missing", "", false}};
+  }
+  void PutSaved(const std::string& _name, const DamagedFile& _form) const {
+    std::remove((SavesPath() + "/" + _name).c_str());
+    if (_form.present) WriteSaved(_name, _form.content);
+  }
+  // The loader's one line about the file, and no other line on its channel.
+  void ExpectOneLoadFailureLine(const LogCapture& _log, const std::string& _name, const char* _case) const {
+    const std::string text = _log.Text();
+    const std::size_t at = text.find("[core][3]: CSettings::LoadXml failed on file " + SavesPath() + "/" + _name);
+    EXPECT_NE(at, std::string::npos) << _case << "\n" << text;
+    EXPECT_EQ(text.find("[core]", at + 1), std::string::npos) << _case << ": one line\n" << text;
+  }
+
   // The permission bits of a file or folder; 0 when it does not exist.
   static unsigned Mode(const std::string& _path) {
     struct stat info {};

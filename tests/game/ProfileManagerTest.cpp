@@ -229,31 +229,15 @@ TEST_F(ProfileManagerTest, DamagedFilesGiveNoProfilesAndOneLogLine) {
   const std::string whole =
       "<?xml version='1.0' encoding='UTF-8'?>\n<Profiles current_profile_name='a'>\n"
       " <profile name='a' guid='1'/>\n <profile name='b' guid='2'/>\n</Profiles>\n";
-  struct Case {
-    const char* name;
-    std::string content;
-    bool write;
-  };
-  const Case cases[] = {
-      {"cut short", whole.substr(0, whole.find("<profile name='b'")), true},
-      {"cut inside the root's end tag", whole.substr(0, whole.size() - 4), true},
-      {"empty", "", true},
-      {"not XML", "\x89PNG\r\n", true},
-      {"missing", "", false},
-  };
-  for (const Case& c : cases) {
-    std::remove((SavesPath() + "/saves.xml").c_str());
-    if (c.write) WriteSaved("saves.xml", c.content);
+  for (const DamagedFile& form : DamagedForms(whole, "<profile name='b'")) {
+    PutSaved("saves.xml", form);
     k47test::LogCapture log;
     CProfileManager manager(m_Options);
     manager.SetSavesFolder(Saves());
     manager.Load();
-    EXPECT_EQ(manager.EnumProfiles(), 0u) << c.name;
-    EXPECT_EQ(manager.GetCurrentProfile(), nullptr) << c.name;
-    const std::string text = log.Text();
-    const std::size_t at = text.find("[core][3]: CSettings::LoadXml failed on file " + SavesPath() + "/saves.xml");
-    EXPECT_NE(at, std::string::npos) << c.name << "\n" << text;
-    EXPECT_EQ(text.find("[core]", at + 1), std::string::npos) << c.name << "\n" << text;
+    EXPECT_EQ(manager.EnumProfiles(), 0u) << form.name;
+    EXPECT_EQ(manager.GetCurrentProfile(), nullptr) << form.name;
+    ExpectOneLoadFailureLine(log, "saves.xml", form.name);
   }
 }
 

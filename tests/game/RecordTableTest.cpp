@@ -171,20 +171,14 @@ TEST_F(RecordTableTest, DamagedFilesGiveThePlaceholdersAndOneLogLine) {
   const std::string whole =
       "<?xml version='1.0' encoding='UTF-8'?>\n<Records last_record_num='2'>\n"
       "<record name='a' score='9' game_guid='1'/>\n<record name='b' score='8' game_guid='2'/>\n</Records>\n";
-  const char* names[] = {"cut short", "empty", "not XML", "missing"};
-  const std::string contents[] = {whole.substr(0, whole.find("<record name='b'")), "", "records: a 9, b 8", ""};
-  for (int i = 0; i < 4; ++i) {
-    std::remove((SavesPath() + "/records.xml").c_str());
-    if (i < 3) WriteSaved("records.xml", contents[i]);
+  for (const DamagedFile& form : DamagedForms(whole, "<record name='b'")) {
+    PutSaved("records.xml", form);
     k47test::LogCapture log;
     CRecordTable table;
     table.SetSavesFolder(Saves());
     table.Load();
-    EXPECT_EQ(Listing(table), Placeholders(10)) << names[i];
-    EXPECT_EQ(table.GetLastRecordPos(), -1) << names[i];
-    const std::string text = log.Text();
-    const std::size_t at = text.find("[core][3]: CSettings::LoadXml failed on file " + SavesPath() + "/records.xml");
-    EXPECT_NE(at, std::string::npos) << names[i];
-    EXPECT_EQ(text.find("[core]", at + 1), std::string::npos) << names[i];
+    EXPECT_EQ(Listing(table), Placeholders(10)) << form.name;
+    EXPECT_EQ(table.GetLastRecordPos(), -1) << form.name;
+    ExpectOneLoadFailureLine(log, "records.xml", form.name);
   }
 }
