@@ -49,8 +49,8 @@ struct SavesFixture {
 };
 
 SavesFixture& Fixture() {
-  static SavesFixture* fixture = new SavesFixture();
-  return *fixture;
+  static SavesFixture fixture;  // removes its folder at exit
+  return fixture;
 }
 
 // The baseline: the same bytes written in place with stdio, as a program without crash
@@ -63,6 +63,7 @@ void BM_SavesBareFwrite(benchmark::State& _state) {
     std::fclose(out);
   }
   _state.SetBytesProcessed(_state.iterations() * static_cast<int64_t>(f.bytes.size()));
+  _state.counters["file_bytes"] = static_cast<double>(f.bytes.size());
 }
 BENCHMARK(BM_SavesBareFwrite)->Unit(benchmark::kMicrosecond);
 
