@@ -49,6 +49,12 @@ const CSettingsGroup& CSettingsGroup::Empty() {
   return *empty;
 }
 
+CSettingsGroup::~CSettingsGroup() {
+  // Scripts may hold a child longer than its parent lives.
+  for (const SettingsGroupPtrT& child : m_Children)
+    if (child->m_Parent == this) child->m_Parent = nullptr;
+}
+
 void CSettingsGroup::AddChild(const SettingsGroupPtrT& _child, const CSettingsKey& _name) {
   if (!_child) return;
   _child->m_Parent = this;
@@ -196,13 +202,16 @@ const char* CSettingsGroup::GetAttribute(u32 _index) const {
 }
 
 void CSettingsGroup::CopyTo(CSettingsGroup& _target) const {
+  // The target may be this group or one below it, whose child lists grow during the copy.
+  const std::vector<SettingsGroupPtrT> children = m_Children;
+  const auto namedChildren = m_NamedChildren;
   _target.m_Id = m_Id;
   _target.m_Attributes = m_Attributes;
-  for (const SettingsGroupPtrT& child : m_Children) {
+  for (const SettingsGroupPtrT& child : children) {
     SettingsGroupPtrT copy(new CSettingsGroup());
     child->CopyTo(*copy);
     misc::InternedString name;
-    for (const auto& named : m_NamedChildren) {
+    for (const auto& named : namedChildren) {
       if (named.second == child) {
         name = named.first;
         break;

@@ -42,6 +42,7 @@ class CSettingsGroup {
   explicit CSettingsGroup(const CSettingsKey& _id) : m_Id(_id.Get()) {}
   CSettingsGroup(const CSettingsGroup&) = delete;
   CSettingsGroup& operator=(const CSettingsGroup&) = delete;
+  ~CSettingsGroup();
 
   // The group every non-pointer getter returns when nothing is found, so calls can be chained.
   static const CSettingsGroup& Empty();

@@ -195,6 +195,24 @@ void CTextureManager::Evict() {
   }
 }
 
+void CTextureManager::ReleaseUnusedSurfaces() {
+  // The preload list holds plain pointers: what is about to be destroyed leaves it first.
+  if (m_Preload) {
+    std::vector<CSurface*>& list = m_Preload->surfaces;
+    u32 kept = 0;
+    u32 current = 0;
+    for (u32 i = 0; i < list.size(); ++i) {
+      if (graphics::CTextureManagerSurfacesPool::IsUnused(*list[i])) continue;
+      if (i < m_Preload->current_surface) ++current;
+      list[kept++] = list[i];
+    }
+    list.resize(kept);
+    m_Preload->current_surface = current;
+    if (current >= kept) m_Preload.reset();
+  }
+  m_Pool->RemoveUnused();
+}
+
 void CTextureManager::PreloadSurfacesByPrefix(const char* _prefix) {
   StopSurfacesPreloading();
   if (!_prefix) return;

@@ -47,7 +47,7 @@ class CTextureManager {
   void ReleaseDefaultPoolSurfaces() { m_Pool->ReleaseRenderTargets(); }
   void UnloadAllOnDemandSurfaces() { m_Pool->UnloadAllOnDemand(); }
   void ReloadAllSurfaces() { m_Pool->ReloadAll(); }
-  void ReleaseUnusedSurfaces() { m_Pool->RemoveUnused(); }
+  void ReleaseUnusedSurfaces();
   graphics::CSurface* FindSurfaceByDeviceTexture(const graphics::CDeviceTexture* _texture) {
     return m_Pool->FindByDeviceTexture(_texture);
   }

@@ -94,15 +94,22 @@ void CGroupTimer::Pause(bool _pause) { ChangePauseCount(m_PauseCount, _pause); }
 
 void CGroupTimer::SetK(float _k) { m_K = ToFactor(_k); }
 
-CGroupTimer* CGroupTimer::Clone(CGroupTimer* _parent) const {
+CGroupTimer* CGroupTimer::Clone(CGroupTimer* _parent) const { return CloneSkipping(_parent, nullptr); }
+
+CGroupTimer* CGroupTimer::CloneSkipping(CGroupTimer* _parent, const CGroupTimer* _skip) const {
   VQ_ASSERT_TEXT(m_Id.empty() && "Timer with non-empty Id is not copyable!",
                  "m_Id.empty() && \"Timer with non-empty Id is not copyable!\"");
   // Taken before the copy exists: a copy placed inside this group must not be copied again.
   const std::vector<CTimer*> timers(m_ChildTimers.begin(), m_ChildTimers.end());
   const std::vector<CGroupTimer*> groups(m_ChildGroups.begin(), m_ChildGroups.end());
   CGroupTimer* copy = m_Manager->AttachGroupTimer(Id(), _parent ? _parent : m_Parent);
+  // A copy placed under one of this group's descendants joins the subtree being copied; it is
+  // the only newcomer there (everything else is created under it), so leaving it out copies
+  // the subtree as it stood and ends.
+  const CGroupTimer* skip = _skip ? _skip : copy;
   for (CTimer* timer : timers) timer->Clone(copy);
-  for (CGroupTimer* group : groups) group->Clone(copy);
+  for (CGroupTimer* group : groups)
+    if (group != skip) group->CloneSkipping(copy, skip);
   copy->m_PauseCount = m_PauseCount;
   copy->m_Time = m_Time;
   copy->m_FrameDelta = m_FrameDelta;

@@ -74,6 +74,8 @@ class CGroupTimer {
   CGroupTimer* Clone(CGroupTimer* _parent) const;
   void SetParent(CGroupTimer* _parent);
   CGroupTimer* GetParent() const { return m_Parent; }
+  // Whether this group is _group or lies below it.
+  bool IsInSubtreeOf(const CGroupTimer* _group) const;
   const Id& GetId() const { return m_Id; }
   const std::set<CGroupTimer*>& GetChildGroups() const { return m_ChildGroups; }
   const std::set<CTimer*>& GetChildTimers() const { return m_ChildTimers; }
@@ -87,7 +89,7 @@ class CGroupTimer {
   CGroupTimer(CTimeManager* _manager, const Id& _id) : m_Id(_id), m_Manager(_manager) {}
   ~CGroupTimer() = default;
   void Tick(int _step);
-  bool IsInSubtreeOf(const CGroupTimer* _group) const;
+  CGroupTimer* CloneSkipping(CGroupTimer* _parent, const CGroupTimer* _skip) const;
 
   Id m_Id;
   std::set<CGroupTimer*> m_ChildGroups;

@@ -45,6 +45,8 @@ CGroupTimerWrapper& CGroupTimerWrapper::operator=(CGroupTimerWrapper&& _other) n
 void CGroupTimerWrapper::Reset(CGroupTimer* _group) {
   if (_group == m_Group) return;
   if (CGroupTimer* old = m_Group) {
+    // A group inside the held one goes with it: there is nothing left to hold.
+    if (_group && _group->IsInSubtreeOf(old)) _group = nullptr;
     m_Group = nullptr;
     old->m_Owner = nullptr;
     old->m_Manager->RemoveGroupTimer(old);

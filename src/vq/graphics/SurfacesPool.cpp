@@ -63,7 +63,7 @@ void CTextureManagerSurfacesPool::UnloadAllOnDemand() {
 }
 
 void CTextureManagerSurfacesPool::RemoveUnused() {
-  m_Surfaces.remove_if([](const CSurface& _s) { return _s.RefCount == 0; });
+  m_Surfaces.remove_if(&IsUnused);
 }
 
 CSurface* CTextureManagerSurfacesPool::FindByDeviceTexture(const CDeviceTexture* _texture) {

@@ -21,6 +21,7 @@ class CTextureManagerSurfacesPool {
   void UnloadAllOnDemand();
   // Destroys every surface no texture holds.
   void RemoveUnused();
+  static bool IsUnused(const CSurface& _surface) { return _surface.GetRefCount() == 0; }
 
   CSurface* FindByDeviceTexture(const CDeviceTexture* _texture);
   CSurface* FindByFileName(const char* _name);

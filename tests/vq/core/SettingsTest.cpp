@@ -76,6 +76,36 @@ TEST(SettingsTree, SiblingsChildrenAndCopies) {
   EXPECT_EQ(mutableRoot.GetChildRef("x"), nullptr);
 }
 
+TEST(SettingsTree, CopyIntoItselfOrItsOwnChildCopiesTheTreeAsItStood) {
+  const SettingsGroupPtrT root = Load("<r k='v'><a/><named_object name='n'><b/></named_object><c/></r>");
+  CSettingsGroup& r = *root->GetChildRef("r");
+  r.CopyTo(r);
+  EXPECT_EQ(r.EnumChildren(), 6u);
+  EXPECT_EQ(r.EnumChildren("b"), 2u);
+  EXPECT_EQ(r.GetValue("k"), "v");
+
+  const SettingsGroupPtrT small = Load("<s><a/><b/></s>");
+  CSettingsGroup& s = *small->GetChildRef("s");
+  CSettingsGroup& a = *s.GetChildRef("a");
+  s.CopyTo(a);
+  EXPECT_EQ(std::string(a.GetId().c_str()), "s");
+  EXPECT_EQ(a.EnumChildren(), 2u);
+  EXPECT_EQ(a.GetFirstChild().EnumChildren(), 0u);
+  EXPECT_EQ(s.EnumChildren(), 2u);
+}
+
+TEST(SettingsTree, ChildHeldPastItsParentHasNoParent) {
+  SettingsGroupPtrT child = Group("child");
+  {
+    SettingsGroupPtrT parent = Group("parent");
+    parent->AddChild(child);
+    parent->AddChild(Group("next"));
+    EXPECT_EQ(std::string(child->GetNextSibling().GetId().c_str()), "next");
+  }
+  EXPECT_EQ(child->GetParent(), nullptr);
+  EXPECT_EQ(&child->GetNextSibling(), &CSettingsGroup::Empty());
+}
+
 TEST(SettingsTree, TypedGettersReadTextsAndSurviveBadNumbers) {
   k47test::LogCapture log;
   const SettingsGroupPtrT root = Load(

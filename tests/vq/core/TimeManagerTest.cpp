@@ -188,6 +188,41 @@ TEST_F(TimeManagerTest, ClonesCopyStateAndSubtrees) {
   EXPECT_EQ(manager.GetTimer("unique"), named);
 }
 
+TEST_F(TimeManagerTest, CloneIntoOwnDescendantCopiesTheSubtreeAsItStood) {
+  CGroupTimer* group = manager.AttachGroupTimer("", nullptr);
+  CGroupTimer* child = group->AttachGroupTimer("");
+  CGroupTimer* grandchild = child->AttachGroupTimer("");
+  grandchild->AttachTimer()->SetTime(7);
+  group->AttachTimer();
+
+  CGroupTimer* copy = group->Clone(grandchild);
+  ASSERT_EQ(copy->GetParent(), grandchild);
+  EXPECT_EQ(copy->GetChildTimers().size(), 1u);
+  ASSERT_EQ(copy->GetChildGroups().size(), 1u);
+  const CGroupTimer* copiedChild = *copy->GetChildGroups().begin();
+  ASSERT_EQ(copiedChild->GetChildGroups().size(), 1u);
+  const CGroupTimer* copiedGrandchild = *copiedChild->GetChildGroups().begin();
+  // The copy that was placed in the grandchild is not part of what was copied.
+  EXPECT_TRUE(copiedGrandchild->GetChildGroups().empty());
+  ASSERT_EQ(copiedGrandchild->GetChildTimers().size(), 1u);
+  EXPECT_EQ((*copiedGrandchild->GetChildTimers().begin())->GetTime(), 7);
+  EXPECT_EQ(grandchild->GetChildGroups().size(), 1u);
+}
+
+TEST_F(TimeManagerTest, GroupHandleResetToAGroupInsideTheHeldOneHoldsNull) {
+  CGroupTimerWrapper handle(manager.AttachGroupTimer("", nullptr));
+  CGroupTimer* held = handle.Get();
+  CGroupTimer* inner = held->AttachGroupTimer("")->AttachGroupTimer("");
+  handle.Reset(inner);  // removing the held group removes the inner one too
+  EXPECT_EQ(handle.Get(), nullptr);
+  EXPECT_FALSE(manager.HoldsGroup(held));
+  EXPECT_FALSE(manager.HoldsGroup(inner));
+
+  CGroupTimer* outside = manager.AttachGroupTimer("", nullptr);
+  handle.Reset(outside);
+  EXPECT_EQ(handle.Get(), outside);
+}
+
 TEST_F(TimeManagerTest, SetParentMovesBetweenGroupsAndRefusesCycles) {
   CGroupTimer* a = manager.AttachGroupTimer("", nullptr);
   CGroupTimer* b = a->AttachGroupTimer("");

@@ -24,10 +24,11 @@ TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget
   k47test::WriteFile(gfx + "/blue.pvrlzo",
                      k47test::MakePvrLzo(k47test::MakePvr(5, 2, 2, std::string("\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xFF", 16))));
   k47test::WriteFile(gfx + "/third.png", k47test::SolidPng(2, 2, 0, 255, 0));
+  k47test::WriteFile(gfx + "/unused.png", k47test::SolidPng(2, 2, 0, 0, 255));
   k47test::WriteFile(dir.File("resources.xml"),
                      "<?xml version=\"1.0\"?>\n<resources><surfaces>"
                      "<surface path='" + gfx + "/red.png'/><surface path='" + gfx + "/blue.pvrlzo'/>"
-                     "<surface path='" + gfx + "/third.png'/></surfaces>"
+                     "<surface path='" + gfx + "/third.png'/><surface path='" + gfx + "/unused.png'/></surfaces>"
                      "<group id='g' flags='load_on_demand'><image id='red' path='" + gfx + "/red.png' "
                      "anim_type='loop' cols='2' rows='1' frame_delay='100'/>"
                      "<image id='blue' path='" + gfx + "/blue.pvrlzo'/><image id='third' path='" + gfx + "/third.png'/>"
@@ -42,7 +43,7 @@ TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget
   manager.SetAllOnDemand(true);
   manager.CreateTextureInfo(&loader);
   EXPECT_TRUE(log.Contains("[texman][0]: Texture information created in ")) << log.Text();
-  EXPECT_EQ(manager.GetSurfacesCount(), surfacesBefore + 3);
+  EXPECT_EQ(manager.GetSurfacesCount(), surfacesBefore + 4);
 
   for (const char* id : {"", "green", "re"}) EXPECT_EQ(manager.GetItem(id), nullptr) << id;
   EXPECT_EQ(manager.GetItem(nullptr), nullptr);
@@ -81,6 +82,18 @@ TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget
   manager.PreloadSurfacesByPrefix(gfx.c_str());
   manager.StopSurfacesPreloading();
   EXPECT_FALSE(manager.IsPreloading());
+
+  // The surface no texture holds is destroyed while preloading still lists it.
+  manager.UnloadAllOnDemandSurfaces();
+  manager.PreloadSurfacesByPrefix(gfx.c_str());
+  manager.ReleaseUnusedSurfaces();
+  EXPECT_EQ(manager.GetSurfacesCount(), surfacesBefore + 3);
+  EXPECT_EQ(manager.GetPool().FindByFileName((gfx + "/unused.png").c_str()), nullptr);
+  ASSERT_TRUE(manager.IsPreloading());
+  manager.Update();
+  manager.Update();
+  EXPECT_FALSE(manager.IsPreloading());
+  EXPECT_TRUE(red->GetSurface()->IsValid());
   manager.SetRealClock([] { return core::CTimeManager::Instance()->GetRealTime(); });
   manager.ReleaseAllSurfaces();
 }
