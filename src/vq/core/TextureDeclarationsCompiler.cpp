@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ struct PartSlot {
 struct TextureInProgress {
   Loader::TextureDesc desc{};
   std::vector<PartSlot> parts;
-  std::vector<s16> delays;
+  std::vector<s32> delays;  // as declared: fitted to 16 bits when the image ends
   std::vector<s8> map;
   bool hasSurface = false;
   u32 surfaceIndex = 0;
@@ -108,6 +109,16 @@ u32 GroupOffset(const Context& _ctx, u32 _index) {
   return SurfaceOffset(u32(_ctx.surfaces.size())) + _index * sizeof(Loader::GroupRecord);
 }
 
+// Delays and the animation time are 16-bit fields of the block: a value beyond them is held
+// at the nearest limit and reported, rather than wrapping into a negative time.
+s16 FitTime(s32 _ms, const char* _what, const Desc& _desc) {
+  const s32 fitted = std::clamp<s32>(_ms, std::numeric_limits<s16>::min(), std::numeric_limits<s16>::max());
+  if (fitted != _ms)
+    VQ_LOG("texman", diag::LogError, "Texture declarations: %s of \"%s\" is %i ms, %i ms used", _what,
+           _desc.id.c_str(), _ms, fitted);
+  return s16(fitted);
+}
+
 float Ratio(s32 _a, u32 _b) { return _b ? float(_a) / float(_b) : 0.0f; }
 
 template <class S>
@@ -169,10 +180,11 @@ void OnAttribute(void* _user, misc::XmlElementInfo* _stack, int _depth, misc::Xm
   Context& ctx = *static_cast<Context*>(_user);
   const misc::XmlElementInfo& e = _stack[_depth];
   const std::string name = Slice(_name.data, _name.size);
-  const std::string value =
-      Slice(_value.data, _value.size < CTextureDeclarationsCompiler::MaximumAttributeLength
-                             ? _value.size
-                             : CTextureDeclarationsCompiler::MaximumAttributeLength);
+  const std::size_t limit = CTextureDeclarationsCompiler::MaximumAttributeLength;
+  if (_value.size > limit)
+    VQ_LOG("texman", diag::LogError, "Texture declarations: value of %s of <%s> has %u characters, cut to %u",
+           name.c_str(), Slice(e.name, e.nameLength).c_str(), u64(_value.size), u64(limit));
+  const std::string value = Slice(_value.data, _value.size < limit ? _value.size : limit);
   if (NameIs(e, "surface") && ctx.inSurface) {
     Loader::SurfaceRecord& s = ctx.surfaces.back();
     if (name == "path") {
@@ -228,8 +240,7 @@ void OnAttribute(void* _user, misc::XmlElementInfo* _stack, int _depth, misc::Xm
       if (name == "frame_map") {
         t.map.assign(list.begin(), list.end());
       } else {
-        t.delays.clear();
-        for (s32 v : list) t.delays.push_back(s16(v));
+        t.delays = std::move(list);
       }
     }
   } else if (NameIs(e, "part") && ctx.inPart && ctx.texture) {
@@ -319,8 +330,10 @@ void FinishImage(Context& _ctx) {
                                Ratio(c * s32(frameW) + s32(frameW), surfaceW),
                                Ratio(r * s32(frameH) + s32(frameH), surfaceH)});
       }
+    std::vector<s16> declared;
+    for (s32 delay : t.delays) declared.push_back(FitTime(delay, "a frame delay", d));
     for (u32 i = 0; i < n; ++i)
-      delays.push_back(i < t.delays.size() ? t.delays[i] : (t.delays.empty() ? s16(0) : t.delays.back()));
+      delays.push_back(i < declared.size() ? declared[i] : (declared.empty() ? s16(0) : declared.back()));
     map = t.map.empty() ? MakePlayOrder(d.anim_type, n) : t.map;
     if (map.size() > Desc::MaximumFrames) map.resize(Desc::MaximumFrames);
   }
@@ -340,7 +353,7 @@ void FinishImage(Context& _ctx) {
     VQ_ASSERT_TEXT(known, "ptr->frame_map[i] < ptr->frame_delays_count");
     if (known) animTime += delays[u32(frame)];
   }
-  d.anim_time = s16(animTime);
+  d.anim_time = FitTime(animTime, "the animation time", d);
   d.parts_amount = u16(rects.size());
   std::vector<u8> block(Desc::BlockSize(d.parts_amount));
   std::memcpy(block.data(), &d, sizeof(d));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,14 @@ std::vector<std::u16string> SplitAtSpaces(const std::u16string& _text) {
 }
 
 }  // namespace
+
+s32 FontParseContext::Clamped(const char* _attribute, double _value) const {
+  if (_value >= std::numeric_limits<s32>::min() && _value <= std::numeric_limits<s32>::max()) return s32(_value);
+  const s32 clamped = std::isnan(_value) ? 0 : _value < 0 ? std::numeric_limits<s32>::min() : std::numeric_limits<s32>::max();
+  VQ_LOG("font", vq::diag::LogWarning, "Font '%s': %s %.0f is out of range, %i used", m_FontId, _attribute, _value,
+         clamped);
+  return clamped;
+}
 
 FontParseContext::FontParseContext(FontBuild& _font, std::string _fontId)
     : m_Font(_font), m_FontId(std::move(_fontId)) {}
@@ -74,7 +83,7 @@ void FontParseContext::OnCharAttribute(std::string_view _name, std::string_view 
     m_Font.HasRects = true;
   } else if (MatchesKeyword(_name, "Width")) {
     const std::string text(_value);
-    m_Char.Advance = u32(s64(std::trunc(std::strtod(text.c_str(), nullptr))));
+    m_Char.Advance = u32(Clamped("Width", std::trunc(std::strtod(text.c_str(), nullptr))));
   } else if (MatchesKeyword(_name, "Code")) {
     const std::u16string code = vq::misc::Utf8ToUtf16(_value);
     m_Code = code.empty() ? 0 : u16(code[0]);
@@ -90,9 +99,10 @@ void FontParseContext::OnFontAttribute(std::string_view _name, std::string_view 
     m_Font.PaddingRight = v[2];
     m_Font.PaddingBottom = v[3];
   } else if (MatchesKeyword(_name, "PixHeight")) {
-    m_Font.PixHeight = TextToLong(_value) - m_Font.PaddingTop - m_Font.PaddingBottom;
+    m_Font.PixHeight =
+        Clamped("PixHeight", double(s64(TextToLong(_value)) - m_Font.PaddingTop - m_Font.PaddingBottom));
   } else if (MatchesKeyword(_name, "Baseline")) {
-    m_Font.Baseline = m_Font.PixHeight - TextToLong(_value);
+    m_Font.Baseline = Clamped("Baseline", double(s64(m_Font.PixHeight) - TextToLong(_value)));
   } else if (MatchesKeyword(_name, "Space")) {
     m_Font.Space = TextToLong(_value);
   } else if (MatchesKeyword(_name, "SymbolGap")) {

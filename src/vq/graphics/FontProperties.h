@@ -25,6 +25,8 @@ class FontParseContext {
   enum class Element { Other, Char, Font };
   void OnCharAttribute(std::string_view _name, std::string_view _value);
   void OnFontAttribute(std::string_view _name, std::string_view _value);
+  // Metrics are 32-bit: a value past that range is logged and held at its edge.
+  s32 Clamped(const char* _attribute, double _value) const;
 
   FontBuild& m_Font;
   std::string m_FontId;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "support/TestSupport.h"
 #include "vq/graphics/FontManager.h"
@@ -253,4 +254,40 @@ TEST(FontProperties, OversizedValuesAreRefusedWithoutOverrun) {
   EXPECT_EQ(build.SymbolGap, 2);
   EXPECT_EQ(build.Glyphs.at(u'a').Advance, 0u);
   EXPECT_TRUE(log.Contains("[font][2]: Font 'big': attribute value of 40000 bytes ignored"));
+}
+
+TEST(FontProperties, MetricsPastThe32BitRangeAreHeldAtTheEdgeAndLogged) {
+  const vq::s32 max = std::numeric_limits<vq::s32>::max();
+  const vq::s32 min = std::numeric_limits<vq::s32>::min();
+  const struct {
+    const char* font;
+    const char* width;
+    vq::s32 pixHeight;
+    vq::s32 baseline;
+    vq::u32 advance;
+    const char* line;
+  } cases[] = {
+      {"Padding='0 -5 0 0' PixHeight='2147483647'", "1", max, 0, 1u,
+       "Font 'f': PixHeight 2147483652 is out of range, 2147483647 used"},
+      {"Padding='0 1 0 1' PixHeight='-2147483648'", "1", min, 0, 1u,
+       "Font 'f': PixHeight -2147483650 is out of range, -2147483648 used"},
+      {"PixHeight='-2147483648' Baseline='1'", "1", min, min, 1u,
+       "Font 'f': Baseline -2147483649 is out of range, -2147483648 used"},
+      {"PixHeight='10' Baseline='-2147483647'", "1", 10, max, 1u,
+       "Font 'f': Baseline 2147483657 is out of range, 2147483647 used"},
+      {"PixHeight='10'", "1e30", 10, 0, vq::u32(max), "Font 'f': Width 1000000000000000019884624838656 is out of range"},
+      {"PixHeight='10'", "-1e30", 10, 0, vq::u32(min), "Font 'f': Width -1000000000000000019884624838656 is out of range"},
+      {"PixHeight='10'", "nan", 10, 0, 0u, "Font 'f': Width nan is out of range, 0 used"},
+  };
+  for (const auto& c : cases) {
+    k47test::LogCapture log;
+    const std::string xml = std::string("<?xml version=\"1.0\"?><F><Font ") + c.font + "/><Char Code='a' Width='" +
+                            c.width + "'/></F>";
+    vq::core::FontBuild build;
+    ASSERT_TRUE(vq::core::ReadFontProperties(xml.data(), xml.size(), build, "f"));
+    EXPECT_EQ(build.PixHeight, c.pixHeight) << c.font;
+    EXPECT_EQ(build.Baseline, c.baseline) << c.font;
+    EXPECT_EQ(build.Glyphs.at(u'a').Advance, c.advance) << c.width;
+    EXPECT_TRUE(log.Contains(std::string("[font][2]: ") + c.line)) << log.Text();
+  }
 }

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "vq/core/TextureDeclarationsCompiler.h"
 #include "vq/core/TextureDeclarationsLoader.h"
+#include "vq/graphics/Texture.h"
 
 using vq::s16;
 using vq::s8;
@@ -225,6 +226,46 @@ TEST(TextureDeclarations, BeyondTheLimitsIsLoggedAndLeftOut) {
   EXPECT_TRUE(log.Contains("more than 32")) << log.Text();
   ASSERT_NE(compiled.Get("z"), nullptr);
   EXPECT_EQ(compiled.Get("z")->width, 40);
+}
+
+TEST(TextureDeclarations, TimesBeyond16BitsAreHeldAtTheLimitAndLogged) {
+  const struct {
+    const char* attributes;
+    int firstDelay;
+    int animTime;
+    const char* line;
+  } cases[] = {
+      {"cols='8' rows='4' frame_delay='1100'", 1100, 32767, "the animation time of \"t\" is 35200 ms, 32767 ms used"},
+      {"cols='2' rows='1' frame_delay='40000, 10'", 32767, 32767, "a frame delay of \"t\" is 40000 ms, 32767 ms used"},
+      {"cols='2' rows='1' frame_delay='-40000, 10'", -32768, -32758, "a frame delay of \"t\" is -40000 ms, -32768 ms used"},
+  };
+  for (const auto& c : cases) {
+    k47test::LogCapture log;
+    const Compiled compiled(Xml(kSurfaces + "<group id='g'><image id='t' path='gfx/grid.png' anim_type='loop' " +
+                                c.attributes + "/></group>"));
+    const Desc* d = compiled.Get("t");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->frame_delays[0], c.firstDelay) << c.attributes;
+    EXPECT_EQ(d->anim_time, c.animTime) << c.attributes;
+    EXPECT_TRUE(log.Contains(std::string("[texman][3]: Texture declarations: ") + c.line)) << log.Text();
+  }
+  // The long animation starts on its first frame instead of standing on its last.
+  const Compiled compiled(Xml(kSurfaces + "<group id='g'><image id='t' path='gfx/grid.png' anim_type='loop' "
+                                          "cols='8' rows='4' frame_delay='1100'/></group>"));
+  vq::graphics::CTexture texture;
+  texture.SetDeclaredData(compiled.Get("t"));
+  EXPECT_EQ(texture.GetFrameByTime(0), 0);
+  EXPECT_EQ(texture.GetFrameByTime(2250), 2);
+}
+
+TEST(TextureDeclarations, OverlongValueIsCutAndLogged) {
+  k47test::LogCapture log;
+  const std::string flags = std::string(1100, ' ') + "load_on_demand";
+  const Compiled compiled(Xml(kSurfaces + "<group id='g' flags='" + flags + "'><image id='t' path='gfx/b.png'/></group>"));
+  ASSERT_NE(compiled.Get("t"), nullptr);
+  EXPECT_EQ(compiled.Get("t")->flags, 0u);  // the keyword lay past the cut
+  EXPECT_TRUE(log.Contains("[texman][3]: Texture declarations: value of flags of <group> has 1114 characters, cut to 1023"))
+      << log.Text();
 }
 
 TEST(TextureDeclarations, ImageOfAnUndeclaredSurfaceIsReportedAndHasNoSurface) {
