@@ -208,7 +208,10 @@ std::basic_string<CharT> FormatImpl(std::basic_string_view<CharT> _format, const
       } else break;
     }
     if (j >= n) break;  // a dangling '%' prints nothing
-    spec.conversion = static_cast<char>(_format[j]);
+    // Only an ASCII letter converts: cutting a wide letter to its low byte would turn some
+    // (U+0173 to 's', U+0164 to 'd') into conversions that consume arguments.
+    const auto letter = static_cast<std::make_unsigned_t<CharT>>(_format[j]);
+    spec.conversion = letter < 0x80 ? static_cast<char>(letter) : '\0';
     i = j;
     const FormatArg* arg = next < _count ? &_args[next] : nullptr;
     switch (spec.conversion) {

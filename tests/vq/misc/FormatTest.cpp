@@ -26,6 +26,15 @@ TEST(Format, WideFormatTreatsPercentSAsWide) {
   EXPECT_EQ(FormatW(u"%c", char16_t(u'я')), u"я");
 }
 
+TEST(Format, LetterOutsideAsciiIsNeverAConversion) {
+  // Each of these letters has the low byte of a conversion letter.
+  for (const char16_t letter : {u'\u0173', u'\u0164', u'\u0169', u'\u0178', u'\u0166'}) {
+    const std::u16string format = std::u16string(u"%") + letter + u"|%d";
+    EXPECT_EQ(FormatW(format, 7), std::u16string(u"%") + letter + u"|7") << int(letter);
+  }
+  EXPECT_EQ(Format("%\xC5\xB3|%d", 7), "%\xC5\xB3|7");
+}
+
 TEST(Format, MissingOrMismatchedArgumentsPrintNothing) {
   struct Case {
     std::string got;
