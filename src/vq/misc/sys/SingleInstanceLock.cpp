@@ -20,14 +20,34 @@ std::string RuntimeFolder(const std::string& _fallback) {
 }
 
 std::string CSingleInstanceLock::SafeFileName(const std::string& _product) {
-  std::string name = _product;
-  for (char& c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_' || c == '.';
-    if (!ok) c = '_';
+  // Percent-encoding keeps two different names apart ("Игра" and "Сказ" must not share a
+  // lock), and '%' itself is encoded so that no encoded name can be another name's plain text.
+  static const char digits[] = "0123456789ABCDEF";
+  std::string name;
+  for (std::size_t i = 0; i < _product.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(_product[i]);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || (c == '.' && i > 0);
+    if (plain) {
+      name += char(c);
+    } else {
+      name += '%';
+      name += digits[c >> 4];
+      name += digits[c & 15];
+    }
   }
-  if (!name.empty() && name[0] == '.') name[0] = '_';
-  return name;
+  if (name.size() <= MaximumNameLength) return name;
+  // The socket path has room for about a hundred bytes: a long name keeps its beginning and
+  // adds a hash of the whole; '~' never appears in a name kept whole.
+  u64 hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : _product) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::string cut = name.substr(0, MaximumNameLength - 17);
+  // A cut inside an escape would leave a dangling '%'.
+  const std::size_t escape = cut.rfind('%');
+  if (escape != std::string::npos && escape + 3 > cut.size()) cut.resize(escape);
+  cut += '~';
+  for (int shift = 60; shift >= 0; shift -= 4) cut += digits[(hash >> shift) & 15];
+  return cut;
 }
 
 CSingleInstanceLock::~CSingleInstanceLock() { Release(); }

@@ -2,7 +2,10 @@
 // the process, and a Unix socket on which the running instance hears that it should come
 // forward.
 #pragma once
+#include <cstddef>
 #include <string>
+
+#include "vq/misc/Types.h"
 
 namespace vq::misc::sys {
 
@@ -21,8 +24,13 @@ class CSingleInstanceLock {
   void Release();
   bool IsHeld() const { return m_LockFd >= 0; }
 
-  // The product name as it may appear in a file name: anything but letters, digits, '-',
-  // '_' and '.' becomes '_', so a name from game.xml cannot point outside the folder.
+  // The longest product part of the lock and socket names.
+  static constexpr std::size_t MaximumNameLength = 64;
+
+  // The product name as it may appear in a file name, one name for each product name:
+  // every byte but ASCII letters, digits, '-', '_' and a '.' after the first is written as
+  // %XX, so a name from game.xml cannot point outside the folder; a longer name is cut and
+  // followed by '~' and a hash of the whole name.
   static std::string SafeFileName(const std::string& _product);
 
  private:

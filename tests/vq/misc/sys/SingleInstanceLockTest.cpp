@@ -32,9 +32,40 @@ TEST(SingleInstanceLock, ReleasedLockCanBeTakenAgain) {
 }
 
 TEST(SingleInstanceLock, ProductNameCannotLeaveTheFolder) {
-  EXPECT_EQ(CSingleInstanceLock::SafeFileName("../../etc/x"), "_._.._etc_x");
-  EXPECT_EQ(CSingleInstanceLock::SafeFileName("My Game 2"), "My_Game_2");
-  EXPECT_EQ(CSingleInstanceLock::SafeFileName(".hidden"), "_hidden");
+  const struct {
+    const char* product;
+    const char* file;
+  } cases[] = {
+      {"../../etc/x", "%2E.%2F..%2Fetc%2Fx"},
+      {"My Game 2", "My%20Game%202"},
+      {".hidden", "%2Ehidden"},
+      {"Game!", "Game%21"},
+      {"Game?", "Game%3F"},
+      {"Game%21", "Game%2521"},
+      {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "%D0%98%D0%B3%D1%80%D0%B0"},  // Игра
+  };
+  for (const auto& c : cases) EXPECT_EQ(CSingleInstanceLock::SafeFileName(c.product), c.file) << c.product;
+}
+
+TEST(SingleInstanceLock, DifferentProductNamesNeverShareALock) {
+  const std::string longName(200, 'a');
+  const std::string names[] = {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "\xD0\xA1\xD0\xBA\xD0\xB0\xD0\xB7",  // Игра, Сказ
+                               "Game!", "Game?", "Game_", "Game%21", longName, longName + "b",
+                               std::string(40, '\xD0') + "x", std::string(40, '\xD0') + "y"};
+  for (const std::string& a : names) {
+    const std::string file = CSingleInstanceLock::SafeFileName(a);
+    EXPECT_LE(file.size(), CSingleInstanceLock::MaximumNameLength) << a;
+    EXPECT_EQ(file.find('/'), std::string::npos);
+    for (const std::string& b : names) {
+      if (a != b) EXPECT_NE(file, CSingleInstanceLock::SafeFileName(b)) << a << " / " << b;
+    }
+  }
+  k47test::TempDir dir;
+  CSingleInstanceLock first;
+  ASSERT_TRUE(first.Acquire(dir.Path(), names[0]));
+  CSingleInstanceLock second;
+  EXPECT_TRUE(second.Acquire(dir.Path(), names[1]));
+  EXPECT_FALSE(first.PollNotify());
 }
 
 TEST(SingleInstanceLock, UnusableFolderLetsTheProgramRun) {
