@@ -134,14 +134,15 @@ void CTextureManager::LoadSurfaceData(CSurface& _surface) {
     if (!loaded) VQ_LOG("texman", diag::LogError, "Cannot load surface data with pvrimagecontainer: \"%s\"", path);
   } else {
     misc::imagelib::ImageData image;
-    if (misc::imagelib::DecodeImage(path, image)) {
-      // A file of another size than declared is not uploaded: SetBits would read past it.
-      if (image.Width == _surface.GetWidth() && image.Height == _surface.GetHeight())
-        loaded = _surface.SetBits(image.Pixels);
-      else
-        VQ_LOG("texman", diag::LogError, "Surface file \"%s\" is %ux%u, declared %ux%u", path, image.Width,
-               image.Height, u32(_surface.GetWidth()), u32(_surface.GetHeight()));
-    }
+    // A file of another size than declared is refused before it is decoded: SetBits would
+    // read past it, and a forged header must not drive the allocation.
+    const u32 width = _surface.GetWidth(), height = _surface.GetHeight();
+    u32 fileWidth = 0, fileHeight = 0;
+    loaded = misc::imagelib::DecodeImageOfSize(path, image, width, height, fileWidth, fileHeight) &&
+             _surface.SetBits(image.Pixels);
+    if (fileWidth && fileHeight && (fileWidth != width || fileHeight != height))
+      VQ_LOG("texman", diag::LogError, "Surface file \"%s\" is %ux%u, declared %ux%u", path, fileWidth, fileHeight,
+             width, height);
     if (!loaded) VQ_LOG("texman", diag::LogError, "Cannot load surface data with imagelib: \"%s\"", path);
   }
   if (!loaded && _surface.IsValid()) ClearDeviceTexture(texture);

@@ -199,6 +199,24 @@ TEST(JpegDecoder, TruncatedFileDecodesToItsFullSize) {
   EXPECT_EQ(image.Height, 64u);
 }
 
+TEST(JpegDecoder, HeaderFarLargerThanItsDataIsRefused) {
+  std::vector<unsigned char> rgb(64 * 64 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * 7919) >> 3);
+  std::string bytes = k47test::EncodeJpeg(rgb, 64, 64, 95);
+  // The baseline frame header: marker, length, precision, then height and width.
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  bytes.replace(frame + 5, 4, std::string("\x20\x00\x20\x00", 4));  // 8192 x 8192
+  bytes.resize(1200);
+  ImageData image;
+  EXPECT_FALSE(DecodeJpeg(bytes, image));
+  EXPECT_TRUE(image.Empty());
+  u32 w = 0, h = 0;
+  CJPEGDecoder sizeReader;
+  ASSERT_TRUE(sizeReader.ReadSizeFromMemory(bytes.data(), bytes.size(), w, h));
+  EXPECT_EQ(w, 8192u);  // the header alone still reads
+}
+
 TEST(JpegDecoder, UnusableFilesFailAndLeaveNoImage) {
   const std::string good = k47test::EncodeJpeg(QuarterColours(), 16, 16, 90);
   std::vector<unsigned char> cmyk(8 * 8 * 4, 0x30);
@@ -321,4 +339,28 @@ TEST(DecodeImage, FilesAreReadByPathAndKindOfExtension) {
   EXPECT_FALSE(DecodeImage(dir.File("long.jpeg").c_str(), image));
   EXPECT_TRUE(image.Empty());
   EXPECT_FALSE(DecodeImage(dir.File("missing.png").c_str(), image));
+}
+
+TEST(DecodeImage, FileOfAnotherSizeThanExpectedIsRefusedWithItsHeaderSize) {
+  k47test::TempDir dir;
+  k47test::WriteFile(dir.File("two.png"), k47test::EncodePng(TwoByTwo(PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(12, 7))));
+  k47test::WriteFile(dir.File("quarters.jpg"), k47test::EncodeJpeg(QuarterColours(), 16, 16, 90));
+  const struct {
+    const char* file;
+    u32 width, height;
+    bool decoded;
+    u32 headerWidth, headerHeight;
+  } cases[] = {
+      {"two.png", 2, 2, true, 2, 2},          {"two.png", 4, 2, false, 2, 2},
+      {"quarters.jpg", 16, 16, true, 16, 16}, {"quarters.jpg", 16, 8, false, 16, 16},
+      {"missing.png", 2, 2, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ImageData image;
+    u32 w = 99, h = 99;
+    EXPECT_EQ(DecodeImageOfSize(dir.File(c.file).c_str(), image, c.width, c.height, w, h), c.decoded) << c.file;
+    EXPECT_EQ(image.Empty(), !c.decoded) << c.file;
+    EXPECT_EQ(w, c.headerWidth) << c.file;
+    EXPECT_EQ(h, c.headerHeight) << c.file;
+  }
 }

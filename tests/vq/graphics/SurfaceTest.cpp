@@ -107,6 +107,7 @@ TEST_F(SurfaceTest, UnreadableOrMismatchedFileIsLoggedAndShowsTransparent) {
     EXPECT_EQ(Recorded(s).Bytes(), std::vector<u8>(16, 0));
     EXPECT_TRUE(log.Contains("Cannot load surface data with imagelib: \"" + std::string(name->c_str()) + "\""));
   }
+  EXPECT_TRUE(log.Contains("Surface file \"" + std::string(other.c_str()) + "\" is 3x1, declared 2x2")) << log.Text();
 }
 
 TEST_F(SurfaceTest, UseListMovesASurfaceAtMostOncePerFrame) {

@@ -15,6 +15,11 @@ ImageKind GetImageKind(const char* _path);
 bool ReadImageSize(const char* _path, u32& _width, u32& _height);
 // Decodes an image file of the game pack; false, with _image empty, on any failure.
 bool DecodeImage(const char* _path, ImageData& _image);
+// The same for a file that must be _width x _height: one of another size is refused before
+// any pixel memory is taken. _headerWidth and _headerHeight receive what the file's header
+// gave (0 when it could not be read).
+bool DecodeImageOfSize(const char* _path, ImageData& _image, u32 _width, u32 _height, u32& _headerWidth,
+                       u32& _headerHeight);
 
 // Writes the A8R8G8B8 pixels as a three-component JPEG; quality above 100 means 100.
 bool SaveJPEG(const char16_t* _path, const u32* _argb, u32 _width, u32 _height, int _quality);

@@ -72,9 +72,19 @@ void OnSkipInputData(j_decompress_ptr _info, long _count) {
 
 void OnTermSource(j_decompress_ptr) {}
 
+// Huffman coding spends at least one bit on every 8x8 block of the first component (its DC
+// difference), so data shorter than that cannot hold the image its header announces: a file
+// cut to a sliver would otherwise be decoded, mostly invented, at the full size.
+bool HoldsPlausibleData(const jpeg_decompress_struct& _info, std::size_t _bytes) {
+  if (_info.arith_code || _info.num_components < 1) return true;
+  const u64 blocks = u64(_info.comp_info[0].width_in_blocks) * _info.comp_info[0].height_in_blocks;
+  return u64(_bytes) * 8 >= blocks;
+}
+
 // Reads the header, and the pixels when _pixels is given (a std::malloc block of
-// width x height A8R8G8B8 values, owned by the caller on success).
-bool ReadJpeg(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
+// width x height A8R8G8B8 values, owned by the caller on success). The gate sees the
+// header's size before any pixel memory is taken.
+bool ReadJpeg(MemorySource* _source, u32* _width, u32* _height, u32** _pixels, SizeGate* _gate) {
   jpeg_decompress_struct info;
   JpegErrorManager err;
   JpegSource source;
@@ -106,8 +116,9 @@ bool ReadJpeg(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
   jpeg_calc_output_dimensions(&info);
   const u32 width = info.output_width;
   const u32 height = info.output_height;
-  if (width == 0 || height == 0 || width > MaximumImageSide || height > MaximumImageSide ||
-      u64(width) * height > MaximumImagePixels) {
+  const bool admitted = !_gate || _gate->Admit(width, height);
+  if (!admitted || width == 0 || height == 0 || width > MaximumImageSide || height > MaximumImageSide ||
+      u64(width) * height > MaximumImagePixels || (_pixels && !HoldsPlausibleData(info, _source->Size))) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -133,7 +144,7 @@ bool ReadJpeg(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
 
 bool CJPEGDecoder::ReadSizeFromMemory(const void* _data, std::size_t _size, u32& _width, u32& _height) {
   m_Source = MemorySource{static_cast<const u8*>(_data), _size, 0};
-  return ReadJpeg(&m_Source, &_width, &_height, nullptr);
+  return ReadJpeg(&m_Source, &_width, &_height, nullptr, nullptr);
 }
 
 bool CJPEGDecoder::DecodeFromMemory(const void* _data, std::size_t _size, ImageData& _image) {
@@ -141,7 +152,8 @@ bool CJPEGDecoder::DecodeFromMemory(const void* _data, std::size_t _size, ImageD
   m_Source = MemorySource{static_cast<const u8*>(_data), _size, 0};
   u32 width = 0, height = 0;
   u32* pixels = nullptr;
-  if (!ReadJpeg(&m_Source, &width, &height, &pixels)) return false;
+  m_Gate.HeaderWidth = m_Gate.HeaderHeight = 0;
+  if (!ReadJpeg(&m_Source, &width, &height, &pixels, &m_Gate)) return false;
   _image.Adopt(pixels, width, height);
   return true;
 }

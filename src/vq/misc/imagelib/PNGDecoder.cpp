@@ -30,8 +30,9 @@ void OnPngRead(png_structp _png, png_bytep _out, png_size_t _count) {
 }
 
 // Reads the header, and the pixels when _pixels is given (a std::malloc block of
-// width x height A8R8G8B8 values, owned by the caller on success).
-bool ReadPng(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
+// width x height A8R8G8B8 values, owned by the caller on success). The gate sees the
+// header's size before any pixel memory is taken.
+bool ReadPng(MemorySource* _source, u32* _width, u32* _height, u32** _pixels, SizeGate* _gate) {
   char message[ErrorTextLength + 1] = {0};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, OnPngError, OnPngWarning);
   if (!png) return false;
@@ -54,6 +55,7 @@ bool ReadPng(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
   const u32 width = png_get_image_width(png, info);
   const u32 height = png_get_image_height(png, info);
   if (u64(width) * height > MaximumImagePixels) png_error(png, "image too large");
+  if (_gate && !_gate->Admit(width, height)) png_error(png, "unexpected size");
   if (_pixels) {
     // Every kind of PNG ends as four bytes B, G, R, A per pixel: the A8R8G8B8 layout.
     png_set_expand(png);
@@ -83,7 +85,7 @@ bool ReadPng(MemorySource* _source, u32* _width, u32* _height, u32** _pixels) {
 
 bool CPNGDecoder::ReadSizeFromMemory(const void* _data, std::size_t _size, u32& _width, u32& _height) {
   m_Source = MemorySource{static_cast<const u8*>(_data), _size, 0};
-  return ReadPng(&m_Source, &_width, &_height, nullptr);
+  return ReadPng(&m_Source, &_width, &_height, nullptr, nullptr);
 }
 
 bool CPNGDecoder::DecodeFromMemory(const void* _data, std::size_t _size, ImageData& _image) {
@@ -91,7 +93,8 @@ bool CPNGDecoder::DecodeFromMemory(const void* _data, std::size_t _size, ImageDa
   m_Source = MemorySource{static_cast<const u8*>(_data), _size, 0};
   u32 width = 0, height = 0;
   u32* pixels = nullptr;
-  if (!ReadPng(&m_Source, &width, &height, &pixels)) return false;
+  m_Gate.HeaderWidth = m_Gate.HeaderHeight = 0;
+  if (!ReadPng(&m_Source, &width, &height, &pixels, &m_Gate)) return false;
   _image.Adopt(pixels, width, height);
   return true;
 }
