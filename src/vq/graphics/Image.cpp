@@ -156,29 +156,26 @@ void CImage::DrawWith(CRenderer& _renderer, const misc::Rect<float>& _rect, cons
   rect.Width *= m_Scale;
   rect.Height *= m_Scale;
   if (rect.Width == 0 || rect.Height == 0) return;
-  CSurface* surface = m_Texture->GetSurface();
-  CDeviceTexture* texture = surface ? surface->GetDeviceTexture() : nullptr;
   _renderer.PushMatrix();
   _renderer.ApplyMatrix(_matrix);
   if (m_Flags & FlagIntDest) rect = misc::Rect<float>(float(int(rect.X)), float(int(rect.Y)), float(int(rect.Width)),
                                                       float(int(rect.Height)));
-  UVRect uv;
-  float pieceW = float(m_Texture->GetWidth()), pieceH = float(m_Texture->GetHeight());
+  // The renderer takes the texture itself: it tests the colours and clips before it asks for
+  // the device texture, so an image that draws nothing neither loads nor touches its surface.
+  CTexture* texture = const_cast<CTexture*>(m_Texture);
+  const bool box = (m_Flags & FlagBoxImage) != 0;
   if (!m_SourceRect) {
-    if (IsAnimated() && m_Timer) {
-      uv = m_Texture->GetFrameSurfaceRect(m_Texture->GetFrameByTime(m_Timer->GetTime()));
-    } else {
-      uv = m_Texture->GetSurfaceRect();
-    }
+    const UVRect uv = IsAnimated() && m_Timer ? m_Texture->GetFrameSurfaceRect(m_Texture->GetFrameByTime(m_Timer->GetTime()))
+                                              : m_Texture->GetSurfaceRect();
+    if (box)
+      _renderer.RenderTextureBox(texture, rect, uv, m_Color);
+    else
+      _renderer.RenderTexture(texture, rect, uv, m_Color);
+  } else if (box) {
+    _renderer.RenderTextureBox(texture, rect, *m_SourceRect, m_Color);
   } else {
-    uv = CRenderer::SourceToUV(*m_SourceRect, surface ? surface->GetWidth() : 1, surface ? surface->GetHeight() : 1);
-    pieceW = m_SourceRect->Width;
-    pieceH = m_SourceRect->Height;
+    _renderer.RenderTexture(texture, rect, *m_SourceRect, m_Color);
   }
-  if (m_Flags & FlagBoxImage)
-    _renderer.RenderTextureBox(texture, pieceW, pieceH, rect, uv, m_Color);
-  else
-    _renderer.RenderTexture(texture, rect, uv, m_Color);
   _renderer.PopMatrix();
 }
 

@@ -124,6 +124,7 @@ class CRenderer {
   void RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, u32 _frame, const Color& _color);
   void RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, const misc::Rect<short>& _source,
                         const Color& _color);
+  void RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, const UVRect& _uv, const Color& _color);
   void RenderTriangle(CTexture* _texture, const misc::Vector<float> _positions[3],
                       const misc::Vector<float> _uvs[3], const Color& _color);
 

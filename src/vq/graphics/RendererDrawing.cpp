@@ -248,19 +248,23 @@ float PieceSize(u32 _textureSize, float _from, float _to, float _wholeFrom, floa
 void CRenderer::RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, u32 _frame,
                                  const Color& _color) {
   UVRect uv;
-  if (!FrameUV(_texture, _frame, uv)) return;
-  const UVRect& f = _texture->GetSurfaceRect();
-  RenderBox(nullptr, _texture->GetSurface(), PieceSize(_texture->GetWidth(), uv.u1, uv.u2, f.u1, f.u2),
-            PieceSize(_texture->GetHeight(), uv.v1, uv.v2, f.v1, f.v2), _rect, uv, _color);
+  if (FrameUV(_texture, _frame, uv)) RenderTextureBox(_texture, _rect, uv, _color);
 }
 
 void CRenderer::RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect,
                                  const misc::Rect<short>& _source, const Color& _color) {
   UVRect uv;
-  if (!SourceUV(_texture, _source, false, uv)) return;
+  if (SourceUV(_texture, _source, false, uv)) RenderTextureBox(_texture, _rect, uv, _color);
+}
+
+void CRenderer::RenderTextureBox(CTexture* _texture, const misc::Rect<float>& _rect, const UVRect& _uv,
+                                 const Color& _color) {
+  if (!_texture || !_texture->GetSurface()) return;
+  // The piece in the texture's own pixels, which differ from the surface's for a texture
+  // that shows its surface at another size (a half-size "_2!" file).
   const UVRect& f = _texture->GetSurfaceRect();
-  RenderBox(nullptr, _texture->GetSurface(), PieceSize(_texture->GetWidth(), uv.u1, uv.u2, f.u1, f.u2),
-            PieceSize(_texture->GetHeight(), uv.v1, uv.v2, f.v1, f.v2), _rect, uv, _color);
+  RenderBox(nullptr, _texture->GetSurface(), PieceSize(_texture->GetWidth(), _uv.u1, _uv.u2, f.u1, f.u2),
+            PieceSize(_texture->GetHeight(), _uv.v1, _uv.v2, f.v1, f.v2), _rect, _uv, _color);
 }
 
 void CRenderer::RenderBox(CDeviceTexture* _texture, CSurface* _surface, float _pieceWidth, float _pieceHeight,
