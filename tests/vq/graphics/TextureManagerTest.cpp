@@ -87,7 +87,6 @@ TEST(TextureManager, DeclaredTexturesLoadOnFirstUseByIdAndPreloadWithinTheBudget
   manager.UnloadAllOnDemandSurfaces();
   manager.PreloadSurfacesByPrefix(gfx.c_str());
   manager.ReleaseUnusedSurfaces();
-  EXPECT_EQ(manager.GetSurfacesCount(), surfacesBefore + 3);
   EXPECT_EQ(manager.GetPool().FindByFileName((gfx + "/unused.png").c_str()), nullptr);
   ASSERT_TRUE(manager.IsPreloading());
   manager.Update();

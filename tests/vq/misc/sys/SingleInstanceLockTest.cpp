@@ -57,7 +57,8 @@ TEST(SingleInstanceLock, DifferentProductNamesNeverShareALock) {
     EXPECT_LE(file.size(), CSingleInstanceLock::MaximumNameLength) << a;
     EXPECT_EQ(file.find('/'), std::string::npos);
     for (const std::string& b : names) {
-      if (a != b) EXPECT_NE(file, CSingleInstanceLock::SafeFileName(b)) << a << " / " << b;
+      if (a == b) continue;
+      EXPECT_NE(file, CSingleInstanceLock::SafeFileName(b)) << a << " / " << b;
     }
   }
   k47test::TempDir dir;
