@@ -6,6 +6,7 @@
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/PVRImageContainer.h"
+#include "vq/graphics/SurfaceFormat.h"
 #include "vq/misc/GamePack.h"
 #include "vq/misc/imagelib/ImageLib.h"
 #include "vq/misc/sys/Clock.h"
@@ -68,16 +69,21 @@ void CTextureManager::CreateTextureInfo(CTextureDeclarationsLoader* _loader) {
       // and loading its pixels reports it.
       if (loaded && w && h && w <= 0xFFFF && h <= 0xFFFF) {
         surface = m_Pool->CreateSurface(u16(w), u16(h), flags);
-        surface->SetInternalFormat(format);
+        surface->SetInternalFormat(graphics::GetLoadedFormat(format));
         sizedFromFile[i] = true;
       }
     }
     if (!surface) {
       VQ_ASSERT_TEXT(record.internal_format < 256, "curr->internal_format < 256");
       surface = m_Pool->CreateSurface(record.width, record.height, flags);
-      surface->SetInternalFormat(u8(record.internal_format));
+      surface->SetInternalFormat(graphics::GetLoadedFormat(record.internal_format));
     }
     surface->SetFileName(&record.path);
+    if (graphics::GetDeviceFormat(surface->GetInternalFormat()) == graphics::FormatUnknown) {
+      VQ_LOG("texman", diag::LogError, "Surface \"%s\" has pixel format %d, which no texture of this platform takes; it is not drawn",
+             path, int(surface->GetInternalFormat()));
+      surface->Refuse();
+    }
     surfaces[i] = surface;
   }
   const auto* textureRecords = _loader->GetTextureRecords();

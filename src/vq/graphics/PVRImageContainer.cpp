@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "vq/diag/Assert.h"
 #include "vq/graphics/Surface.h"
@@ -72,6 +74,23 @@ class CContainerFile {
   bool m_Allocated = false;
 };
 
+// OpenGL-order pixels rewritten in the layout of their ARGB twin: RGBA 8888 bytes R, G, B, A
+// become B, G, R, A; 16-bit RGBA words move alpha from the low bits to the high ones.
+void ConvertToArgb(u8 _format, const u8* _source, u32 _size, std::vector<u8>& _out) {
+  _out.assign(_source, _source + _size);
+  if (_format == InternalFormatRGBA8888) {
+    for (u32 i = 0; i + 3 < _size; i += 4) std::swap(_out[i], _out[i + 2]);
+    return;
+  }
+  for (u32 i = 0; i + 1 < _size; i += 2) {
+    const u16 rgba = u16(_source[i] | _source[i + 1] << 8);
+    const u16 argb = _format == InternalFormatRGBA4444 ? u16(rgba >> 4 | (rgba & 0xF) << 12)
+                                                      : u16(rgba >> 1 | (rgba & 1) << 15);
+    _out[i] = u8(argb);
+    _out[i + 1] = u8(argb >> 8);
+  }
+}
+
 // One container at a time, on the main thread (the buffer is shared by every call).
 u8 g_DecompressBuffer[CPVRImageContainer::StaticBufferSize];
 
@@ -86,6 +105,12 @@ bool CPVRImageContainer::UsePixels(const char* _path, const std::function<bool(c
   CContainerFile file(_path);
   PVRPixels pixels;
   if (!file.Data() || !GetPixels(file.Data(), file.Size(), pixels)) return false;
+  const u8 loaded = GetLoadedFormat(pixels.InternalFormat);
+  if (loaded == pixels.InternalFormat) return _use(pixels);
+  std::vector<u8> converted;
+  ConvertToArgb(pixels.InternalFormat, pixels.Data, pixels.Size, converted);
+  pixels.Data = converted.data();
+  pixels.InternalFormat = loaded;
   return _use(pixels);
 }
 

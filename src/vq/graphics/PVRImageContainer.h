@@ -31,6 +31,7 @@ class CPVRImageContainer {
   static bool ReadHeader(const char* _path, u32* _width, u32* _height, u8* _format);
   // Hands the file's checked pixels to _use (a surface's upload) and returns its result;
   // false for an empty or missing path or a file that does not hold what it declares.
+  // OpenGL-order RGBA pixels arrive converted to their ARGB twin (GetLoadedFormat).
   static bool UsePixels(const char* _path, const std::function<bool(const PVRPixels&)>& _use);
 
   // Uploads the file's pixels into the surface (its SetData); false for an empty path, a

@@ -38,6 +38,10 @@ class CSurface {
   const vq::String<char, 120>* GetFileName() const;
   void SetFileName(const vq::String<char, 120>* _name) { m_FileName = _name; }
   void SetInternalFormat(u8 _format) { m_InternalFormat = _format; }
+  // Set for a surface whose format no device texture takes here: it never tries to load, so
+  // the one report of it is the texture manager's when the declarations are read.
+  void Refuse() { m_Refused = true; }
+  bool IsRefused() const { return m_Refused; }
 
   // True while the device texture exists.
   bool IsValid() const { return Surface != nullptr; }
@@ -78,6 +82,7 @@ class CSurface {
   u16 RefCount = 0;
   u8 m_Flags;
   u8 m_InternalFormat = InternalFormatARGB8888;
+  bool m_Refused = false;
   u32 m_BytesInVMem = 0;
   s32 m_LastUseTime = 0;
   const vq::String<char, 120>* m_FileName;

@@ -12,6 +12,15 @@ bool IsBlockCompressed(u32 _internalFormat) {
          _internalFormat == InternalFormatDXT5;
 }
 
+u8 GetLoadedFormat(u32 _internalFormat) {
+  switch (_internalFormat) {
+    case InternalFormatRGBA8888: return InternalFormatARGB8888;
+    case InternalFormatRGBA4444: return InternalFormatARGB4444;
+    case InternalFormatRGBA5551: return InternalFormatARGB1555;
+    default: return u8(_internalFormat);
+  }
+}
+
 u64 GetImageBytes(u32 _internalFormat, u32 _width, u32 _height) {
   return u64(GetBitsPerPixel(_internalFormat)) * _width * _height / 8;
 }

@@ -31,6 +31,10 @@ u32 GetBitsPerPixel(u32 _internalFormat);
 // DXT formats are stored as rows of 4x4 blocks.
 bool IsBlockCompressed(u32 _internalFormat);
 
+// The format a declared surface holds on this platform: the OpenGL-order RGBA formats, which
+// no device texture takes, are turned into their ARGB twins when their files load.
+u8 GetLoadedFormat(u32 _internalFormat);
+
 // Bytes of one full image of the format: bits per pixel x width x height / 8, computed
 // wide enough that no size fits in fewer bytes than it needs.
 u64 GetImageBytes(u32 _internalFormat, u32 _width, u32 _height);

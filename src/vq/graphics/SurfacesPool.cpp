@@ -36,6 +36,7 @@ bool CTextureManagerSurfacesPool::CreateDeviceTexture(CSurface& _surface) {
 }
 
 void CTextureManagerSurfacesPool::LoadSurface(CSurface& _surface) {
+  if (_surface.m_Refused) return;
   if (!_surface.Surface && !CreateDeviceTexture(_surface)) {
     VQ_LOG("texman", diag::LogError, "Can't create surface");
     return;

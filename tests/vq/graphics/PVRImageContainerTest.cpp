@@ -193,3 +193,35 @@ TEST(PVRContainer, FilesAreReadByPathPlainOrCompressed) {
   EXPECT_FALSE(CPVRImageContainer::UsePixels(dir.File("missing.pvr").c_str(), never));
   EXPECT_FALSE(CPVRImageContainer::ReadHeader(dir.File("missing.pvr").c_str(), nullptr, nullptr, nullptr));
 }
+
+TEST(PVRContainer, OpenGLOrderPixelsArriveInTheirArgbTwin) {
+  k47test::TempDir dir;
+  const struct {
+    u32 type;
+    std::string payload;
+    u8 format;
+    std::string pixels;
+  } cases[] = {
+      // R, G, B, A bytes become B, G, R, A.
+      {18, std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8), 1, std::string("\x30\x20\x10\x40\x70\x60\x50\x80", 8)},
+      // RGBA 4444 words 0x1234 (R 1, G 2, B 3, A 4) and 0x0FF0 become ARGB 4444 0x4123 and 0x00FF.
+      {16, std::string("\x34\x12\xF0\x0F", 4), 3, std::string("\x23\x41\xFF\x00", 4)},
+      // RGBA 5551 red with alpha, 0xF801, becomes ARGB 1555 0xFC00; blue without alpha, 0x003E, 0x001F.
+      {17, std::string("\x01\xF8\x3E\x00", 4), 6, std::string("\x00\xFC\x1F\x00", 4)},
+      {5, std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8), 1, std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8)},
+  };
+  for (const auto& c : cases) {
+    const u32 width = u32(c.payload.size()) / (c.type == 18 || c.type == 5 ? 4 : 2);
+    const std::string path = dir.File("t" + std::to_string(c.type) + ".pvr");
+    k47test::WriteFile(path, k47test::MakePvr(c.type, width, 1, c.payload));
+    PVRPixels seen;
+    std::string bytes;
+    ASSERT_TRUE(CPVRImageContainer::UsePixels(path.c_str(), [&](const PVRPixels& _p) {
+      seen = _p;
+      bytes.assign(reinterpret_cast<const char*>(_p.Data), _p.Size);
+      return true;
+    })) << c.type;
+    EXPECT_EQ(seen.InternalFormat, c.format) << c.type;
+    EXPECT_EQ(bytes, c.pixels) << c.type;
+  }
+}
