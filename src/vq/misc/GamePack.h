@@ -26,6 +26,9 @@ class CGamePack {
   bool IsLocalized(const char* _name) const;
   using EnumCallback = void (*)(void* _user, const char* _name);
   // Files whose names begin with _prefix (all with an empty prefix and a pack); the count.
+  // A name that only contains the prefix further on is not listed: in the sorted records
+  // only the names that begin with it form one run a search can find, and every caller
+  // asks for a folder.
   int EnumFiles(const char* _prefix, EnumCallback _callback, void* _user) const;
   u32 GetFileSize(const void* _data) const;
   // 0xFFFFFFFF when there is no pack or no such entry.

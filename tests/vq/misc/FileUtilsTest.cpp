@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,24 +26,39 @@ int Mode(const std::string& _path) {
   return stat(_path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
 }
 
+// Sets an environment variable (or removes it, for null) for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* _name, const char* _value) : m_Name(_name) {
+    const char* old = std::getenv(_name);
+    m_Had = old != nullptr;
+    if (old) m_Old = old;
+    if (_value) setenv(_name, _value, 1); else unsetenv(_name);
+  }
+  ~ScopedEnv() {
+    if (m_Had) setenv(m_Name.c_str(), m_Old.c_str(), 1); else unsetenv(m_Name.c_str());
+  }
+
+ private:
+  std::string m_Name;
+  bool m_Had = false;
+  std::string m_Old;
+};
+
 // Sets TZ for the lifetime of the object.
 class TimeZone {
  public:
   explicit TimeZone(const char* _zone) {
-    const char* old = std::getenv("TZ");
-    m_Had = old != nullptr;
-    if (old) m_Old = old;
-    setenv("TZ", _zone, 1);
+    m_Zone.emplace("TZ", _zone);
     tzset();
   }
   ~TimeZone() {
-    if (m_Had) setenv("TZ", m_Old.c_str(), 1); else unsetenv("TZ");
+    m_Zone.reset();
     tzset();
   }
 
  private:
-  bool m_Had = false;
-  std::string m_Old;
+  std::optional<ScopedEnv> m_Zone;
 };
 }  // namespace
 
@@ -161,6 +178,45 @@ TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {
   EXPECT_FALSE(vq::misc::sys::TextToTime(ignored, "0110.05.12"));
   EXPECT_TRUE(vq::misc::sys::TimeToDateText(0, text));
   EXPECT_FALSE(text.empty());
+}
+
+TEST(DateText, TakesTheShortDateFormOfTheUsersLocale) {
+  // A locale of our own whose short date form differs from "C": "%d.%m.%Y".
+  k47test::TempDir dir;
+  std::ofstream(dir.File("k47date.src"))
+      << "LC_TIME\n"
+         "abday \"Sun\";\"Mon\";\"Tue\";\"Wed\";\"Thu\";\"Fri\";\"Sat\"\n"
+         "day \"Sunday\";\"Monday\";\"Tuesday\";\"Wednesday\";\"Thursday\";\"Friday\";\"Saturday\"\n"
+         "abmon \"Jan\";\"Feb\";\"Mar\";\"Apr\";\"May\";\"Jun\";\"Jul\";\"Aug\";\"Sep\";\"Oct\";\"Nov\";\"Dec\"\n"
+         "mon \"January\";\"February\";\"March\";\"April\";\"May\";\"June\";\"July\";\"August\";"
+         "\"September\";\"October\";\"November\";\"December\"\n"
+         "am_pm \"AM\";\"PM\"\nd_t_fmt \"%a %d %b %Y %T\"\nd_fmt \"%d.%m.%Y\"\nt_fmt \"%T\"\nt_fmt_ampm \"\"\n"
+         "END LC_TIME\n";
+  ASSERT_EQ(mkdir(dir.File("k47date").c_str(), 0700), 0);
+  // Categories the source leaves out are only warned about (-c writes the locale anyway).
+  const std::string command =
+      "localedef -c -i '" + dir.File("k47date.src") + "' '" + dir.File("k47date") + "' >/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(command.c_str());
+  ASSERT_GE(Mode(dir.File("k47date/LC_TIME")), 0) << "localedef with the charmaps of the package locales is needed";
+
+  const ScopedEnv path("LOCPATH", dir.Path().c_str());
+  const vq::s64 time = 1276353005;  // 2010-06-12 14:30:05 UTC
+  const struct {
+    const char* all;
+    const char* time;
+    const char* text;
+  } cases[] = {
+      {"k47date", nullptr, "12.06.2010"},
+      {nullptr, "k47date", "12.06.2010"},
+      {"C", "k47date", "06/12/10"},  // LC_ALL comes first
+      {"xx_NOWHERE", nullptr, "06/12/10"},  // an unknown locale falls back to "C"
+  };
+  for (const auto& c : cases) {
+    const ScopedEnv all("LC_ALL", c.all), lcTime("LC_TIME", c.time), lang("LANG", nullptr);
+    std::string text;
+    ASSERT_TRUE(vq::misc::sys::TimeToDateText(time, text));
+    EXPECT_EQ(text, c.text) << (c.all ? c.all : "-") << " / " << (c.time ? c.time : "-");
+  }
 }
 
 TEST(Guid, IsHexWithoutSeparatorsAndNeverRepeats) {

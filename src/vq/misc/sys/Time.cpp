@@ -1,5 +1,9 @@
 #include "vq/misc/sys/Time.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <time.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -37,9 +41,15 @@ bool TextToTime(s64& _time, const char* _text) {
 bool TimeToDateText(s64 _time, std::string& _text) {
   const std::time_t t = static_cast<std::time_t>(_time);
   std::tm utc {};
-  char buffer[64];
   if (!::gmtime_r(&t, &utc)) return false;
-  const std::size_t length = std::strftime(buffer, sizeof(buffer), "%x", &utc);
+  // The user's date form comes from LC_ALL, LC_TIME or LANG; the program's own locale stays
+  // "C" (numbers in data files must not change with it). Unknown locales fall back to "C".
+  locale_t user = ::newlocale(LC_TIME_MASK, "", locale_t(0));
+  if (!user) user = ::newlocale(LC_TIME_MASK, "C", locale_t(0));
+  if (!user) return false;
+  char buffer[64];
+  const std::size_t length = ::strftime_l(buffer, sizeof(buffer), ::nl_langinfo_l(D_FMT, user), &utc, user);
+  ::freelocale(user);
   if (length == 0) return false;
   _text.assign(buffer, length);
   return true;

@@ -14,7 +14,7 @@ void TimeToText(s64 _time, std::string& _text);
 // The reverse; the daylight-saving state is taken from the date itself, so a round trip
 // keeps the time in summer too. False for a text that is not of that form.
 bool TextToTime(s64& _time, const char* _text);
-// The date in the user's short date format.
+// The UTC date of the time in the short date form of the user's locale (its D_FMT).
 bool TimeToDateText(s64 _time, std::string& _text);
 
 }  // namespace vq::misc::sys
