@@ -266,7 +266,9 @@ void CRenderDevice::ApplyStates(bool _force) {
     if (_force || wanted.Texture != applied.Texture) {
       device->SetTexture(stage, wanted.Texture);
       applied.Texture = wanted.Texture;
-      // The snapshot follows the one texture that draws (stage 0); stage 1 is never used.
+      // The snapshot follows the one texture that draws (stage 0). Stage 1 is never used: its
+      // forced reset at every scene start would show as a second change to "zero texture"
+      // and a non-batching change in every report.
       if (stage == 0 && diag::IsSnapshotRunning()) diag::OnTextureChange(wanted.Texture);
     }
   }
