@@ -67,7 +67,8 @@ class CApplication {
   const CResourceDeclarations& GetResourceDeclarations() const { return *m_ResourceDeclarations; }
   const std::u16string& GetAppDataFolder() const { return m_AppDataFolder; }
   u32 GetDebugLevel() const { return m_DebugLevel; }
-  void SetDebugLevel(u32 _level) { m_DebugLevel = _level; }
+  // Reaches the audio statistics too (a manager made later takes the level at Init).
+  void SetDebugLevel(u32 _level);
   const std::u16string& GetWindowTitle() const { return m_WindowTitle; }
   const std::u16string& GetProduct() const { return m_Product; }
   const std::u16string& GetCompany() const { return m_Company; }

@@ -29,6 +29,8 @@ CAudioManager* CAudioManager::Instance() {
   return g_AudioManager;
 }
 
+bool CAudioManager::HasInstance() { return g_AudioManager != nullptr; }
+
 void CAudioManager::DestroyInstance() {
   delete g_AudioManager;
   g_AudioManager = nullptr;

@@ -22,6 +22,8 @@ class CAudioManager {
 
   // Created on first use, with OpenAL initialised (or the silent pool without a device).
   static CAudioManager* Instance();
+  // Whether Instance has created the manager (and DestroyInstance has not ended it).
+  static bool HasInstance();
   // The millisecond tick count the statistics are paced by (the system's unless another is
   // given); the audio timers hang under the process-wide time manager.
   using TickSource = u32 (*)();

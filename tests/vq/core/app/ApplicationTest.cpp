@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "support/AppTestSupport.h"
+#include "vq/core/AudioManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
@@ -125,6 +126,25 @@ TEST(Application, CloseMessageStopsTheLoop) {
   EXPECT_LT(app.Frames(), 1000);
   app.DoShutdown();
   delete adapter;
+}
+
+TEST(Application, DebugLevelSetLaterReachesTheAudioStatistics) {
+  CWorkingFolder folder(kGameXml);  // debug level 1: no statistics
+  static vq::u32 s_Ticks = 1000;
+  CAudioManager::SetTickSource([] { return s_Ticks; });
+  {
+    CFrameCountingApp app(1);
+    CAudioManager* audio = app.GetAudioManager();
+    audio->Update();
+    app.SetDebugLevel(DebugHeavy);
+    audio->Update();  // the first update at that level takes the tick count
+    s_Ticks += CAudioManager::StatisticsPeriodMs + 1;
+    audio->Update();
+    struct stat info {};
+    EXPECT_EQ(::stat((folder.Path() + "/sound_stat_A").c_str(), &info), 0) << "written in the working folder";
+  }
+  CAudioManager::SetTickSource(nullptr);
+  CAudioManager::DestroyInstance();
 }
 
 TEST(Application, DefaultWindowTitle) {
