@@ -129,14 +129,14 @@ void CApplication::LinkRenderer() {
 
 CTimeManager* CApplication::GetTimeManager() const { return CTimeManager::Instance(); }
 CAudioManager* CApplication::GetAudioManager() const { return CAudioManager::Instance(); }
+CTextureManager* CApplication::GetTextureManager() const { return CTextureManager::Instance(); }
+CFontManager* CApplication::GetFontManager() const { return CFontManager::Instance(); }
 
 void CApplication::SetDebugLevel(u32 _level) {
   m_DebugLevel = _level;
   // Only a manager that exists: the level must not open the audio device on its own.
   if (CAudioManager::HasInstance()) GetAudioManager()->SetDebugLevel(int(_level));
 }
-CTextureManager* CApplication::GetTextureManager() const { return CTextureManager::Instance(); }
-CFontManager* CApplication::GetFontManager() const { return CFontManager::Instance(); }
 
 bool CApplication::Init() {
   VQ_LOG("app", diag::LogInfo, "app init...");

@@ -80,8 +80,9 @@ void CTextureManager::CreateTextureInfo(CTextureDeclarationsLoader* _loader) {
     }
     surface->SetFileName(&record.path);
     if (graphics::GetDeviceFormat(surface->GetInternalFormat()) == graphics::FormatUnknown) {
-      VQ_LOG("texman", diag::LogError, "Surface \"%s\" has pixel format %d, which no texture of this platform takes; it is not drawn",
-             path, int(surface->GetInternalFormat()));
+      VQ_LOG("texman", diag::LogError,
+             "Surface \"%s\" has pixel format %d, which no texture of this platform takes; it is not drawn", path,
+             int(surface->GetInternalFormat()));
       surface->Refuse();
     }
     surfaces[i] = surface;

@@ -39,7 +39,9 @@ std::vector<std::u16string> SplitAtSpaces(const std::u16string& _text) {
 
 s32 FontParseContext::Clamped(const char* _attribute, double _value) const {
   if (_value >= std::numeric_limits<s32>::min() && _value <= std::numeric_limits<s32>::max()) return s32(_value);
-  const s32 clamped = std::isnan(_value) ? 0 : _value < 0 ? std::numeric_limits<s32>::min() : std::numeric_limits<s32>::max();
+  const s32 clamped = std::isnan(_value) ? 0
+                      : _value < 0        ? std::numeric_limits<s32>::min()
+                                          : std::numeric_limits<s32>::max();
   VQ_LOG("font", vq::diag::LogWarning, "Font '%s': %s %.0f is out of range, %i used", m_FontId, _attribute, _value,
          clamped);
   return clamped;

@@ -165,8 +165,9 @@ void CImage::DrawWith(CRenderer& _renderer, const misc::Rect<float>& _rect, cons
   CTexture* texture = const_cast<CTexture*>(m_Texture);
   const bool box = (m_Flags & FlagBoxImage) != 0;
   if (!m_SourceRect) {
-    const UVRect uv = IsAnimated() && m_Timer ? m_Texture->GetFrameSurfaceRect(m_Texture->GetFrameByTime(m_Timer->GetTime()))
-                                              : m_Texture->GetSurfaceRect();
+    const UVRect uv = IsAnimated() && m_Timer
+                          ? m_Texture->GetFrameSurfaceRect(m_Texture->GetFrameByTime(m_Timer->GetTime()))
+                          : m_Texture->GetSurfaceRect();
     if (box)
       _renderer.RenderTextureBox(texture, rect, uv, m_Color);
     else

@@ -275,8 +275,10 @@ TEST(FontProperties, MetricsPastThe32BitRangeAreHeldAtTheEdgeAndLogged) {
        "Font 'f': Baseline -2147483649 is out of range, -2147483648 used"},
       {"PixHeight='10' Baseline='-2147483647'", "1", 10, max, 1u,
        "Font 'f': Baseline 2147483657 is out of range, 2147483647 used"},
-      {"PixHeight='10'", "1e30", 10, 0, vq::u32(max), "Font 'f': Width 1000000000000000019884624838656 is out of range"},
-      {"PixHeight='10'", "-1e30", 10, 0, vq::u32(min), "Font 'f': Width -1000000000000000019884624838656 is out of range"},
+      {"PixHeight='10'", "1e30", 10, 0, vq::u32(max),
+       "Font 'f': Width 1000000000000000019884624838656 is out of range, 2147483647 used"},
+      {"PixHeight='10'", "-1e30", 10, 0, vq::u32(min),
+       "Font 'f': Width -1000000000000000019884624838656 is out of range, -2147483648 used"},
       {"PixHeight='10'", "nan", 10, 0, 0u, "Font 'f': Width nan is out of range, 0 used"},
   };
   for (const auto& c : cases) {

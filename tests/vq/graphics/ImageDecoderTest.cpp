@@ -343,7 +343,8 @@ TEST(DecodeImage, FilesAreReadByPathAndKindOfExtension) {
 
 TEST(DecodeImage, FileOfAnotherSizeThanExpectedIsRefusedWithItsHeaderSize) {
   k47test::TempDir dir;
-  k47test::WriteFile(dir.File("two.png"), k47test::EncodePng(TwoByTwo(PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(12, 7))));
+  k47test::WriteFile(dir.File("two.png"),
+                     k47test::EncodePng(TwoByTwo(PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(12, 7))));
   k47test::WriteFile(dir.File("quarters.jpg"), k47test::EncodeJpeg(QuarterColours(), 16, 16, 90));
   const struct {
     const char* file;

@@ -237,7 +237,8 @@ TEST(TextureDeclarations, TimesBeyond16BitsAreHeldAtTheLimitAndLogged) {
   } cases[] = {
       {"cols='8' rows='4' frame_delay='1100'", 1100, 32767, "the animation time of \"t\" is 35200 ms, 32767 ms used"},
       {"cols='2' rows='1' frame_delay='40000, 10'", 32767, 32767, "a frame delay of \"t\" is 40000 ms, 32767 ms used"},
-      {"cols='2' rows='1' frame_delay='-40000, 10'", -32768, -32758, "a frame delay of \"t\" is -40000 ms, -32768 ms used"},
+      {"cols='2' rows='1' frame_delay='-40000, 10'", -32768, -32758,
+       "a frame delay of \"t\" is -40000 ms, -32768 ms used"},
   };
   for (const auto& c : cases) {
     k47test::LogCapture log;
@@ -261,10 +262,12 @@ TEST(TextureDeclarations, TimesBeyond16BitsAreHeldAtTheLimitAndLogged) {
 TEST(TextureDeclarations, OverlongValueIsCutAndLogged) {
   k47test::LogCapture log;
   const std::string flags = std::string(1100, ' ') + "load_on_demand";
-  const Compiled compiled(Xml(kSurfaces + "<group id='g' flags='" + flags + "'><image id='t' path='gfx/b.png'/></group>"));
+  const Compiled compiled(
+      Xml(kSurfaces + "<group id='g' flags='" + flags + "'><image id='t' path='gfx/b.png'/></group>"));
   ASSERT_NE(compiled.Get("t"), nullptr);
   EXPECT_EQ(compiled.Get("t")->flags, 0u);  // the keyword lay past the cut
-  EXPECT_TRUE(log.Contains("[texman][3]: Texture declarations: value of flags of <group> has 1114 characters, cut to 1023"))
+  EXPECT_TRUE(
+      log.Contains("[texman][3]: Texture declarations: value of flags of <group> has 1114 characters, cut to 1023"))
       << log.Text();
 }
 

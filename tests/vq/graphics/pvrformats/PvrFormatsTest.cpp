@@ -56,7 +56,8 @@ TEST(PvrFormats, OpenGLOrderTypesLoadConvertedAndTheOthersAreRefusedOnce) {
     CTexture* texture = manager.GetItem(c.name);
     ASSERT_NE(texture, nullptr);
     CSurface* surface = texture->GetSurface();
-    const std::string refusal = "[texman][3]: Surface \"" + dir.File(std::string(c.name) + ".pvr") + "\" has pixel format";
+    const std::string refusal =
+        "[texman][3]: Surface \"" + dir.File(std::string(c.name) + ".pvr") + "\" has pixel format";
     const std::size_t before = log.Text().size();
     CDeviceTexture* uploaded = nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) uploaded = surface->GetDeviceTexture();
