@@ -7,7 +7,7 @@
 #include "vq/core/Settings.h"
 #include "vq/diag/Assert.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/gui/ChildSnapshot.h"
+#include "vq/gui/ChildWalk.h"
 #include "vq/gui/Effect.h"
 #include "vq/gui/LayoutBox.h"
 #include "vq/gui/Widget.h"
@@ -46,7 +46,7 @@ CBaseWidget::~CBaseWidget() {
     if (const LayoutBoxPtrT box = former.lock()) box->ReleaseWidget();
   for (const WidgetPtrT& child : m_Children)
     if (child->GetParentWidget() == this) child->ResetParentWidget();
-  m_Children.clear();
+  CWalkGuard::Release(m_Children);
 }
 
 void CBaseWidget::SetOffset(float _x, float _y) { m_Offset = misc::Vector<float>(_x, _y); }
@@ -59,7 +59,7 @@ void CBaseWidget::SetSize(float _width, float _height) {
     m_LayoutBox->Place(0.0f, 0.0f, true);
   }
   if (m_Size != old) {
-    for (const WidgetPtrT& child : ChildSnapshot(m_Children)) child->UpdateAnchoredPos(old.x, old.y);
+    for (CWidget* child : CChildWalk(m_Children)) child->UpdateAnchoredPos(old.x, old.y);
   }
 }
 
@@ -70,6 +70,7 @@ void CBaseWidget::SetRotation(const misc::FloatMatrix& _rotation) { m_Rotation =
 void CBaseWidget::SetColor(const graphics::Color& _color) { m_Color = _color; }
 
 misc::Poly<4> CBaseWidget::GetPoly() const {
+  if (IsIdentity(m_Rotation)) return misc::Poly4FromRect(misc::Rect<float>(m_Offset.x, m_Offset.y, m_Size.x, m_Size.y));
   return misc::Poly4FromRect(misc::Rect<float>(0.0f, 0.0f, m_Size.x, m_Size.y)) * m_Rotation + m_Offset;
 }
 
@@ -131,6 +132,7 @@ void CBaseWidget::RemoveAllWidgets() {
   WidgetsT children;
   children.swap(m_Children);
   for (const WidgetPtrT& child : children) ReleaseChild(*child);
+  CWalkGuard::Release(children);
   RetireLayoutBox();
 }
 
@@ -149,10 +151,12 @@ void CBaseWidget::DetachDeadChildren() {
       ++it;
       continue;
     }
-    const WidgetPtrT child = *it;
-    it = m_Children.erase(it);
-    if (m_LayoutBox && child->GetLayoutBox()) m_LayoutBox->RemoveBox(child->GetLayoutBox());
-    ReleaseChild(*child);
+    WidgetsT detached;
+    detached.splice(detached.end(), m_Children, it++);
+    CWidget& child = *detached.front();
+    if (m_LayoutBox && child.GetLayoutBox()) m_LayoutBox->RemoveBox(child.GetLayoutBox());
+    ReleaseChild(child);
+    CWalkGuard::Release(detached);
   }
 }
 
@@ -207,8 +211,8 @@ void CBaseWidget::Update() {
   // being walked.
   DetachDeadChildren();
   m_Effects.remove_if([](const EffectPtrT& _effect) { return _effect->IsDead(); });
-  for (const EffectPtrT& effect : EffectSnapshot(m_Effects)) effect->UpdateWidget(*this);
-  for (const WidgetPtrT& child : ChildSnapshot(m_Children)) child->Update();
+  for (const EffectPtrT& effect : CEffectWalk(m_Effects)) effect->UpdateWidget(*this);
+  for (CWidget* child : CChildWalk(m_Children)) child->Update();
   if (!(m_Flags & FlagDisabled)) DoUpdate();
   SortChildWidgets(false);
 }
@@ -226,7 +230,7 @@ void CBaseWidget::Draw(graphics::CRenderer* _renderer) const {
   _renderer->SetColor(_renderer->GetColor() * m_Color);
   if (m_Flags & FlagClipDraw)
     _renderer->SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(0.0f, 0.0f, m_Size.x, m_Size.y)));
-  const EffectSnapshot effects(m_Effects);
+  const CEffectWalk effects(m_Effects);
   for (const EffectPtrT& effect : effects) effect->DrawUnderWidget(*this, _renderer);
   DoDraw(_renderer);
   for (const EffectPtrT& effect : effects) effect->DrawOverWidget(*this, _renderer);
@@ -243,7 +247,7 @@ void CBaseWidget::DoDraw(graphics::CRenderer* _renderer) const {
     _renderer->RenderLine(topRight, bottomRight, m_Color);
     _renderer->RenderLine(bottomRight, bottomLeft, m_Color);
   }
-  const ChildSnapshot children(m_Children);
+  const CChildWalk children(m_Children);
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if (!((*it)->GetFlags() & FlagHidden)) (*it)->Draw(_renderer);
 }

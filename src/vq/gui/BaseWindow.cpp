@@ -57,8 +57,8 @@ void CBaseWindow::OnChildDead(CWidget* _child) {
 }
 
 bool CBaseWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
-  if (m_ChildWindow) {
-    if (Usable(m_ChildWindow.get())) m_ChildWindow->OnChar(_char, _modifiers, _keyData, _broadcast);
+  if (const CBaseWindowPtrT child = m_ChildWindow) {
+    if (Usable(child.get())) child->OnChar(_char, _modifiers, _keyData, _broadcast);
     return true;
   }
   const WidgetPtrT focused = m_FocusedWidget;
@@ -68,8 +68,8 @@ bool CBaseWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _bro
 }
 
 bool CBaseWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (m_ChildWindow) {
-    if (Usable(m_ChildWindow.get())) m_ChildWindow->OnKeyDown(_key, _modifiers, _keyData, _broadcast);
+  if (const CBaseWindowPtrT child = m_ChildWindow) {
+    if (Usable(child.get())) child->OnKeyDown(_key, _modifiers, _keyData, _broadcast);
     return true;
   }
   const WidgetPtrT focused = m_FocusedWidget;
@@ -79,8 +79,8 @@ bool CBaseWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadc
 }
 
 bool CBaseWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (m_ChildWindow) {
-    if (Usable(m_ChildWindow.get())) m_ChildWindow->OnKeyUp(_key, _modifiers, _keyData, _broadcast);
+  if (const CBaseWindowPtrT child = m_ChildWindow) {
+    if (Usable(child.get())) child->OnKeyUp(_key, _modifiers, _keyData, _broadcast);
     return true;
   }
   const WidgetPtrT focused = m_FocusedWidget;

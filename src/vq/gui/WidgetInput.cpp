@@ -3,32 +3,32 @@
 // position that takes it (hit testing) or, as a broadcast, to every widget whose mask asks for
 // that event wherever the position is.
 #include "vq/gui/BaseWidget.h"
-#include "vq/gui/ChildSnapshot.h"
+#include "vq/gui/ChildWalk.h"
 #include "vq/gui/Widget.h"
 
 namespace vq::gui {
 
 template <class Call>
 void CBaseWidget::RouteKeyEvent(u32 _mask, const Call& _call) {
-  for (const WidgetPtrT& child : ChildSnapshot(m_Children))
+  for (CWidget* child : CChildWalk(m_Children))
     if (!child->IsRefusingInput() && (child->GetChildrenBroadcastMask() & _mask)) _call(*child);
 }
 
 template <class Handler, class Dispatcher>
 bool CBaseWidget::RouteMouseEvent(const misc::Vector<int>& _pos, u32 _mask, bool _broadcast, const Handler& _handler,
                                   const Dispatcher& _dispatcher) {
-  const ChildSnapshot children(m_Children);
+  const CChildWalk children(m_Children);
   if (!_broadcast) {
     const float x = static_cast<float>(_pos.x);
     const float y = static_cast<float>(_pos.y);
-    for (const WidgetPtrT& child : children) {
+    for (CWidget* child : children) {
       if (child->IsRefusingInput() || !child->GetPoly().IsContains(x, y)) continue;
       if (_handler(*child, child->AdaptPos(_pos))) return true;
     }
     return false;
   }
   bool handled = false;
-  for (const WidgetPtrT& child : children) {
+  for (CWidget* child : children) {
     if (child->IsRefusingInput() || !(child->GetChildrenBroadcastMask() & _mask)) continue;
     const misc::Vector<int> local = child->AdaptPos(_pos);
     // A child that only passes the event on to its own children is not bothered with it.
