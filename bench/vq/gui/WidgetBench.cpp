@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "vq/graphics/D3D9.h"
+#include "support/HiddenWindowRenderer.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/graphics/gl/GlDeviceFactory.h"
 #include "vq/gui/BaseWindow.h"
 #include "vq/gui/ChangeEffects.h"
 #include "vq/gui/Widget.h"
@@ -101,29 +100,12 @@ class CQuadWidget : public gui::CWidget {
 };
 
 struct DrawingScene {
-  void* window = nullptr;
-  std::unique_ptr<graphics::CRenderer> renderer;
-  gui::CBaseWindowPtrT root;
+  k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
+  gui::CBaseWindowPtrT root{new gui::CBaseWindow("bench")};
   std::vector<Rect<float>> rects;
   std::vector<u32> colours;
 
   DrawingScene() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    window = graphics::gl::CreateHiddenWindow(ScreenWidth, ScreenHeight);
-    if (!window) return;
-    renderer = std::make_unique<graphics::CRenderer>();
-    graphics::RendererLinks links;
-    links.MainWindow = [this] { return window; };
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = ScreenWidth;
-      _h = ScreenHeight;
-      return true;
-    };
-    renderer->SetLinks(links);
-    renderer->SetSourceResolution(ScreenWidth, ScreenHeight);
-    renderer->InitWindow(false, true, ScreenWidth, ScreenHeight);
-    root = new gui::CBaseWindow("bench");
     std::srand(47);
     for (int i = 0; i < QuadWidgets; ++i) {
       const Rect<float> rect(static_cast<float>(std::rand() % (ScreenWidth - 32)),
@@ -139,7 +121,6 @@ struct DrawingScene {
       colours.push_back(argb);
     }
   }
-  bool Ready() const { return graphics::g_D3D9::Instance().GetDevice() != nullptr; }
 };
 
 DrawingScene& GetDrawing() {
@@ -147,43 +128,40 @@ DrawingScene& GetDrawing() {
   return scene;
 }
 
-void BM_WidgetTreeFrame(benchmark::State& _state) {
+// Frames of what _draw puts on the renderer, each presented and finished by the GL.
+template <class Draw>
+void RunFrames(benchmark::State& _state, const Draw& _draw) {
   DrawingScene& scene = GetDrawing();
-  if (!scene.Ready()) {
+  if (!scene.frame.Ready()) {
     _state.SkipWithError("no OpenGL context");
     return;
   }
+  graphics::CRenderer& renderer = scene.frame.Renderer();
   u32 drawCalls = 0;
   for (auto _ : _state) {
-    scene.renderer->BeginScene();
-    scene.root->Update();
-    scene.root->Draw(scene.renderer.get());
-    scene.renderer->Flush();
-    drawCalls = scene.renderer->GetRenderDevice().GetDrawCallCount();
-    scene.renderer->EndScene();
+    renderer.BeginScene();
+    _draw(scene, renderer);
+    renderer.Flush();
+    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
+    renderer.EndScene();
     glFinish();
   }
   _state.counters["draw_calls_per_frame"] = drawCalls;
 }
+
+void BM_WidgetTreeFrame(benchmark::State& _state) {
+  RunFrames(_state, [](DrawingScene& _scene, graphics::CRenderer& _renderer) {
+    _scene.root->Update();
+    _scene.root->Draw(&_renderer);
+  });
+}
 BENCHMARK(BM_WidgetTreeFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DirectQuadsFrame(benchmark::State& _state) {
-  DrawingScene& scene = GetDrawing();
-  if (!scene.Ready()) {
-    _state.SkipWithError("no OpenGL context");
-    return;
-  }
-  u32 drawCalls = 0;
-  for (auto _ : _state) {
-    scene.renderer->BeginScene();
-    for (std::size_t i = 0; i < scene.rects.size(); ++i)
-      scene.renderer->RenderFilledPoly4(misc::Poly4FromRect(scene.rects[i]), scene.colours[i]);
-    scene.renderer->Flush();
-    drawCalls = scene.renderer->GetRenderDevice().GetDrawCallCount();
-    scene.renderer->EndScene();
-    glFinish();
-  }
-  _state.counters["draw_calls_per_frame"] = drawCalls;
+  RunFrames(_state, [](DrawingScene& _scene, graphics::CRenderer& _renderer) {
+    for (std::size_t i = 0; i < _scene.rects.size(); ++i)
+      _renderer.RenderFilledPoly4(misc::Poly4FromRect(_scene.rects[i]), _scene.colours[i]);
+  });
 }
 BENCHMARK(BM_DirectQuadsFrame)->Unit(benchmark::kMillisecond);
 

@@ -56,74 +56,71 @@ void CBaseWindow::OnChildDead(CWidget* _child) {
   if (m_FocusedWidget && IsWithin(m_FocusedWidget.get(), _child)) m_FocusedWidget = nullptr;
 }
 
-bool CBaseWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
+template <class Handler, class Base>
+bool CBaseWindow::RouteKey(const Handler& _handler, const Base& _base) {
   if (const CBaseWindowPtrT child = m_ChildWindow) {
-    if (Usable(child.get())) child->OnChar(_char, _modifiers, _keyData, _broadcast);
+    if (Usable(child.get())) _handler(*child);
     return true;
   }
   const WidgetPtrT focused = m_FocusedWidget;
-  const bool byFocused = Usable(focused.get()) && focused->OnChar(_char, _modifiers, _keyData, _broadcast);
-  const bool byWidgets = CBaseWidget::OnChar(_char, _modifiers, _keyData, _broadcast);
-  return byFocused || byWidgets;
-}
-
-bool CBaseWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (const CBaseWindowPtrT child = m_ChildWindow) {
-    if (Usable(child.get())) child->OnKeyDown(_key, _modifiers, _keyData, _broadcast);
-    return true;
-  }
-  const WidgetPtrT focused = m_FocusedWidget;
-  const bool byFocused = Usable(focused.get()) && focused->OnKeyDown(_key, _modifiers, _keyData, _broadcast);
-  const bool byWidgets = CBaseWidget::OnKeyDown(_key, _modifiers, _keyData, _broadcast);
-  return byFocused || byWidgets;
-}
-
-bool CBaseWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (const CBaseWindowPtrT child = m_ChildWindow) {
-    if (Usable(child.get())) child->OnKeyUp(_key, _modifiers, _keyData, _broadcast);
-    return true;
-  }
-  const WidgetPtrT focused = m_FocusedWidget;
-  const bool byFocused = Usable(focused.get()) && focused->OnKeyUp(_key, _modifiers, _keyData, _broadcast);
-  const bool byWidgets = CBaseWidget::OnKeyUp(_key, _modifiers, _keyData, _broadcast);
+  const bool byFocused = Usable(focused.get()) && _handler(*focused);
+  const bool byWidgets = _base();
   return byFocused || byWidgets;
 }
 
 // While a child window exists it alone gets mouse input, in its own coordinates, whatever the
 // position; this window's widgets see nothing.
-bool CBaseWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
+template <class Handler, class Base>
+bool CBaseWindow::RouteMouse(const misc::Vector<int>& _pos, const Handler& _handler, const Base& _base) {
   const CBaseWindowPtrT child = m_ChildWindow;
-  if (!child) return CBaseWidget::OnMouseMove(_pos, _modifiers, _broadcast);
-  if (Usable(child.get())) child->OnMouseMove(child->AdaptPos(_pos), _modifiers, _broadcast);
+  if (!child) return _base();
+  if (Usable(child.get())) _handler(*child, child->AdaptPos(_pos));
   return true;
+}
+
+bool CBaseWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
+  return RouteKey([&](CBaseWidget& _w) { return _w.OnChar(_char, _modifiers, _keyData, _broadcast); },
+                  [&] { return CBaseWidget::OnChar(_char, _modifiers, _keyData, _broadcast); });
+}
+
+bool CBaseWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
+  return RouteKey([&](CBaseWidget& _w) { return _w.OnKeyDown(_key, _modifiers, _keyData, _broadcast); },
+                  [&] { return CBaseWidget::OnKeyDown(_key, _modifiers, _keyData, _broadcast); });
+}
+
+bool CBaseWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
+  return RouteKey([&](CBaseWidget& _w) { return _w.OnKeyUp(_key, _modifiers, _keyData, _broadcast); },
+                  [&] { return CBaseWidget::OnKeyUp(_key, _modifiers, _keyData, _broadcast); });
+}
+
+bool CBaseWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
+  return RouteMouse(
+      _pos, [&](CBaseWindow& _w, const misc::Vector<int>& _p) { _w.OnMouseMove(_p, _modifiers, _broadcast); },
+      [&] { return CBaseWidget::OnMouseMove(_pos, _modifiers, _broadcast); });
 }
 
 bool CBaseWindow::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CBaseWindowPtrT child = m_ChildWindow;
-  if (!child) return CBaseWidget::OnMouseDown(_pos, _button, _modifiers, _broadcast);
-  if (Usable(child.get())) child->OnMouseDown(child->AdaptPos(_pos), _button, _modifiers, _broadcast);
-  return true;
+  return RouteMouse(
+      _pos, [&](CBaseWindow& _w, const misc::Vector<int>& _p) { _w.OnMouseDown(_p, _button, _modifiers, _broadcast); },
+      [&] { return CBaseWidget::OnMouseDown(_pos, _button, _modifiers, _broadcast); });
 }
 
 bool CBaseWindow::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CBaseWindowPtrT child = m_ChildWindow;
-  if (!child) return CBaseWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast);
-  if (Usable(child.get())) child->OnMouseUp(child->AdaptPos(_pos), _button, _modifiers, _broadcast);
-  return true;
+  return RouteMouse(
+      _pos, [&](CBaseWindow& _w, const misc::Vector<int>& _p) { _w.OnMouseUp(_p, _button, _modifiers, _broadcast); },
+      [&] { return CBaseWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast); });
 }
 
 bool CBaseWindow::OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  const CBaseWindowPtrT child = m_ChildWindow;
-  if (!child) return CBaseWidget::OnDoubleClick(_pos, _modifiers, _broadcast);
-  if (Usable(child.get())) child->OnDoubleClick(child->AdaptPos(_pos), _modifiers, _broadcast);
-  return true;
+  return RouteMouse(
+      _pos, [&](CBaseWindow& _w, const misc::Vector<int>& _p) { _w.OnDoubleClick(_p, _modifiers, _broadcast); },
+      [&] { return CBaseWidget::OnDoubleClick(_pos, _modifiers, _broadcast); });
 }
 
 bool CBaseWindow::OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast) {
-  const CBaseWindowPtrT child = m_ChildWindow;
-  if (!child) return CBaseWidget::OnMouseWheel(_pos, _delta, _modifiers, _broadcast);
-  if (Usable(child.get())) child->OnMouseWheel(child->AdaptPos(_pos), _delta, _modifiers, _broadcast);
-  return true;
+  return RouteMouse(
+      _pos, [&](CBaseWindow& _w, const misc::Vector<int>& _p) { _w.OnMouseWheel(_p, _delta, _modifiers, _broadcast); },
+      [&] { return CBaseWidget::OnMouseWheel(_pos, _delta, _modifiers, _broadcast); });
 }
 
 void CBaseWindow::DoDraw(graphics::CRenderer* _renderer) const {

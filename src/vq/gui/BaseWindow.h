@@ -57,6 +57,11 @@ class CBaseWindow : public CBaseWidget {
   CBaseWindow* GetParentWindow() const;
 
  private:
+  template <class Handler, class Base>
+  bool RouteKey(const Handler& _handler, const Base& _base);
+  template <class Handler, class Base>
+  bool RouteMouse(const misc::Vector<int>& _pos, const Handler& _handler, const Base& _base);
+
   int m_ModalResult = 0;
   CBaseWindow* m_ParentWindow = nullptr;
   // Expires with the parent window: a child window outliving its parent reads no parent.

@@ -77,20 +77,24 @@ TEST_F(BaseWindowTest, KeysGoToTheFocusedWidgetFirstThenToTheWidgetsThatAskedFor
   EXPECT_EQ(m_Log, (EventLog{"hotkeys keydown 10002 broadcast"}));
 }
 
-TEST_F(BaseWindowTest, FocusMovedToADisabledWidgetIsHeldWithoutTellingIt) {
-  const auto main = Window("main");
-  const Ptr a = Probe("a", 0, 0, 10, 10);
-  const Ptr b = Probe("b", 0, 0, 10, 10);
-  main->AddWidget(a);
-  main->AddWidget(b);
-  main->SetChildFocused(a.get());
-  b->AddFlags(CBaseWidget::FlagDisabled);
-  main->SetChildFocused(b.get());
-  EXPECT_FALSE(a->IsFocused());
-  EXPECT_FALSE(b->IsFocused());
-  EXPECT_EQ(main->GetFocusedWidget(), b.get());
-  main->SetChildFocused(nullptr);
-  EXPECT_EQ(main->GetFocusedWidget(), nullptr);
+TEST_F(BaseWindowTest, FocusMovedToADisabledOrDeadWidgetIsHeldWithoutTellingIt) {
+  for (const vq::u32 flag : {vq::u32(CBaseWidget::FlagDisabled), vq::u32(CBaseWidget::FlagDead)}) {
+    const auto main = Window("main");
+    const Ptr a = Probe("a", 0, 0, 10, 10);
+    const Ptr b = Probe("b", 0, 0, 10, 10, 0, &m_Log);
+    main->AddWidget(a);
+    main->AddWidget(b);
+    main->SetChildFocused(a.get());
+    b->AddFlags(flag);
+    main->SetChildFocused(b.get());
+    EXPECT_FALSE(a->IsFocused()) << flag;
+    EXPECT_FALSE(b->IsFocused()) << flag;
+    EXPECT_EQ(main->GetFocusedWidget(), b.get()) << flag;
+    main->OnKeyDown('K', 0, 0, false);
+    EXPECT_TRUE(m_Log.empty()) << flag;
+    main->SetChildFocused(nullptr);
+    EXPECT_EQ(main->GetFocusedWidget(), nullptr);
+  }
 }
 
 TEST_F(BaseWindowTest, FocusIsClearedWhenTheFocusedWidgetOrItsAncestorLeavesTheTree) {

@@ -27,6 +27,12 @@ Ptr Layered(const char* _id, u32 _layer) {
   return probe;
 }
 
+Ptr AddLayered(CBaseWidget& _parent, const char* _id, u32 _layer) {
+  const Ptr child = Layered(_id, _layer);
+  _parent.AddWidget(child);
+  return child;
+}
+
 TEST(WidgetTree, TopLayerChildrenGoInFrontOfOrdinarySiblingsAndBehindAlwaysOnTopOnes) {
   CBaseWindow root;
   const Ptr a = Layered("a", CWidget::LayerTop);
@@ -59,12 +65,9 @@ TEST(WidgetTree, TopLayerChildrenGoInFrontOfOrdinarySiblingsAndBehindAlwaysOnTop
 
 TEST(WidgetTree, ChangedLayersAreSortedAtTheNextUpdateKeepingTheOrderOfEqualLayers) {
   CBaseWindow root;
-  const Ptr a = Layered("a", 3);
-  const Ptr b = Layered("b", 2);
-  const Ptr c = Layered("c", 1);
-  root.AddWidget(a);
-  root.AddWidget(b);
-  root.AddWidget(c);
+  const Ptr a = AddLayered(root, "a", 3);
+  const Ptr b = AddLayered(root, "b", 2);
+  const Ptr c = AddLayered(root, "c", 1);
   c->SetLayer(CWidget::LayerAlwaysOnTop);
   a->SetLayer(2);
   EXPECT_EQ(Order(root), "a b c") << "the order waits for the update";
@@ -136,12 +139,9 @@ TEST(WidgetTree, DisabledWidgetSkipsItsOwnUpdateButItsChildrenUpdate) {
 
 TEST(WidgetTree, LayChildWidgetInFrontMovesTheChildDirectlyBeforeTheOther) {
   CBaseWindow root;
-  const Ptr a = Layered("a", 1);
-  const Ptr b = Layered("b", 4);
-  const Ptr c = Layered("c", 9);
-  root.AddWidget(a);
-  root.AddWidget(b);
-  root.AddWidget(c);
+  const Ptr a = AddLayered(root, "a", 1);
+  const Ptr b = AddLayered(root, "b", 4);
+  const Ptr c = AddLayered(root, "c", 9);
   root.LayChildWidgetInFront(*a, *b);
   EXPECT_EQ(Order(root), "c a b");
   EXPECT_EQ(a->GetLayer(), 4u);
@@ -157,11 +157,9 @@ TEST(WidgetTree, LayChildWidgetInFrontMovesTheChildDirectlyBeforeTheOther) {
 
 TEST(WidgetTree, LayChildWidgetInFrontOfNonChildrenIsReportedAndChangesNothing) {
   CBaseWindow root;
-  const Ptr a = Layered("a", 1);
-  const Ptr b = Layered("b", 2);
+  const Ptr a = AddLayered(root, "a", 1);
+  const Ptr b = AddLayered(root, "b", 2);
   const Ptr stranger = Layered("stranger", 7);
-  root.AddWidget(a);
-  root.AddWidget(b);
   AssertionRecorder assertions;
   root.LayChildWidgetInFront(*stranger, *a);
   root.LayChildWidgetInFront(*a, *stranger);
