@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/HiddenWindowRenderer.h"
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/HlslCompiler.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/graphics/gl/GlDeviceFactory.h"
 
 namespace {
 
@@ -24,29 +24,14 @@ constexpr float SpriteSize = 32;
 
 // One window, context and renderer for every benchmark of the program.
 struct Scene {
-  void* window = nullptr;
-  std::unique_ptr<CRenderer> renderer;
+  k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
+  CRenderer* renderer = &frame.Renderer();
   CDeviceTexture* texture = nullptr;
   std::vector<misc::Vector<float>> positions;
 
   Scene() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    window = gl::CreateHiddenWindow(ScreenWidth, ScreenHeight);
-    if (!window) return;
-    renderer = std::make_unique<CRenderer>();
-    RendererLinks links;
-    links.MainWindow = [this] { return window; };
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = ScreenWidth;
-      _h = ScreenHeight;
-      return true;
-    };
-    renderer->SetLinks(links);
-    renderer->SetSourceResolution(ScreenWidth, ScreenHeight);
-    renderer->InitWindow(false, true, ScreenWidth, ScreenHeight);
+    if (!frame.Ready()) return;
     CDevice* device = g_D3D9::Instance().GetDevice();
-    if (!device) return;
     device->CreateTexture(32, 32, FormatA8R8G8B8, false, &texture);
     LockedRect locked;
     texture->LockRect(locked, LockDiscard);

@@ -16,6 +16,7 @@
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/ResourceDeclarations.h"
+#include "vq/gui/WidgetFactory.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/lua/Lua.h"
 #include "vq/misc/StringTable.h"
@@ -144,6 +145,7 @@ bool CApplication::Init() {
                  "m_SystemIntegration != 0 && L\"System Integration Adapter should be set before CApplication::Init()\"");
   if (!m_SystemIntegration) return false;
   m_Renderer->EnumerateResolutions();
+  gui::RegisterStandardWidgetTypes();
   bool allOnDemand = true;
   m_Settings->GetChild("settings").ReadBool("all_on_demand", allOnDemand);
   if (!m_SystemIntegration->CheckSingleInstance()) return false;

@@ -1,63 +1,75 @@
 // The base of every window: the root of a widget tree that the widget manager feeds with
-// input, updates and draws, and the modal chain of child windows. Widgets inside windows
-// come with the widget base; until then a window is an empty root.
+// input, updates and draws; the modal chain (at most one child window, drawn and updated after
+// this one and taking all input while it is there; DoModal runs a nested message loop until
+// the child ends it); and the widget that has the keyboard focus.
 #pragma once
 #include <boost/intrusive_ptr.hpp>
-#include <string>
+#include <memory>
 
-#include "vq/misc/Geometry.h"
-#include "vq/misc/RefCountedObj.h"
-#include "vq/misc/Types.h"
-
-namespace vq::graphics {
-class CRenderer;
-}
+#include "vq/gui/BaseWidget.h"
 
 namespace vq::gui {
 
 class CBaseWindow;
 using CBaseWindowPtrT = boost::intrusive_ptr<CBaseWindow>;
 
-class CBaseWindow : public misc::CRefCountedObj {
+class CBaseWindow : public CBaseWidget {
  public:
-  explicit CBaseWindow(const std::string& _id = std::string()) : m_Id(_id) {}
-  ~CBaseWindow() override = default;
+  explicit CBaseWindow(const IdT& _id = IdT());
+  ~CBaseWindow() override;
 
-  const std::string& GetId() const { return m_Id; }
-  u32 GetFlags() const { return m_Flags; }
-  void SetFlags(u32 _flags) { m_Flags = _flags; }
+  // With true the window's offset plus its parent windows' positions; with false the origin,
+  // so the positions of its widgets are relative to it.
+  misc::Vector<float> GetAbsPos(bool _toScreen) const override;
+  void SetChildFocused(CWidget* _widget) override;
+  void OnChildDead(CWidget* _child) override;
+  CWidget* GetFocusedWidget() const { return m_FocusedWidget.get(); }
 
-  virtual bool OnChar(u16 _char, u32 _modifiers, u32 _keyData, bool _broadcast);
-  virtual bool OnKeyDown(int _key, u32 _modifiers, u32 _keyData, bool _broadcast);
-  virtual bool OnKeyUp(int _key, u32 _modifiers, u32 _keyData, bool _broadcast);
-  virtual bool OnMouseMove(misc::Vector<int>& _pos, u32 _modifiers, bool _broadcast);
-  virtual bool OnMouseDown(misc::Vector<int>& _pos, int _button, u32 _modifiers, bool _broadcast);
-  virtual bool OnMouseUp(misc::Vector<int>& _pos, int _button, u32 _modifiers, bool _broadcast);
-  virtual bool OnDoubleClick(misc::Vector<int>& _pos, u32 _modifiers, bool _broadcast);
-  virtual bool OnMouseWheel(misc::Vector<int>& _pos, int _steps, u32 _modifiers, bool _broadcast);
+  // A child window takes every event; otherwise keys go to the focused widget and then to
+  // the widgets that asked for them, and mouse events to the widgets.
+  bool OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) override;
+  bool OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) override;
+  bool OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) override;
+  bool OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) override;
+  bool OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) override;
+  bool OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) override;
+  bool OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) override;
+  bool OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast) override;
 
-  // One frame of the window and then of its child window.
-  void Update();
-  void Draw(graphics::CRenderer& _renderer);
-  // A window position from a position in the parent's coordinates.
-  virtual misc::Vector<int> AdaptPos(const misc::Vector<int>& _pos) const { return _pos; }
+  // Its own content unless hidden, then the child window over it.
+  void DoDraw(graphics::CRenderer* _renderer) const override;
+  // A dead child window is removed (if it agrees), a live one updated.
+  void DoUpdate() override;
 
+  // Shows the window as the child window and runs the application's nested message loop
+  // until EndModal; returns the value given to EndModal.
+  int DoModal(const CBaseWindowPtrT& _window);
+  // Ends the innermost modal loop; with none running, stops the application.
+  void EndModal(int _result);
+  // Replaces a previous child window without asking it.
   virtual void AddChildWindow(const CBaseWindowPtrT& _window);
+  // Only when the child window's OnClose agrees.
   virtual void RemoveChildWindow();
   virtual void OnOpen() {}
   virtual bool OnClose() { return true; }
   CBaseWindowPtrT GetChildWindow() const { return m_ChildWindow; }
-  CBaseWindow* GetParentWindow() const { return m_ParentWindow; }
-
- protected:
-  virtual void DoUpdate() {}
-  virtual void DoDraw(graphics::CRenderer& /*_renderer*/) {}
+  // The window that took this one as its child; null once that window is gone.
+  CBaseWindow* GetParentWindow() const;
 
  private:
-  std::string m_Id;
-  u32 m_Flags = 0;
+  template <class Handler, class Base>
+  bool RouteKey(const Handler& _handler, const Base& _base);
+  template <class Handler, class Base>
+  bool RouteMouse(const misc::Vector<int>& _pos, const Handler& _handler, const Base& _base);
+
+  int m_ModalResult = 0;
   CBaseWindow* m_ParentWindow = nullptr;
+  // Expires with the parent window: a child window outliving its parent reads no parent.
+  std::weak_ptr<void> m_ParentAlive;
+  std::shared_ptr<void> m_Alive;
   CBaseWindowPtrT m_ChildWindow;
+  // Held so that keyboard input never reaches a freed widget; cleared when it leaves the tree.
+  WidgetPtrT m_FocusedWidget;
 };
 
 }  // namespace vq::gui

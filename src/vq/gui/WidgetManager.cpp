@@ -8,7 +8,7 @@
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/gui/WidgetFlags.h"
+#include "vq/misc/ScalarCast.h"
 
 namespace vq::gui {
 
@@ -19,9 +19,7 @@ void CWidgetManager::SetScreenTransform(const misc::Rect<float>& _rect, const mi
   m_ScreenScale = _scale;
 }
 
-bool CWidgetManager::IsRefused() const {
-  return !m_MainWindow || (m_MainWindow->GetFlags() & (FlagDisabled | FlagDead)) != 0;
-}
+bool CWidgetManager::IsRefused() const { return !m_MainWindow || m_MainWindow->IsRefusingInput(); }
 
 void CWidgetManager::Update() {
   if (m_PendingMainWindow) {
@@ -31,16 +29,17 @@ void CWidgetManager::Update() {
     if (m_MainWindow) m_MainWindow->OnOpen();
   }
   if (!m_MainWindow) return;
-  if (m_MainWindow->GetFlags() & FlagDead) {
+  if (m_MainWindow->GetFlags() & CBaseWidget::FlagDead) {
     m_MainWindow = nullptr;
     return;
   }
-  if (m_MainWindow->GetFlags() & FlagDisabled) return;
-  m_MainWindow->Update();
+  if (m_MainWindow->GetFlags() & CBaseWidget::FlagDisabled) return;
+  const CBaseWindowPtrT window = m_MainWindow;
+  window->Update();
 }
 
 void CWidgetManager::Draw(graphics::CRenderer& _renderer) {
-  if (!IsRefused()) m_MainWindow->Draw(_renderer);
+  if (!IsRefused()) m_MainWindow->Draw(&_renderer);
 }
 
 void CWidgetManager::Clear() {
@@ -48,11 +47,20 @@ void CWidgetManager::Clear() {
   m_PendingMainWindow = nullptr;
 }
 
+namespace {
+
+// A scale of 0 (graphics not set up right) leaves the axis unscaled rather than infinite.
+int Unscale(int _value, float _scale) {
+  const float value = static_cast<float>(_value);
+  return misc::ScalarCast<int>(_scale != 0.0f ? value / _scale : value);
+}
+
+}  // namespace
+
 misc::Vector<int> CWidgetManager::ScreenToLogical(const misc::Vector<int>& _pos) const {
-  const int x = _pos.x - static_cast<int>(m_ScreenRect.X);
-  const int y = _pos.y - static_cast<int>(m_ScreenRect.Y);
-  return misc::Vector<int>(static_cast<int>(static_cast<float>(x) / m_ScreenScale.x),
-                           static_cast<int>(static_cast<float>(y) / m_ScreenScale.y));
+  const int x = _pos.x - misc::ScalarCast<int>(m_ScreenRect.X);
+  const int y = _pos.y - misc::ScalarCast<int>(m_ScreenRect.Y);
+  return misc::Vector<int>(Unscale(x, m_ScreenScale.x), Unscale(y, m_ScreenScale.y));
 }
 
 misc::Vector<int> CWidgetManager::ScreenToGui(const misc::Vector<int>& _pos) const {
@@ -60,48 +68,56 @@ misc::Vector<int> CWidgetManager::ScreenToGui(const misc::Vector<int>& _pos) con
   return m_MainWindow->AdaptPos(ScreenToLogical(_pos));
 }
 
-void CWidgetManager::OnChar(u16 _char, u32 _modifiers, u32 _keyData) {
-  if (!IsRefused()) m_MainWindow->OnChar(_char, _modifiers, _keyData, false);
+// Keys go once; the window in the chain decides who sees them.
+void CWidgetManager::OnChar(char16_t _char, int _modifiers, int _keyData) {
+  if (IsRefused()) return;
+  const CBaseWindowPtrT window = m_MainWindow;
+  window->OnChar(_char, _modifiers, _keyData, false);
 }
 
-void CWidgetManager::OnKeyDown(int _key, u32 _modifiers, u32 _keyData) {
-  if (!IsRefused()) m_MainWindow->OnKeyDown(_key, _modifiers, _keyData, false);
+void CWidgetManager::OnKeyDown(int _key, int _modifiers, int _keyData) {
+  if (IsRefused()) return;
+  const CBaseWindowPtrT window = m_MainWindow;
+  window->OnKeyDown(_key, _modifiers, _keyData, false);
 }
 
-void CWidgetManager::OnKeyUp(int _key, u32 _modifiers, u32 _keyData) {
-  if (!IsRefused()) m_MainWindow->OnKeyUp(_key, _modifiers, _keyData, false);
+void CWidgetManager::OnKeyUp(int _key, int _modifiers, int _keyData) {
+  if (IsRefused()) return;
+  const CBaseWindowPtrT window = m_MainWindow;
+  window->OnKeyUp(_key, _modifiers, _keyData, false);
 }
 
 // Mouse events go twice: first to the widget under the position, then (if the window is
 // still usable after the first pass) to every widget that asked for the broadcast.
-void CWidgetManager::OnMouseMove(misc::Vector<int> _pos, u32 _modifiers) {
+template <class Call>
+void CWidgetManager::DispatchMouse(const Call& _call) {
   if (IsRefused()) return;
-  m_MainWindow->OnMouseMove(_pos, _modifiers, false);
-  if (!IsRefused()) m_MainWindow->OnMouseMove(_pos, _modifiers, true);
+  _call(*CBaseWindowPtrT(m_MainWindow), false);
+  if (IsRefused()) return;
+  _call(*CBaseWindowPtrT(m_MainWindow), true);
 }
 
-void CWidgetManager::OnMouseDown(misc::Vector<int> _pos, int _button, u32 _modifiers) {
-  if (IsRefused()) return;
-  m_MainWindow->OnMouseDown(_pos, _button, _modifiers, false);
-  if (!IsRefused()) m_MainWindow->OnMouseDown(_pos, _button, _modifiers, true);
+void CWidgetManager::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers) {
+  DispatchMouse([&](CBaseWindow& _window, bool _broadcast) { _window.OnMouseMove(_pos, _modifiers, _broadcast); });
 }
 
-void CWidgetManager::OnMouseUp(misc::Vector<int> _pos, int _button, u32 _modifiers) {
-  if (IsRefused()) return;
-  m_MainWindow->OnMouseUp(_pos, _button, _modifiers, false);
-  if (!IsRefused()) m_MainWindow->OnMouseUp(_pos, _button, _modifiers, true);
+void CWidgetManager::OnMouseDown(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers) {
+  DispatchMouse(
+      [&](CBaseWindow& _window, bool _broadcast) { _window.OnMouseDown(_pos, _button, _modifiers, _broadcast); });
 }
 
-void CWidgetManager::OnDoubleClick(misc::Vector<int> _pos, u32 _modifiers) {
-  if (IsRefused()) return;
-  m_MainWindow->OnDoubleClick(_pos, _modifiers, false);
-  if (!IsRefused()) m_MainWindow->OnDoubleClick(_pos, _modifiers, true);
+void CWidgetManager::OnMouseUp(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers) {
+  DispatchMouse(
+      [&](CBaseWindow& _window, bool _broadcast) { _window.OnMouseUp(_pos, _button, _modifiers, _broadcast); });
 }
 
-void CWidgetManager::OnMouseWheel(misc::Vector<int> _pos, int _steps, u32 _modifiers) {
-  if (IsRefused()) return;
-  m_MainWindow->OnMouseWheel(_pos, _steps, _modifiers, false);
-  if (!IsRefused()) m_MainWindow->OnMouseWheel(_pos, _steps, _modifiers, true);
+void CWidgetManager::OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers) {
+  DispatchMouse([&](CBaseWindow& _window, bool _broadcast) { _window.OnDoubleClick(_pos, _modifiers, _broadcast); });
+}
+
+void CWidgetManager::OnMouseWheel(const misc::Vector<int>& _pos, int _steps, int _modifiers) {
+  DispatchMouse(
+      [&](CBaseWindow& _window, bool _broadcast) { _window.OnMouseWheel(_pos, _steps, _modifiers, _broadcast); });
 }
 
 void CWidgetManager::CaptureMouse(bool _pressed) {
@@ -120,20 +136,20 @@ void CWidgetManager::ReleaseMouseCapture() {
   core::CaptureSystemMouse(false);
 }
 
-u32 CWidgetManager::GetKeyboardState() {
+int CWidgetManager::GetKeyboardState() {
   const u32 held = core::GetHeldModifierKeys();
-  u32 modifiers = 0;
-  if (held & core::HeldAlt) modifiers |= AltPressed;
-  if (held & core::HeldShift) modifiers |= ShiftPressed;
-  if (held & core::HeldControl) modifiers |= ControlPressed;
+  int modifiers = 0;
+  if (held & core::HeldAlt) modifiers |= CBaseWidget::AltPressed;
+  if (held & core::HeldShift) modifiers |= CBaseWidget::ShiftPressed;
+  if (held & core::HeldControl) modifiers |= CBaseWidget::ControlPressed;
   return modifiers;
 }
 
-u32 CWidgetManager::GetMessageModifiers(u32 _wParam) {
-  u32 modifiers = 0;
-  if (_wParam & MK_CONTROL) modifiers |= ControlPressed;
-  if (_wParam & MK_SHIFT) modifiers |= ShiftPressed;
-  if (core::GetHeldModifierKeys() & core::HeldAlt) modifiers |= AltPressed;
+int CWidgetManager::GetMessageModifiers(u32 _wParam) {
+  int modifiers = 0;
+  if (_wParam & MK_CONTROL) modifiers |= CBaseWidget::ControlPressed;
+  if (_wParam & MK_SHIFT) modifiers |= CBaseWidget::ShiftPressed;
+  if (core::GetHeldModifierKeys() & core::HeldAlt) modifiers |= CBaseWidget::AltPressed;
   return modifiers;
 }
 
@@ -146,8 +162,8 @@ void CWidgetManager::ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam
   const float y = static_cast<float>(_pos.y);
   const graphics::CRenderer* renderer = core::g_Application ? core::g_Application->GetRenderer() : nullptr;
   const bool outside = renderer && renderer->IsFullscreen() && (x < left || x > right || y < top || y > bottom);
-  const misc::Vector<int> clamped(static_cast<int>(std::clamp(x, left, std::max(left, right))),
-                                  static_cast<int>(std::clamp(y, top, std::max(top, bottom))));
+  const misc::Vector<int> clamped(misc::ScalarCast<int>(std::clamp(x, left, std::max(left, right))),
+                                  misc::ScalarCast<int>(std::clamp(y, top, std::max(top, bottom))));
   if (outside) {
     // In full screen the cursor may not leave the logical screen: put it back on the edge.
     if (core::g_Application->GetSystemIntegration())
@@ -159,18 +175,18 @@ void CWidgetManager::ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam
 
 void CWidgetManager::ProcessMessage(core::WindowHandle, u32 _message, u32 _wParam, u32 _lParam) {
   const misc::Vector<int> pos(GetXLParam(_lParam), GetYLParam(_lParam));
-  const u32 modifiers = GetMessageModifiers(_wParam);
+  const int modifiers = GetMessageModifiers(_wParam);
   switch (_message) {
     case WM_MOUSEMOVE:
       ProcessMouseMove(pos, _wParam);
       break;
     case WM_LBUTTONDOWN:
       CaptureMouse(true);
-      OnMouseDown(ScreenToGui(pos), LeftButton, modifiers);
+      OnMouseDown(ScreenToGui(pos), CBaseWidget::LeftButton, modifiers);
       break;
     case WM_LBUTTONUP:
       CaptureMouse(false);
-      OnMouseUp(ScreenToGui(pos), LeftButton, modifiers);
+      OnMouseUp(ScreenToGui(pos), CBaseWidget::LeftButton, modifiers);
       break;
     case WM_LBUTTONDBLCLK:
       CaptureMouse(true);
@@ -179,20 +195,20 @@ void CWidgetManager::ProcessMessage(core::WindowHandle, u32 _message, u32 _wPara
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:  // a right double click is a second right press
       CaptureMouse(true);
-      OnMouseDown(ScreenToGui(pos), RightButton, modifiers);
+      OnMouseDown(ScreenToGui(pos), CBaseWidget::RightButton, modifiers);
       break;
     case WM_RBUTTONUP:
       CaptureMouse(false);
-      OnMouseUp(ScreenToGui(pos), RightButton, modifiers);
+      OnMouseUp(ScreenToGui(pos), CBaseWidget::RightButton, modifiers);
       break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:  // like the right button, so presses and releases stay paired
       CaptureMouse(true);
-      OnMouseDown(ScreenToGui(pos), MiddleButton, modifiers);
+      OnMouseDown(ScreenToGui(pos), CBaseWidget::MiddleButton, modifiers);
       break;
     case WM_MBUTTONUP:
       CaptureMouse(false);
-      OnMouseUp(ScreenToGui(pos), MiddleButton, modifiers);
+      OnMouseUp(ScreenToGui(pos), CBaseWidget::MiddleButton, modifiers);
       break;
     case WM_MOUSEWHEEL: {
       misc::Vector<int> client = pos;
@@ -204,14 +220,14 @@ void CWidgetManager::ProcessMessage(core::WindowHandle, u32 _message, u32 _wPara
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      OnKeyDown(core::VirtualKeyToKeyCode(static_cast<int>(_wParam)), GetKeyboardState(), _lParam);
+      OnKeyDown(core::VirtualKeyToKeyCode(static_cast<int>(_wParam)), GetKeyboardState(), static_cast<int>(_lParam));
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      OnKeyUp(core::VirtualKeyToKeyCode(static_cast<int>(_wParam)), GetKeyboardState(), _lParam);
+      OnKeyUp(core::VirtualKeyToKeyCode(static_cast<int>(_wParam)), GetKeyboardState(), static_cast<int>(_lParam));
       break;
     case WM_CHAR:
-      OnChar(static_cast<u16>(_wParam & 0xFFFF), GetKeyboardState(), _lParam);
+      OnChar(static_cast<char16_t>(_wParam & 0xFFFF), GetKeyboardState(), static_cast<int>(_lParam));
       break;
     default:
       break;

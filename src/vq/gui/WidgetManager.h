@@ -22,26 +22,29 @@ class CWidgetManager {
   void Clear();
   misc::Vector<int> ScreenToGui(const misc::Vector<int>& _pos) const;
 
-  void OnChar(u16 _char, u32 _modifiers, u32 _keyData);
-  void OnKeyDown(int _key, u32 _modifiers, u32 _keyData);
-  void OnKeyUp(int _key, u32 _modifiers, u32 _keyData);
-  void OnMouseMove(misc::Vector<int> _pos, u32 _modifiers);
-  void OnMouseDown(misc::Vector<int> _pos, int _button, u32 _modifiers);
-  void OnMouseUp(misc::Vector<int> _pos, int _button, u32 _modifiers);
-  void OnDoubleClick(misc::Vector<int> _pos, u32 _modifiers);
-  void OnMouseWheel(misc::Vector<int> _pos, int _steps, u32 _modifiers);
+  void OnChar(char16_t _char, int _modifiers, int _keyData);
+  void OnKeyDown(int _key, int _modifiers, int _keyData);
+  void OnKeyUp(int _key, int _modifiers, int _keyData);
+  void OnMouseMove(const misc::Vector<int>& _pos, int _modifiers);
+  void OnMouseDown(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers);
+  void OnMouseUp(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers);
+  void OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers);
+  void OnMouseWheel(const misc::Vector<int>& _pos, int _steps, int _modifiers);
 
   void CaptureMouse(bool _pressed);
   void ReleaseMouseCapture();
   int GetCaptureCount() const { return m_CaptureCount; }
 
-  static u32 GetKeyboardState();
-  static u32 GetMessageModifiers(u32 _wParam);
+  // Modifier bits (CBaseWidget::Modifiers) of the keys held now, and of a mouse message.
+  static int GetKeyboardState();
+  static int GetMessageModifiers(u32 _wParam);
 
   void ProcessMessage(core::WindowHandle _window, u32 _message, u32 _wParam, u32 _lParam);
 
  private:
   bool IsRefused() const;
+  template <class Call>
+  void DispatchMouse(const Call& _call);
   misc::Vector<int> ScreenToLogical(const misc::Vector<int>& _pos) const;
   void ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam);
 

@@ -21,9 +21,9 @@ namespace {
 constexpr vq::u32 kFillColor = 0xFF20C040;
 
 class CFilledWindow : public vq::gui::CBaseWindow {
- protected:
-  void DoDraw(vq::graphics::CRenderer& _renderer) override {
-    _renderer.RenderFilledPoly4(vq::misc::Poly4FromRect(vq::misc::Rect<float>(0, 0, 1024, 768)), kFillColor);
+ public:
+  void DoDraw(vq::graphics::CRenderer* _renderer) const override {
+    _renderer->RenderFilledPoly4(vq::misc::Poly4FromRect(vq::misc::Rect<float>(0, 0, 1024, 768)), kFillColor);
   }
 };
 

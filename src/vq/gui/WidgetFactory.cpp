@@ -1,0 +1,24 @@
+#include "vq/gui/WidgetFactory.h"
+
+#include <initializer_list>
+
+namespace vq::gui {
+
+namespace {
+
+struct StandardWidgetType {
+  const char* Name;
+  CWidget* (*Create)();
+};
+
+}  // namespace
+
+void RegisterStandardWidgetTypes() {
+  // The toolkit's own types in their fixed order of registration; each widget class adds its
+  // row when it joins the toolkit.
+  const std::initializer_list<StandardWidgetType> types = {};
+  CWidgetFactory& factory = g_WidgetFactory::Instance();
+  for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
+}
+
+}  // namespace vq::gui

@@ -1,0 +1,26 @@
+#include "vq/gui/WidgetSettings.h"
+
+#include <cmath>
+
+#include "vq/diag/Log.h"
+
+namespace vq::gui {
+
+const core::CSettingsGroup& FindWidgetTemplate(const core::CSettingsGroup& _settings,
+                                               const core::CSettingsGroup& _templates, const char* _kind) {
+  return _templates.GetChildByAttribute(_kind, "id", _settings.GetValue(_kind));
+}
+
+bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, float& _value) {
+  float value = _value;
+  if (!_settings.ReadFloat(_name, value)) return false;
+  if (!std::isfinite(value)) {
+    VQ_LOG("gui", diag::LogWarning, "%s: %s=\"%s\" is not a finite number, ignored", _settings.GetId().c_str(), _name,
+           _settings.GetValue(_name));
+    return false;
+  }
+  _value = value;
+  return true;
+}
+
+}  // namespace vq::gui

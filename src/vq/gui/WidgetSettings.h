@@ -1,0 +1,17 @@
+// Reading widgets from the settings tree: a widget's template among the GUI templates, and
+// numbers of layouts that must stay finite.
+#pragma once
+#include "vq/core/Settings.h"
+
+namespace vq::gui {
+
+// The child of the templates with the id _kind (e.g. "label_template") whose "id" equals the
+// widget's own _kind attribute; the empty group, in which every key is absent, when none.
+const core::CSettingsGroup& FindWidgetTemplate(const core::CSettingsGroup& _settings,
+                                               const core::CSettingsGroup& _templates, const char* _kind);
+
+// Stores the value only when the attribute exists and is a finite number: an "inf" or "nan"
+// in a layout would spread through every position computed from it.
+bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, float& _value);
+
+}  // namespace vq::gui
