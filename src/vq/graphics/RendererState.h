@@ -42,6 +42,9 @@ class CRendererState {
   // The current clip region; null when nothing is clipped.
   const ClipPoly* GetClipPoly() const;
   void SetScreenMatrix(const misc::Vector<float>& _scale, const misc::Vector<float>& _offset);
+  // From the logical screen to window pixels; drawers that transform their own batches
+  // (particles) apply the top matrix, then this one.
+  const misc::FloatMatrix& GetScreenMatrix() const { return m_ScreenMatrix; }
 
   // To window pixels, clipped, shifted by half a pixel; room for MaxClippedVertices.
   void TransformAndClip(ScreenVertex* _vertices, u32& _count) const;

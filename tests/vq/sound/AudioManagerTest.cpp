@@ -9,6 +9,7 @@
 
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/diag/Message.h"
@@ -16,7 +17,6 @@
 #include "vq/sound/OpenAlPool.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
 #include "vq/sound/SoundTestSupport.h"
-#include "vq/sound/WorkingFolder.h"
 
 using vq::core::CAudioManager;
 

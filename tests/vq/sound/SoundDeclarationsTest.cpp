@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
-#include "vq/sound/WorkingFolder.h"
 
 using vq::sound::CSoundDeclarations;
 using vq::sound::SoundDesc;

@@ -4,12 +4,12 @@
 #include <stdlib.h>
 
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/core/AudioManager.h"
 #include "vq/diag/Message.h"
 #include "vq/sound/OggFixture.h"
 #include "vq/sound/OpenAlPool.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
-#include "vq/sound/WorkingFolder.h"
 
 using vq::core::CAudioManager;
 
