@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzEntries.h"
+#include "ParticleFuzzEntries.h"
 #include "SoundFuzzEntries.h"
 #include "TextureFuzzEntries.h"
 #include "support/TestSupport.h"
@@ -64,4 +65,8 @@ TEST(CorpusReplay, VorbisStream) {
 TEST(CorpusReplay, SoundDump) {
   k47test::LogCapture log;
   Replay("sound_dump", k47fuzz::FuzzSoundDump);
+}
+TEST(CorpusReplay, ParticleBindump) {
+  k47test::LogCapture log;
+  Replay("particle_bindump", k47fuzz::FuzzParticleBindump, true);
 }
