@@ -29,7 +29,7 @@ constexpr float kDirectionEpsilon = 0.0001f;
 constexpr float kSizeEpsilon = 0.00001f;
 constexpr int kEmitterTries = 3;
 
-Vec Normalised(const Vec& _v) {
+inline Vec Normalised(const Vec& _v) {
   if (std::fabs(_v.x) <= kDirectionEpsilon && std::fabs(_v.y) <= kDirectionEpsilon) return _v;
   return _v / std::sqrt(_v.x * _v.x + _v.y * _v.y);
 }
@@ -119,16 +119,20 @@ void CParticleSystem::Update(u32 _dt) {
 void CParticleSystem::Move(u32 _dt) {
   const float dtf = float(_dt);
   const float dts = float(_dt) / 1000.0f;
+  // Copies, not references: particle writes cannot change them, so they stay in registers.
   const u32 flags = m_Definition.flags;
-  const Vec& wind = m_Definition.wind_vector;
+  const Vec wind = m_Definition.wind_vector;
+  const Vec emitter = m_Definition.pos;
+  Particle* particles = m_Particles.data();
+  u32 count = m_ParticlesCount;
   u32 i = 0;
-  while (i < m_ParticlesCount) {
-    Particle& p = m_Particles[i];
+  while (i < count) {
+    Particle& p = particles[i];
     // Saturated: a long life must not wrap back to young.
     p.age = AddSaturated(p.age, _dt);
     if (p.age > p.life) {
-      --m_ParticlesCount;
-      p = m_Particles[m_ParticlesCount];
+      --count;
+      p = particles[count];
       continue;
     }
     if (p.age < p.life / 2) {
@@ -138,7 +142,7 @@ void CParticleSystem::Move(u32 _dt) {
       p.rotation += p.rotation_speed2 * dtf;
       p.size += p.size_speed2 * dtf;
     }
-    const Vec centre = (flags & ParticleFlagAccelerateFromEmitter) ? m_Definition.pos : Vec(p.origin_x, p.origin_y);
+    const Vec centre = (flags & ParticleFlagAccelerateFromEmitter) ? emitter : Vec(p.origin_x, p.origin_y);
     const Vec n = Normalised(p.position - centre);
     Vec acc = n * p.radial_acc + Vec(-n.y, n.x) * p.tangential_acc;
     if (flags & ParticleFlagWind) {
@@ -157,6 +161,7 @@ void CParticleSystem::Move(u32 _dt) {
     p.position += p.velocity * dts;
     ++i;
   }
+  m_ParticlesCount = u16(count);
   m_Elapsed += _dt;
   if (m_ParticlesCount == 0) std::vector<Particle>().swap(m_Particles);
 }
