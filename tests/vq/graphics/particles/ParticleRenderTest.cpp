@@ -137,10 +137,44 @@ TEST_F(ParticleRenderTest, ColourRunsThroughTheLifeTimesTheRendererColour) {
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(v[0].diffuse >> 24, 0x7Fu);
   EXPECT_EQ(v[0].diffuse & 0xFFFFFF, 0x804020u);
-  // A current alpha of 0 draws nothing.
+  // A current alpha of 0 draws nothing; channels past 255 count as 255.
   m_Frame.Renderer().SetColor(Color(0x00FFFFFFu));
   EXPECT_TRUE(Draw().empty());
+  m_Frame.Renderer().SetColor(Color(s16(300), s16(400), s16(255), s16(1000)));
+  v = Draw();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0].diffuse & 0xFFFFFF, 0x804020u);
   m_Frame.Renderer().SetColor(Color());
+}
+
+// Particles of one update are born up to that update's length old: those past their life
+// show their end colour until the next update removes them.
+TEST_F(ParticleRenderTest, ParticlesBornPastTheirLifeShowTheirEndColour) {
+  ParticleDesc d = StillPoint();
+  d.emission = 100;
+  d.life_time_min = 0;
+  d.life_time_max = 60;
+  d.start_color = d.mid_color = Color(0xFFFFFFFFu);
+  d.end_color = Color(0x40102030u);
+  d.var_color = d.base_var_color = Color(0u);
+  d.tex_id = "spark";
+  d.tex_id.UpdateHash();
+  m_System.LoadDefinition(d);
+  m_System.Update(100);
+  // Ten particles are due; those that would be born older than the longest life are not.
+  const int count = m_System.GetLifeParticlesCount();
+  EXPECT_GE(count, 6);
+  EXPECT_LE(count, 7);
+  const auto v = Draw();
+  ASSERT_EQ(v.size(), 6u * count);
+  int pastLife = 0;
+  for (int i = 0; i < count; ++i) {
+    const CParticleSystem::Particle& p = m_System.GetParticles()[i];
+    if (p.age <= p.life) continue;
+    ++pastLife;
+    EXPECT_EQ(v[6 * i].diffuse, 0x40102030u) << "age " << p.age << ", life " << p.life;
+  }
+  EXPECT_GT(pastLife, 0);
 }
 
 TEST_F(ParticleRenderTest, TinyParticlesAndSystemsWithoutTextureDrawNothing) {
