@@ -202,6 +202,39 @@ TEST(ParticleDeclarations, ParticleElementsAtAnyDepthAreFoundSortedById) {
   for (const char* id : {"", "b", "z", "mm"}) EXPECT_EQ(loader.Find(Id(id)), nullptr) << id;
 }
 
+TEST(ParticleDeclarations, ADocumentBrokenHalfWayKeepsWhatCameBefore) {
+  CParticlesLoader& loader = *CParticlesLoader::Instance();
+  const struct {
+    const char* name;
+    std::string text;
+    u32 records;
+  } cases[] = {
+      // The element that was cut was reported before its attribute broke: a record of defaults.
+      {"cut inside an element", "<?xml version=\"1.0\"?>\n<particles><particle id='first'/><particle id='sec", 2},
+      {"not XML at all", "particle id='first'", 0},
+      {"empty file", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkingFolder folder;
+    folder.Put("properties/particle.xml", c.text);
+    LogCapture log;
+    EXPECT_TRUE(loader.Load());
+    EXPECT_EQ(loader.GetCount(), c.records);
+    if (c.records) {
+      EXPECT_NE(loader.Find(Id("first")), nullptr);
+      EXPECT_EQ(loader.Find(Id("sec")), nullptr);
+    }
+    loader.Release();
+  }
+  WorkingFolder folder;
+  folder.Put("properties/particle.xml", "particle id='first'");
+  LogCapture log;
+  loader.Load();
+  EXPECT_TRUE(log.Contains("[particle][3]: 'properties/particle.xml' is not XML")) << log.Text();
+  loader.Release();
+}
+
 TEST(ParticleDeclarations, TheSingleFileWinsOverTheFolder) {
   CParticlesLoader& loader = *CParticlesLoader::Instance();
   {

@@ -91,6 +91,7 @@ TEST_F(ParticleSystemTest, EmissionEndsWithTheSystemLifeUnlessContinuousOrStoppe
       {"continuous", ParticleFlagContinuous, 10, 10},
       {"stopped", ParticleFlagContinuous | ParticleFlagStopEmit, 10, 0},
       {"no emission", ParticleFlagContinuous, 0, 0},
+      {"negative emission", ParticleFlagContinuous, -10, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
