@@ -5,14 +5,13 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "support/AllocationCounter.h"
 #include "vq/misc/GamePack.h"
 #include "vq/misc/PackWriter.h"
 #include "vq/misc/StringTable.h"
@@ -20,22 +19,6 @@
 #include "vq/misc/XmlWriter.h"
 #include "vq/misc/sys/Language.h"
 #include "vq/misc/sys/SafeSave.h"
-
-// GCC cannot see that the replaced operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every allocation of the program is counted, so a benchmark can report allocations per call.
-static std::atomic<long> g_Allocations{0};
-void* operator new(std::size_t _size) {
-  ++g_Allocations;
-  if (void* p = std::malloc(_size ? _size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t _size) { return operator new(_size); }
-void operator delete(void* _p) noexcept { std::free(_p); }
-void operator delete[](void* _p) noexcept { std::free(_p); }
-void operator delete(void* _p, std::size_t) noexcept { std::free(_p); }
-void operator delete[](void* _p, std::size_t) noexcept { std::free(_p); }
 
 namespace {
 
@@ -60,13 +43,13 @@ void XmlParse(benchmark::State& _state) {
   long allocations = 0;
   for (auto _ : _state) {
     std::size_t attributes = 0;
-    const long before = g_Allocations;
+    const long before = k47test::g_Allocations;
     vq::misc::ParseXml(xml.data(), xml.size(), &attributes, nullptr,
                        [](void* u, vq::misc::XmlElementInfo*, int, vq::misc::XmlSlice, vq::misc::XmlSlice, bool) {
                          ++*static_cast<std::size_t*>(u);
                        },
                        nullptr, nullptr, nullptr);
-    allocations += g_Allocations - before;
+    allocations += k47test::g_Allocations - before;
     benchmark::DoNotOptimize(attributes);
   }
   _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));

@@ -53,11 +53,7 @@ class GlImageTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight>
     HiddenWindowSuite::TearDownTestSuite();
   }
   void SetUp() override {
-    ASSERT_NE(s_Window, nullptr);
-    m_Renderer.SetLinks(WindowLinks());
-    m_Renderer.SetSourceResolution(WindowWidth, WindowHeight);
-    ASSERT_TRUE(m_Renderer.InitWindow(false, true, WindowWidth, WindowHeight));
-    ASSERT_TRUE(m_Renderer.BeginScene());
+    ASSERT_NO_FATAL_FAILURE(OpenRenderer(m_Renderer));
   }
 
   CRenderer m_Renderer;

@@ -32,6 +32,14 @@ class HiddenWindowSuite : public ::testing::Test {
 
  protected:
   static vq::graphics::RendererLinks WindowLinks() { return FixedWindowLinks(s_Window, Width, Height); }
+  // The renderer on the suite's window, its logical screen the window's size, a frame begun.
+  static void OpenRenderer(vq::graphics::CRenderer& _renderer) {
+    ASSERT_NE(s_Window, nullptr);
+    _renderer.SetLinks(WindowLinks());
+    _renderer.SetSourceResolution(Width, Height);
+    ASSERT_TRUE(_renderer.InitWindow(false, true, Width, Height));
+    ASSERT_TRUE(_renderer.BeginScene());
+  }
 
   inline static void* s_Window = nullptr;
 };

@@ -33,11 +33,7 @@ const char16_t kParagraph[] =
 class TextRenderImageTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
   void SetUp() override {
-    ASSERT_NE(s_Window, nullptr);
-    m_Renderer->SetLinks(WindowLinks());
-    m_Renderer->SetSourceResolution(WindowWidth, WindowHeight);
-    ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));
-    ASSERT_TRUE(m_Renderer->BeginScene());
+    ASSERT_NO_FATAL_FAILURE(OpenRenderer(*m_Renderer));
 
     const std::string dump = ReadFile(DataPath("fonts/sans12.xml.bindump"));
     m_Block.resize(dump.size() / 4 + 1);

@@ -4,15 +4,14 @@
 // 1,000 declarations from the bindump against compiling them from XML.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "support/AllocationCounter.h"
 #include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
@@ -23,24 +22,6 @@
 #include "vq/graphics/RecordingDevice.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
-
-// GCC cannot see that the replaced operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::uint64_t> g_Allocations{0};
-}  // namespace
-
-void* operator new(std::size_t _size) {
-  ++g_Allocations;
-  if (void* p = std::malloc(_size ? _size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t _size) { return operator new(_size); }
-void operator delete(void* _p) noexcept { std::free(_p); }
-void operator delete[](void* _p) noexcept { std::free(_p); }
-void operator delete(void* _p, std::size_t) noexcept { std::free(_p); }
-void operator delete[](void* _p, std::size_t) noexcept { std::free(_p); }
 
 namespace {
 
@@ -165,7 +146,7 @@ void BM_ParticleSystems(benchmark::State& _state) {
   for (int frame = 0; frame < 200; ++frame)
     for (auto& s : systems) s->Update(kFrameMs);
   u64 live = 0;
-  const u64 allocationsBefore = g_Allocations.load();
+  const long allocationsBefore = k47test::g_Allocations.load();
   const u64 trianglesBefore = stage.Device().Triangles;
   for (auto _ : _state) {
     for (auto& s : systems) {
@@ -176,7 +157,7 @@ void BM_ParticleSystems(benchmark::State& _state) {
   }
   for (auto& s : systems) live += s->GetLifeParticlesCount();
   const double frames = double(_state.iterations());
-  _state.counters["allocations_per_frame"] = double(g_Allocations.load() - allocationsBefore) / frames;
+  _state.counters["allocations_per_frame"] = double(k47test::g_Allocations.load() - allocationsBefore) / frames;
   _state.counters["triangles_per_frame"] = double(stage.Device().Triangles - trianglesBefore) / frames;
   _state.counters["live_particles"] = double(live);
 }

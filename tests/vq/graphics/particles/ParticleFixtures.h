@@ -45,6 +45,14 @@ inline ParticleDesc StillPoint() {
   return d;
 }
 
+// The same, but emitting _count particles once, on the first update after a reset.
+inline ParticleDesc StillBurst(float _count, vq::u32 _flags = 0) {
+  ParticleDesc d = StillPoint();
+  d.flags = vq::graphics::ParticleFlagBurst | _flags;
+  d.emission = _count;
+  return d;
+}
+
 // Textures the effects draw with, declared once for the whole test program (the texture
 // manager builds its table once): "spark", an 8x8 white dot fading out to its edges, and
 // "flipbook", two 8x8 frames of 100 ms each (red, then green) in a looping animation.

@@ -26,9 +26,7 @@ class ParticleRenderTest : public ::testing::Test {
 
   // _count particles of the given size standing at (100, 50), just born.
   void Load(int _count, float _size, u32 _flags = 0, const char* _texture = "spark") {
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | _flags;
-    d.emission = float(_count);
+    ParticleDesc d = StillBurst(float(_count), _flags);
     d.pos = Vec(100, 50);
     d.life_time_min = d.life_time_max = 1000;
     for (float& s : d.size) s = _size;
@@ -76,9 +74,7 @@ TEST_F(ParticleRenderTest, EachParticleIsATexturedQuadAroundItsPosition) {
 TEST_F(ParticleRenderTest, BlendModeFollowsTheAdditiveFlag) {
   for (const bool additive : {true, false}) {
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | (additive ? ParticleFlagAdditive : 0u);
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1, additive ? ParticleFlagAdditive : 0u);
     d.tex_id = "spark";
     d.tex_id.UpdateHash();
     system.LoadDefinition(d);
@@ -225,9 +221,7 @@ TEST_F(ParticleRenderTest, TheClipRegionCutsQuads) {
 }
 
 TEST_F(ParticleRenderTest, ManyParticlesGoOutInFewBatches) {
-  ParticleDesc d = StillPoint();
-  d.flags = ParticleFlagBurst;
-  d.emission = 512;
+  ParticleDesc d = StillBurst(512);
   d.start_speed_max = 100;
   d.spread = 6.29f;
   d.tex_id = "spark";

@@ -53,9 +53,7 @@ TEST_F(ParticleSystemTest, ContinuousEmissionCarriesTheRemainderOver) {
 }
 
 TEST_F(ParticleSystemTest, BurstEmitsOncePerReset) {
-  ParticleDesc d = StillPoint();
-  d.flags = ParticleFlagBurst;
-  d.emission = 20;
+  ParticleDesc d = StillBurst(20);
   m_System.LoadDefinition(d);
   EXPECT_EQ(m_System.GetMaxLifeParticles(), 20);
   EXPECT_TRUE(m_System.IsDead());
@@ -209,9 +207,7 @@ TEST_F(ParticleSystemTest, SteadyEmissionKeepsItsPoolAndTheLastDeathReleasesIt) 
 }
 
 TEST_F(ParticleSystemTest, TheLastLiveParticleTakesTheSlotOfOneThatDied) {
-  ParticleDesc d = StillPoint();
-  d.flags = ParticleFlagBurst;
-  d.emission = 6;
+  ParticleDesc d = StillBurst(6);
   d.life_time_min = 100;
   d.life_time_max = 900;
   d.start_speed_min = 10;
@@ -277,9 +273,7 @@ TEST_F(ParticleSystemTest, LivesAreCappedAndNeverWrapBackToYoung) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst;
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1);
     d.life_time_min = c.lifeMin;
     d.life_time_max = c.lifeMax;
     system.LoadDefinition(d);
@@ -288,9 +282,7 @@ TEST_F(ParticleSystemTest, LivesAreCappedAndNeverWrapBackToYoung) {
     EXPECT_EQ(system.GetParticles()[0].life, c.expected);
   }
   // 655 steps of 100 ms reach 65500 ms; the next would wrap a 16-bit age to 64.
-  ParticleDesc d = StillPoint();
-  d.flags = ParticleFlagBurst;
-  d.emission = 1;
+  ParticleDesc d = StillBurst(1);
   d.life_time_min = d.life_time_max = 70000;
   m_System.LoadDefinition(d);
   m_System.Update(0);
@@ -327,9 +319,7 @@ TEST_F(ParticleSystemTest, ParticlesMoveUnderTheirAccelerations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | c.flags;
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1, c.flags);
     d.life_time_min = d.life_time_max = 60000;
     d.direction = kPi / 2;
     d.start_speed_min = d.start_speed_max = 100;
@@ -357,9 +347,7 @@ TEST_F(ParticleSystemTest, MovingTheEmitterMovesOriginsAndCarriesParticlesWhenAs
   for (const bool carry : {false, true}) {
     SCOPED_TRACE(carry ? "carried" : "left behind");
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | (carry ? ParticleFlagCarryParticles : 0u);
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1, carry ? ParticleFlagCarryParticles : 0u);
     system.LoadDefinition(d);
     system.SetLocation(10, 10);
     system.Update(0);
@@ -374,9 +362,7 @@ TEST_F(ParticleSystemTest, MovingTheEmitterMovesOriginsAndCarriesParticlesWhenAs
   // Radial acceleration pushes from the particle's origin, or from the emitter with 0x2000000.
   for (const bool fromEmitter : {false, true}) {
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | (fromEmitter ? ParticleFlagAccelerateFromEmitter : 0u);
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1, fromEmitter ? ParticleFlagAccelerateFromEmitter : 0u);
     d.rad_acc_min = d.rad_acc_max = 10;
     d.emiter_type = ParticleEmitterRectangle;
     system.LoadDefinition(d);
@@ -409,9 +395,7 @@ TEST_F(ParticleSystemTest, TheConeAndTheEmitterTurnWithTheOwnerAndTheMotion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | c.flags;
-    d.emission = 1;
+    ParticleDesc d = StillBurst(1, c.flags);
     d.start_speed_min = d.start_speed_max = 100;
     system.LoadDefinition(d);
     system.SetAngle(c.extraAngle);
@@ -443,9 +427,7 @@ TEST_F(ParticleSystemTest, EmitterShapesPlaceParticlesInsideOrOnTheirOutline) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CParticleSystem system(NewTimer());
-    ParticleDesc d = StillPoint();
-    d.flags = ParticleFlagBurst | c.flags;
-    d.emission = 200;
+    ParticleDesc d = StillBurst(200, c.flags);
     d.emiter_type = c.type;
     d.emiter_size = Vec(w, h);
     d.emiter_angle = c.angle;
@@ -479,9 +461,7 @@ TEST_F(ParticleSystemTest, EmitterShapesPlaceParticlesInsideOrOnTheirOutline) {
 }
 
 TEST_F(ParticleSystemTest, SizeSpinAndColoursStartFromTheirCurves) {
-  ParticleDesc d = StillPoint();
-  d.flags = ParticleFlagBurst;
-  d.emission = 1;
+  ParticleDesc d = StillBurst(1);
   d.life_time_min = d.life_time_max = 1000;
   const float size[5] = {1, 2, 0.5f, 0, 0};
   const float spin[5] = {0.5f, 1.5f, 3.5f, 0, 0};
