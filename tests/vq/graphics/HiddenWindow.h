@@ -3,8 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "PngImage.h"
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/misc/Rect.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
 
 namespace k47test {
@@ -34,11 +36,20 @@ class HiddenWindowSuite : public ::testing::Test {
   static vq::graphics::RendererLinks WindowLinks() { return FixedWindowLinks(s_Window, Width, Height); }
   // The renderer on the suite's window, its logical screen the window's size, a frame begun.
   static void OpenRenderer(vq::graphics::CRenderer& _renderer) {
-    ASSERT_NE(s_Window, nullptr);
+    ASSERT_NE(s_Window, nullptr) << "no OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen?)";
     _renderer.SetLinks(WindowLinks());
     _renderer.SetSourceResolution(Width, Height);
     ASSERT_TRUE(_renderer.InitWindow(false, true, Width, Height));
     ASSERT_TRUE(_renderer.BeginScene());
+  }
+  // What the frame drawn so far shows, the whole window.
+  static Image Capture(vq::graphics::CRenderer& _renderer) {
+    Image image;
+    vq::u32* pixels = nullptr;
+    EXPECT_TRUE(_renderer.CaptureBackBuffer(pixels, image.Width, image.Height, vq::misc::Rect<int>()));
+    if (pixels) image.Pixels.assign(pixels, pixels + image.Width * image.Height);
+    delete[] pixels;
+    return image;
   }
 
   inline static void* s_Window = nullptr;

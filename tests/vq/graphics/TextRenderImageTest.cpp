@@ -48,14 +48,6 @@ class TextRenderImageTest : public k47test::HiddenWindowSuite<WindowWidth, Windo
     m_Texture = std::make_unique<CTexture>(m_Surface);
     m_Font.m_Texture = m_Texture.get();
   }
-  Image Capture() {
-    Image image;
-    u32* pixels = nullptr;
-    EXPECT_TRUE(m_Renderer->CaptureBackBuffer(pixels, image.Width, image.Height, Rect<int>()));
-    image.Pixels.assign(pixels, pixels + image.Width * image.Height);
-    delete[] pixels;
-    return image;
-  }
   bool Draw(const Rect<int>& _box, u32 _flags, const Color& _selection = Color(0u), s32 _first = -1,
             s32 _last = -1) {
     m_Renderer->RenderRect(Rect<float>(_box.X - 1, _box.Y - 1, _box.Width + 2, _box.Height + 2),
@@ -84,7 +76,7 @@ TEST_F(TextRenderImageTest, ParagraphsInEachAlignmentMatchTheExpectedImage) {
                    Color(0xFF3050C0u), 12, 40));
   EXPECT_TRUE(Draw(Rect<int>(168, 106, 146, 88), wrap | TextFlags::TextJustify |
                                                      TextFlags::TextStrikethrough));
-  const Image frame = Capture();
+  const Image frame = Capture(*m_Renderer);
   EXPECT_EQ(CompareWithExpected(frame, DataPath("fonts/text_alignments.png"), 8), "");
   m_Renderer->EndScene();
 }
@@ -107,7 +99,7 @@ TEST_F(TextRenderImageTest, AFontWithoutTextureDrawsOnlyItsLines) {
   m_Font.m_Texture = nullptr;
   EXPECT_TRUE(m_TextRender.RenderText(*m_Renderer, m_Renderer->GetState(), m_Font, u"Hello", Rect<int>(10, 10, 100, 40),
                                       TextFlags::TextUnderline, 0, Color(), Color(0u), Color(), Color(0u), -1, -1));
-  const Image frame = Capture();
+  const Image frame = Capture(*m_Renderer);
   const u32 underlineY = 10 + vq::u32(m_Font.m_Baseline) + 8;
   EXPECT_EQ(frame.Pixels[underlineY * WindowWidth + 20], 0xFFFFFFFFu);
   EXPECT_EQ(frame.Pixels[(underlineY - 4) * WindowWidth + 12], 0xFF000000u);  // no glyph ink

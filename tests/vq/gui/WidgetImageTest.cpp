@@ -14,7 +14,6 @@ namespace {
 
 using namespace k47test;
 using vq::u32;
-using vq::misc::Rect;
 using Ptr = boost::intrusive_ptr<CProbeWidget>;
 
 constexpr u32 Width = 128;
@@ -22,21 +21,7 @@ constexpr u32 Height = 96;
 
 class WidgetImageTest : public HiddenWindowSuite<Width, Height> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(s_Window, nullptr) << "no OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen?)";
-    m_Renderer.SetLinks(WindowLinks());
-    m_Renderer.SetSourceResolution(Width, Height);
-    ASSERT_TRUE(m_Renderer.InitWindow(false, true, Width, Height));
-    ASSERT_TRUE(m_Renderer.BeginScene());
-  }
-  Image Capture() {
-    Image image;
-    u32* pixels = nullptr;
-    EXPECT_TRUE(m_Renderer.CaptureBackBuffer(pixels, image.Width, image.Height, Rect<int>()));
-    image.Pixels.assign(pixels, pixels + image.Width * image.Height);
-    delete[] pixels;
-    return image;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenRenderer(m_Renderer)); }
 
   vq::graphics::CRenderer m_Renderer;
 };
@@ -76,7 +61,7 @@ TEST_F(WidgetImageTest, TransformationColourAndClippingMatchTheExpectedImage) {
   window.AddWidget(hidden);
 
   window.Draw(&m_Renderer);
-  const std::string difference = CompareWithExpected(Capture(), DataPath("gui/widget_tree.png"), 2);
+  const std::string difference = CompareWithExpected(Capture(m_Renderer), DataPath("gui/widget_tree.png"), 2);
   EXPECT_TRUE(difference.empty()) << difference;
 }
 

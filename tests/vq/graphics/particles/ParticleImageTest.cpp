@@ -8,7 +8,6 @@
 #include "vq/graphics/HiddenWindow.h"
 #include "vq/graphics/PngImage.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/misc/Rect.h"
 
 namespace {
 
@@ -52,11 +51,7 @@ TEST_F(ParticleImageTest, AnAdditiveBurstMatchesTheExpectedImage) {
   m_Renderer->Clear(Color(0xFF101830u));
   system.Render(m_Renderer.get());
   m_Renderer->Flush();
-  u32* pixels = nullptr;
-  Image frame;
-  ASSERT_TRUE(m_Renderer->CaptureBackBuffer(pixels, frame.Width, frame.Height, misc::Rect<int>()));
-  frame.Pixels.assign(pixels, pixels + frame.Width * frame.Height);
-  delete[] pixels;
+  const Image frame = Capture(*m_Renderer);
   m_Renderer->EndScene();
   EXPECT_EQ(CompareWithExpected(frame, DataPath("graphics/particles_additive_burst.png"), 8), "");
 }
