@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "support/HiddenWindowRenderer.h"
+#include "BenchFrame.h"
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/HlslCompiler.h"
 #include "vq/graphics/Renderer.h"
@@ -17,14 +21,14 @@ namespace {
 using namespace vq;
 using namespace vq::graphics;
 
-constexpr u32 ScreenWidth = 1024;
-constexpr u32 ScreenHeight = 768;
+constexpr u32 ScreenWidth = k47bench::FrameWidth;
+constexpr u32 ScreenHeight = k47bench::FrameHeight;
 constexpr int Sprites = 5000;
 constexpr float SpriteSize = 32;
 
-// One window, context and renderer for every benchmark of the program.
+// The shared window's renderer, one 32x32 texture and the sprites' places.
 struct Scene {
-  k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
+  k47test::CHiddenWindowRenderer& frame = k47bench::SharedFrame();
   CRenderer* renderer = &frame.Renderer();
   CDeviceTexture* texture = nullptr;
   std::vector<misc::Vector<float>> positions;
@@ -52,6 +56,46 @@ Scene& GetScene() {
   return scene;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Every frame's wall time and main-thread CPU time: a mean hides the slow frames a player
+// sees, so the median and the 95th percentile are reported beside it.
+class FrameTimes {
+ public:
+  void Start() {
+    m_Wall = std::chrono::steady_clock::now();
+    m_Cpu = ThreadCpuMs();
+  }
+  void Stop() {
+    m_WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_Wall).count());
+    m_CpuMs.push_back(ThreadCpuMs() - m_Cpu);
+  }
+  void Report(benchmark::State& _state) {
+    _state.counters["wall_p50_ms"] = Percentile(m_WallMs, 0.50);
+    _state.counters["wall_p95_ms"] = Percentile(m_WallMs, 0.95);
+    _state.counters["cpu_p50_ms"] = Percentile(m_CpuMs, 0.50);
+    _state.counters["cpu_p95_ms"] = Percentile(m_CpuMs, 0.95);
+    _state.counters["cpu_max_ms"] = m_CpuMs.empty() ? 0 : *std::max_element(m_CpuMs.begin(), m_CpuMs.end());
+  }
+
+ private:
+  static double Percentile(std::vector<double> _values, double _fraction) {
+    if (_values.empty()) return 0;
+    const std::size_t at = std::min(_values.size() - 1, std::size_t(_fraction * double(_values.size())));
+    std::nth_element(_values.begin(), _values.begin() + std::ptrdiff_t(at), _values.end());
+    return _values[at];
+  }
+
+  std::chrono::steady_clock::time_point m_Wall;
+  double m_Cpu = 0;
+  std::vector<double> m_WallMs;
+  std::vector<double> m_CpuMs;
+};
+
 void BM_SpritesThroughRenderer(benchmark::State& _state) {
   Scene& scene = GetScene();
   if (!scene.Ready()) {
@@ -59,7 +103,9 @@ void BM_SpritesThroughRenderer(benchmark::State& _state) {
     return;
   }
   u32 drawCalls = 0;
+  FrameTimes frames;
   for (auto _ : _state) {
+    frames.Start();
     scene.renderer->BeginScene();
     for (const auto& p : scene.positions) {
       scene.renderer->RenderTexture(scene.texture, misc::Rect<float>(p.x, p.y, SpriteSize, SpriteSize),
@@ -69,7 +115,9 @@ void BM_SpritesThroughRenderer(benchmark::State& _state) {
     drawCalls = scene.renderer->GetRenderDevice().GetDrawCallCount();
     scene.renderer->EndScene();
     glFinish();
+    frames.Stop();
   }
+  frames.Report(_state);
   _state.counters["draw_calls_per_frame"] = drawCalls;
 }
 BENCHMARK(BM_SpritesThroughRenderer)->Unit(benchmark::kMillisecond);
@@ -126,7 +174,9 @@ void BM_SpritesRawGl(benchmark::State& _state) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
   for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
+  FrameTimes frames;
   for (auto _ : _state) {
+    frames.Start();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -143,7 +193,9 @@ void BM_SpritesRawGl(benchmark::State& _state) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     g_D3D9::Instance().GetDevice()->Present();
     glFinish();
+    frames.Stop();
   }
+  frames.Report(_state);
   glDeleteTextures(1, &texture);
   glDeleteBuffers(1, &vbo);
   glDeleteVertexArrays(1, &vao);

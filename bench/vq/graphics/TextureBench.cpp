@@ -1,12 +1,22 @@
 // Image loading into a pixel buffer through our decoders, side by side with the same file
-// decoded by plain libpng / libjpeg calls (goal: ours within 1.15x of plain), and the
-// PVR/LZO path.
+// decoded by plain libpng / libjpeg calls (goal: ours within 1.15x of plain); an image file
+// all the way into an uploaded texture against read + decode + one glTexImage2D (goal:
+// within 1.1x); and the PVR/LZO path.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "BenchFrame.h"
+#include "vq/core/TextureManager.h"
 #include "vq/graphics/ImageFixtures.h"
 #include "vq/graphics/PVRFixtures.h"
 #include "vq/graphics/PVRImageContainer.h"
@@ -148,6 +158,151 @@ void BM_JpegPlainLibjpeg(benchmark::State& _state) {
   }
 }
 BENCHMARK(BM_JpegPlainLibjpeg)->Unit(benchmark::kMillisecond);
+
+// The two test images as files in a folder of their own, as the game reads them.
+struct ImageFiles {
+  std::string folder;
+  vq::String<char, 120> png;
+  vq::String<char, 120> jpeg;
+  ImageFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "k47bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    folder = pattern;
+    std::ofstream(folder + "/scene.png", std::ios::binary) << PngFile();
+    std::ofstream(folder + "/scene.jpg", std::ios::binary) << JpegFile();
+    png = (folder + "/scene.png").c_str();
+    jpeg = (folder + "/scene.jpg").c_str();
+  }
+  ~ImageFiles() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+const ImageFiles& Files() {
+  static const ImageFiles files;
+  return files;
+}
+
+// What a surface does the first time it is drawn: the device texture is made, the file
+// read, decoded and uploaded. Unloading it deletes the texture again.
+void SurfaceFromFile(benchmark::State& _state, const vq::String<char, 120>& _file) {
+  if (!k47bench::SharedFrame().Ready()) {
+    _state.SkipWithError("no OpenGL context");
+    return;
+  }
+  using vq::graphics::CSurface;
+  CSurface* surface = vq::core::CTextureManager::Instance()->GetPool().CreateSurface(
+      kWidth, kHeight, CSurface::FlagLoadOnDemand | CSurface::FlagUnloaded);
+  surface->SetFileName(&_file);
+  for (auto _ : _state) {
+    if (!surface->GetDeviceTexture()) _state.SkipWithError("no texture");
+    glFinish();
+    surface->Unload();
+  }
+}
+
+void BM_PngFileToTexture(benchmark::State& _state) { SurfaceFromFile(_state, Files().png); }
+BENCHMARK(BM_PngFileToTexture)->Unit(benchmark::kMillisecond);
+
+void BM_JpegFileToTexture(benchmark::State& _state) { SurfaceFromFile(_state, Files().jpeg); }
+BENCHMARK(BM_JpegFileToTexture)->Unit(benchmark::kMillisecond);
+
+// The hand-written floor: the whole file read into memory, decoded into B, G, R, A bytes
+// (the order GL takes as GL_BGRA), one glTexImage2D, the texture deleted again.
+std::string ReadWhole(const char* _path) {
+  std::string bytes;
+  const int fd = ::open(_path, O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0) {
+    bytes.resize(std::size_t(info.st_size));
+    if (::read(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) bytes.clear();
+  }
+  if (fd >= 0) ::close(fd);
+  return bytes;
+}
+
+void UploadAndDelete(const void* _bgra, int _width, int _height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, _bgra);
+  glFinish();
+  glDeleteTextures(1, &texture);
+}
+
+bool PlainPngDecodeBgra(PlainPngSource* _source, unsigned char* _out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, _source, PlainPngRead);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  const png_uint_32 h = png_get_image_height(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = _out + y * rowBytes;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  std::free(rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+void BM_PngFileToTexturePlain(benchmark::State& _state) {
+  if (!k47bench::SharedFrame().Ready()) {
+    _state.SkipWithError("no OpenGL context");
+    return;
+  }
+  for (auto _ : _state) {
+    const std::string file = ReadWhole(Files().png.c_str());
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(std::size_t(kWidth) * kHeight * 4));
+    PlainPngSource source{&file, 0};
+    if (!PlainPngDecodeBgra(&source, out)) _state.SkipWithError("decode failed");
+    UploadAndDelete(out, kWidth, kHeight);
+    std::free(out);
+  }
+}
+BENCHMARK(BM_PngFileToTexturePlain)->Unit(benchmark::kMillisecond);
+
+void BM_JpegFileToTexturePlain(benchmark::State& _state) {
+  if (!k47bench::SharedFrame().Ready()) {
+    _state.SkipWithError("no OpenGL context");
+    return;
+  }
+  for (auto _ : _state) {
+    const std::string file = ReadWhole(Files().jpeg.c_str());
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    const std::size_t row = std::size_t(info.output_width) * 4;
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(row * info.output_height));
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW rows[1] = {out + row * info.output_scanline};
+      jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    UploadAndDelete(out, int(info.output_width), int(info.output_height));
+    jpeg_destroy_decompress(&info);
+    std::free(out);
+  }
+}
+BENCHMARK(BM_JpegFileToTexturePlain)->Unit(benchmark::kMillisecond);
 
 // A 1024x1024 ARGB .pvrlzo: decompression (allocated, above the shared buffer) and the
 // checked pixel view a surface uploads from.

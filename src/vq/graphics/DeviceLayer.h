@@ -33,6 +33,12 @@ class CDeviceTexture : public CDeviceObject {
   virtual DeviceResult LockRect(LockedRect& _locked, u32 _flags) = 0;
   // Uploads what was written since the lock.
   virtual DeviceResult UnlockRect() = 0;
+  // Whether UploadWhole takes an image straight from the caller's memory; where it does
+  // not, callers lock and copy.
+  virtual bool UploadsWholeImages() const { return false; }
+  // Replaces the whole image with _rows: FormatRows rows of FormatPitch bytes each, in the
+  // texture's format, tightly packed. One upload, no copy in between.
+  virtual DeviceResult UploadWhole(const void* /*_rows*/) { return ResultInvalidCall; }
 };
 
 class CDevicePixelShader : public CDeviceObject {};

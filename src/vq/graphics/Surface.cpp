@@ -177,6 +177,9 @@ bool CSurface::SetData(const void* _data, u32 _dataSize, u32 _width, u32 _height
   if (sourceRow == 0 || sourceRow * rows > _dataSize) return false;
   const TextureFormat format = Surface->GetFormat();
   const u32 deviceRows = FormatRows(format, Height);
+  // A whole image in the device's own layout goes up in one call, without a staging copy.
+  if (Surface->UploadsWholeImages() && sourceRow == FormatPitch(format, Width) && rows == deviceRows)
+    return !CheckResult(Surface->UploadWhole(_data), "Upload texture", diag::LogError);
   const u32 copyRows = rows < deviceRows ? rows : deviceRows;
   LockedRect locked;
   if (CheckResult(Surface->LockRect(locked, LockDiscard | LockNoSysLock), "LockRect", diag::LogError)) return false;

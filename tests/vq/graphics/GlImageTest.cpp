@@ -14,6 +14,7 @@
 #include "vq/graphics/PVRFixtures.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
+#include "vq/misc/imagelib/ImageLib.h"
 
 namespace {
 
@@ -128,6 +129,55 @@ TEST_F(GlImageTest, EveryKindOfSurfaceFileShowsItsTrueColours) {
     }
   delete[] pixels;
   for (CTexture& t : textures) t.GetSurface()->ReleaseSurface();
+}
+
+// A surface file goes up in one upload straight from the decoded pixels: the texture must
+// hold exactly those bytes, row by row, also for 16-bit rows of an odd width.
+TEST_F(GlImageTest, UploadedSurfaceFilesHoldExactlyTheirPixels) {
+  k47test::TempDir dir;
+  k47test::PngLayout png;
+  png.width = 7;
+  png.height = 5;
+  for (int i = 0; i < 7 * 5; ++i)
+    png.rows.insert(png.rows.end(), {static_cast<unsigned char>(i * 7), static_cast<unsigned char>(255 - i),
+                                     static_cast<unsigned char>(i * 3 + 1), static_cast<unsigned char>(40 + i * 6)});
+  std::vector<unsigned char> rgb;
+  for (int i = 0; i < 24 * 9; ++i)
+    rgb.insert(rgb.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(i * 5), static_cast<unsigned char>(200)});
+  std::string rgb565;
+  for (int i = 0; i < 7 * 3; ++i) rgb565 += U16(u16(0x0841 * i + 3));
+  const struct {
+    const char* file;
+    std::string bytes;
+    u16 width, height;
+    u8 format;
+  } kinds[] = {
+      {"p.png", k47test::EncodePng(png), 7, 5, InternalFormatARGB8888},
+      {"j.jpg", k47test::EncodeJpeg(rgb, 24, 9, 90), 24, 9, InternalFormatARGB8888},
+      {"r.pvr", k47test::MakePvr(2, 7, 3, rgb565), 7, 3, InternalFormatRGB565},
+  };
+  for (const auto& kind : kinds) {
+    k47test::WriteFile(dir.File(kind.file), kind.bytes);
+    const vq::String<char, 120> name(dir.File(kind.file).c_str());
+    std::string expected = kind.format == InternalFormatRGB565 ? rgb565 : std::string();
+    if (expected.empty()) {
+      misc::imagelib::ImageData decoded;
+      ASSERT_TRUE(misc::imagelib::DecodeImage(name.c_str(), decoded)) << kind.file;
+      expected.assign(reinterpret_cast<const char*>(decoded.Pixels), std::size_t(decoded.Width) * decoded.Height * 4);
+    }
+    CSurface* surface = core::CTextureManager::Instance()->GetPool().CreateSurface(
+        kind.width, kind.height, CSurface::FlagLoadOnDemand | CSurface::FlagUnloaded);
+    surface->SetInternalFormat(kind.format);
+    surface->SetFileName(&name);
+    CDeviceTexture* texture = surface->GetDeviceTexture();
+    ASSERT_NE(texture, nullptr) << kind.file;
+    LockedRect locked;
+    ASSERT_FALSE(Failed(texture->LockRect(locked, 0)));
+    const std::string got(static_cast<const char*>(locked.Bits), expected.size());
+    texture->UnlockRect();
+    EXPECT_EQ(got, expected) << kind.file;
+    surface->ReleaseSurface();
+  }
 }
 
 TEST_F(GlImageTest, ScaledImagesDrawScaledAndScaleZeroDrawsNothing) {

@@ -191,6 +191,26 @@ TEST_F(GamePackTest, ReleaseKeepsThePackAndFreesLooseMappings) {
   EXPECT_EQ(Read(gamePack, "out.txt"), "loose");
 }
 
+// Small loose files are read, larger ones mapped: both give every byte and their size.
+TEST_F(GamePackTest, LooseFilesOnEitherSideOfTheReadLimitGiveAllTheirBytes) {
+  const u32 limit = vq::misc::sys::kReadWholeFileLimit;
+  std::string read(limit, 'r'), mapped(limit + 1, 'm');
+  read.back() = 'R';
+  mapped.back() = 'M';
+  Loose("read.bin", read);
+  Loose("mapped.bin", mapped);
+  const CGamePack gamePack("game.pack");
+  for (const auto& [name, bytes] : {std::pair{"read.bin", &read}, std::pair{"mapped.bin", &mapped}}) {
+    u32 size = 0;
+    const void* data = gamePack.GetFile(name, &size);
+    ASSERT_NE(data, nullptr) << name;
+    EXPECT_EQ(size, bytes->size()) << name;
+    EXPECT_EQ(gamePack.GetFileSize(data), bytes->size()) << name;
+    EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == *bytes) << name;
+    gamePack.Release(data);
+  }
+}
+
 TEST_F(GamePackTest, EnumeratesNamesBeginningWithAPrefix) {
   auto collect = [](const CGamePack& _pack, const char* _prefix) {
     std::vector<std::string> names;

@@ -52,17 +52,12 @@ CGlTexture::CGlTexture(u32 _width, u32 _height, TextureFormat _format, bool _ren
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   GLint w = static_cast<GLint>(_width), h = static_cast<GLint>(_height);
   if (IsCompressedFormat(_format) && !_decodeDxt) {
-    std::vector<u8> zero(FormatPitch(_format, _width) * FormatRows(_format, _height));
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedFormat(_format), w, h, 0,
-                           static_cast<GLsizei>(zero.size()), zero.data());
+                           static_cast<GLsizei>(FormatPitch(_format, _width) * FormatRows(_format, _height)),
+                           nullptr);
   } else {
-    // Zeros (transparent black), never GL's undefined contents: a surface whose file cannot
-    // be read must not show garbage.
-    const TextureFormat stored = IsCompressedFormat(_format) ? FormatA8R8G8B8 : _format;
-    std::vector<u8> zero(static_cast<size_t>(FormatPitch(stored, _width)) * _height);
-    GlFormat f = UncompressedFormat(stored);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, zero.data());
+    GlFormat f = UncompressedFormat(StoredFormat());
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
   }
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &m_Name);
@@ -76,8 +71,31 @@ CGlTexture::~CGlTexture() {
   if (m_Name) glDeleteTextures(1, &m_Name);
 }
 
+GLuint CGlTexture::GetName() {
+  EnsureDefined();
+  return m_Name;
+}
+
+void CGlTexture::EnsureDefined() {
+  if (m_Defined || !m_Name || m_Generation != CurrentContextGeneration()) return;
+  m_Defined = true;
+  glBindTexture(GL_TEXTURE_2D, m_Name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const TextureFormat stored = StoredFormat();
+  std::vector<u8> zero(static_cast<size_t>(FormatPitch(stored, m_Width)) * FormatRows(stored, m_Height));
+  GLsizei w = static_cast<GLsizei>(m_Width), h = static_cast<GLsizei>(m_Height);
+  if (IsCompressedFormat(stored)) {
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, CompressedFormat(stored),
+                              static_cast<GLsizei>(zero.size()), zero.data());
+  } else {
+    GlFormat f = UncompressedFormat(stored);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f.format, f.type, zero.data());
+  }
+}
+
 GLuint CGlTexture::GetFramebuffer() {
   if (!m_RenderTarget || !m_Name) return 0;
+  EnsureDefined();
   if (!m_Framebuffer) {
     glGenFramebuffers(1, &m_Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
@@ -91,7 +109,10 @@ DeviceResult CGlTexture::LockRect(LockedRect& _locked, u32 _flags) {
   if (!m_Name || m_Locked || m_Generation != CurrentContextGeneration()) return ResultInvalidCall;
   const u32 pitch = FormatPitch(m_Format, m_Width);
   m_Staging.assign(static_cast<size_t>(pitch) * FormatRows(m_Format, m_Height), 0);
-  if (!(_flags & LockDiscard)) ReadBack();
+  if (!(_flags & LockDiscard)) {
+    EnsureDefined();
+    ReadBack();
+  }
   m_Locked = true;
   _locked.Pitch = static_cast<s32>(pitch);
   _locked.Bits = m_Staging.data();
@@ -101,29 +122,42 @@ DeviceResult CGlTexture::LockRect(LockedRect& _locked, u32 _flags) {
 DeviceResult CGlTexture::UnlockRect() {
   if (!m_Locked) return ResultInvalidCall;
   m_Locked = false;
-  Upload();
+  m_Defined = true;
+  Upload(m_Staging.data());
   std::vector<u8>().swap(m_Staging);
   return glGetError() == GL_NO_ERROR ? ResultOk : ResultFail;
 }
 
-void CGlTexture::Upload() {
+DeviceResult CGlTexture::UploadWhole(const void* _rows) {
+  if (!_rows || !m_Name || m_Locked || m_Generation != CurrentContextGeneration()) return ResultInvalidCall;
+  m_Defined = true;
+  Upload(_rows);
+  return glGetError() == GL_NO_ERROR ? ResultOk : ResultFail;
+}
+
+TextureFormat CGlTexture::StoredFormat() const {
+  return IsCompressedFormat(m_Format) && m_DecodeDxt ? FormatA8R8G8B8 : m_Format;
+}
+
+void CGlTexture::Upload(const void* _rows) {
   glBindTexture(GL_TEXTURE_2D, m_Name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLsizei w = static_cast<GLsizei>(m_Width), h = static_cast<GLsizei>(m_Height);
   if (IsCompressedFormat(m_Format)) {
     if (m_DecodeDxt) {
       std::vector<u32> pixels(static_cast<size_t>(m_Width) * m_Height);
-      DecodeDxt(m_Format, m_Staging.data(), m_Width, m_Height, pixels.data());
+      DecodeDxt(m_Format, static_cast<const u8*>(_rows), m_Width, m_Height, pixels.data());
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                       pixels.data());
     } else {
       glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, CompressedFormat(m_Format),
-                                static_cast<GLsizei>(m_Staging.size()), m_Staging.data());
+                                static_cast<GLsizei>(FormatPitch(m_Format, m_Width) * FormatRows(m_Format, m_Height)),
+                                _rows);
     }
     return;
   }
   GlFormat f = UncompressedFormat(m_Format);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f.format, f.type, m_Staging.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f.format, f.type, _rows);
 }
 
 // Only uncompressed contents can be read back; a compressed lock starts from zeros.

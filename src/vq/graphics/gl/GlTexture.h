@@ -1,5 +1,6 @@
-// A device texture held in an OpenGL texture object. Locks go through a system-memory
-// copy that is uploaded on unlock; a render target also owns a framebuffer object.
+// A device texture held in an OpenGL texture object. Whole images are uploaded straight
+// from the caller's memory; locks go through a system-memory copy that is uploaded on
+// unlock; a render target also owns a framebuffer object.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -16,7 +17,8 @@ class CGlTexture : public CDeviceTexture {
   ~CGlTexture() override;
 
   bool IsValid() const { return m_Name != 0; }
-  GLuint GetName() const { return m_Name; }
+  // The texture object for sampling; its contents are defined from here on.
+  GLuint GetName();
   // The framebuffer that draws into this texture (made on first use); 0 when not a target.
   GLuint GetFramebuffer();
 
@@ -26,10 +28,18 @@ class CGlTexture : public CDeviceTexture {
   bool IsRenderTarget() const override { return m_RenderTarget; }
   DeviceResult LockRect(LockedRect& _locked, u32 _flags) override;
   DeviceResult UnlockRect() override;
+  bool UploadsWholeImages() const override { return true; }
+  DeviceResult UploadWhole(const void* _rows) override;
 
  private:
-  void Upload();
+  // The format GL holds: DXT that the driver cannot sample is kept decoded.
+  TextureFormat StoredFormat() const;
+  void Upload(const void* _rows);
   void ReadBack();
+  // Storage is made without contents, so the first whole upload is the only one. Anything
+  // that shows or reads the texture before that gets transparent black, never GL's
+  // undefined memory.
+  void EnsureDefined();
 
   u32 m_Generation;
   GLuint m_Name = 0;
@@ -40,6 +50,7 @@ class CGlTexture : public CDeviceTexture {
   bool m_RenderTarget;
   bool m_DecodeDxt;
   bool m_Locked = false;
+  bool m_Defined = false;
   std::vector<u8> m_Staging;
 };
 
