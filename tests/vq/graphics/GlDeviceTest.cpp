@@ -7,13 +7,29 @@
 
 #include "GlFrame.h"
 #include "vq/graphics/DxtDecoder.h"
+#include "vq/graphics/gl/GlDevice.h"
 #include "vq/graphics/gl/GlTexture.h"
 
 namespace {
 
 using namespace k47test;
 
-class GlDeviceTest : public GlFrameTest {};
+class GlDeviceTest : public GlFrameTest {
+ protected:
+  u32 StreamRenewals() { return static_cast<gl::CGlDevice&>(Device()).GetStreamRenewals(); }
+  // One full draw of the stream: quads outside the frame, then one 4x4 marker quad.
+  void MarkerBatch(u32 _index, u32 _argb) {
+    const u32 quads = gl::CGlDevice::StreamBufferBytes / (6 * sizeof(ScreenVertex));
+    for (u32 i = 0; i + 1 < quads; ++i) Quad(-100, -100, 4, 4, 0xFFFFFFFFu);
+    Quad(float(_index % 16 * 8), float(_index / 16 * 8), 4, 4, _argb);
+  }
+  static u32 MarkerColour(u32 _index) { return 0xFF000000u | (_index * 0x0B3D17u & 0xFFFFFFu); }
+  void ExpectMarkers(u32 _count) {
+    const Image frame = ReadFrame();
+    for (u32 i = 0; i < _count; ++i)
+      EXPECT_EQ(At(frame, i % 16 * 8 + 1, i / 16 * 8 + 1), MarkerColour(i)) << "batch " << i;
+  }
+};
 
 TEST_F(GlDeviceTest, QuadCoversExactlyItsPixelsAfterTheHalfPixelShift) {
   Quad(10, 20, 64, 32, 0xFFFFFFFFu);
@@ -24,6 +40,35 @@ TEST_F(GlDeviceTest, QuadCoversExactlyItsPixelsAfterTheHalfPixelShift) {
   const Probe probes[] = {{10, 20, 0xFFFFFFFFu}, {73, 51, 0xFFFFFFFFu}, {9, 20, 0xFF000000u},
                           {10, 19, 0xFF000000u}, {74, 51, 0xFF000000u}, {73, 52, 0xFF000000u}};
   for (const Probe& p : probes) EXPECT_EQ(At(frame, p.x, p.y), p.argb) << p.x << "," << p.y;
+}
+
+// Vertices stream through a ring of draws: a frame that outgrows it gets fresh storage
+// once, and the draws already made from the old storage keep their vertices.
+TEST_F(GlDeviceTest, AFrameLargerThanTheStreamRingDrawsEveryBatch) {
+  m_Device->SetBlendMode(BlendNone);
+  const u32 before = StreamRenewals();
+  const u32 batches = gl::CGlDevice::StreamRingBatches + 4;
+  for (u32 i = 0; i < batches; ++i) MarkerBatch(i, MarkerColour(i));
+  ExpectMarkers(batches);
+  EXPECT_EQ(StreamRenewals() - before, 1u);
+}
+
+// Presented frames go round the ring again and again without new storage, and a lap never
+// overwrites vertices that a draw of the current frame still needs.
+TEST_F(GlDeviceTest, PresentedFramesReuseTheStreamRing) {
+  const u32 before = StreamRenewals();
+  const u32 perFrame = gl::CGlDevice::StreamRingBatches / 2 + 1;
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame > 0) {
+      ASSERT_TRUE(m_Device->Present());
+      ASSERT_TRUE(m_Device->BeginScene());
+    }
+    m_Device->SetBlendMode(BlendNone);
+    for (u32 i = 0; i < perFrame; ++i) MarkerBatch(i, MarkerColour(i + u32(frame)));
+  }
+  const Image frame = ReadFrame();
+  for (u32 i = 0; i < perFrame; ++i) EXPECT_EQ(At(frame, i % 16 * 8 + 1, i / 16 * 8 + 1), MarkerColour(i + 5)) << i;
+  EXPECT_EQ(StreamRenewals(), before);
 }
 
 TEST_F(GlDeviceTest, EmptyTextureSlotShowsTheVertexColour) {

@@ -12,6 +12,7 @@
 #include "vq/graphics/gl/GlPrograms.h"
 #include "vq/graphics/gl/GlQuery.h"
 #include "vq/graphics/gl/GlTexture.h"
+#include "vq/misc/sys/HeapPolicy.h"
 
 namespace vq::graphics::gl {
 namespace {
@@ -56,6 +57,8 @@ bool SameMode(const SDL_DisplayMode& _a, const SDL_DisplayMode& _b) {
 }  // namespace
 
 CGlDevice* CGlDevice::Create(SDL_Window* _window, bool _fullscreen) {
+  // The driver allocates and frees its frame buffers every frame.
+  misc::sys::KeepFreedMemoryForReuse();
   if (!_window) return nullptr;
   SDL_GLContext context = SDL_GL_CreateContext(_window);
   if (!context) return nullptr;
@@ -88,9 +91,8 @@ bool CGlDevice::InitObjects() {
 
   glGenVertexArrays(1, &m_VertexArray);
   glBindVertexArray(m_VertexArray);
-  glGenBuffers(1, &m_StreamBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_StreamBuffer);
-  glBufferData(GL_ARRAY_BUFFER, StreamBufferBytes, nullptr, GL_STREAM_DRAW);
+  m_Stream = std::make_unique<CGlStreamBuffer>(StreamBufferBytes, StreamRingBatches);
+  if (!m_Stream->Init()) return false;
   const GLsizei stride = sizeof(ScreenVertex);
   glEnableVertexAttribArray(AttribPosition);
   glVertexAttribPointer(AttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
@@ -135,7 +137,7 @@ CGlDevice::~CGlDevice() {
   Rebind<CGlPixelShader>(m_PixelShader, nullptr);
   if (m_StagesProgram.name) glDeleteProgram(m_StagesProgram.name);
   if (m_ModulateProgram.name) glDeleteProgram(m_ModulateProgram.name);
-  if (m_StreamBuffer) glDeleteBuffers(1, &m_StreamBuffer);
+  m_Stream.reset();
   if (m_ConstantBuffer) glDeleteBuffers(1, &m_ConstantBuffer);
   if (m_VertexArray) glDeleteVertexArrays(1, &m_VertexArray);
   if (m_Samplers[0]) glDeleteSamplers(StagesCount, m_Samplers);
@@ -228,6 +230,7 @@ DeviceResult CGlDevice::Clear(u32 _argb) {
 
 DeviceResult CGlDevice::Present() {
   SDL_GL_SwapWindow(m_Window);
+  if (m_Stream) m_Stream->EndFrame();
   return ResultOk;
 }
 
@@ -440,11 +443,9 @@ DeviceResult CGlDevice::DrawPrimitiveUP(PrimitiveType _type, u32 _primitiveCount
   BindTargetAndTextures();
   UseProgram();
   glBindVertexArray(m_VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, m_StreamBuffer);
-  // Orphaning lets the driver hand out fresh storage instead of waiting for the last draw.
-  glBufferData(GL_ARRAY_BUFFER, StreamBufferBytes, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _data);
-  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+  const GLint first = m_Stream ? m_Stream->Write(_data, bytes, _stride) : -1;
+  if (first < 0) return ResultInvalidCall;
+  glDrawArrays(mode, first, static_cast<GLsizei>(vertices));
   return ResultOk;
 }
 

@@ -1,12 +1,15 @@
 // The device on an OpenGL 3.3 core context of an SDL window. Draws go straight to GL from
-// user memory through one streaming vertex buffer; the render device above does the
+// user memory through one streaming vertex ring; the render device above does the
 // batching and the state caching.
 #pragma once
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <memory>
+
 #include "vq/graphics/DeviceLayer.h"
 #include "vq/graphics/ShaderCode.h"
+#include "vq/graphics/gl/GlStreamBuffer.h"
 
 namespace vq::graphics::gl {
 
@@ -18,6 +21,8 @@ class CGlDevice : public CDevice {
   static constexpr u32 StagesCount = 2;
   // The largest user-memory draw the stream buffer takes at once (6 000 vertices).
   static constexpr u32 StreamBufferBytes = 192000;
+  // Draws of that size the stream ring holds: about three frames of 5,000 sprites.
+  static constexpr u32 StreamRingBatches = 16;
 
   // Makes the context current on the window; null when the context cannot be made.
   static CGlDevice* Create(SDL_Window* _window, bool _fullscreen);
@@ -50,6 +55,9 @@ class CGlDevice : public CDevice {
   DeviceResult CreateEventQuery(CDeviceQuery** _query) override;
   DeviceResult ReadRenderTarget(std::vector<u32>& _pixels, u32& _width, u32& _height) override;
 
+  // Times the stream ring's storage was given up because one frame outgrew it.
+  u32 GetStreamRenewals() const { return m_Stream ? m_Stream->GetRenewals() : 0; }
+
  private:
   struct StageSettings {
     GLint color[3] = {1, 2, 1};
@@ -78,7 +86,7 @@ class CGlDevice : public CDevice {
   bool m_LostReported = false;
 
   GLuint m_VertexArray = 0;
-  GLuint m_StreamBuffer = 0;
+  std::unique_ptr<CGlStreamBuffer> m_Stream;
   struct Program {
     GLuint name = 0;
     GLint viewSize = -1;
