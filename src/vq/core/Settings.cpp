@@ -169,6 +169,18 @@ void CSettingsGroup::AddValue(const CSettingsKey& _name, const CSettingsRefCount
   m_Attributes.insert(at, Attribute(_name.Get(), _text));
 }
 
+void CSettingsGroup::AddValues(const std::vector<Attribute>& _values) {
+  const auto less = [](const Attribute& _a, const Attribute& _b) { return TextLess(_a.first, _b.first); };
+  // Names are sorted by index, so the pooled values are copied once, not moved at every step.
+  std::vector<u32> order(_values.size());
+  for (u32 i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](u32 _a, u32 _b) { return less(_values[_a], _values[_b]); });
+  const auto middle = static_cast<std::ptrdiff_t>(m_Attributes.size());
+  m_Attributes.reserve(m_Attributes.size() + _values.size());
+  for (u32 i : order) m_Attributes.push_back(_values[i]);
+  std::inplace_merge(m_Attributes.begin(), m_Attributes.begin() + middle, m_Attributes.end(), less);
+}
+
 const CSettingsGroup::Attribute* CSettingsGroup::FindValue(const misc::InternedString& _name) const {
   if (m_Attributes.empty()) return nullptr;
   s64 lo = 0;

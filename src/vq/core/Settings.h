@@ -71,9 +71,15 @@ class CSettingsGroup {
   CSettingsGroup* GetNextSiblingRef() const;
   const CSettingsGroup& GetNextSibling() const;
 
+  using Attribute = std::pair<misc::InternedString, CSettingsRefCountedConstString>;
+
   // An existing attribute of that name is not replaced: both stay.
   void AddValue(const CSettingsKey& _name, const std::string& _text);
   void AddValue(const CSettingsKey& _name, const CSettingsRefCountedConstString& _text);
+  // Many attributes at once, stored as AddValue one after the other would store them (an
+  // equal name after those already there, in the given order), sorted once for all of
+  // them: an element with thousands of attributes loads in n log n, not n squared.
+  void AddValues(const std::vector<Attribute>& _values);
   bool IsValue(const CSettingsKey& _name) const;
   // The text, or an empty text.
   const std::string& GetValue(const CSettingsKey& _name) const;
@@ -109,7 +115,6 @@ class CSettingsGroup {
   bool ReadFixedString(const CSettingsKey& _name, String<char, 88>& _value) const;
 
  private:
-  using Attribute = std::pair<misc::InternedString, CSettingsRefCountedConstString>;
   const Attribute* FindValue(const misc::InternedString& _name) const;
   // An empty value reads as 0; text that is not a number is logged and reads as 0.
   template <class T>

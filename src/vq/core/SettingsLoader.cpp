@@ -28,6 +28,15 @@ struct LoaderState {
   std::array<bool, misc::kXmlMaxDepth> isNamedObject{};
   // Groups with nowhere to go (inside a named_object nested in another) live until the end.
   std::vector<SettingsGroupPtrT> detached;
+  // The attributes of the start tag being read, added to its group in one go.
+  CSettingsGroup* pendingGroup = nullptr;
+  std::vector<CSettingsGroup::Attribute> pending;
+
+  void AddPending() {
+    if (pendingGroup && !pending.empty()) pendingGroup->AddValues(pending);
+    pending.clear();
+    pendingGroup = nullptr;
+  }
 };
 
 bool Is(const misc::XmlElementInfo& _e, const char* _name) {
@@ -37,6 +46,7 @@ bool Is(const misc::XmlElementInfo& _e, const char* _name) {
 
 void OnElement(void* _user, misc::XmlElementInfo* _stack, int _depth) {
   LoaderState& s = *static_cast<LoaderState*>(_user);
+  s.AddPending();
   s.groups[_depth] = nullptr;
   s.objectNames[_depth].clear();
   s.isNamedObject[_depth] = Is(_stack[_depth], "named_object");
@@ -69,9 +79,13 @@ void OnAttribute(void* _user, misc::XmlElementInfo*, int _depth, misc::XmlSlice 
     return;
   }
   if (CSettingsGroup* group = s.groups[_depth]) {
-    group->AddValue(std::string(_name.data, _name.size), CSettingsRefCountedConstString(_value.data, _value.size));
+    s.pendingGroup = group;
+    s.pending.emplace_back(CSettingsKey(std::string(_name.data, _name.size)).Get(),
+                           CSettingsRefCountedConstString(_value.data, _value.size));
   }
 }
+
+void OnAttributesEnd(void* _user, misc::XmlElementInfo*, int) { static_cast<LoaderState*>(_user)->AddPending(); }
 
 }  // namespace
 
@@ -79,7 +93,10 @@ bool CSettings::ParseXml(CSettingsGroup& _group, const void* _data, std::size_t 
   VQ_ASSERT(_data);
   LoaderState state;
   state.root = &_group;
-  return misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, nullptr, nullptr, nullptr) == 1;
+  const bool parsed = misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, OnAttributesEnd, nullptr, nullptr) == 1;
+  // A file cut inside a start tag keeps the attributes read before the cut.
+  state.AddPending();
+  return parsed;
 }
 
 bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path) {

@@ -12,6 +12,7 @@
 
 using vq::core::CSettings;
 using vq::core::CSettingsGroup;
+using vq::core::CSettingsKey;
 using vq::core::SettingsGroupPtrT;
 
 namespace {
@@ -164,6 +165,51 @@ TEST(SettingsTree, AttributesStaySortedAndDuplicatesAreKept) {
   EXPECT_FALSE(g.IsValue("gamma"));
   for (int i = 0; i < 20; ++i) g.AddValue("k" + std::to_string(i), "v" + std::to_string(i));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(g.GetValue("k" + std::to_string(i)), "v" + std::to_string(i));
+}
+
+// A start tag's attributes are sorted once when the tag ends: the result must be what
+// adding them one by one gives, equal names included (the first one added is found first).
+TEST(SettingsTree, LoadedAttributesMatchAddingThemOneByOne) {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  for (int i = 0; i < 300; ++i) {
+    const int k = i * 37 % 300;
+    attributes.push_back({(k % 3 ? "a" : "B") + std::to_string(k % 120), "v" + std::to_string(i)});
+  }
+  attributes.push_back({"dup", "first"});
+  attributes.push_back({"dup", "second"});
+  std::string body = "<item";
+  CSettingsGroup expected("item");
+  for (const auto& [name, value] : attributes) {
+    body += " " + name + "='" + value + "'";
+    expected.AddValue(name, value);
+  }
+  const SettingsGroupPtrT root = Load(body + "/>");
+  const CSettingsGroup& item = root->GetChild("item");
+  ASSERT_EQ(item.EnumAttributes(), expected.EnumAttributes());
+  for (vq::u32 i = 0; i < item.EnumAttributes(); ++i) EXPECT_STREQ(item.GetAttribute(i), expected.GetAttribute(i)) << i;
+  for (const auto& [name, value] : attributes) EXPECT_EQ(item.GetValue(name), expected.GetValue(name)) << name;
+
+  const std::string two = "<p x='first' x='second'/>";
+  const SettingsGroupPtrT loaded = Load(two);
+  EXPECT_EQ(loaded->GetChild("p").GetValue("x"), "first");
+
+  // Added in one go after an attribute of the same name: the older one still comes first.
+  CSettingsGroup merged("m");
+  merged.AddValue("x", "old");
+  merged.AddValues({{CSettingsKey("x").Get(), vq::core::CSettingsRefCountedConstString("new")},
+                    {CSettingsKey("a").Get(), vq::core::CSettingsRefCountedConstString("1")}});
+  EXPECT_EQ(merged.EnumAttributes(), 3u);
+  EXPECT_STREQ(merged.GetAttribute(0), "a");
+  EXPECT_EQ(merged.GetValue("x"), "old");
+}
+
+// A file cut inside a start tag keeps what was read before the cut.
+TEST(SettingsLoad, AttributesBeforeACutInTheStartTagAreKept) {
+  const SettingsGroupPtrT root = Load("<settings a='1' b='2' c='3");
+  const CSettingsGroup& settings = root->GetChild("settings");
+  EXPECT_EQ(settings.GetValue("a"), "1");
+  EXPECT_EQ(settings.GetValue("b"), "2");
+  EXPECT_FALSE(settings.IsValue("c"));
 }
 
 TEST(SettingsPool, CollectsUnusedTextsOnceMostlyUnused) {
