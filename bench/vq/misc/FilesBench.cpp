@@ -1,9 +1,11 @@
 // Reading speed of the data files: XML parsing against a plain scan of the same bytes, pack
-// look-ups and string-table look-ups.
+// look-ups, loose-file look-ups and string-table look-ups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +125,86 @@ void PackLookup(benchmark::State& _state) {
   _state.SetItemsProcessed(_state.iterations() * 100000);
 }
 BENCHMARK(PackLookup)->Unit(benchmark::kMillisecond);
+
+// A working folder of loose data files without a pack, as during development: 300 files,
+// no "!langs" folder. Its times are set an hour back, as for data that is not being edited.
+struct LooseFolder {
+  std::string cwd;
+  std::string dir;
+  LooseFolder() {
+    char pattern[] = "/tmp/k47_bench_loose_XXXXXX";
+    dir = ::mkdtemp(pattern);
+    cwd.assign(4096, '\0');
+    benchmark::DoNotOptimize(::getcwd(cwd.data(), cwd.size()));
+    cwd.resize(std::strlen(cwd.c_str()));
+    for (int i = 0; i < 300; ++i) {
+      const std::string name = dir + "/file_" + std::to_string(i) + ".png";
+      vq::misc::sys::SaveFileSafely(name, "0123456789abcdef", 16);
+    }
+    timespec times[2] = {};
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, dir.c_str(), times, 0);
+  }
+  ~LooseFolder() {
+    for (int i = 0; i < 300; ++i) ::unlink((dir + "/file_" + std::to_string(i) + ".png").c_str());
+    ::rmdir(dir.c_str());
+  }
+};
+
+void LooseLookup(benchmark::State& _state, const char* _language) {
+  static LooseFolder folder;
+  benchmark::DoNotOptimize(::chdir(folder.dir.c_str()));
+  // Without an override the language comes from the environment; "C" names none.
+  const char* lcAll = std::getenv("LC_ALL");
+  const std::string savedLcAll = lcAll ? lcAll : "";
+  if (!_language) setenv("LC_ALL", "C", 1);
+  vq::misc::sys::SetUserPreferredLanguage(_language);
+  {
+    vq::misc::CGamePack pack("game.pack");
+    int i = 0;
+    for (auto _ : _state) {
+      vq::u32 size = 0;
+      const void* data = pack.GetFile(("file_" + std::to_string(i++ % 300) + ".png").c_str(), &size);
+      if (!data) _state.SkipWithError("not found");
+      benchmark::DoNotOptimize(data);
+      pack.Release(data);
+    }
+  }
+  vq::misc::sys::SetUserPreferredLanguage(nullptr);
+  if (lcAll) {
+    setenv("LC_ALL", savedLcAll.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  benchmark::DoNotOptimize(::chdir(folder.cwd.c_str()));
+}
+
+// GetFile of a loose file with a language set: the language copy is looked for first.
+void LooseLookupWithLanguage(benchmark::State& _state) { LooseLookup(_state, "de"); }
+BENCHMARK(LooseLookupWithLanguage)->Unit(benchmark::kMicrosecond);
+
+void LooseLookupWithoutLanguage(benchmark::State& _state) { LooseLookup(_state, nullptr); }
+BENCHMARK(LooseLookupWithoutLanguage)->Unit(benchmark::kMicrosecond);
+
+// The hand-written floor for the same files: open, size, read into memory, close.
+void LooseReadPlain(benchmark::State& _state) {
+  static LooseFolder folder;
+  int i = 0;
+  for (auto _ : _state) {
+    const std::string path = folder.dir + "/file_" + std::to_string(i++ % 300) + ".png";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) _state.SkipWithError("not found");
+    void* data = std::malloc(std::size_t(info.st_size));
+    benchmark::DoNotOptimize(::read(fd, data, std::size_t(info.st_size)));
+    ::close(fd);
+    benchmark::DoNotOptimize(data);
+    std::free(data);
+  }
+}
+BENCHMARK(LooseReadPlain)->Unit(benchmark::kMicrosecond);
 
 void StringTableLookup(benchmark::State& _state) {
   static vq::misc::CStringTable* table = [] {

@@ -4,6 +4,7 @@
 
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/Clock.h"
+#include "vq/misc/sys/FileSystem.h"
 
 namespace vq::misc {
 namespace {
@@ -48,6 +49,7 @@ void CFileWatcher::Run(Watch* _watch) {
       if (sys::GetFileStamp(_watch->systemPath, now) && now != known) {
         known = now;
         _watch->changed = true;
+        sys::ForgetFolderListings();
       }
     }
   }
@@ -63,6 +65,7 @@ void CFileWatcher::Poll() {
     if (sys::GetFileStamp(watch->systemPath, stamp) && stamp != watch->stamp) {
       watch->stamp = stamp;
       watch->changed = true;
+      sys::ForgetFolderListings();
     }
   }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,8 +9,10 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "vq/misc/FileWatcher.h"
 #include "vq/misc/GamePack.h"
 #include "vq/misc/PackWriter.h"
+#include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/Language.h"
 #include "vq/misc/sys/MemMap.h"
 
@@ -42,6 +46,15 @@ class GamePackTest : public ::testing::Test {
     std::string image, error;
     ASSERT_TRUE(pack::BuildImage(_entries, image, error)) << error;
     k47test::WriteFile(m_Dir.File("game.pack"), image);
+  }
+  // Gives a folder of the working folder the times of data installed an hour ago, so its
+  // listing may be remembered.
+  static void Settle(const char* _folder) {
+    timespec times[2] = {};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, _folder, times, 0), 0) << _folder;
   }
   static std::string Read(const CGamePack& _pack, const char* _name) {
     u32 size = 0;
@@ -209,6 +222,53 @@ TEST_F(GamePackTest, LooseFilesOnEitherSideOfTheReadLimitGiveAllTheirBytes) {
     EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == *bytes) << name;
     gamePack.Release(data);
   }
+}
+
+// With a language and no "!langs" folder every look-up first misses the language copy:
+// the working folder is read once for it, not once per look-up.
+TEST_F(GamePackTest, MissingLanguageFolderIsLookedForInARememberedListing) {
+  for (int i = 0; i < 50; ++i) Loose("file" + std::to_string(i) + ".txt", "x");
+  Loose("sprite.png", "png");
+  Settle(".");
+  const unsigned before = vq::misc::sys::GetFolderReadCount();
+  const CGamePack gamePack("game.pack");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Read(gamePack, "sprite.png"), "png");
+  EXPECT_EQ(vq::misc::sys::GetFolderReadCount() - before, 1u);
+}
+
+TEST_F(GamePackTest, LooseFilesAddedOrRemovedAfterALookupAreSeen) {
+  Loose("Data/a.txt", "a");
+  Settle("Data");
+  Settle(".");
+  const CGamePack gamePack("game.pack");
+  EXPECT_EQ(Read(gamePack, "data/b.txt"), "<absent>");
+  Loose("Data/B.TXT", "b");
+  EXPECT_EQ(Read(gamePack, "data/b.txt"), "b");
+  EXPECT_TRUE(gamePack.Access("DATA/b.txt"));
+  Settle("Data");
+  EXPECT_EQ(Read(gamePack, "data/b.txt"), "b");
+  ASSERT_EQ(unlink("Data/B.TXT"), 0);
+  EXPECT_EQ(Read(gamePack, "data/b.txt"), "<absent>");
+  EXPECT_FALSE(gamePack.Access("data/b.txt"));
+}
+
+// A change the file watcher sees also drops the remembered listings, even where the
+// folder's own times say nothing changed.
+TEST_F(GamePackTest, AChangeSeenByTheFileWatcherDropsRememberedListings) {
+  Loose("Data/a.txt", "a");
+  Settle("Data");
+  Settle(".");
+  const CGamePack gamePack("game.pack");
+  EXPECT_EQ(Read(gamePack, "data/A.TXT"), "a");
+  const unsigned remembered = vq::misc::sys::GetFolderReadCount();
+  EXPECT_EQ(Read(gamePack, "data/A.TXT"), "a");
+  EXPECT_EQ(vq::misc::sys::GetFolderReadCount(), remembered);
+  vq::misc::CFileWatcher watcher(false, 0);
+  ASSERT_TRUE(watcher.WatchFile(u"Data/a.txt"));
+  k47test::WriteFile(m_Dir.File("Data/a.txt"), "changed");
+  EXPECT_TRUE(watcher.IsFilesChanged());
+  EXPECT_EQ(Read(gamePack, "data/A.TXT"), "changed");
+  EXPECT_GT(vq::misc::sys::GetFolderReadCount(), remembered);
 }
 
 TEST_F(GamePackTest, EnumeratesNamesBeginningWithAPrefix) {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <strings.h>
 
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/FolderListings.h"
 
 namespace vq::misc::sys {
 namespace {
@@ -21,22 +21,6 @@ std::string Slashes(std::string _path) {
     if (c == '\\') c = '/';
   }
   return _path;
-}
-
-// The entry of _folder whose name equals _name without regard to ASCII case.
-bool FindCaseless(const std::string& _folder, const std::string& _name, std::string& _found) {
-  DIR* dir = ::opendir(_folder.empty() ? "." : _folder.c_str());
-  if (!dir) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, _name.c_str()) == 0) {
-      _found = entry->d_name;
-      found = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
 }
 
 }  // namespace
@@ -68,7 +52,7 @@ std::string ResolveLoosePath(const std::string& _path) {
     std::string candidate = resolved.empty() || resolved.back() == '/' ? resolved + part : resolved + "/" + part;
     if (!IsFileExists(candidate)) {
       std::string found;
-      if (part == ".." || !FindCaseless(resolved.empty() ? "." : resolved, part, found)) return {};
+      if (part == ".." || !FindEntryCaseless(resolved, part, found)) return {};
       candidate = resolved.empty() || resolved.back() == '/' ? resolved + found : resolved + "/" + found;
     }
     resolved = candidate;

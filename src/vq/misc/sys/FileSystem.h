@@ -15,6 +15,11 @@ bool IsFolder(const std::string& _path);
 // The existing file or folder a data path names: `\` is read as `/`, and a component not
 // found by its exact name is matched without regard to ASCII case. Empty when none.
 std::string ResolveLoosePath(const std::string& _path);
+// The case-insensitive look-ups remember folder listings until the folder's times change;
+// this drops them all (the file watcher calls it when a watched file changed).
+void ForgetFolderListings();
+// Folders read in full for case-insensitive look-ups so far.
+unsigned GetFolderReadCount();
 
 bool IsPathRelative(const char16_t* _path);
 // _more appended to _path with one separator between them.
