@@ -59,7 +59,7 @@ void XmlParse(benchmark::State& _state) {
 }
 BENCHMARK(XmlParse)->Unit(benchmark::kMillisecond);
 
-// The floor: one pass that looks at every byte of the same buffer.
+// A floor: one pass that looks at every byte of the same buffer.
 void XmlByteScan(benchmark::State& _state) {
   const std::string& xml = SettingsXml();
   for (auto _ : _state) {
@@ -70,6 +70,24 @@ void XmlByteScan(benchmark::State& _state) {
   _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));
 }
 BENCHMARK(XmlByteScan)->Unit(benchmark::kMillisecond);
+
+// The same count with memchr, as a programmer would write the scan by hand: the fairer floor,
+// and steadier than the byte loop, whose code the compiler may or may not vectorise well.
+void XmlMemchrScan(benchmark::State& _state) {
+  const std::string& xml = SettingsXml();
+  for (auto _ : _state) {
+    std::size_t tags = 0;
+    const char* p = xml.data();
+    const char* end = p + xml.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))) != nullptr) {
+      ++tags;
+      ++p;
+    }
+    benchmark::DoNotOptimize(tags);
+  }
+  _state.SetBytesProcessed(static_cast<int64_t>(_state.iterations() * xml.size()));
+}
+BENCHMARK(XmlMemchrScan)->Unit(benchmark::kMillisecond);
 
 // A 10 MB document through the writer: elements with integer, float and escaped wide attributes.
 void XmlWrite(benchmark::State& _state) {
