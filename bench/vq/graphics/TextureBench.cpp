@@ -74,8 +74,9 @@ void PlainPngRead(png_structp _png, png_bytep _out, png_size_t _count) {
   src->position += _count;
 }
 
-// The textbook libpng read of an 8-bit RGBA file into one buffer of rows.
-bool PlainPngDecode(PlainPngSource* _source, unsigned char* _out) {
+// The textbook libpng read of an 8-bit RGBA file into one buffer of rows; with _bgr the
+// colour bytes come as B, G, R.
+bool PlainPngDecode(PlainPngSource* _source, unsigned char* _out, bool _bgr) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_bytep* volatile rows = nullptr;
@@ -87,6 +88,7 @@ bool PlainPngDecode(PlainPngSource* _source, unsigned char* _out) {
   png_set_read_fn(png, _source, PlainPngRead);
   png_read_info(png, info);
   png_set_expand(png);
+  if (_bgr) png_set_bgr(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
   const png_uint_32 h = png_get_image_height(png, info);
@@ -116,7 +118,7 @@ void BM_PngPlainLibpng(benchmark::State& _state) {
   for (auto _ : _state) {
     unsigned char* out = static_cast<unsigned char*>(std::malloc(std::size_t(kWidth) * kHeight * 4));
     PlainPngSource source{&file, 0};
-    if (!PlainPngDecode(&source, out)) _state.SkipWithError("decode failed");
+    if (!PlainPngDecode(&source, out, false)) _state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out);
     std::free(out);
   }
@@ -134,25 +136,35 @@ void BM_JpegOurDecoder(benchmark::State& _state) {
 }
 BENCHMARK(BM_JpegOurDecoder)->Unit(benchmark::kMillisecond);
 
-// The textbook libjpeg read: memory source, RGB scanlines into one buffer.
+// The textbook libjpeg read: memory source, scanlines of the given colour space into one
+// std::malloc block (the caller frees it).
+unsigned char* PlainJpegDecode(const std::string& _file, J_COLOR_SPACE _space, int& _width, int& _height) {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(_file.data()), _file.size());
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = _space;
+  jpeg_start_decompress(&info);
+  const std::size_t row = std::size_t(info.output_width) * info.output_components;
+  unsigned char* out = static_cast<unsigned char*>(std::malloc(row * info.output_height));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {out + row * info.output_scanline};
+    jpeg_read_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_decompress(&info);
+  _width = int(info.output_width);
+  _height = int(info.output_height);
+  jpeg_destroy_decompress(&info);
+  return out;
+}
+
 void BM_JpegPlainLibjpeg(benchmark::State& _state) {
   const std::string& file = JpegFile();
   for (auto _ : _state) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    const std::size_t row = std::size_t(info.output_width) * info.output_components;
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(row * info.output_height));
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW rows[1] = {out + row * info.output_scanline};
-      jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    int width = 0, height = 0;
+    unsigned char* out = PlainJpegDecode(file, JCS_RGB, width, height);
     benchmark::DoNotOptimize(out);
     std::free(out);
   }
@@ -233,32 +245,6 @@ void UploadAndDelete(const void* _bgra, int _width, int _height) {
   glDeleteTextures(1, &texture);
 }
 
-bool PlainPngDecodeBgra(PlainPngSource* _source, unsigned char* _out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
-    std::free(rows);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, _source, PlainPngRead);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_bgr(png);
-  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_read_update_info(png, info);
-  const png_uint_32 h = png_get_image_height(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = _out + y * rowBytes;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
-  std::free(rows);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
 void BM_PngFileToTexturePlain(benchmark::State& _state) {
   if (!k47bench::SharedFrame().Ready()) {
     _state.SkipWithError("no OpenGL context");
@@ -268,7 +254,7 @@ void BM_PngFileToTexturePlain(benchmark::State& _state) {
     const std::string file = ReadWhole(Files().png.c_str());
     unsigned char* out = static_cast<unsigned char*>(std::malloc(std::size_t(kWidth) * kHeight * 4));
     PlainPngSource source{&file, 0};
-    if (!PlainPngDecodeBgra(&source, out)) _state.SkipWithError("decode failed");
+    if (!PlainPngDecode(&source, out, true)) _state.SkipWithError("decode failed");
     UploadAndDelete(out, kWidth, kHeight);
     std::free(out);
   }
@@ -282,23 +268,9 @@ void BM_JpegFileToTexturePlain(benchmark::State& _state) {
   }
   for (auto _ : _state) {
     const std::string file = ReadWhole(Files().jpeg.c_str());
-    jpeg_decompress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&info);
-    const std::size_t row = std::size_t(info.output_width) * 4;
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(row * info.output_height));
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW rows[1] = {out + row * info.output_scanline};
-      jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    UploadAndDelete(out, int(info.output_width), int(info.output_height));
-    jpeg_destroy_decompress(&info);
+    int width = 0, height = 0;
+    unsigned char* out = PlainJpegDecode(file, JCS_EXT_BGRA, width, height);
+    UploadAndDelete(out, width, height);
     std::free(out);
   }
 }

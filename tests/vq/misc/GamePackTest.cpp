@@ -56,6 +56,12 @@ class GamePackTest : public ::testing::Test {
     times[1] = times[0];
     ASSERT_EQ(utimensat(AT_FDCWD, _folder, times, 0), 0) << _folder;
   }
+  // "Data/a.txt" holding "a", in folders whose listings may be remembered.
+  void SettledDataFolder() {
+    Loose("Data/a.txt", "a");
+    Settle("Data");
+    Settle(".");
+  }
   static std::string Read(const CGamePack& _pack, const char* _name) {
     u32 size = 0;
     const void* data = _pack.GetFile(_name, &size);
@@ -237,9 +243,7 @@ TEST_F(GamePackTest, MissingLanguageFolderIsLookedForInARememberedListing) {
 }
 
 TEST_F(GamePackTest, LooseFilesAddedOrRemovedAfterALookupAreSeen) {
-  Loose("Data/a.txt", "a");
-  Settle("Data");
-  Settle(".");
+  SettledDataFolder();
   const CGamePack gamePack("game.pack");
   EXPECT_EQ(Read(gamePack, "data/b.txt"), "<absent>");
   Loose("Data/B.TXT", "b");
@@ -255,9 +259,7 @@ TEST_F(GamePackTest, LooseFilesAddedOrRemovedAfterALookupAreSeen) {
 // A change the file watcher sees also drops the remembered listings, even where the
 // folder's own times say nothing changed.
 TEST_F(GamePackTest, AChangeSeenByTheFileWatcherDropsRememberedListings) {
-  Loose("Data/a.txt", "a");
-  Settle("Data");
-  Settle(".");
+  SettledDataFolder();
   const CGamePack gamePack("game.pack");
   EXPECT_EQ(Read(gamePack, "data/A.TXT"), "a");
   const unsigned remembered = vq::misc::sys::GetFolderReadCount();
