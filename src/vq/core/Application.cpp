@@ -16,6 +16,7 @@
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/ResourceDeclarations.h"
+#include "vq/graphics/VideoPlayer.h"
 #include "vq/gui/WidgetFactory.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/lua/Lua.h"
@@ -310,6 +311,8 @@ void CApplication::DoShutdown() {
   if (m_SystemIntegration) m_SystemIntegration->Shutdown();
   ClipSystemCursor(nullptr);
   g_FrameTimer.Stop();
+  // The video worker reads files of the data pack and writes to the log: it ends first.
+  graphics::CVideoPlayer::StopDecoding();
   m_IsShutdown = true;
   VQ_LOG("app", diag::LogInfo, "shutdown complete...");
 }
@@ -360,8 +363,13 @@ void CApplication::DrawLetterboxBars() {
   }
 }
 
-void CApplication::PauseMedia(bool _pause, bool /*_video*/) {
+void CApplication::PauseMedia(bool _pause, bool _video) {
   GetAudioManager()->PauseAll(_pause);
+  if (!_video) return;
+  if (_pause)
+    graphics::CVideoPlayer::PauseCurrent();
+  else
+    graphics::CVideoPlayer::ResumeCurrent();
 }
 
 void CApplication::UpdateActiveState() {
