@@ -8,7 +8,7 @@
 
 namespace vq::graphics::video {
 
-CVideoManager::CVideoManager() { m_Worker = misc::sys::StartThread(&CVideoManager::WorkerThread, this); }
+CVideoManager::CVideoManager() { StartWorker(); }
 
 CVideoManager::~CVideoManager() {
   StopWorker();
@@ -16,6 +16,12 @@ CVideoManager::~CVideoManager() {
 }
 
 void CVideoManager::WorkerThread(void* _manager) { static_cast<CVideoManager*>(_manager)->Work(); }
+
+void CVideoManager::StartWorker() {
+  m_Worker = misc::sys::StartThread(&CVideoManager::WorkerThread, this);
+  // Named, so that debuggers, profilers and the tests can tell it apart.
+  m_Worker.SetName(WorkerThreadName);
+}
 
 // The clip with the fewest frames queued among those that need one.
 CVideoClip* CVideoManager::PickClip() const {
@@ -63,7 +69,7 @@ CVideoClip* CVideoManager::CreateClip(CVideoDataSource* _source, OutputMode) {
     restart = m_Stop;
     m_Stop = false;
   }
-  if (restart) m_Worker = misc::sys::StartThread(&CVideoManager::WorkerThread, this);
+  if (restart) StartWorker();
   m_Changed.notify_all();
   return clip;
 }

@@ -21,6 +21,8 @@ enum OutputMode {
 
 class CVideoManager {
  public:
+  static constexpr const char* WorkerThreadName = "video decoder";
+
   // Starts the one decoding worker.
   CVideoManager();
   // Stops the worker and destroys the clips left.
@@ -45,6 +47,7 @@ class CVideoManager {
   friend class CVideoClip;
 
   static void WorkerThread(void* _manager);
+  void StartWorker();
   void Work();
   CVideoClip* PickClip() const;
   void WakeWorker();

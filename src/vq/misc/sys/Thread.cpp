@@ -19,6 +19,10 @@ void CThreadHandle::Join() {
   if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id()) m_Thread.join();
 }
 
+bool CThreadHandle::SetName(const char* _name) {
+  return m_Thread.joinable() && pthread_setname_np(m_Thread.native_handle(), _name) == 0;
+}
+
 void CThreadHandle::Close() {
   if (m_Thread.joinable()) m_Thread.detach();
 }

@@ -19,6 +19,8 @@ class CThreadHandle {
   ~CThreadHandle() { Close(); }
 
   bool IsValid() const { return m_Thread.joinable(); }
+  // The name debuggers and the system's thread list show (at most 15 characters).
+  bool SetName(const char* _name);
   std::thread::id GetId() const { return m_Thread.get_id(); }
   void Join();
   void Close();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -18,13 +17,6 @@ namespace {
 using namespace vq;
 using namespace vq::graphics::video;
 using k47test::Yuv;
-
-// The threads of this process, from the kernel's list.
-int ThreadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
 
 class RecordingAudio : public CVideoAudioInterface {
  public:
@@ -225,14 +217,13 @@ TEST(VideoKitWorkerTest, StoppingTheWorkerJoinsItWhileItDecodes) {
   k47test::LogCapture log;
   k47test::VideoFolder folder;
   const std::string name = folder.Clip("big.ogv", k47test::NumberedClip(320, 240, 30));
-  const int before = ThreadCount();
   auto manager = std::make_unique<CVideoManager>();
-  EXPECT_EQ(ThreadCount(), before + 1) << "exactly one worker";
+  EXPECT_EQ(k47test::VideoWorkers(), 1);
   CVideoClip* clip = manager->CreateClip(k47test::OpenSource(name), OutputModeArgb32);
   ASSERT_NE(clip, nullptr);
   manager->Update(100.0);
   manager->StopWorker();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(k47test::VideoWorkers(), 0);
   // The clip still answers on the main thread.
   manager->Update(0.02);
   EXPECT_DOUBLE_EQ(clip->GetTimer()->GetTime(), clip->GetDuration());
@@ -240,10 +231,10 @@ TEST(VideoKitWorkerTest, StoppingTheWorkerJoinsItWhileItDecodes) {
   // A clip made afterwards starts the worker again.
   CVideoClip* later = manager->CreateClip(k47test::OpenSource(name), OutputModeArgb32);
   ASSERT_NE(later, nullptr);
-  EXPECT_EQ(ThreadCount(), before + 1);
+  EXPECT_EQ(k47test::VideoWorkers(), 1);
   EXPECT_NE(k47test::WaitForFrame(*later), nullptr);
   manager.reset();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(k47test::VideoWorkers(), 0);
 }
 
 // Damaged and foreign files: refused with a log line, or played as far as they go.

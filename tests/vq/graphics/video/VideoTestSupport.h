@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,16 @@ inline vq::graphics::CMemMapDataSource* OpenSource(const std::string& _name) {
   auto* source = new vq::graphics::CMemMapDataSource();
   EXPECT_TRUE(source->Open(_name.c_str())) << _name;
   return source;
+}
+
+// The kit's decoding workers running in this process, found by their thread name.
+inline int VideoWorkers() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name = ReadFile((task.path() / "comm").string());
+    if (name == std::string(vq::graphics::video::CVideoManager::WorkerThreadName) + "\n") ++count;
+  }
+  return count;
 }
 
 // Polls until the clip hands out a frame (its clock must already have reached one).
