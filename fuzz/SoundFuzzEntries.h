@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "OggPages.h"
 #include "vq/diag/Message.h"
 #include "vq/sound/OggVorbis.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
@@ -39,27 +40,6 @@ inline bool WriteWhole(const std::string& _path, const std::uint8_t* _data, std:
   if (!f) return false;
   const bool written = _size == 0 || std::fwrite(_data, 1, _size, f) == _size;
   return std::fclose(f) == 0 && written;
-}
-
-// Every page whose header and body lie inside the input gets a correct checksum, so that
-// damage past the Ogg layer reaches the Vorbis decoder instead of the page being dropped.
-inline void RepairPageChecksums(vq::u8* _data, std::size_t _size) {
-  constexpr std::size_t kFixedHeader = 27;
-  for (std::size_t at = 0; at + kFixedHeader <= _size; ++at) {
-    if (std::memcmp(_data + at, "OggS", 4) != 0) continue;
-    const std::size_t segments = _data[at + 26];
-    if (at + kFixedHeader + segments > _size) break;
-    std::size_t body = 0;
-    for (std::size_t i = 0; i < segments; ++i) body += _data[at + kFixedHeader + i];
-    const std::size_t headerLength = kFixedHeader + segments;
-    if (at + headerLength + body > _size) continue;
-    ogg_page page;
-    page.header = _data + at;
-    page.header_len = long(headerLength);
-    page.body = _data + at + headerLength;
-    page.body_len = long(body);
-    ogg_page_checksum_set(&page);
-  }
 }
 
 // One Ogg file through the stream: its length, all of its PCM, a seek to a third of its
@@ -102,7 +82,7 @@ inline bool FuzzVorbisStream(const std::uint8_t* _data, std::size_t _size) {
 
   static const std::string path = "/tmp/k47_fuzz_vorbis_" + std::to_string(::getpid()) + ".ogg";
   const bool accepted = DecodeVorbisFile(path, _data, _size);
-  RepairPageChecksums(exact.get(), _size);
+  RepairOggPageChecksums(exact.get(), _size);
   if (_size && std::memcmp(exact.get(), _data, _size) != 0) DecodeVorbisFile(path, exact.get(), _size);
   return accepted;
 }

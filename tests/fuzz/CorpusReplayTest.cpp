@@ -8,6 +8,7 @@
 #include "ParticleFuzzEntries.h"
 #include "SoundFuzzEntries.h"
 #include "TextureFuzzEntries.h"
+#include "VideoFuzzEntries.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -69,4 +70,8 @@ TEST(CorpusReplay, SoundDump) {
 TEST(CorpusReplay, ParticleBindump) {
   k47test::LogCapture log;
   Replay("particle_bindump", k47fuzz::FuzzParticleBindump, true);
+}
+TEST(CorpusReplay, Video) {
+  k47test::LogCapture log;
+  Replay("video", k47fuzz::FuzzVideo);
 }

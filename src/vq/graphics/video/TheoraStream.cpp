@@ -169,7 +169,8 @@ s64 CTheoraStream::FindLastGranule() {
     for (long step; (step = ogg_sync_pageseek(&m_Sync, &m_Page)) != 0;)
       if (step > 0 && ogg_page_serialno(&m_Page) == m_Stream.serialno && ogg_page_granulepos(&m_Page) >= 0)
         found = ogg_page_granulepos(&m_Page);
-    if ((found >= 0 && u32(GranuleTime(found) * 1000) != 0) || window == size) break;
+    // A time of at least one whole millisecond (damaged pages can claim any time at all).
+    if ((found >= 0 && GranuleTime(found) * 1000 >= 1) || window == size) break;
   }
   Rewind();
   return found;

@@ -62,15 +62,22 @@ void CVideoClip::Pop() {
   --m_Count;
 }
 
-void CVideoClip::DropOverdueFrames() {
+bool CVideoClip::DropOverdueFrames() {
   const double now = m_Timer->GetTime();
+  const int queued = m_Count;
   while (m_Count >= 2 && m_Slots[(m_First + 1) % QueueCapacity].m_Time <= now) Pop();
+  return m_Count != queued;
 }
 
 const CVideoFrame* CVideoClip::GetNextFrame() const {
   std::lock_guard<std::mutex> lock(m_Manager.m_Lock);
   if (m_Count == 0 || m_Slots[m_First].m_Time > m_Timer->GetTime()) return nullptr;
   return &m_Slots[m_First];
+}
+
+bool CVideoClip::IsFinished() const {
+  std::lock_guard<std::mutex> lock(m_Manager.m_Lock);
+  return m_Ended && m_Count == 0;
 }
 
 void CVideoClip::PopFrame() {

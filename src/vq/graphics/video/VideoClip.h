@@ -35,10 +35,12 @@ class CVideoClip {
   void SetTimer(CVideoTimer* _timer) { m_Timer = _timer ? _timer : &m_OwnTimer; }
 
   // The frame to show now, or null when the next one is not due yet (or not decoded). It stays
-  // valid and unchanged until PopFrame.
+  // valid and unchanged until PopFrame or the kit's next Update.
   const CVideoFrame* GetNextFrame() const;
   // Takes the frame GetNextFrame gave off the queue, making room for the worker.
   void PopFrame();
+  // The stream's end was reached and every frame has been taken: no frame comes any more.
+  bool IsFinished() const;
 
  private:
   friend class CVideoManager;
@@ -53,7 +55,8 @@ class CVideoClip {
   int QueuedFrames() const { return m_Count; }
   int FreeSlot() const { return (m_First + m_Count) % QueueCapacity; }
   void Queue(bool _decoded);
-  void DropOverdueFrames();
+  // False when nothing was dropped.
+  bool DropOverdueFrames();
   void Pop();
   // Worker thread, without the lock: fills the slot with the next frame; false at the end.
   bool Decode(int _slot);

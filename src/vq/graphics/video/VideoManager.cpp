@@ -50,11 +50,8 @@ void CVideoManager::Work() {
   }
 }
 
-void CVideoManager::WakeWorker() {
-  // Taking the lock orders the wake-up after the worker's last look at the queues.
-  { std::lock_guard<std::mutex> lock(m_Lock); }
-  m_Changed.notify_all();
-}
+// Callers change what the worker looks at under the lock first, so no wake-up is lost.
+void CVideoManager::WakeWorker() { m_Changed.notify_all(); }
 
 CVideoClip* CVideoManager::CreateClip(CVideoDataSource* _source, OutputMode) {
   auto* clip = new CVideoClip(*this, std::unique_ptr<CVideoDataSource>(_source));
@@ -70,7 +67,7 @@ CVideoClip* CVideoManager::CreateClip(CVideoDataSource* _source, OutputMode) {
     m_Stop = false;
   }
   if (restart) StartWorker();
-  m_Changed.notify_all();
+  WakeWorker();
   return clip;
 }
 
@@ -85,12 +82,16 @@ void CVideoManager::DestroyClip(CVideoClip* _clip) {
 }
 
 void CVideoManager::Update(double _seconds) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  for (CVideoClip* clip : m_Clips) {
-    clip->GetTimer()->Update(_seconds);
-    clip->DropOverdueFrames();
+  bool dropped = false;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (CVideoClip* clip : m_Clips) {
+      clip->GetTimer()->Update(_seconds);
+      dropped = clip->DropOverdueFrames() || dropped;
+    }
   }
-  m_Changed.notify_all();
+  // Dropped frames leave room for the worker.
+  if (dropped) WakeWorker();
 }
 
 void CVideoManager::StopWorker() {
@@ -98,7 +99,7 @@ void CVideoManager::StopWorker() {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Stop = true;
   }
-  m_Changed.notify_all();
+  WakeWorker();
   m_Worker.Join();
 }
 

@@ -52,24 +52,63 @@ u32 YuvToArgb(u8 _y, u8 _u, u8 _v) {
   return 0xFF000000u | Rgb(g_Tables.Y[_y], g_Tables.BU[_u], g_Tables.GU[_u] + g_Tables.GV[_v], g_Tables.RV[_v]);
 }
 
-void ConvertToArgb(const th_ycbcr_buffer _ycbcr, th_pixel_fmt _format, const PictureRegion& _region, u32* _out,
-                   u32 _outStride, const th_img_plane* _alpha) {
-  const int shiftX = _format == TH_PF_444 ? 0 : 1;
-  const int shiftY = _format == TH_PF_420 ? 1 : 0;
+namespace {
+
+// One row. The chroma terms are looked up once per chroma sample, which serves 1 << ShiftX
+// pixels; the alpha plane, when there is one, gives each pixel's opacity.
+template <int ShiftX, bool WithAlpha>
+void ConvertRow(const u8* _luma, const u8* _cb, const u8* _cr, const u8* _alpha, u32 _x, u32 _width, u32* _out) {
   const Tables& t = g_Tables;
+  u32 col = 0;
+  auto pixel = [&](u32 _at, int _blueU, int _greenUV, int _redV) {
+    const u32 a = WithAlpha ? u32(t.Alpha[_alpha[_at]]) << 24 : 0xFF000000u;
+    _out[col++] = a | Rgb(t.Y[_luma[_at]], _blueU, _greenUV, _redV);
+  };
+  // A region starting on an odd column begins inside a chroma pair.
+  if (ShiftX && (_x & 1) && col < _width) {
+    const u32 c = _x >> 1;
+    pixel(_x, t.BU[_cb[c]], t.GU[_cb[c]] + t.GV[_cr[c]], t.RV[_cr[c]]);
+  }
+  while (col < _width) {
+    const u32 x = _x + col;
+    const u32 c = x >> ShiftX;
+    const int blueU = t.BU[_cb[c]];
+    const int greenUV = t.GU[_cb[c]] + t.GV[_cr[c]];
+    const int redV = t.RV[_cr[c]];
+    pixel(x, blueU, greenUV, redV);
+    if (ShiftX && col < _width) pixel(x + 1, blueU, greenUV, redV);
+  }
+}
+
+template <int ShiftX, bool WithAlpha>
+void ConvertRows(const th_ycbcr_buffer _ycbcr, int _shiftY, const PictureRegion& _region, u32* _out, u32 _outStride,
+                 const th_img_plane* _alpha) {
   for (u32 row = 0; row < _region.Height; ++row) {
     const u32 y = _region.Y + row;
-    const u8* luma = _ycbcr[0].data + std::ptrdiff_t(y) * _ycbcr[0].stride;
-    const u8* cb = _ycbcr[1].data + std::ptrdiff_t(y >> shiftY) * _ycbcr[1].stride;
-    const u8* cr = _ycbcr[2].data + std::ptrdiff_t(y >> shiftY) * _ycbcr[2].stride;
-    const u8* alpha = _alpha ? _alpha->data + std::ptrdiff_t(y) * _alpha->stride : nullptr;
-    u32* out = _out + std::size_t(row) * _outStride;
-    for (u32 col = 0; col < _region.Width; ++col) {
-      const u32 x = _region.X + col;
-      const u32 c = x >> shiftX;
-      const u32 a = alpha ? u32(t.Alpha[alpha[x]]) << 24 : 0xFF000000u;
-      out[col] = a | Rgb(t.Y[luma[x]], t.BU[cb[c]], t.GU[cb[c]] + t.GV[cr[c]], t.RV[cr[c]]);
-    }
+    const u32 cy = y >> _shiftY;
+    ConvertRow<ShiftX, WithAlpha>(_ycbcr[0].data + std::ptrdiff_t(y) * _ycbcr[0].stride,
+                                  _ycbcr[1].data + std::ptrdiff_t(cy) * _ycbcr[1].stride,
+                                  _ycbcr[2].data + std::ptrdiff_t(cy) * _ycbcr[2].stride,
+                                  WithAlpha ? _alpha->data + std::ptrdiff_t(y) * _alpha->stride : nullptr, _region.X,
+                                  _region.Width, _out + std::size_t(row) * _outStride);
+  }
+}
+
+}  // namespace
+
+void ConvertToArgb(const th_ycbcr_buffer _ycbcr, th_pixel_fmt _format, const PictureRegion& _region, u32* _out,
+                   u32 _outStride, const th_img_plane* _alpha) {
+  const int shiftY = _format == TH_PF_420 ? 1 : 0;
+  if (_format == TH_PF_444) {
+    if (_alpha)
+      ConvertRows<0, true>(_ycbcr, shiftY, _region, _out, _outStride, _alpha);
+    else
+      ConvertRows<0, false>(_ycbcr, shiftY, _region, _out, _outStride, _alpha);
+  } else {
+    if (_alpha)
+      ConvertRows<1, true>(_ycbcr, shiftY, _region, _out, _outStride, _alpha);
+    else
+      ConvertRows<1, false>(_ycbcr, shiftY, _region, _out, _outStride, _alpha);
   }
 }
 

@@ -165,6 +165,9 @@ TEST_F(VideoKitTest, FramesAlreadyPastAreDroppedUpToTheLastOne) {
   ASSERT_NE(front, nullptr);
   EXPECT_EQ(front->GetFrameNumber(), 9);
   EXPECT_EQ(k47test::FrameOfGrey(front->GetBuffer()[0]), 9);
+  EXPECT_FALSE(clip->IsFinished());
+  clip->PopFrame();
+  EXPECT_TRUE(k47test::WaitUntilFinished(*clip)) << "nothing after the last frame";
   m_Manager.DestroyClip(clip);
 }
 
@@ -301,6 +304,8 @@ TEST_F(VideoKitTest, DamagedPacketsAreSkippedAndACutFilePlaysWhatItHas) {
     ASSERT_NE(front, nullptr) << c.name;
     EXPECT_EQ(front->GetFrameNumber(), c.lastFrame) << c.name;
     EXPECT_DOUBLE_EQ(front->GetTime(), double(c.lastFrame) / 25) << c.name;
+    clip->PopFrame();
+    EXPECT_TRUE(k47test::WaitUntilFinished(*clip)) << c.name;
     m_Manager.DestroyClip(clip);
   }
 }

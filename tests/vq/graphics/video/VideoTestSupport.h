@@ -83,6 +83,14 @@ inline const vq::graphics::video::CVideoFrame* WaitForFrame(const vq::graphics::
   return nullptr;
 }
 
+// Polls until the worker has reached the clip's end and every frame was taken.
+inline bool WaitUntilFinished(const vq::graphics::video::CVideoClip& _clip) {
+  const auto deadline = std::chrono::steady_clock::now() + kWorkerPatience;
+  while (!_clip.IsFinished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return _clip.IsFinished();
+}
+
 // Recomputes the checksum of every whole page, so that bytes changed inside a page reach the
 // decoder instead of the page being dropped.
 inline void RepairOggChecksums(std::string& _file) {
