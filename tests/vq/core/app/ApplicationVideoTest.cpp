@@ -6,6 +6,7 @@
 
 #include "support/AppTestSupport.h"
 #include "support/SteppedClock.h"
+#include "vq/core/AudioManager.h"
 #include "vq/graphics/VideoPlayer.h"
 #include "vq/graphics/video/VideoTestSupport.h"
 
@@ -57,6 +58,8 @@ TEST(ApplicationVideo, DeactivationPausesTheCurrentVideoAndShutdownEndsTheWorker
     EXPECT_FLOAT_EQ(player.GetTime(), 80.f);
   }
   delete adapter;
+  // Activation changes paused and resumed the sounds, which made the audio manager.
+  vq::core::CAudioManager::DestroyInstance();
 }
 
 }  // namespace

@@ -220,13 +220,15 @@ TEST(VideoKitWorkerTest, StoppingTheWorkerJoinsItWhileItDecodes) {
   k47test::LogCapture log;
   k47test::VideoFolder folder;
   const std::string name = folder.Clip("big.ogv", k47test::NumberedClip(320, 240, 30));
+  // Other kits of this process (the video player's) keep their workers.
+  const int others = k47test::VideoWorkers();
   auto manager = std::make_unique<CVideoManager>();
-  EXPECT_EQ(k47test::VideoWorkers(), 1);
+  EXPECT_EQ(k47test::VideoWorkers(), others + 1);
   CVideoClip* clip = manager->CreateClip(k47test::OpenSource(name), OutputModeArgb32);
   ASSERT_NE(clip, nullptr);
   manager->Update(100.0);
   manager->StopWorker();
-  EXPECT_EQ(k47test::VideoWorkers(), 0);
+  EXPECT_EQ(k47test::VideoWorkers(), others);
   // The clip still answers on the main thread.
   manager->Update(0.02);
   EXPECT_DOUBLE_EQ(clip->GetTimer()->GetTime(), clip->GetDuration());
@@ -234,10 +236,10 @@ TEST(VideoKitWorkerTest, StoppingTheWorkerJoinsItWhileItDecodes) {
   // A clip made afterwards starts the worker again.
   CVideoClip* later = manager->CreateClip(k47test::OpenSource(name), OutputModeArgb32);
   ASSERT_NE(later, nullptr);
-  EXPECT_EQ(k47test::VideoWorkers(), 1);
+  EXPECT_EQ(k47test::VideoWorkers(), others + 1);
   EXPECT_NE(k47test::WaitForFrame(*later), nullptr);
   manager.reset();
-  EXPECT_EQ(k47test::VideoWorkers(), 0);
+  EXPECT_EQ(k47test::VideoWorkers(), others);
 }
 
 // Damaged and foreign files: refused with a log line, or played as far as they go.
