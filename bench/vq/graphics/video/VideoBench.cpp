@@ -264,7 +264,8 @@ void BM_VideoThroughKit(benchmark::State& _state) {
 BENCHMARK(BM_VideoThroughKit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole video on the main thread: load, then a frame of 40 ms each until its end, each
-// update and draw converting and uploading one frame into the texture.
+// update and draw converting and uploading one frame into the texture. It is drawn one pixel
+// large, so that the software rasteriser's filling does not count.
 void BM_VideoOpaqueOnMainThread(benchmark::State& _state) {
   Stream& stream = GetStream();
   Screen& screen = GetScreen();
@@ -282,7 +283,7 @@ void BM_VideoOpaqueOnMainThread(benchmark::State& _state) {
     while (video.GetDuration() != 0) {
       screen.Tick(FrameMs);
       video.Update();
-      video.Draw(*screen.renderer, 0, 0);
+      video.Draw(*screen.renderer, 0, 0, 1, 1);
     }
     screen.renderer->EndScene();
   }

@@ -79,16 +79,21 @@ TEST_F(TheoraVideoTest, LengthComesFromTheLastGranuleAndRunsOneFrameFurther) {
 }
 
 TEST_F(TheoraVideoTest, FirstFrameShowsInTrueColoursAtTheEncodedFrameSize) {
-  // A 20x12 picture is coded in a 32x16 frame, and the surface has the frame's size.
+  // A 20x12 picture is coded in a 32x16 frame, and the surface has the frame's size. Every
+  // pixel format's chroma planes are read at their own resolution.
   COpaqueVideo video;
-  ASSERT_TRUE(video.LoadFromFile(m_Folder.Clip("red.ogv", k47test::FlatClip(20, 12, 3, Yuv{81, 90, 240})).c_str()));
-  EXPECT_EQ(video.GetWidth(), 32u);
-  EXPECT_EQ(video.GetHeight(), 16u);
-  const u32 red = Pixel(video, 4, 4);
-  EXPECT_EQ(red >> 24, 0xFFu);
-  EXPECT_NEAR(int(red >> 16 & 0xFF), 254, 2);
-  EXPECT_NEAR(int(red >> 8 & 0xFF), 0, 2);
-  EXPECT_NEAR(int(red & 0xFF), 0, 2);
+  for (th_pixel_fmt format : {TH_PF_420, TH_PF_422, TH_PF_444}) {
+    k47test::TheoraClipSpec spec = k47test::FlatClip(20, 12, 3, Yuv{81, 90, 240});
+    spec.format = format;
+    ASSERT_TRUE(video.LoadFromFile(m_Folder.Clip("red.ogv", spec).c_str())) << format;
+    EXPECT_EQ(video.GetWidth(), 32u);
+    EXPECT_EQ(video.GetHeight(), 16u);
+    const u32 red = Pixel(video, 4, 4);
+    EXPECT_EQ(red >> 24, 0xFFu);
+    EXPECT_NEAR(int(red >> 16 & 0xFF), 254, 2) << format;
+    EXPECT_NEAR(int(red >> 8 & 0xFF), 0, 2);
+    EXPECT_NEAR(int(red & 0xFF), 0, 2);
+  }
   ASSERT_TRUE(video.LoadFromFile(m_Folder.Clip("black.ogv", k47test::FlatClip(16, 16, 3, Yuv{16, 128, 128})).c_str()));
   EXPECT_EQ(video.GetWidth(), 16u) << "a load of another size makes a new surface";
   EXPECT_EQ(Texture(video)->GetWidth(), 16u);
