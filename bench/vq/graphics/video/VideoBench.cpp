@@ -3,7 +3,6 @@
 // main thread's cost of the video player's update while the worker decodes, beside the bare
 // texture upload it makes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/HiddenWindowRenderer.h"
 #include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/graphics/D3D9.h"
@@ -21,7 +21,6 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Surface.h"
 #include "vq/graphics/VideoPlayer.h"
-#include "vq/graphics/gl/GlDeviceFactory.h"
 #include "vq/graphics/video/TheoraFixtures.h"
 #include "vq/graphics/video/VideoClip.h"
 #include "vq/graphics/video/VideoManager.h"
@@ -98,31 +97,15 @@ Stream& GetStream() {
   return stream;
 }
 
-// A hidden window with its renderer, for the videos that upload into textures.
+// A hidden window with its renderer, for the videos that upload into textures, and the game
+// time they run on.
 struct Screen {
-  void* window = nullptr;
-  std::unique_ptr<CRenderer> renderer;
+  k47test::CHiddenWindowRenderer frame{Width, Height};
   double now = 0;
 
-  Screen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    window = gl::CreateHiddenWindow(Width, Height);
-    if (!window) return;
-    renderer = std::make_unique<CRenderer>();
-    RendererLinks links;
-    links.MainWindow = [this] { return window; };
-    links.ClientSize = [](u32& _w, u32& _h) {
-      _w = Width;
-      _h = Height;
-      return true;
-    };
-    renderer->SetLinks(links);
-    renderer->SetSourceResolution(Width, Height);
-    renderer->InitWindow(false, true, Width, Height);
-    core::CTimeManager::Instance()->SetClock([this] { return now; });
-  }
-  bool Ready() const { return g_D3D9::Instance().GetDevice() != nullptr; }
+  Screen() { core::CTimeManager::Instance()->SetClock([this] { return now; }); }
+  bool Ready() const { return frame.Ready(); }
+  CRenderer& Renderer() { return frame.Renderer(); }
   // One frame of game time.
   void Tick(double _ms) {
     now += _ms;
@@ -275,7 +258,7 @@ void BM_VideoOpaqueOnMainThread(benchmark::State& _state) {
   }
   COpaqueVideo video;
   for (auto _ : _state) {
-    screen.renderer->BeginScene();
+    screen.Renderer().BeginScene();
     if (!video.LoadFromFile(stream.path.c_str())) {
       _state.SkipWithError("the video did not load");
       return;
@@ -283,9 +266,9 @@ void BM_VideoOpaqueOnMainThread(benchmark::State& _state) {
     while (video.GetDuration() != 0) {
       screen.Tick(FrameMs);
       video.Update();
-      video.Draw(*screen.renderer, 0, 0, 1, 1);
+      video.Draw(screen.Renderer(), 0, 0, 1, 1);
     }
-    screen.renderer->EndScene();
+    screen.Renderer().EndScene();
   }
   video.Release();
   _state.SetItemsProcessed(_state.iterations() * Frames);

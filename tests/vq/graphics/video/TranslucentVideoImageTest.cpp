@@ -27,7 +27,6 @@ class TranslucentVideoImageTest : public k47test::HiddenWindowSuite<WindowWidth,
 };
 
 TEST_F(TranslucentVideoImageTest, FrameBlendsOverTheBackgroundByItsAlphaTrack) {
-  ASSERT_NE(s_Window, nullptr);
   k47test::LogCapture log;
   k47test::VideoFolder folder;
   // Colour: red above, green below. Alpha: opaque, half and clear from left to right.
@@ -39,10 +38,7 @@ TEST_F(TranslucentVideoImageTest, FrameBlendsOverTheBackgroundByItsAlphaTrack) {
   folder.Clip("alpha.ogv", alpha);
 
   CRenderer renderer;
-  renderer.SetLinks(WindowLinks());
-  renderer.SetSourceResolution(WindowWidth, WindowHeight);
-  ASSERT_TRUE(renderer.InitWindow(false, true, WindowWidth, WindowHeight));
-  ASSERT_TRUE(renderer.BeginScene());
+  OpenRenderer(renderer);
   renderer.Clear(Color(0xFF2040C0u));
   renderer.RenderFilledPoly4(misc::Poly4FromRect(misc::Rect<float>(0, 48, 128, 48)), Color(0xFFFFE040u));
   {
@@ -50,12 +46,8 @@ TEST_F(TranslucentVideoImageTest, FrameBlendsOverTheBackgroundByItsAlphaTrack) {
     ASSERT_TRUE(video.LoadFromFile("colour.ogv", "alpha.ogv"));
     video.Draw(renderer, 16, 16);
     renderer.Flush();
-    k47test::Image frame;
-    u32* pixels = nullptr;
-    ASSERT_TRUE(renderer.CaptureBackBuffer(pixels, frame.Width, frame.Height, misc::Rect<int>()));
-    frame.Pixels.assign(pixels, pixels + frame.Width * frame.Height);
-    delete[] pixels;
-    EXPECT_EQ(k47test::CompareWithExpected(frame, k47test::DataPath("graphics/translucent_video.png"), 2), "");
+    EXPECT_EQ(k47test::CompareWithExpected(Capture(renderer), k47test::DataPath("graphics/translucent_video.png"), 2),
+              "");
   }
   renderer.EndScene();
 }

@@ -15,7 +15,7 @@
 #include "vq/graphics/video/TheoraFixtures.h"
 #include "vq/graphics/video/VideoClip.h"
 #include "vq/graphics/video/VideoManager.h"
-#include "vq/sound/WorkingFolder.h"
+#include "support/WorkingFolder.h"
 
 namespace k47test {
 
