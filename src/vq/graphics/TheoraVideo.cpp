@@ -76,10 +76,7 @@ bool CTheoraVideo::Load(const char* _colourName, const char* _alphaName) {
     colour.SetChunkSize(m_ChunkSize);
   }
   const s64 last = colour.FindLastGranule();
-  if (last >= 0) {
-    m_Ctx.Duration = SaturatedMs(colour.GranuleTime(last) * MsPerSecond);
-    m_Ctx.FrameCount = SaturatedMs(double(colour.GranuleFrame(last)) + 1);
-  }
+  if (last >= 0) m_Ctx.Duration = SaturatedMs(colour.GranuleTime(last) * MsPerSecond);
   // The last granule is where the last frame starts: the duration runs one frame further.
   m_Ctx.Duration = SaturatedMs(double(m_Ctx.Duration) + MsPerSecond / info.fps_numerator * info.fps_denominator);
   colour.SkipHeaders();

@@ -55,7 +55,6 @@ class CTheoraVideo {
     std::vector<u32> Pixels;  // the decoded frame's size; empty until the first conversion
     u32 Time = 0;
     u32 Duration = 0;
-    u32 FrameCount = 0;
     s32 PauseCount = 0;
     bool Ready = false;  // a newer frame is due: the next draw converts and uploads
     bool End = false;
