@@ -10,6 +10,7 @@
 #include "vq/gui/ChildWalk.h"
 #include "vq/gui/Effect.h"
 #include "vq/gui/LayoutBox.h"
+#include "vq/gui/ToolTipWidget.h"
 #include "vq/gui/Widget.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -206,6 +207,14 @@ void CBaseWidget::AddEffect(const EffectPtrT& _effect) {
 
 void CBaseWidget::RemoveAllEffects() { m_Effects.clear(); }
 
+void CBaseWidget::AddToolTip(const std::u16string& _text) {
+  const boost::intrusive_ptr<CToolTipHelperWidget> helper(new CToolTipHelperWidget());
+  helper->SetToolTipText(_text);
+  helper->SetOffset(0.0f, 0.0f);
+  helper->SetSize(m_Size.x, m_Size.y);
+  AddWidget(helper);
+}
+
 void CBaseWidget::Update() {
   // Removal and re-sorting wait for this point, so handlers may change the tree while it is
   // being walked.
@@ -271,6 +280,8 @@ void CBaseWidget::Load(const core::CSettingsGroup& _settings, const core::CSetti
   m_LayoutBox = boost::shared_ptr<CLayoutBox>(new CLayoutBox(this));
   const LayoutBoxPtrT box = m_LayoutBox;
   box->Load(_settings, _templates, this);
+  std::u16string toolTip;
+  if (_settings.ReadWString("tool_tip_text", toolTip) && !toolTip.empty()) AddToolTip(toolTip);
 }
 
 }  // namespace vq::gui

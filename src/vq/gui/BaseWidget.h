@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "vq/graphics/Color.h"
@@ -111,6 +112,10 @@ class CBaseWidget : public misc::CRefCountedObj {
   void RemoveAllEffects();
   misc::CGenericIterator<EffectsT> GetEffects() { return misc::CGenericIterator<EffectsT>(&m_Effects); }
 
+  // Adds one more invisible helper over the whole widget; the window shows the text in its
+  // tool tip balloon while the pointer rests there.
+  void AddToolTip(const std::u16string& _text);
+
   // The frame walks, called by the parent (for the root by the widget manager). Draw does not
   // look at FlagHidden: the parent skips hidden children.
   void Update();
@@ -152,8 +157,8 @@ class CBaseWidget : public misc::CRefCountedObj {
   bool DispatchDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast);
   bool DispatchMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast);
 
-  // Id, position, colour, the layout box with its child widgets and boxes; derived widgets
-  // read their template and own keys around it.
+  // Id, position, colour, the layout box with its child widgets and boxes, the tool tip;
+  // derived widgets read their template and own keys around it.
   virtual void Load(const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates);
 
  private:

@@ -2,6 +2,9 @@
 
 #include <initializer_list>
 
+#include "vq/gui/ImageWidget.h"
+#include "vq/gui/LabelWidget.h"
+
 namespace vq::gui {
 
 namespace {
@@ -16,7 +19,10 @@ struct StandardWidgetType {
 void RegisterStandardWidgetTypes() {
   // The toolkit's own types in their fixed order of registration; each widget class adds its
   // row when it joins the toolkit.
-  const std::initializer_list<StandardWidgetType> types = {};
+  const std::initializer_list<StandardWidgetType> types = {
+      {"label_widget", []() -> CWidget* { return new CLabelWidget(); }},
+      {"image_widget", []() -> CWidget* { return new CImageWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
+  };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
 }

@@ -11,12 +11,31 @@ const core::CSettingsGroup& FindWidgetTemplate(const core::CSettingsGroup& _sett
   return _templates.GetChildByAttribute(_kind, "id", _settings.GetValue(_kind));
 }
 
+namespace {
+
+void LogNotFinite(const core::CSettingsGroup& _settings, const char* _name) {
+  VQ_LOG("gui", diag::LogWarning, "%s: %s=\"%s\" is not a finite number, ignored", _settings.GetId().c_str(), _name,
+         _settings.GetValue(_name));
+}
+
+}  // namespace
+
 bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, float& _value) {
   float value = _value;
   if (!_settings.ReadFloat(_name, value)) return false;
   if (!std::isfinite(value)) {
-    VQ_LOG("gui", diag::LogWarning, "%s: %s=\"%s\" is not a finite number, ignored", _settings.GetId().c_str(), _name,
-           _settings.GetValue(_name));
+    LogNotFinite(_settings, _name);
+    return false;
+  }
+  _value = value;
+  return true;
+}
+
+bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, misc::Vector<float>& _value) {
+  misc::Vector<float> value = _value;
+  if (!_settings.ReadVector(_name, value)) return false;
+  if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
+    LogNotFinite(_settings, _name);
     return false;
   }
   _value = value;

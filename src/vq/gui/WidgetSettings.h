@@ -13,5 +13,7 @@ const core::CSettingsGroup& FindWidgetTemplate(const core::CSettingsGroup& _sett
 // Stores the value only when the attribute exists and is a finite number: an "inf" or "nan"
 // in a layout would spread through every position computed from it.
 bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, float& _value);
+// The same for a vector of two numbers ("%f %f").
+bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, misc::Vector<float>& _value);
 
 }  // namespace vq::gui

@@ -45,6 +45,8 @@ class CLua : public vexbind::CHost {
   virtual void ReportTopError();
 
   vq::misc::CFileWatcher* GetWatcher() const { return m_Watcher.get(); }
+  // Expires when this host starts to be destroyed; weak references (CLuaWeakRef) watch it.
+  std::weak_ptr<void> GetLifeToken() const { return m_Life; }
 
  private:
   // Runs the function on top of the stack with this host active; the stack returns to _top.
@@ -53,6 +55,7 @@ class CLua : public vexbind::CHost {
   lua_State* m_Lua;
   std::string m_Name;
   std::unique_ptr<vq::misc::CFileWatcher> m_Watcher;
+  std::shared_ptr<void> m_Life = std::make_shared<char>(0);
 
   static std::map<std::string, CLua*> m_Luas;
 };

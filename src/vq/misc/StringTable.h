@@ -49,6 +49,7 @@ class CLocalString {
   explicit CLocalString(const std::u16string& _source) { *this = _source; }
   CLocalString& operator=(const std::u16string& _source);
   const char16_t* c_str() const { return m_Resolved.c_str(); }
+  const std::u16string& GetResolved() const { return m_Resolved; }
   const std::u16string& GetSource() const { return m_Source; }
   bool operator==(const CLocalString& _other) const { return m_Resolved == _other.m_Resolved; }
   bool operator==(const char16_t* _text) const;
