@@ -61,7 +61,7 @@ bool Build() {
     }
     if (paths.insert(path).second) surfaces += "<surface" + Attribute("path", path) + "/>";
     images += "<image" + Attribute("id", texture.Id) + Attribute("path", path);
-    if (texture.Frames.size() > 1)
+    if (texture.Animated && texture.Frames.size() > 1)
       images += Attribute("anim_type", "loop") + Attribute("cols", std::to_string(texture.Frames.size())) +
                 Attribute("rows", "1") + Attribute("frame_delay", std::to_string(texture.FrameDelayMs));
     images += "/>";
@@ -98,6 +98,12 @@ TestTexture StripTexture(const std::string& _id, int _width, int _height, const 
   texture.Height = _height;
   texture.Frames = _frames;
   texture.FrameDelayMs = _frameDelayMs;
+  return texture;
+}
+
+TestTexture BandsTexture(const std::string& _id, int _bandWidth, int _height, const std::vector<vq::u32>& _bands) {
+  TestTexture texture = StripTexture(_id, _bandWidth, _height, _bands);
+  texture.Animated = false;
   return texture;
 }
 

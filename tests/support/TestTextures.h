@@ -23,8 +23,10 @@ struct TestTexture {
   // The size of one frame.
   int Width = 0;
   int Height = 0;
-  // 0xAARRGGBB of each frame, side by side; more than one frame loops through them.
+  // 0xAARRGGBB of each frame, side by side; more than one frame loops through them unless
+  // the texture is one still picture of bands.
   std::vector<vq::u32> Frames;
+  bool Animated = true;
   vq::u32 FrameDelayMs = 100;
   // An existing image file instead of a generated one (its own size is used).
   std::string File;
@@ -33,6 +35,8 @@ struct TestTexture {
 TestTexture SolidTexture(const std::string& _id, int _width, int _height, vq::u32 _argb);
 TestTexture StripTexture(const std::string& _id, int _width, int _height, const std::vector<vq::u32>& _frames,
                          vq::u32 _frameDelayMs = 100);
+// One still picture of vertical bands, each _bandWidth wide (e.g. a frame for box drawing).
+TestTexture BandsTexture(const std::string& _id, int _bandWidth, int _height, const std::vector<vq::u32>& _bands);
 TestTexture FileTexture(const std::string& _id, const std::string& _path);
 
 // Adds a texture to the program's declarations; made before the first CTestTexturesUse (at

@@ -162,6 +162,15 @@ void CAudioManager::PauseGroup(const std::string& _group, bool _pause) {
 bool CAudioManager::IsSound(const std::string& _id) const { return FindItem(_id) != nullptr; }
 bool CAudioManager::IsSound(u32 _playId) const { return FindSound(_playId) != nullptr; }
 
+u32 CAudioManager::GetPlayingCount(const std::string& _id) const {
+  const CSoundType* type = FindItem(_id);
+  if (!type) return 0;
+  u32 count = 0;
+  for (const auto& entry : m_PlayingAudioRepository)
+    if (entry.second.m_Parent == type) ++count;
+  return count;
+}
+
 void CAudioManager::SetGlobalVolume(float _volume) {
   m_MasterVolume = sound::ClampSoundValue(_volume, 0.f, 100.f);
   ApplyAllVolumes();

@@ -90,6 +90,8 @@ class CAudioManager {
   float GetPriorityAttenuation(int _priority) const;
   void UnloadAllOnDemandSounds();
   u32 GetPlayingCount() const { return static_cast<u32>(m_PlayingAudioRepository.size()); }
+  // How many sounds of that declaration are playing.
+  u32 GetPlayingCount(const std::string& _id) const;
   const char* GetItemName(const sound::CSoundType* _type) const;
   // The group "AudioManager" under the time manager's root: every audio timer hangs here.
   CGroupTimer* GetGroupTimer() { return m_GroupTimer.Get(); }

@@ -241,7 +241,9 @@ bool CWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
 
 bool CWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
   if (m_Dragging) {
-    DragTo(_pos);
+    // Both passes of a move carry the same position; the main window has moved after the
+    // first, so a second step would move it as far again.
+    if (!_broadcast) DragTo(_pos);
     return true;
   }
   if (const auto answer = AskScript(ScriptOnMouseMove, _pos, _modifiers, _broadcast)) return *answer;
