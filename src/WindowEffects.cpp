@@ -130,10 +130,12 @@ void CWindowHideEffect::InitWidget(CBaseWidget& _widget) {
   _widget.RemFlags(CBaseWidget::FlagDead);
   auto* window = dynamic_cast<vq::gui::CBaseWindow*>(&_widget);
   if (!window || !window->GetParentWindow()) return;
-  const boost::intrusive_ptr<CDrawWindowWidget> proxy(new CDrawWindowWidget(window));
+  // Without its parameters a stand-in would get no effect that ever removes it, and the
+  // closed window would stay on screen: the window just goes.
   const vq::core::CSettingsGroup* shadow = FindGuiEffect(ShadowEffectId);
   const vq::core::CSettingsGroup* hide = FindGuiEffect(HideEffectId);
   if (!shadow || !hide) return;
+  const boost::intrusive_ptr<CDrawWindowWidget> proxy(new CDrawWindowWidget(window));
   const float time = ReadTime(*hide, "time");
   const float shift = ReadTime(*hide, "shift_time");
   proxy->AddEffect(vq::gui::EffectPtrT(new CWindowChangeShadowEffect(
