@@ -202,7 +202,19 @@ TEST_F(LabelTest, LoadsFontAndUnderlineFromItsTemplateAndFitsItsText) {
   EXPECT_EQ(title->GetSize().x, 120) << "fitting never shrinks a width the settings gave";
   EXPECT_GT(title->GetSize().y, 0);
 
+  // The underline is one line per text line, under the glyphs.
+  auto lines = [&](const CLabelWidget& _label) {
+    m_Renderer.ClearDraws();
+    _label.Draw(&m_Renderer.Renderer());
+    int count = 0;
+    for (const RecordedDraw& draw : m_Renderer.Draws())
+      if (draw.Type == vq::graphics::PrimitiveLineList) count += static_cast<int>(draw.Primitives);
+    return count;
+  };
+  EXPECT_EQ(lines(*title), 1);
+
   const CLabelWidgetPtrT plain = Loaded("<label_widget label_template='plain' text='Hello'/>", templates);
+  EXPECT_EQ(lines(*plain), 0);
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->GetUnderline());
   EXPECT_FALSE(plain->GetWordBreak());
