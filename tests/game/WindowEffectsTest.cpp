@@ -3,8 +3,6 @@
 // shrinks, fades and goes, the simple scene effect's pivot, and effects.xml missing or odd.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "WindowEffects.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingRenderer.h"
@@ -144,15 +142,7 @@ TEST_F(WindowEffectsTest, TheShadeCoversTheLogicalScreenUnderTheWindowWhateverIt
   // The first of the dialog's drawings is the shade, half way from no shade to #128 0 0 0,
   // times the dialog's half faded colour.
   const auto& shade = draws.front();
-  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-  for (const auto& v : shade.Vertices) {
-    left = std::min(left, v.x);
-    right = std::max(right, v.x);
-    top = std::min(top, v.y);
-    bottom = std::max(bottom, v.y);
-  }
-  EXPECT_FLOAT_EQ(right - left, 1024);
-  EXPECT_FLOAT_EQ(bottom - top, 768);
+  EXPECT_EQ(DrawBounds(shade), vq::misc::Rect<float>(0, 0, 1024, 768));
   EXPECT_EQ(shade.Vertices.front().diffuse, Color(64 * 127 / 255, 0, 0, 0).ToARGB());
 }
 
@@ -178,16 +168,8 @@ TEST_F(WindowEffectsTest, ClosingHandsTheWindowToAStandInThatShrinksFadesAndGoes
   EXPECT_EQ(proxy->GetColor().Alpha, 127);
   m_Renderer.ClearDraws();
   Manager().Draw(m_Renderer.Renderer());
-  const auto& window = m_Renderer.Draws().back();
-  float left = 1e9f, top = 1e9f, right = -1e9f;
-  for (const auto& v : window.Vertices) {
-    left = std::min(left, v.x);
-    top = std::min(top, v.y);
-    right = std::max(right, v.x);
-  }
-  EXPECT_FLOAT_EQ(left + 0.5f, 150) << "the window is drawn where the stand-in is, at its scale";
-  EXPECT_FLOAT_EQ(top + 0.5f, 125);
-  EXPECT_FLOAT_EQ(right - left, 100);
+  EXPECT_EQ(DrawBounds(m_Renderer.Draws().back()), vq::misc::Rect<float>(150, 125, 100, 50))
+      << "the window is drawn where the stand-in is, at its scale";
 
   Frames(180);
   EXPECT_EQ(m_Main->GetChildWidgets().size(), 1u);

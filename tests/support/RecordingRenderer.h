@@ -2,6 +2,7 @@
 // frame begun: the base of every test that checks what a part of the engine draws (widgets,
 // images, text, clips, particles) by its draw calls, without a GPU.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,21 @@
 #include "vq/graphics/Renderer.h"
 
 namespace k47test {
+
+// The smallest rectangle around a draw's vertices, in logical coordinates (the renderer's
+// half-pixel shift taken back).
+inline vq::misc::Rect<float> DrawBounds(const RecordedDraw& _draw) {
+  if (_draw.Vertices.empty()) return vq::misc::Rect<float>();
+  float left = _draw.Vertices.front().x, right = left;
+  float top = _draw.Vertices.front().y, bottom = top;
+  for (const vq::graphics::ScreenVertex& v : _draw.Vertices) {
+    left = std::min(left, v.x);
+    right = std::max(right, v.x);
+    top = std::min(top, v.y);
+    bottom = std::max(bottom, v.y);
+  }
+  return vq::misc::Rect<float>(left + 0.5f, top + 0.5f, right - left, bottom - top);
+}
 
 class CRecordingRenderer {
  public:

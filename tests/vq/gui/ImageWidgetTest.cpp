@@ -2,8 +2,6 @@
 // none, and the disabled start that lets clicks through to the widget behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "WidgetTestSupport.h"
 #include "support/RecordingRenderer.h"
 #include "support/TestTextures.h"
@@ -63,17 +61,7 @@ TEST(ImageWidget, DrawsTheImageWhereTheStretchPutsItAndTheChildrenOverIt) {
   image->Draw(&renderer.Renderer());
   const auto& draws = renderer.Draws();
   ASSERT_EQ(draws.size(), 2u) << "the textured image, then the child's fill";
-  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-  for (const auto& v : draws[0].Vertices) {
-    left = std::min(left, v.x);
-    top = std::min(top, v.y);
-    right = std::max(right, v.x);
-    bottom = std::max(bottom, v.y);
-  }
-  // Vertices carry the renderer's half-pixel shift.
-  EXPECT_FLOAT_EQ(right - left, 200);
-  EXPECT_FLOAT_EQ(bottom - top, 100);
-  EXPECT_FLOAT_EQ(top - (-0.5f), 50);
+  EXPECT_EQ(DrawBounds(draws[0]), Rect<float>(0, 50, 200, 100));
   EXPECT_NE(draws[0].Texture, nullptr);
   EXPECT_EQ(draws[1].Texture, nullptr);
 }

@@ -2,7 +2,6 @@
 // scale, fitting to the text, and what they draw (text, line background, underline, frame).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -14,7 +13,6 @@
 #include "support/TestTextures.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/FontTestFonts.h"
-#include "vq/graphics/TextFlags.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/WidgetFactory.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -24,7 +22,6 @@
 namespace {
 
 using namespace k47test;
-using vq::graphics::TextFlags;
 using vq::gui::CLabelWidget;
 using vq::gui::CLabelWidgetPtrT;
 using Id = vq::String<char, 88>;
@@ -73,15 +70,13 @@ TEST_F(LabelTest, WithoutAFontItDrawsNothingAndPrefersNoSize) {
 }
 
 TEST_F(LabelTest, JustificationWordsGiveAlignmentFlags) {
-  const vq::u32 left = TextFlags::TextAlignLeft, centerH = TextFlags::TextAlignCenterH,
-                right = TextFlags::TextAlignRight, top = TextFlags::TextAlignTop,
-                centerV = TextFlags::TextAlignCenterV, bottom = TextFlags::TextAlignBottom;
+  using namespace align;
   const struct {
     const char* text;
     vq::u32 flags;
-  } cases[] = {{"center", centerH | centerV}, {"right bottom", right | bottom}, {"", 0},
-               {"left,top", left | top},    {"bottom center", centerH | bottom}, {"middle", 0},
-               {"RIGHT", 0},                {"leftright", left}};
+  } cases[] = {{"center", CenterH | CenterV}, {"right bottom", Right | Bottom}, {"", 0},
+               {"left,top", Left | Top},    {"bottom center", CenterH | Bottom}, {"middle", 0},
+               {"RIGHT", 0},                {"leftright", Left}};
   for (const auto& c : cases) {
     EXPECT_EQ(CLabelWidget::ParseJustification(c.text), c.flags) << c.text;
     const CLabelWidgetPtrT label = Loaded(std::string("<label_widget justification='") + c.text + "'/>");
@@ -91,7 +86,7 @@ TEST_F(LabelTest, JustificationWordsGiveAlignmentFlags) {
   const struct {
     int h, v;
     vq::u32 flags;
-  } pairs[] = {{-1, -1, left | top}, {0, 0, centerH | centerV}, {1, 1, right | bottom}, {1, 5, right}, {7, -1, top}};
+  } pairs[] = {{-1, -1, Left | Top}, {0, 0, CenterH | CenterV}, {1, 1, Right | Bottom}, {1, 5, Right}, {7, -1, Top}};
   const CLabelWidgetPtrT label = Label(u"x");
   for (const auto& p : pairs) {
     label->SetJustifications(static_cast<CLabelWidget::JustificationH>(p.h),
@@ -223,18 +218,6 @@ TEST_F(LabelTest, LoadsFontAndUnderlineFromItsTemplateAndFitsItsText) {
   EXPECT_GT(plain->GetSize().x, 0);
 }
 
-// The vertices of one draw call, as the smallest rectangle around them.
-vq::misc::Rect<float> Bounds(const RecordedDraw& _draw) {
-  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-  for (const auto& v : _draw.Vertices) {
-    left = std::min(left, v.x);
-    top = std::min(top, v.y);
-    right = std::max(right, v.x);
-    bottom = std::max(bottom, v.y);
-  }
-  return vq::misc::Rect<float>(left + 0.5f, top + 0.5f, right - left, bottom - top);
-}
-
 TEST_F(LabelTest, DrawsLineBackgroundTextUnderlineAndFrameInsideItsRectangle) {
   const CLabelWidgetPtrT label = Label(u"Hi", 100, 40);
   label->SetOffset(10, 20);
@@ -250,11 +233,11 @@ TEST_F(LabelTest, DrawsLineBackgroundTextUnderlineAndFrameInsideItsRectangle) {
     if (draw.Type == vq::graphics::PrimitiveLineList) {
       frame = true;
       EXPECT_EQ(colour, 0xFF00FF00u) << "the frame in the widget's colour";
-      EXPECT_EQ(Bounds(draw), vq::misc::Rect<float>(10, 20, 100, 40));
+      EXPECT_EQ(DrawBounds(draw), vq::misc::Rect<float>(10, 20, 100, 40));
     } else if (draw.Texture) {
       glyphs = true;
       EXPECT_EQ(colour, 0xFF00FF00u) << "white text times the widget's colour";
-      EXPECT_EQ(Bounds(draw), vq::misc::Rect<float>(90, 40, 20, 20)) << "right and bottom";
+      EXPECT_EQ(DrawBounds(draw), vq::misc::Rect<float>(90, 40, 20, 20)) << "right and bottom";
     } else {
       background = true;
       EXPECT_EQ(colour, 0xFF002000u) << "the line background times the widget's colour";
@@ -274,7 +257,7 @@ TEST_F(LabelTest, FontScaleScalesTheDrawingAndShrinksTheTextRectangle) {
   label->Draw(&m_Renderer.Renderer());
   ASSERT_EQ(m_Renderer.Draws().size(), 1u);
   // The text ends at the rectangle's right edge: 100 units scaled by 2.
-  EXPECT_EQ(Bounds(m_Renderer.Draws()[0]), vq::misc::Rect<float>(160, 0, 40, 40));
+  EXPECT_EQ(DrawBounds(m_Renderer.Draws()[0]), vq::misc::Rect<float>(160, 0, 40, 40));
 }
 
 TEST_F(LabelTest, AHundredThousandCharactersLayOutAndDraw) {

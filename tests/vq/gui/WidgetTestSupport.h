@@ -9,6 +9,7 @@
 
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/graphics/TextFlags.h"
 #include "vq/gui/BaseWindow.h"
 #include "vq/gui/Widget.h"
 #include "vq/gui/WidgetFactory.h"
@@ -104,6 +105,16 @@ inline boost::intrusive_ptr<CProbeWidget> Probe(const char* _id, float _x, float
   probe->SetSize(_w, _h);
   return probe;
 }
+
+// Text alignment flags, short for the tables of justification cases.
+namespace align {
+constexpr vq::u32 Left = vq::graphics::TextFlags::TextAlignLeft;
+constexpr vq::u32 CenterH = vq::graphics::TextFlags::TextAlignCenterH;
+constexpr vq::u32 Right = vq::graphics::TextFlags::TextAlignRight;
+constexpr vq::u32 Top = vq::graphics::TextFlags::TextAlignTop;
+constexpr vq::u32 CenterV = vq::graphics::TextFlags::TextAlignCenterV;
+constexpr vq::u32 Bottom = vq::graphics::TextFlags::TextAlignBottom;
+}  // namespace align
 
 // Registers "probe_widget" (and leaves it for the rest of the program).
 inline void RegisterProbeType() {

@@ -4,12 +4,10 @@
 #include "WindowTestSupport.h"
 
 #include "vq/gui/EffectFactory.h"
-#include "vq/graphics/TextFlags.h"
 
 namespace {
 
 using namespace k47test;
-using vq::graphics::TextFlags;
 using vq::gui::CImageWidget;
 using vq::gui::CLabelWidget;
 using vq::misc::Rect;
@@ -79,7 +77,7 @@ TEST_F(WindowTest, LoadsTheKeysOfItsTemplateAndOfItsOwnSettings) {
   EXPECT_EQ(label->GetParentWidget(), nullptr) << "the balloon is not a child";
   EXPECT_TRUE(label->GetFlags() & CBaseWidget::FlagHidden);
   EXPECT_NE(label->GetFont(), nullptr);
-  EXPECT_EQ(label->GetJustification(), vq::u32(TextFlags::TextAlignRight | TextFlags::TextAlignBottom));
+  EXPECT_EQ(label->GetJustification(), align::Right | align::Bottom);
   EXPECT_TRUE(label->GetWordBreak());
   EXPECT_EQ(label->GetSize(), Vector<float>(120, 0));
   EXPECT_EQ(label->GetColor(), vq::graphics::Color(255, 10, 20, 30));
@@ -149,16 +147,14 @@ TEST_F(WindowTest, TheBackgroundMiddleHoldsWholeTiles) {
 }
 
 TEST_F(WindowTest, ToolTipJustificationWordsCountOnlyWithABalloonBackground) {
-  const vq::u32 left = TextFlags::TextAlignLeft, centerH = TextFlags::TextAlignCenterH,
-                right = TextFlags::TextAlignRight, top = TextFlags::TextAlignTop,
-                centerV = TextFlags::TextAlignCenterV, bottom = TextFlags::TextAlignBottom;
+  using namespace align;
   const struct {
     const char* value;
     bool background;
     vq::u32 flags;
-  } cases[] = {{"right bottom", true, right | bottom}, {"", true, centerH | centerV},
-               {"top,left", true, left | top},         {"center", true, centerH | centerV},
-               {"sideways", true, centerH | centerV},  {"right bottom", false, centerH | top}};
+  } cases[] = {{"right bottom", true, Right | Bottom}, {"", true, CenterH | CenterV},
+               {"top,left", true, Left | Top},         {"center", true, CenterH | CenterV},
+               {"sideways", true, CenterH | CenterV},  {"right bottom", false, CenterH | Top}};
   for (const auto& c : cases) {
     const CWindowPtrT window = LoadWindow(
         "<window window_template='t'/>",
