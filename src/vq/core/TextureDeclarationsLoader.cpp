@@ -16,14 +16,6 @@ namespace {
 
 using Loader = CTextureDeclarationsLoader;
 
-// A stored string is usable when its image is well formed and carries the hash of its
-// characters: lookups then never need to write a hash into a read-only mapping.
-template <class S>
-bool IsStoredStringValid(const S& _string) {
-  if (!_string.IsValidImage(S::CharSize, S::Capacity)) return false;
-  return _string.hash != 0 && _string.hash == BasicString::CalcHash(_string.c_str(), _string.size * S::CharSize);
-}
-
 bool IsRecordStart(u32 _offset, u64 _first, u32 _count, u32 _recordSize) {
   return _offset >= _first && _offset < _first + u64(_count) * _recordSize && (_offset - _first) % _recordSize == 0;
 }

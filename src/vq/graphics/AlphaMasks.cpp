@@ -13,10 +13,6 @@ namespace vq::graphics {
 
 namespace {
 
-bool IsStoredIdValid(const vq::String<char, 88>& _id) {
-  return _id.IsValidImage(1, 88) && _id.hash != 0 && _id.hash == BasicString::CalcHash(_id.c_str(), _id.size);
-}
-
 const char* CheckMasks(const u8* _data, u32 _size) {
   if (_size < sizeof(CAlphaMasks::Header)) return "shorter than its header";
   CAlphaMasks::Header header;
@@ -26,7 +22,7 @@ const char* CheckMasks(const u8* _data, u32 _size) {
   const auto* descriptors = reinterpret_cast<const CAlphaMasks::Descriptor*>(_data + sizeof(header));
   for (u32 i = 0; i < header.count; ++i) {
     const CAlphaMasks::Descriptor& d = descriptors[i];
-    if (!IsStoredIdValid(d.id)) return "bad texture id";
+    if (!IsStoredStringValid(d.id)) return "bad texture id";
     if (!d.uniform && u64(d.runs_offset) + d.runs_size > _size) return "runs outside the file";
   }
   return nullptr;

@@ -2,6 +2,7 @@
 #include "vq/graphics/DeclarationText.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 
 namespace vq::graphics {
@@ -75,6 +76,19 @@ int ScanIntegers(std::string_view _text, s32* _out, int _count) {
     s64 value = 0;
     if (!ReadInteger(_text, pos, 0, value)) return i;
     _out[i] = s32(u32(u64(value)));
+  }
+  return _count;
+}
+
+int ScanFloats(const char* _text, float* _out, int _count) {
+  if (!_text) return 0;
+  const char* cursor = _text;
+  for (int i = 0; i < _count; ++i) {
+    char* end = nullptr;
+    const float value = std::strtof(cursor, &end);
+    if (end == cursor) return i;
+    _out[i] = value;
+    cursor = end;
   }
   return _count;
 }

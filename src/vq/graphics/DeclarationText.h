@@ -20,4 +20,9 @@ s32 TextToLong(std::string_view _text);
 // 32 bits as stored.
 int ScanIntegers(std::string_view _text, s32* _out, int _count);
 
+// Up to _count decimal floating-point numbers separated by blanks, read until the first that
+// is missing or malformed (the fields not read keep their values); returns how many were read.
+// _text must end with a zero byte.
+int ScanFloats(const char* _text, float* _out, int _count);
+
 }  // namespace vq::graphics

@@ -20,14 +20,6 @@ namespace vq::graphics {
 
 namespace {
 
-// A stored name is usable when its image is well formed and carries the hash of its
-// characters: a lookup then never writes a hash into a read-only mapping.
-template <class S>
-bool IsStoredNameValid(const S& _name) {
-  if (!_name.IsValidImage(S::CharSize, S::Capacity)) return false;
-  return _name.hash != 0 && _name.hash == BasicString::CalcHash(_name.c_str(), _name.size * S::CharSize);
-}
-
 // False when the file cannot be read; an empty file declares nothing.
 bool ReadMappedXml(const std::string& _path, CParticlesCompiler& _compiler) {
   if (!misc::sys::IsFileExists(_path)) return false;
@@ -57,7 +49,7 @@ const char* CParticlesLoader::CheckBlock(const u8* _data, u32 _size) {
     ParticleDesc record;
     std::memcpy(static_cast<void*>(&record), _data + HeaderSize + std::size_t(i) * sizeof(ParticleDesc),
                 sizeof(record));
-    if (!IsStoredNameValid(record.id) || !IsStoredNameValid(record.tex_id)) return "a record holds a damaged name";
+    if (!IsStoredStringValid(record.id) || !IsStoredStringValid(record.tex_id)) return "a record holds a damaged name";
   }
   return nullptr;
 }

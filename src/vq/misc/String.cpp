@@ -216,4 +216,9 @@ bool BasicString::IsValidImage(int _char_size, u32 _capacity) const {
          CharAt(_char_size, Chars(), size) == 0;
 }
 
+bool BasicString::IsValidStoredImage(int _char_size, u32 _capacity) const {
+  return IsValidImage(_char_size, _capacity) && hash != 0 &&
+         hash == CalcHash(Chars(), static_cast<u32>(size) * _char_size);
+}
+
 }  // namespace vq

@@ -56,6 +56,9 @@ struct BasicString {
   // For loaders of stored images: the capacity is the expected one and the text is terminated
   // inside it. An image that fails this must not be used as a string.
   bool IsValidImage(int _char_size, u32 _capacity) const;
+  // IsValidImage, and the cached hash present and right: comparing such a stored string
+  // never writes a hash into it, so records inside a read-only mapping stay untouched.
+  bool IsValidStoredImage(int _char_size, u32 _capacity) const;
 };
 static_assert(sizeof(BasicString) == 8, "stored string header is four 16-bit words");
 static_assert(offsetof(BasicString, size) == 0 && offsetof(BasicString, max_size) == 2 &&
@@ -122,6 +125,12 @@ class String : public BasicString {
 
   Char m_Chars[N];
 };
+
+// Whether a string read from a binary file can be used in place (see IsValidStoredImage).
+template <class S>
+bool IsStoredStringValid(const S& _string) {
+  return _string.IsValidStoredImage(S::CharSize, S::Capacity);
+}
 
 using StringA24 = String<char, 24>;
 using StringA32 = String<char, 32>;

@@ -1,0 +1,453 @@
+#include "vq/misc/animation/ClipObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "vq/core/AudioManager.h"
+#include "vq/core/TimeManager.h"
+#include "vq/diag/Assert.h"
+#include "vq/misc/GeometryFunctions.h"
+#include "vq/misc/ScalarCast.h"
+#include "vq/misc/animation/ClipSounds.h"
+#include "vq/misc/animation/PathObject.h"
+
+namespace vq::misc::anim {
+
+namespace {
+
+using Vec = Vector<float>;
+
+// Within this of a key point (as a share of the way to the next) a key point's flags hold.
+constexpr float kKeyPointTolerance = 0.001f;
+// Path coefficients up to this far past 1 are still on the path.
+constexpr float kCoefTolerance = 1.001f;
+
+const CClipObject::Id& EmptyId() {
+  static const CClipObject::Id* empty = [] {
+    auto* id = new CClipObject::Id();
+    id->UpdateHash();
+    return id;
+  }();
+  return *empty;
+}
+
+core::CTimeManager& Time() { return *core::CTimeManager::Instance(); }
+
+s32 ToInt(s64 _value) {
+  return s32(std::clamp<s64>(_value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
+}
+
+// A coefficient brought back onto the path: whole turns are dropped, a negative one counts
+// from the end.
+float WrapCoef(float _x) {
+  float r = std::fabs(_x);
+  if (r > kCoefTolerance) r -= std::floor(r);
+  return _x < 0.f ? 1.f - r : r;
+}
+
+float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
+Vec Lerp(const Vec& _a, const Vec& _b, float _t) { return _a + (_b - _a) * _t; }
+s16 LerpChannel(s16 _a, s16 _b, float _t) { return ScalarCast<s16>(std::trunc(Lerp(float(_a), float(_b), _t))); }
+
+}  // namespace
+
+CClipObject::CClipObject(core::CGroupTimer* _parent) {
+  if (_parent)
+    m_Timer.Reset(Time().AttachTimer(_parent));
+  else
+    m_StartTime = Time().GetTime();
+}
+
+CClipObject::CClipObject(const CClipObject& _other)
+    : m_Path(_other.m_Path),
+      m_Base(_other.m_Base),
+      m_UserFlags(_other.m_UserFlags),
+      m_SoundsDisabled(_other.m_SoundsDisabled),
+      m_Visible(_other.m_Visible),
+      m_OwnStates(_other.m_OwnStates),
+      m_State(_other.m_State),
+      m_Type(_other.m_Type),
+      m_Direction(_other.m_Direction),
+      m_LastInterpolateTime(_other.m_LastInterpolateTime),
+      m_States(_other.m_States),
+      m_OwnCopy(_other.m_OwnCopy),
+      m_CurrentState(_other.m_CurrentState),
+      m_Timer(_other.m_Timer),
+      m_StartTime(_other.m_StartTime) {
+  if (m_OwnStates) m_States = m_OwnCopy.data();
+}
+
+CClipObject::~CClipObject() {
+  StopAllSounds();
+  FreeOwnStates();
+}
+
+const CClipObject::Id& CClipObject::GetResourceId() const { return EmptyId(); }
+
+const CClipObject::Id& CClipObject::GetId() const { return m_Base ? m_Base->id : EmptyId(); }
+
+void CClipObject::FreeOwnStates() {
+  m_OwnCopy.clear();
+  m_OwnCopy.shrink_to_fit();
+  if (m_OwnStates) m_States = nullptr;
+  m_OwnStates = false;
+}
+
+void CClipObject::MakeOwnStates() {
+  if (m_OwnStates) return;
+  VQ_ASSERT_TEXT(m_States != 0, "m_States != 0");
+  VQ_ASSERT_TEXT(EnumKeyStates() != 0, "EnumKeyStates() != 0");
+  if (!m_States || EnumKeyStates() == 0) return;
+  m_OwnCopy.assign(m_States, m_States + EnumKeyStates());
+  m_States = m_OwnCopy.data();
+  m_OwnStates = true;
+}
+
+void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
+  FreeOwnStates();
+  m_States = nullptr;
+  StopAllSounds();
+  VQ_ASSERT_TEXT(m_OwnStates == false, "m_OwnStates == false");
+  VQ_ASSERT_TEXT(_object && _object->keypointsnum <= MaxKeyPoints, "_object->keypointsnum <= 126");
+  if (!_object) return;
+  m_States = _object->KeyPoints();
+  VQ_ASSERT_TEXT(reinterpret_cast<std::size_t>(m_States) % 4 == 0, "(size_t)m_States % 4 == 0");
+  m_Base = _object;
+  SetPos(_object->pos);
+  SetPoly(_object->poly);
+  SetAngle(_object->angle);
+  SetColor(_object->color);
+  SetAdditiveBlend(_object->additive_blend != 0);
+  SetFlipFlags(_object->flip_flags);
+  SetUserFlags(s32(_object->user_flags));
+  SetVisible(_object->visible != 0);
+  SetAnimationType(_object->animation_type);
+  SetAnimationDirection(_object->animation_direction);
+  if (!_object->path.empty()) SetPath(_paths.FindPath(_object->path));
+  VQ_ASSERT_TEXT(m_States != 0, "m_States != 0");
+  VQ_ASSERT_TEXT(EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType(),
+                 "EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType()");
+}
+
+bool CClipObject::IsSnapping() const { return m_Base && m_Base->snap && m_Path; }
+
+void CClipObject::SetPos(const Vec& _pos) {
+  Vec pos = _pos;
+  if (IsSnapping()) {
+    const CPath& path = m_Path->GetPath();
+    pos = path.GetPosByCoef(path.GetNearestCoef(_pos, nullptr));
+  }
+  ApplyPos(pos);
+}
+
+bool CClipObject::IsSnapToPath() const {
+  VQ_ASSERT_TEXT(m_Base != 0, "m_Base != 0");
+  return m_Base && m_Base->snap;
+}
+
+void CClipObject::SetAnimationType(u32 _type) {
+  if (_type <= AnimationTypePingPong) m_Type = u8(_type);
+}
+
+void CClipObject::SetAnimationDirection(u32 _direction) {
+  if (_direction <= AnimationDirectionBackward) m_Direction = u8(_direction);
+}
+
+KeyPoint CClipObject::GetState() const {
+  KeyPoint state;
+  state.pos = GetPos();
+  if (m_Base && m_Base->snap && m_Path) state.coef = m_Path->GetPath().GetNearestCoef(state.pos, nullptr);
+  state.poly = GetPoly();
+  state.angle = GetAngle();
+  state.color = GetColor();
+  state.flip_flags = GetFlipFlags();
+  state.custom_flags = GetCustomFlags();
+  return state;
+}
+
+const CClipObject::Id& CClipObject::GetSound(int _time) const {
+  if (!m_Base) return EmptyId();
+  const SoundPoint* sounds = m_Base->SoundPoints();
+  for (u32 i = 0; i < m_Base->soundpointsnum; ++i)
+    if (s64(sounds[i].time) == _time) return sounds[i].id;
+  return EmptyId();
+}
+
+int CClipObject::GetPeriodTime() const {
+  const u32 n = EnumKeyStates();
+  if (n == 0 || !m_States) return 0;
+  const s64 last = m_States[n - 1].time;
+  return ToInt(m_Type == AnimationTypePingPong ? 2 * last : last);
+}
+
+int CClipObject::GetTime() const {
+  const u32 n = EnumKeyStates();
+  if (n == 0 || !m_States) return 0;
+  const s64 last = m_States[n - 1].time;
+  // A period of no length (or less) stands still at its start.
+  if (last <= 0) return 0;
+  const s64 c = GetElapsedTime();
+  const bool backward = m_Direction == AnimationDirectionBackward;
+  switch (m_Type) {
+    case AnimationTypeLoop: {
+      s64 m = c % last;
+      if (c != 0 && m == 0) m = last;
+      return ToInt(backward ? last - m : m);
+    }
+    case AnimationTypePingPong: {
+      s64 m = c % (2 * last);
+      if (c != 0 && m == 0) m = 2 * last;
+      if (backward) return ToInt(m <= last ? last - m : m - last);
+      return ToInt(m <= last ? m : 2 * last - m);
+    }
+    default: {
+      const s64 v = std::clamp<s64>(c, 0, last);
+      return ToInt(backward ? last - v : v);
+    }
+  }
+}
+
+const KeyPoint* CClipObject::FindKeyPoint(int _time) const {
+  for (u32 i = 0; i < EnumKeyStates() && m_States; ++i)
+    if (m_States[i].time == _time) return &m_States[i];
+  return nullptr;
+}
+
+KeyPoint* CClipObject::FindKeyPointForWrite(int _time) {
+  if (EnumKeyStates() == 0) return nullptr;
+  MakeOwnStates();
+  for (KeyPoint& point : m_OwnCopy)
+    if (point.time == _time) return &point;
+  return nullptr;
+}
+
+int CClipObject::GetElapsedTime() const {
+  if (m_Timer) return m_Timer->GetTime();
+  return ToInt(s64(Time().GetTime()) - m_StartTime);
+}
+
+void CClipObject::SetClock(int _ms) {
+  if (m_Timer)
+    m_Timer->SetTime(_ms);
+  else
+    m_StartTime = ToInt(s64(Time().GetTime()) - _ms);
+}
+
+void CClipObject::EnsureTimer() {
+  if (m_Timer) return;
+  const int now = GetElapsedTime();
+  m_Timer.Reset(Time().AttachTimer(nullptr));
+  m_Timer->SetTime(now);
+}
+
+void CClipObject::AnimateIfChanged() {
+  if (GetElapsedTime() != m_LastInterpolateTime) Animate();
+}
+
+void CClipObject::Play() {
+  if (m_State == AnimationStatePaused) {
+    sounds::DropFinished(this);
+    sounds::Pause(this, false);
+  }
+  if (m_Timer && m_Timer->IsPaused()) m_Timer->Pause(false);
+  m_LastInterpolateTime = GetElapsedTime() - 1;
+  m_State = AnimationStatePlaying;
+}
+
+void CClipObject::Pause() {
+  sounds::DropFinished(this);
+  sounds::Pause(this, true);
+  if (EnumKeyStates() == 0) return;
+  EnsureTimer();
+  if (!m_Timer->IsPaused()) m_Timer->Pause(true);
+  m_State = AnimationStatePaused;
+}
+
+void CClipObject::Stop() {
+  StopAllSounds();
+  if (EnumKeyStates() == 0) return;
+  EnsureTimer();
+  m_Timer->SetTime(0);
+  if (!m_Timer->IsPaused()) m_Timer->Pause(true);
+  m_LastInterpolateTime = -1;
+  m_State = AnimationStateStopped;
+}
+
+void CClipObject::SetTime(int _ms, bool _update) {
+  if (EnumKeyStates() == 0) return;
+  SetClock(_ms);
+  m_LastInterpolateTime = GetElapsedTime() - 1;
+  if (_update) Animate();
+}
+
+void CClipObject::MoveTime(int _ms, bool _update) {
+  if (EnumKeyStates() == 0) return;
+  SetClock(_ms);
+  if (_update) Animate();
+}
+
+void CClipObject::DisableSounds(bool _disable) {
+  if (_disable == m_SoundsDisabled) return;
+  m_SoundsDisabled = _disable;
+  sounds::DropFinished(this);
+  sounds::Mute(this, _disable);
+}
+
+void CClipObject::StopAllSounds() { sounds::StopAll(this); }
+
+bool CClipObject::IsRepeating() const {
+  const u32 n = EnumKeyStates();
+  // A period of no length, or key points whose walk would not move time on, would repeat
+  // for ever within one frame: such an animation plays once.
+  return m_Type != AnimationTypeOnce && n >= 2 && GetPeriodTime() > 0 && m_States[n - 1].time > m_States[0].time;
+}
+
+bool CClipObject::Advance(int& _first, int& _last, int& _cur, int& _step, s64& _base, bool& _moved) const {
+  if (_cur == _last) {
+    if (!IsRepeating()) return true;
+    if (m_Type == AnimationTypeLoop) {
+      // The period's first key point shares its time with the previous period's last.
+      _cur = _first;
+      return false;
+    }
+    std::swap(_first, _last);
+    _step = -_step;
+  }
+  if (_cur == _last) return false;
+  const int next = _cur + _step;
+  _base += (s64(m_States[next].time) - m_States[_cur].time) * _step;
+  _cur = next;
+  _moved = true;
+  return false;
+}
+
+void CClipObject::Animate() {
+  const u32 n = EnumKeyStates();
+  if (n == 0 || !m_States) return;
+  const s64 clock = GetElapsedTime();
+  if (m_State == AnimationStateStopped) {
+    AnimateStill(clock);
+    return;
+  }
+  if (n == 1) {
+    if (m_LastInterpolateTime == -1) ApplyState(m_States[0], 0, -1);
+    // Remembered, so the key point and its sound start once, not at every frame.
+    m_LastInterpolateTime = ToInt(clock);
+    return;
+  }
+  VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
+  int first = 0, last = int(n) - 1, step = 1;
+  if (m_Direction == AnimationDirectionBackward) {
+    std::swap(first, last);
+    step = -1;
+  }
+  s64 base = 0;
+  if (m_LastInterpolateTime != -1 && IsRepeating()) {
+    const s64 period = GetPeriodTime();
+    base = (s64(m_LastInterpolateTime) / period) * period;
+  }
+  int cur = first;
+  bool moved = false;
+  while (base <= m_LastInterpolateTime) {
+    if (Advance(first, last, cur, step, base, moved)) return;
+  }
+  while (base <= clock) {
+    ApplyState(m_States[cur], m_States[cur].time, base);
+    if (Advance(first, last, cur, step, base, moved)) {
+      m_LastInterpolateTime = ToInt(clock);
+      return;
+    }
+  }
+  // Before the first key point (a negative clock) nothing was passed: nothing to show.
+  if (moved) {
+    const KeyPoint& previous = m_States[cur - step];
+    const s64 span = std::llabs(s64(m_States[cur].time) - m_States[cur - step].time);
+    const s64 reached = base - span;
+    VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
+    if (clock != reached && previous.interpolate && span > 0) {
+      Interpolate(previous, m_States[cur], float(clock - reached) / float(span), m_CurrentState);
+      ApplyState(m_CurrentState, -1, -1);
+    }
+  }
+  m_LastInterpolateTime = ToInt(clock);
+}
+
+void CClipObject::AnimateStill(s64 _clock) {
+  const u32 n = EnumKeyStates();
+  if (n == 1) {
+    ApplyState(m_States[0], -1, -1);
+    return;
+  }
+  const KeyPoint& last = m_States[n - 1];
+  if (_clock > last.time) {
+    Interpolate(last, last, 0.5f, m_CurrentState);
+    ApplyState(m_CurrentState, -1, -1);
+    return;
+  }
+  for (u32 i = 0; i + 1 < n; ++i) {
+    const KeyPoint& a = m_States[i];
+    const KeyPoint& b = m_States[i + 1];
+    if (a.time <= _clock && _clock <= b.time) {
+      const s64 span = s64(b.time) - a.time;
+      VQ_ASSERT_TEXT(!a.interpolate || span > 0, "delta_time > 0");
+      const float t = a.interpolate && span > 0 ? float(_clock - a.time) / float(span) : 0.f;
+      Interpolate(a, b, t, m_CurrentState);
+      ApplyState(m_CurrentState, -1, -1);
+      return;
+    }
+  }
+}
+
+void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
+  _target.pos = Lerp(_a.pos, _b.pos, _t);
+  _target.angle = Lerp(_a.angle, _b.angle, _t);
+  for (unsigned i = 0; i < 4; ++i) _target.poly.Point(i) = Lerp(_a.poly.Point(i), _b.poly.Point(i), _t);
+  if (m_Path) _target.coef = InterpolatePathCoef(_a, _b, _t);
+  _target.color.Red = LerpChannel(_a.color.Red, _b.color.Red, _t);
+  _target.color.Green = LerpChannel(_a.color.Green, _b.color.Green, _t);
+  _target.color.Blue = LerpChannel(_a.color.Blue, _b.color.Blue, _t);
+  _target.color.Alpha = LerpChannel(_a.color.Alpha, _b.color.Alpha, _t);
+  _target.flip_flags = _t <= 1.f - kKeyPointTolerance ? _a.flip_flags : _b.flip_flags;
+  // Custom flags are events: seen only on their key point.
+  if (_t > 1.f - kKeyPointTolerance)
+    _target.custom_flags = _b.custom_flags;
+  else if (_t < kKeyPointTolerance)
+    _target.custom_flags = _a.custom_flags;
+  else
+    _target.custom_flags = 0;
+}
+
+float CClipObject::InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const {
+  const float fa = WrapCoef(_a.coef), fb = WrapCoef(_b.coef);
+  if (!m_Path->IsClosed()) return fa + (fb - fa) * _t;
+  // Round a closed path the shorter way.
+  const float forward = fb >= fa ? fb - fa : 1.f - fa + fb;
+  const float backward = fa >= fb ? fa - fb : 1.f - fb + fa;
+  return WrapCoef(backward <= forward ? fa - backward * _t : fa + forward * _t);
+}
+
+void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start) {
+  ApplyPos(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos);
+  SetPoly(_state.poly);
+  SetAngle(_state.angle);
+  SetColor(_state.color);
+  SetFlipFlags(_state.flip_flags);
+  SetCustomFlags(_state.custom_flags);
+  if (!m_SoundsDisabled && _keyTime >= 0) StartSound(_keyTime, _start);
+}
+
+void CClipObject::StartSound(s64 _keyTime, s64 _start) {
+  if (!m_Base) return;
+  const SoundPoint* sounds = m_Base->SoundPoints();
+  const SoundPoint* sound = nullptr;
+  for (u32 i = 0; i < m_Base->soundpointsnum && !sound; ++i)
+    if (s64(sounds[i].time) == _keyTime && !sounds[i].id.empty()) sound = &sounds[i];
+  if (!sound) return;
+  const s64 late = _start == -1 ? 0 : s64(GetElapsedTime()) - _start;
+  VQ_ASSERT_TEXT(late >= 0, "time_forward >= 0");
+  sounds::StartLate(this, sound->id.c_str(), std::max<s64>(late, 0));
+}
+
+}  // namespace vq::misc::anim

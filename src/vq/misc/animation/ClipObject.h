@@ -1,0 +1,161 @@
+// The base of everything a clip shows. It owns the animation: the object's clock, which key
+// points have been passed, where between two key points the object is, the values applied
+// through the kind's setters and the sounds started at key points. Kinds store and draw.
+#pragma once
+#include <vector>
+
+#include "vq/core/TimerWrapper.h"
+#include "vq/graphics/Color.h"
+#include "vq/misc/Location.h"
+#include "vq/misc/Poly.h"
+#include "vq/misc/String.h"
+#include "vq/misc/Types.h"
+#include "vq/misc/Vector.h"
+#include "vq/misc/animation/ClipsLoader.h"
+
+namespace vq::graphics {
+class CRenderer;
+}
+
+namespace vq::misc::anim {
+
+class CPathObject;
+
+class CClipObject {
+ public:
+  enum AnimationStates : u8 { AnimationStatePlaying = 0, AnimationStatePaused = 1, AnimationStateStopped = 2 };
+  enum AnimationTypes : u8 { AnimationTypeOnce = 0, AnimationTypeLoop = 1, AnimationTypePingPong = 2 };
+  enum AnimationDirections : u8 { AnimationDirectionForward = 0, AnimationDirectionBackward = 1 };
+  enum FlipFlags : u32 { FlipHorizontal = 1, FlipVertical = 2 };
+
+  // An object may hold no more key points than this (the declarations allow 255).
+  static constexpr u32 MaxKeyPoints = 126;
+
+  using Id = CClipsLoader::Id;
+
+  // How an object finds the clip's path object it follows.
+  class LoadPathHelper {
+   public:
+    virtual ~LoadPathHelper() = default;
+    virtual CPathObject* FindPath(const Id& _id) const = 0;
+  };
+
+  // With a parent group the object's timer hangs under it from the start; without one the
+  // clock reads the time manager until the object first pauses or stops.
+  explicit CClipObject(core::CGroupTimer* _parent = nullptr);
+  CClipObject(const CClipObject& _other);
+  CClipObject& operator=(const CClipObject&) = delete;
+  virtual ~CClipObject();
+
+  virtual void Draw(graphics::CRenderer* _renderer) = 0;
+  virtual void Update() {}
+  virtual const Id& GetResourceId() const;
+  virtual Vector<float> GetPos() const = 0;
+  virtual void SetPoly(const Poly<4>& _poly) = 0;
+  virtual Poly<4> GetPoly() const = 0;
+  virtual void ResetPoly() = 0;
+  virtual void SetAngle(float _angle) = 0;
+  virtual float GetAngle() const = 0;
+  virtual void SetColor(const graphics::Color& _color) = 0;
+  virtual graphics::Color GetColor() const = 0;
+  virtual void SetAdditiveBlend(bool _additive) = 0;
+  virtual bool IsAdditiveBlend() const = 0;
+  virtual u32 GetFlipFlags() const = 0;
+  virtual void SetFlipFlags(u32 _flags) = 0;
+  virtual void AddFlipFlags(u32 _flags) { SetFlipFlags(GetFlipFlags() | _flags); }
+  virtual void RemFlipFlags(u32 _flags) { SetFlipFlags(GetFlipFlags() & ~_flags); }
+  virtual u32 GetCustomFlags() const = 0;
+  virtual void SetCustomFlags(u32 _flags) = 0;
+  virtual void AddCustomFlags(u32 _flags) { SetCustomFlags(GetCustomFlags() | _flags); }
+  virtual void RemCustomFlags(u32 _flags) { SetCustomFlags(GetCustomFlags() & ~_flags); }
+  // Snapping is fixed by the declaration.
+  virtual void SnapToPath(bool) {}
+  virtual void SetPath(CPathObject* _path) { m_Path = _path; }
+  virtual Location GetLocation() const { return Location(GetPos(), GetPoly(), GetAngle()); }
+  virtual bool IsContains(const Vector<float>& _point) const { return GetLocation().IsContains(_point); }
+  virtual void Reload() {}
+  virtual void Load(const ClipObjectBase* _object, const LoadPathHelper& _paths);
+  virtual const char* GetType() const = 0;
+  virtual CClipObject* Clone() const = 0;
+  virtual void DisableSounds(bool _disable);
+  virtual void StopAllSounds();
+  virtual void SetTime(int _ms, bool _update);
+  virtual void MoveTime(int _ms, bool _update);
+  virtual void Play();
+  virtual void Pause();
+  virtual void Stop();
+  // A new position as it is, without snapping to the path.
+  virtual void ApplyPos(const Vector<float>& _pos) = 0;
+
+  // Empty for an object without a declaration (scripts can make one).
+  const Id& GetId() const;
+  // Snaps to the nearest point of the path when the declaration says so.
+  void SetPos(const Vector<float>& _pos);
+  bool IsSnapToPath() const;
+  CPathObject* GetPath() const { return m_Path; }
+  void SetUserFlags(int _flags) { m_UserFlags = _flags; }
+  int GetUserFlags() const { return m_UserFlags; }
+  void SetVisible(bool _visible) { m_Visible = _visible; }
+  bool IsVisible() const { return m_Visible; }
+  // Values outside the enumeration are ignored.
+  void SetAnimationType(u32 _type);
+  AnimationTypes GetAnimationType() const { return AnimationTypes(m_Type); }
+  void SetAnimationDirection(u32 _direction);
+  AnimationDirections GetAnimationDirection() const { return AnimationDirections(m_Direction); }
+  AnimationStates GetAnimationState() const { return AnimationStates(m_State); }
+  // The current values as a key point (time 0, not interpolating).
+  KeyPoint GetState() const;
+  // The sound started at a key time, or an empty id.
+  const Id& GetSound(int _time) const;
+  // The last key point's time, doubled for ping-pong; 0 without key points.
+  int GetPeriodTime() const;
+  // Where inside its period the animation is.
+  int GetTime() const;
+  u32 GetKeyPointsCount() const { return EnumKeyStates(); }
+  const KeyPoint* FindKeyPoint(int _time) const;
+  KeyPoint* FindKeyPointForWrite(int _time);
+  // Animates when the clock moved since the last animation; the clip calls it every frame.
+  void AnimateIfChanged();
+  int GetElapsedTime() const;
+
+ protected:
+  u32 EnumKeyStates() const { return m_Base ? m_Base->keypointsnum : 0; }
+  const KeyPoint* GetKeyStates() const { return m_States; }
+  // Copies the key points into memory of the object's own, so they can be changed.
+  void MakeOwnStates();
+  KeyPoint* GetOwnStates() { return m_OwnStates ? m_OwnCopy.data() : nullptr; }
+  bool IsPlaying() const { return m_State == AnimationStatePlaying; }
+
+ private:
+  void Animate();
+  void AnimateStill(s64 _clock);
+  // Moves _cur one key point on in travel order; true when a once-animation ended.
+  bool Advance(int& _first, int& _last, int& _cur, int& _step, s64& _base, bool& _moved) const;
+  bool IsRepeating() const;
+  void Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const;
+  float InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const;
+  void ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start);
+  void StartSound(s64 _keyTime, s64 _start);
+  bool IsSnapping() const;
+  void SetClock(int _ms);
+  void EnsureTimer();
+  void FreeOwnStates();
+
+  CPathObject* m_Path = nullptr;
+  const ClipObjectBase* m_Base = nullptr;
+  s32 m_UserFlags = 0;
+  bool m_SoundsDisabled = false;
+  bool m_Visible = true;
+  bool m_OwnStates = false;
+  u8 m_State = AnimationStateStopped;
+  u8 m_Type = AnimationTypeOnce;
+  u8 m_Direction = AnimationDirectionForward;
+  s32 m_LastInterpolateTime = -1;
+  const KeyPoint* m_States = nullptr;
+  std::vector<KeyPoint> m_OwnCopy;
+  KeyPoint m_CurrentState;
+  core::CTimerWrapper m_Timer;
+  s32 m_StartTime = 0;
+};
+
+}  // namespace vq::misc::anim

@@ -1,0 +1,98 @@
+#include "vq/misc/animation/ImageObject.h"
+
+#include <cmath>
+#include <utility>
+
+#include "vq/core/TextureManager.h"
+#include "vq/core/TimeManager.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/graphics/Texture.h"
+#include "vq/misc/GeometryFunctions.h"
+
+namespace vq::misc::anim {
+
+CImageObject::CImageObject(const char* _imageId) {
+  SetImage(_imageId);
+  ResetPoly();
+}
+
+void CImageObject::SetImage(const char* _id) {
+  core::CTextureManager* textures = core::CTextureManager::Instance();
+  m_Texture = _id && *_id ? textures->GetItem(_id) : nullptr;
+  const char* id = m_Texture ? textures->GetItemId(*m_Texture) : nullptr;
+  m_ImageId = id ? id : "";
+  m_ImageId.UpdateHash();
+  m_Dirty = true;
+}
+
+void CImageObject::Update() {
+  const int delta = core::CTimeManager::Instance()->GetFrameDelta();
+  if (delta > 0) m_AnimationTime += u32(delta);
+}
+
+void CImageObject::SetPoly(const Poly<4>& _poly) {
+  if (_poly == m_Location.contour) return;
+  m_Location.contour = _poly;
+  m_Dirty = true;
+}
+
+void CImageObject::ResetPoly() {
+  if (!m_Texture) return;
+  const float w = float(m_Texture->GetWidth()), h = float(m_Texture->GetHeight());
+  SetPoly(Poly4FromRect(Rect<float>(-w / 2, -h / 2, w, h)));
+}
+
+void CImageObject::SetAngle(float _angle) {
+  if (!(std::fabs(_angle - m_Location.angle) > kGeometryEpsilon)) return;
+  m_Location.angle = _angle;
+  m_Dirty = true;
+}
+
+void CImageObject::SetFlipFlags(u32 _flags) {
+  if (u8(_flags) == m_FlipFlags) return;
+  m_FlipFlags = u8(_flags);
+  m_Dirty = true;
+}
+
+void CImageObject::ApplyPos(const Vector<float>& _pos) {
+  if (_pos == m_Location.position) return;
+  m_Location.position = _pos;
+  m_Dirty = true;
+}
+
+void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
+  if (_object) SetImage(_object->PayloadAs<CClipsLoader::ImagePayload>().image.c_str());
+  CClipObject::Load(_object, _paths);
+}
+
+void CImageObject::Play() {
+  CClipObject::Play();
+  m_AnimationTime = 0;
+}
+
+void CImageObject::Draw(graphics::CRenderer* _renderer) {
+  if (!_renderer || !IsVisible() || !m_Texture) return;
+  if (m_Dirty) {
+    m_DrawQuad = m_Location.GetPoly();
+    if (m_FlipFlags & FlipVertical) {
+      std::swap(m_DrawQuad.Point(0), m_DrawQuad.Point(3));
+      std::swap(m_DrawQuad.Point(1), m_DrawQuad.Point(2));
+    }
+    if (m_FlipFlags & FlipHorizontal) {
+      std::swap(m_DrawQuad.Point(0), m_DrawQuad.Point(1));
+      std::swap(m_DrawQuad.Point(3), m_DrawQuad.Point(2));
+    }
+    m_Dirty = false;
+  }
+  if (m_Additive) {
+    _renderer->PushBlendMode();
+    _renderer->SetBlendMode(graphics::BlendAdditive);
+  }
+  if (m_Texture->IsAnimated())
+    _renderer->RenderTexture(m_Texture, m_DrawQuad, u32(m_Texture->GetFrameByTime(s32(m_AnimationTime))), m_Color);
+  else
+    _renderer->RenderTexture(m_Texture, m_DrawQuad, m_Texture->GetSurfaceRect(), m_Color);
+  if (m_Additive) _renderer->PopBlendMode();
+}
+
+}  // namespace vq::misc::anim
