@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "vq/misc/animation/ClipsLoader.h"
+#include "vq/misc/sys/FileSystem.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "k47_clipdump: no properties/clips.xml and no clips/*.xml could be read\n");
     return 1;
   }
+  // A game whose clips live in clips/ may have no properties folder yet.
+  vq::misc::sys::CreateFolder(u"properties");
   if (!declarations.SaveBinary()) {
     std::fprintf(stderr, "k47_clipdump: cannot write %s\n", vq::misc::anim::CClipsLoader::BindumpFile);
     return 1;

@@ -5,6 +5,7 @@
 
 #include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
+#include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -61,7 +62,13 @@ void CImageObject::ApplyPos(const Vector<float>& _pos) {
 }
 
 void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
-  if (_object) SetImage(_object->PayloadAs<CClipsLoader::ImagePayload>().image.c_str());
+  if (_object) {
+    const CClipsLoader::Id& image = _object->PayloadAs<CClipsLoader::ImagePayload>().image;
+    SetImage(image.c_str());
+    if (!image.empty() && !m_Texture)
+      VQ_LOG("anim", diag::LogWarning, "Clip image '%s': texture '%s' is not declared", _object->id.c_str(),
+             image.c_str());
+  }
   CClipObject::Load(_object, _paths);
 }
 
