@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ClipFuzzEntries.h"
 #include "FuzzEntries.h"
 #include "ParticleFuzzEntries.h"
 #include "SoundFuzzEntries.h"
@@ -74,4 +75,8 @@ TEST(CorpusReplay, ParticleBindump) {
 TEST(CorpusReplay, Video) {
   k47test::LogCapture log;
   Replay("video", k47fuzz::FuzzVideo);
+}
+TEST(CorpusReplay, ClipBindump) {
+  k47test::LogCapture log;
+  Replay("clip_bindump", k47fuzz::FuzzClipBindump, true);
 }

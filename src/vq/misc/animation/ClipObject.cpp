@@ -48,8 +48,13 @@ float WrapCoef(float _x) {
 }
 
 float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
-Vec Lerp(const Vec& _a, const Vec& _b, float _t) { return _a + (_b - _a) * _t; }
-s16 LerpChannel(s16 _a, s16 _b, float _t) { return ScalarCast<s16>(std::trunc(Lerp(float(_a), float(_b), _t))); }
+Vec Lerp(const Vec& _a, const Vec& _b, float _t) { return Vec{_a.x + (_b.x - _a.x) * _t, _a.y + (_b.y - _a.y) * _t}; }
+// Truncated toward zero. Between its key points the value lies between two 16-bit values; a
+// time moved backwards reaches outside, where the conversion saturates.
+s16 LerpChannel(s16 _a, s16 _b, float _t) {
+  const float value = Lerp(float(_a), float(_b), _t);
+  return _t >= 0.f && _t <= 1.f ? s16(int(value)) : ScalarCast<s16>(value);
+}
 
 }  // namespace
 
@@ -75,7 +80,11 @@ CClipObject::CClipObject(const CClipObject& _other)
       m_OwnCopy(_other.m_OwnCopy),
       m_CurrentState(_other.m_CurrentState),
       m_Timer(_other.m_Timer),
-      m_StartTime(_other.m_StartTime) {
+      m_StartTime(_other.m_StartTime),
+      m_Walk(_other.m_Walk),
+      m_WalkPeriodStart(_other.m_WalkPeriodStart),
+      m_WalkTime(_other.m_WalkTime),
+      m_WalkKept(_other.m_WalkKept) {
   if (m_OwnStates) m_States = m_OwnCopy.data();
 }
 
@@ -103,6 +112,7 @@ void CClipObject::MakeOwnStates() {
   m_OwnCopy.assign(m_States, m_States + EnumKeyStates());
   m_States = m_OwnCopy.data();
   m_OwnStates = true;
+  m_WalkKept = false;
 }
 
 void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
@@ -113,6 +123,7 @@ void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _pat
   VQ_ASSERT_TEXT(_object && _object->keypointsnum <= MaxKeyPoints, "_object->keypointsnum <= 126");
   if (!_object) return;
   m_States = _object->KeyPoints();
+  m_WalkKept = false;
   VQ_ASSERT_TEXT(reinterpret_cast<std::size_t>(m_States) % 4 == 0, "(size_t)m_States % 4 == 0");
   m_Base = _object;
   SetPos(_object->pos);
@@ -148,11 +159,15 @@ bool CClipObject::IsSnapToPath() const {
 }
 
 void CClipObject::SetAnimationType(u32 _type) {
-  if (_type <= AnimationTypePingPong) m_Type = u8(_type);
+  if (_type > AnimationTypePingPong) return;
+  m_Type = u8(_type);
+  m_WalkKept = false;
 }
 
 void CClipObject::SetAnimationDirection(u32 _direction) {
-  if (_direction <= AnimationDirectionBackward) m_Direction = u8(_direction);
+  if (_direction > AnimationDirectionBackward) return;
+  m_Direction = u8(_direction);
+  m_WalkKept = false;
 }
 
 KeyPoint CClipObject::GetState() const {
@@ -218,6 +233,8 @@ const KeyPoint* CClipObject::FindKeyPoint(int _time) const {
 KeyPoint* CClipObject::FindKeyPointForWrite(int _time) {
   if (EnumKeyStates() == 0) return nullptr;
   MakeOwnStates();
+  // The caller may change the times the walk went by.
+  m_WalkKept = false;
   for (KeyPoint& point : m_OwnCopy)
     if (point.time == _time) return &point;
   return nullptr;
@@ -297,30 +314,51 @@ void CClipObject::DisableSounds(bool _disable) {
 
 void CClipObject::StopAllSounds() { sounds::StopAll(this); }
 
-bool CClipObject::IsRepeating() const {
+bool CClipObject::IsRepeating(int _period) const {
   const u32 n = EnumKeyStates();
   // A period of no length, or key points whose walk would not move time on, would repeat
   // for ever within one frame: such an animation plays once.
-  return m_Type != AnimationTypeOnce && n >= 2 && GetPeriodTime() > 0 && m_States[n - 1].time > m_States[0].time;
+  return m_Type != AnimationTypeOnce && n >= 2 && _period > 0 && m_States[n - 1].time > m_States[0].time;
 }
 
-bool CClipObject::Advance(int& _first, int& _last, int& _cur, int& _step, s64& _base, bool& _moved) const {
-  if (_cur == _last) {
-    if (!IsRepeating()) return true;
+bool CClipObject::Advance(Walk& _walk) const {
+  if (_walk.cur == _walk.last) {
+    if (!_walk.repeating) return true;
     if (m_Type == AnimationTypeLoop) {
       // The period's first key point shares its time with the previous period's last.
-      _cur = _first;
+      _walk.cur = _walk.first;
       return false;
     }
-    std::swap(_first, _last);
-    _step = -_step;
+    std::swap(_walk.first, _walk.last);
+    _walk.step = -_walk.step;
   }
-  if (_cur == _last) return false;
-  const int next = _cur + _step;
-  _base += (s64(m_States[next].time) - m_States[_cur].time) * _step;
-  _cur = next;
-  _moved = true;
+  if (_walk.cur == _walk.last) return false;
+  const int next = _walk.cur + _walk.step;
+  _walk.base += (s64(m_States[next].time) - m_States[_walk.cur].time) * _walk.step;
+  _walk.cur = next;
+  _walk.moved = true;
   return false;
+}
+
+CClipObject::Walk CClipObject::StartWalk(s64 _periodStart, bool _repeating) const {
+  if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return m_Walk;
+  Walk walk;
+  walk.repeating = _repeating;
+  walk.last = int(EnumKeyStates()) - 1;
+  if (m_Direction == AnimationDirectionBackward) {
+    std::swap(walk.first, walk.last);
+    walk.step = -1;
+  }
+  walk.cur = walk.first;
+  walk.base = _periodStart;
+  return walk;
+}
+
+void CClipObject::KeepWalk(const Walk& _walk, s64 _periodStart) {
+  m_Walk = _walk;
+  m_WalkPeriodStart = _periodStart;
+  m_WalkTime = m_LastInterpolateTime;
+  m_WalkKept = true;
 }
 
 void CClipObject::Animate() {
@@ -338,40 +376,40 @@ void CClipObject::Animate() {
     return;
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  int first = 0, last = int(n) - 1, step = 1;
-  if (m_Direction == AnimationDirectionBackward) {
-    std::swap(first, last);
-    step = -1;
+  const int period = GetPeriodTime();
+  const bool repeating = IsRepeating(period);
+  // The start of the period of the last animated time (a repeating period is above 0).
+  s64 periodStart = 0;
+  if (m_LastInterpolateTime != -1 && repeating) periodStart = s64(m_LastInterpolateTime / period) * period;
+  Walk walk = StartWalk(periodStart, repeating);
+  while (walk.base <= m_LastInterpolateTime) {
+    if (Advance(walk)) {
+      KeepWalk(walk, periodStart);
+      return;
+    }
   }
-  s64 base = 0;
-  if (m_LastInterpolateTime != -1 && IsRepeating()) {
-    const s64 period = GetPeriodTime();
-    base = (s64(m_LastInterpolateTime) / period) * period;
-  }
-  int cur = first;
-  bool moved = false;
-  while (base <= m_LastInterpolateTime) {
-    if (Advance(first, last, cur, step, base, moved)) return;
-  }
-  while (base <= clock) {
-    ApplyState(m_States[cur], m_States[cur].time, base);
-    if (Advance(first, last, cur, step, base, moved)) {
+  while (walk.base <= clock) {
+    const KeyPoint& reached = m_States[walk.cur];
+    ApplyState(reached, reached.time, walk.base);
+    if (Advance(walk)) {
       m_LastInterpolateTime = ToInt(clock);
+      KeepWalk(walk, periodStart);
       return;
     }
   }
   // Before the first key point (a negative clock) nothing was passed: nothing to show.
-  if (moved) {
-    const KeyPoint& previous = m_States[cur - step];
-    const s64 span = std::llabs(s64(m_States[cur].time) - m_States[cur - step].time);
-    const s64 reached = base - span;
+  if (walk.moved) {
+    const KeyPoint& previous = m_States[walk.cur - walk.step];
+    const s64 span = std::llabs(s64(m_States[walk.cur].time) - previous.time);
+    const s64 reached = walk.base - span;
     VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
     if (clock != reached && previous.interpolate && span > 0) {
-      Interpolate(previous, m_States[cur], float(clock - reached) / float(span), m_CurrentState);
+      Interpolate(previous, m_States[walk.cur], float(clock - reached) / float(span), m_CurrentState);
       ApplyState(m_CurrentState, -1, -1);
     }
   }
   m_LastInterpolateTime = ToInt(clock);
+  KeepWalk(walk, periodStart);
 }
 
 void CClipObject::AnimateStill(s64 _clock) {

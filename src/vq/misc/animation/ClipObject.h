@@ -127,11 +127,29 @@ class CClipObject {
   bool IsPlaying() const { return m_State == AnimationStatePlaying; }
 
  private:
+  // Where the walk over the key points stands: the key points that start and end the travel
+  // (swapped at each turn of a ping-pong), the current one and the time it fires at.
+  struct Walk {
+    int first = 0;
+    int last = 0;
+    int cur = 0;
+    int step = 1;
+    s64 base = 0;
+    bool moved = false;
+    // Whether the travel turns or starts again at its end.
+    bool repeating = false;
+  };
+
   void Animate();
   void AnimateStill(s64 _clock);
-  // Moves _cur one key point on in travel order; true when a once-animation ended.
-  bool Advance(int& _first, int& _last, int& _cur, int& _step, s64& _base, bool& _moved) const;
-  bool IsRepeating() const;
+  // Moves the walk one key point on in travel order; true when a once-animation ended.
+  bool Advance(Walk& _walk) const;
+  // The walk from the start of the period of the last animated time. Every frame would walk
+  // again from there; the walk kept from the last frame serves when it started at the same
+  // place, for it passed exactly the key points a new walk would pass.
+  Walk StartWalk(s64 _periodStart, bool _repeating) const;
+  void KeepWalk(const Walk& _walk, s64 _periodStart);
+  bool IsRepeating(int _period) const;
   void Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const;
   float InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const;
   void ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start);
@@ -156,6 +174,10 @@ class CClipObject {
   KeyPoint m_CurrentState;
   core::CTimerWrapper m_Timer;
   s32 m_StartTime = 0;
+  Walk m_Walk;
+  s64 m_WalkPeriodStart = 0;
+  s32 m_WalkTime = -1;
+  bool m_WalkKept = false;
 };
 
 }  // namespace vq::misc::anim

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vq/core/TimeManager.h"
+#include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/GeometryFunctions.h"
 
@@ -29,6 +30,12 @@ void CParticleObject::SetParticle(const char* _id) {
   RunAhead();
   m_BaseEmission = m_System.GetEmission();
   m_BaseEmitterSize = m_System.GetEmiterSize();
+}
+
+void CParticleObject::SetAdvanceTime(u32 _ms) {
+  if (_ms > MaximumAdvanceTime)
+    VQ_LOG("anim", diag::LogWarning, "Particle advance time %u ms is cut to %u ms", _ms, MaximumAdvanceTime);
+  m_AdvanceTime = std::min(_ms, MaximumAdvanceTime);
 }
 
 Vec CParticleObject::BaseSize() const {

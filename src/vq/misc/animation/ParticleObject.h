@@ -13,6 +13,9 @@ class CParticleObject : public CClipObject {
   static constexpr u32 AdvanceStep = 20;
   // An emitter smaller than this in a direction counts as this large when scaling.
   static constexpr float MinimumBaseSize = 50.0f;
+  // No particle lives longer, so running a system further ahead shows nothing new; a damaged
+  // declaration could otherwise keep the program stepping for hours.
+  static constexpr u32 MaximumAdvanceTime = graphics::CParticleSystem::MaximumLife;
 
   explicit CParticleObject(const char* _particleId);
   CParticleObject(const CParticleObject& _other) = default;
@@ -50,7 +53,8 @@ class CParticleObject : public CClipObject {
   bool IsFixEmit() const { return m_FixEmit; }
   void SetScale(bool _scale);
   bool IsScale() const { return m_ScaleMode; }
-  void SetAdvanceTime(u32 _ms) { m_AdvanceTime = _ms; }
+  // Longer times are cut to MaximumAdvanceTime.
+  void SetAdvanceTime(u32 _ms);
   u32 GetAdvanceTime() const { return m_AdvanceTime; }
   graphics::CParticleSystem& GetSystem() { return m_System; }
   const Vector<float>& GetScaleFactor() const { return m_Scale; }

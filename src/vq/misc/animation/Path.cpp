@@ -38,6 +38,7 @@ CPath::CPath(const CPath& _other) { *this = _other; }
 
 CPath& CPath::operator=(const CPath& _other) {
   if (this == &_other) return *this;
+  Changed();
   m_KeyPoints.clear();
   m_Segments.clear();
   m_Closed = _other.m_Closed;
@@ -47,27 +48,43 @@ CPath& CPath::operator=(const CPath& _other) {
   return *this;
 }
 
-CPath::SceneSegment CPath::ToScene(const Segment& _segment, const Poly<4>& _quad) const {
-  return {SceneOf(_quad, _segment.from->pos), SceneOf(_quad, _segment.to->pos),
-          SceneOf(_quad, _segment.from->control1), SceneOf(_quad, _segment.to->control2)};
-}
-
 void CPath::Compute(Segment& _segment, const Poly<4>& _quad) const {
-  const SceneSegment s = ToScene(_segment, _quad);
+  const Vec start = SceneOf(_quad, _segment.from->pos), end = SceneOf(_quad, _segment.to->pos);
+  const Vec control1 = SceneOf(_quad, _segment.from->control1), control2 = SceneOf(_quad, _segment.to->control2);
   float length = 0.f;
-  Vec previous = s.start;
+  Vec previous = start;
   for (int i = 1; i <= SegmentSamples; ++i) {
     const float t = float(i) / float(SegmentChords);
-    const Vec sample = GetBezierPos(s.start, s.end, s.control1, s.control2, t);
+    const Vec sample = GetBezierPos(start, end, control1, control2, t);
     length += CalculateFloatVectorModule(sample - previous);
     _segment.samples[i - 1] = ToQuad(_quad, sample);
     _segment.lengths[i - 1] = length;
     previous = sample;
   }
-  _segment.length = length + CalculateFloatVectorModule(s.end - previous);
+  _segment.length = length + CalculateFloatVectorModule(end - previous);
+}
+
+const std::vector<CPath::SceneSegment>& CPath::Scene() const {
+  if (m_SceneReady) return m_Scene;
+  const Poly<4> quad = m_Location.GetPoly();
+  m_Scene.resize(m_Segments.size());
+  for (std::size_t i = 0; i < m_Segments.size(); ++i) {
+    const Segment& segment = m_Segments[i];
+    SceneSegment& scene = m_Scene[i];
+    scene.start = SceneOf(quad, segment.from->pos);
+    scene.end = SceneOf(quad, segment.to->pos);
+    scene.control1 = SceneOf(quad, segment.from->control1);
+    scene.control2 = SceneOf(quad, segment.to->control2);
+    scene.chords[0] = scene.start;
+    for (int k = 0; k < SegmentSamples; ++k) scene.chords[k + 1] = SceneOf(quad, segment.samples[k]);
+    scene.chords[SegmentChords] = scene.end;
+  }
+  m_SceneReady = true;
+  return m_Scene;
 }
 
 void CPath::AppendSegment(KeyPoint* _from, KeyPoint* _to) {
+  Changed();
   Segment segment;
   segment.from = _from;
   segment.to = _to;
@@ -76,6 +93,7 @@ void CPath::AppendSegment(KeyPoint* _from, KeyPoint* _to) {
 }
 
 void CPath::SumLength() {
+  Changed();
   m_Length = 0.f;
   for (const Segment& segment : m_Segments) m_Length += segment.length;
 }
@@ -136,6 +154,7 @@ CPath::KeyPoint* CPath::InsertKeyPoint(float _coef) {
   auto fromIt = std::find_if(m_KeyPoints.begin(), m_KeyPoints.end(), [&](const KeyPoint& _p) { return &_p == from; });
   KeyPoint* inserted = &*m_KeyPoints.insert(std::next(fromIt), KeyPoint{at, at, at});
   const auto index = segment - m_Segments.begin();
+  Changed();
   m_Segments.erase(segment);
   Segment first, second;
   first.from = from;
@@ -159,17 +178,20 @@ void CPath::RemoveKeyPoint(KeyPoint* _point) {
 
 void CPath::SetKeyPoint(KeyPoint* _point, const KeyPoint& _value) {
   if (IndexOfKeyPoint(_point) < 0) return;
+  Changed();
   *_point = _value;
   RebuildAll();
 }
 
 void CPath::Clear() {
+  Changed();
   m_Segments.clear();
   while (!m_KeyPoints.empty()) m_KeyPoints.pop_back();
   m_Length = 0.f;
 }
 
 void CPath::SetClosed(bool _closed) {
+  Changed();
   if (m_KeyPoints.size() >= 2) {
     if (_closed && !m_Closed) {
       AppendSegment(&m_KeyPoints.back(), &m_KeyPoints.front());
@@ -209,7 +231,7 @@ Vec CPath::GetPosByCoef(float _coef) const {
     // Arc length is taken as linear between samples; a chord of no length adds nothing.
     const float inChord = to > from ? (distance - from) / (to - from) : 0.f;
     const float t = Clamp((inChord + float(i)) / float(SegmentChords), 0.f, 1.f);
-    const SceneSegment s = ToScene(*segment, m_Location.GetPoly());
+    const SceneSegment& s = Scene()[std::size_t(segment - m_Segments.data())];
     return GetBezierPos(s.start, s.end, s.control1, s.control2, t);
   }
   return Vec(-1.f, -1.f);
@@ -218,17 +240,16 @@ Vec CPath::GetPosByCoef(float _coef) const {
 float CPath::GetNearestCoef(const Vec& _p, Vec* _offset) const {
   if (m_Segments.empty()) return 0.f;
   VQ_ASSERT_TEXT(m_Length > 0.f, "m_Length>0.f");
-  const Poly<4> quad = m_Location.GetPoly();
-  const Vec start = SceneOf(quad, m_Segments.front().from->pos);
-  Vec offset = start - _p;
+  const std::vector<SceneSegment>& scene = Scene();
+  Vec offset = scene.front().start - _p;
   float best = CalculateFloatVectorModule(offset);
   float coef = 0.f;
   float accumulated = 0.f;
-  for (const Segment& segment : m_Segments) {
-    Vec a = SceneOf(quad, segment.from->pos);
+  for (std::size_t s = 0; s < m_Segments.size(); ++s) {
+    const Segment& segment = m_Segments[s];
     for (int i = 0; i < SegmentChords; ++i) {
-      const Vec b = i < SegmentSamples ? SceneOf(quad, segment.samples[i]) : SceneOf(quad, segment.to->pos);
-      const Vec q = GetNearestSegmentPos(a, b, _p);
+      const Vec& a = scene[s].chords[i];
+      const Vec q = GetNearestSegmentPos(a, scene[s].chords[i + 1], _p);
       const float distance = CalculateFloatVectorModule(q - _p);
       if (distance < best) {
         best = distance;
@@ -236,7 +257,6 @@ float CPath::GetNearestCoef(const Vec& _p, Vec* _offset) const {
         // A path of no length has every point at coefficient 0.
         coef = m_Length > 0.f ? (accumulated + Cumulative(segment, i) + CalculateFloatVectorModule(q - a)) / m_Length : 0.f;
       }
-      a = b;
     }
     accumulated += segment.length;
   }
@@ -287,15 +307,9 @@ int CPath::IndexOfSegment(const Segment* _segment) const {
 
 void CPath::Draw(graphics::CRenderer* _renderer, const graphics::Color& _color) const {
   if (!_renderer) return;
+  for (const SceneSegment& segment : Scene())
+    for (int i = 0; i < SegmentChords; ++i) _renderer->RenderLine(segment.chords[i], segment.chords[i + 1], _color);
   const Poly<4> quad = m_Location.GetPoly();
-  for (const Segment& segment : m_Segments) {
-    Vec a = SceneOf(quad, segment.from->pos);
-    for (int i = 0; i < SegmentChords; ++i) {
-      const Vec b = i < SegmentSamples ? SceneOf(quad, segment.samples[i]) : SceneOf(quad, segment.to->pos);
-      _renderer->RenderLine(a, b, _color);
-      a = b;
-    }
-  }
   const float half = KeyPointMarkSize / 2;
   for (const KeyPoint& point : m_KeyPoints) {
     const Vec p = SceneOf(quad, point.pos);
@@ -305,18 +319,12 @@ void CPath::Draw(graphics::CRenderer* _renderer, const graphics::Color& _color) 
 
 Rect<float> CPath::GetBoundingRect() const {
   if (m_KeyPoints.empty()) return Rect<float>();
-  const Poly<4> quad = m_Location.GetPoly();
-  Vec lo = SceneOf(quad, m_KeyPoints.front().pos), hi = lo;
-  auto take = [&](const Vec& _local) {
-    const Vec p = SceneOf(quad, _local);
-    lo = Vec(std::min(lo.x, p.x), std::min(lo.y, p.y));
-    hi = Vec(std::max(hi.x, p.x), std::max(hi.y, p.y));
-  };
-  for (const Segment& segment : m_Segments) {
-    take(segment.from->pos);
-    take(segment.to->pos);
-    for (const Vec& sample : segment.samples) take(sample);
-  }
+  Vec lo = SceneOf(m_Location.GetPoly(), m_KeyPoints.front().pos), hi = lo;
+  for (const SceneSegment& segment : Scene())
+    for (const Vec& p : segment.chords) {
+      lo = Vec(std::min(lo.x, p.x), std::min(lo.y, p.y));
+      hi = Vec(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
   return Rect<float>(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
 }
 
@@ -336,6 +344,7 @@ void CPath::FitLocation() {
   }
   const Vec centre(r.X + r.Width / 2, r.Y + r.Height / 2);
   m_Location = Location(centre, Poly4FromRect(r) - centre, 0.f);
+  Changed();
   const Poly<4> fitted = m_Location.GetPoly();
   for (Segment& segment : m_Segments) Compute(segment, fitted);
   SumLength();

@@ -63,7 +63,10 @@ class CPath {
   float GetLength() const { return m_Length; }
   const Location& GetLocation() const { return m_Location; }
   // The segments are not recomputed: samples follow the new quad, lengths keep the old scale.
-  void SetLocation(const Location& _location) { m_Location = _location; }
+  void SetLocation(const Location& _location) {
+    m_Location = _location;
+    Changed();
+  }
 
   // Scene position at a coefficient (clamped to 0..1); (-1, -1) when there is no segment.
   Vector<float> GetPosByCoef(float _coef) const;
@@ -73,6 +76,7 @@ class CPath {
   KeyPoint* GetNearestKeyPoint(const Vector<float>& _p, Vector<float>* _offset);
 
   int GetKeyPointsCount() const { return int(m_KeyPoints.size()); }
+  // Change a key point through SetKeyPoint, which measures its segments again.
   KeyPoint* GetKeyPoint(int _index);
   int IndexOfKeyPoint(const KeyPoint* _point) const;
   int GetSegmentsCount() const { return int(m_Segments.size()); }
@@ -88,11 +92,12 @@ class CPath {
   void FitLocation();
 
  private:
-  // The segment's walk in scene coordinates through the quad of the location.
+  // A segment in scene coordinates: its ends and handles, and its chord ends (the start, the
+  // 15 samples, the end), as the location places them now.
   struct SceneSegment {
     Vector<float> start, end, control1, control2;
+    Vector<float> chords[SegmentChords + 1];
   };
-  SceneSegment ToScene(const Segment& _segment, const Poly<4>& _quad) const;
   void Compute(Segment& _segment, const Poly<4>& _quad) const;
   void AppendSegment(KeyPoint* _from, KeyPoint* _to);
   void RebuildTail();
@@ -100,12 +105,17 @@ class CPath {
   void SumLength();
   // The segment holding arc length _distance, with the length before it; null when none.
   const Segment* FindSegment(float _distance, float& _before) const;
+  // The segments in scene coordinates, worked out again after any change of the path.
+  const std::vector<SceneSegment>& Scene() const;
+  void Changed() { m_SceneReady = false; }
 
   KeyPoints m_KeyPoints;
   Segments m_Segments;
   bool m_Closed = true;
   float m_Length = 0;
   Location m_Location;
+  mutable std::vector<SceneSegment> m_Scene;
+  mutable bool m_SceneReady = false;
 };
 
 }  // namespace vq::misc::anim

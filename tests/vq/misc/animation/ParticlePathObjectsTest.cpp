@@ -91,6 +91,10 @@ TEST_F(ParticlePathObjectsTest, TheAdvanceTimeRunsANewSystemAheadInTwentyMillise
   object.SetParticle("fire");
   EXPECT_EQ(object.GetSystem().GetTimer()->GetTime(), 90);
   EXPECT_EQ(object.GetSystem().GetLifeParticlesCount(), 9) << "four steps of 20 and one of 10 ms";
+  LogCapture log;
+  object.SetAdvanceTime(4000000000u);
+  EXPECT_EQ(object.GetAdvanceTime(), CParticleObject::MaximumAdvanceTime) << "no particle lives longer";
+  EXPECT_TRUE(log.Contains("Particle advance time 4000000000 ms is cut to 65500 ms"));
 }
 
 TEST_F(ParticlePathObjectsTest, ATransparentTintDrawsNothingWhileTheSystemRuns) {
