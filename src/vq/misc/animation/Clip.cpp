@@ -35,15 +35,18 @@ const ClipBase* EmptyDeclaration() {
   return empty;
 }
 
+CPathObject* FindPathIn(std::list<CPathObject>& _paths, const CClipObject::Id& _id) {
+  for (CPathObject& path : _paths)
+    if (path.GetId() == _id) return &path;
+  return nullptr;
+}
+
 // Finds the clip's path objects by id for the objects that follow one.
 class LoadPathHelper : public CClipObject::LoadPathHelper {
  public:
   explicit LoadPathHelper(std::list<CPathObject>* _paths) : m_Paths(_paths) {}
   CPathObject* FindPath(const CClipObject::Id& _id) const override {
-    if (_id.empty()) return nullptr;
-    for (CPathObject& path : *m_Paths)
-      if (path.GetId() == _id) return &path;
-    return nullptr;
+    return _id.empty() ? nullptr : FindPathIn(*m_Paths, _id);
   }
 
  private:
@@ -237,10 +240,6 @@ CClipObject* CClip::FindObject(const char* _id) const {
   return nullptr;
 }
 
-CPathObject* CClip::FindPathObject(const Id& _id) {
-  for (CPathObject& path : m_Paths)
-    if (path.GetId() == _id) return &path;
-  return nullptr;
-}
+CPathObject* CClip::FindPathObject(const Id& _id) { return FindPathIn(m_Paths, _id); }
 
 }  // namespace vq::misc::anim

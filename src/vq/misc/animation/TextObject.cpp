@@ -31,6 +31,32 @@ graphics::CTextRender& LayoutRender() {
   return *render;
 }
 
+// The corners of a contour along one axis: those on its start side (the one that leads
+// first) and those on its end side, leading first.
+struct AxisCorners {
+  float Vec::*coordinate;
+  unsigned start[2];
+  unsigned end[2];
+};
+constexpr AxisCorners kHorizontal = {&Vec::x, {0, 3}, {1, 2}};
+constexpr AxisCorners kVertical = {&Vec::y, {0, 1}, {2, 3}};
+
+// Gives the contour the new extent _size (its growth _growth) along one axis, keeping by the
+// first of the three keep flags set in _keep: its start edge, its centre or its end edge.
+void ResizeAxis(Poly<4>& _c, const AxisCorners& _axis, float _growth, float _size, u32 _keep) {
+  auto at = [&](unsigned _corner) -> float& { return _c.Point(_corner).*_axis.coordinate; };
+  auto set = [&](const unsigned (&_corners)[2], float _value) { at(_corners[0]) = at(_corners[1]) = _value; };
+  if (_keep & 1) {
+    set(_axis.end, at(_axis.start[0]) + _size);
+  } else if (_keep & 2) {
+    const float start = at(_axis.start[0]) - _growth / 2, end = at(_axis.end[0]) + _growth / 2;
+    set(_axis.start, start);
+    set(_axis.end, end);
+  } else if (_keep & 4) {
+    set(_axis.start, at(_axis.end[0]) - _size);
+  }
+}
+
 int RoundToInt(float _value) { return ScalarCast<int>(_value > 0.f ? _value + 0.5f : _value - 0.5f); }
 
 // A scale by a ratio whose divisor is 0 keeps that axis as it is.
@@ -139,31 +165,9 @@ void CTextObject::ScaleLocation(Location& _location, float _sx, float _sy) const
   if (std::fabs(size.x) < kGeometryEpsilon || std::fabs(size.y) < kGeometryEpsilon) return;
   const Vec rel = _location.GetPolyPos(_location.position);
   const Vec n(size.x * _sx, size.y * _sy);
-  const Vec d = n - size;
-  if (m_TextFlags & TextFlagKeepLeft) {
-    c.Point(2).x = c.Point(0).x + n.x;
-    c.Point(1).x = c.Point(2).x;
-  } else if (m_TextFlags & TextFlagKeepCenterH) {
-    c.Point(3).x = c.Point(0).x - d.x / 2;
-    c.Point(0).x = c.Point(3).x;
-    c.Point(2).x = c.Point(1).x + d.x / 2;
-    c.Point(1).x = c.Point(2).x;
-  } else if (m_TextFlags & TextFlagKeepRight) {
-    c.Point(3).x = c.Point(1).x - n.x;
-    c.Point(0).x = c.Point(3).x;
-  }
-  if (m_TextFlags & TextFlagKeepTop) {
-    c.Point(3).y = c.Point(0).y + n.y;
-    c.Point(2).y = c.Point(3).y;
-  } else if (m_TextFlags & TextFlagKeepCenterV) {
-    c.Point(1).y = c.Point(0).y - d.y / 2;
-    c.Point(0).y = c.Point(1).y;
-    c.Point(3).y = c.Point(2).y + d.y / 2;
-    c.Point(2).y = c.Point(3).y;
-  } else if (m_TextFlags & TextFlagKeepBottom) {
-    c.Point(1).y = c.Point(2).y - n.y;
-    c.Point(0).y = c.Point(1).y;
-  }
+  // Each axis has three keep flags in a row; divided by the first they read 1, 2 and 4.
+  ResizeAxis(c, kHorizontal, n.x - size.x, n.x, m_TextFlags / TextFlagKeepLeft);
+  ResizeAxis(c, kVertical, n.y - size.y, n.y, m_TextFlags / TextFlagKeepTop);
   const Vec p = _location.GetAbsPos(rel);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   for (unsigned i = 0; i < 4; ++i) c.Point(i) = _location.position + c.Point(i) - p;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordingRenderer.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
 #include "support/WorkingFolder.h"
@@ -172,6 +173,18 @@ class ClipWorld {
  private:
   WorkingFolder m_Folder;
   vq::core::CAudioManager* m_Audio = nullptr;
+};
+
+// A clip test that draws: the world, game time stepped by hand (its first tick taken), and
+// the recording renderer; the surfaces go back with the recording device at the end.
+class ClipDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_Clock.Frames(20); }
+  void TearDown() override { vq::core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
+
+  ClipWorld m_World;
+  CSteppedClock m_Clock;
+  CRecordingRenderer m_Frame;
 };
 
 }  // namespace k47test

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ClipFixtures.h"
-#include "support/RecordingRenderer.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/animation/Clip.h"
 #include "vq/misc/animation/ClipViewObject.h"
@@ -26,11 +25,8 @@ const char* kRedClip =
     "vis='true'><kp t='0' p='60 25' py='-8 -4 8 -4 8 4 -8 4' c='-1' itpl='true'/>"
     "<kp t='1000' p='160 25' py='-8 -4 8 -4 8 4 -8 4' c='-1'/></image></Clip>";
 
-class ClipTest : public ::testing::Test {
+class ClipTest : public ClipDrawingTest {
  protected:
-  void SetUp() override { m_Clock.Frames(20); }
-  void TearDown() override { core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
-
   // The smallest and largest vertex coordinates drawn since the last look, in logical units.
   misc::Rect<float> Extent() {
     const auto vertices = m_Frame.Vertices();
@@ -43,10 +39,6 @@ class ClipTest : public ::testing::Test {
     }
     return misc::Rect<float>(lo, hi);
   }
-
-  ClipWorld m_World;
-  CSteppedClock m_Clock;
-  CRecordingRenderer m_Frame;
 };
 
 void ExpectRect(const misc::Rect<float>& _r, float _x, float _y, float _w, float _h, const char* _what) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ClipFixtures.h"
-#include "support/RecordingRenderer.h"
 #include "vq/graphics/FontTestFonts.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
@@ -25,15 +24,7 @@ using Vec = misc::Vector<float>;
 using misc::Poly;
 using misc::Rect;
 
-class ObjectKindsTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_Clock.Frames(20); }
-  void TearDown() override { core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
-
-  ClipWorld m_World;
-  CSteppedClock m_Clock;
-  CRecordingRenderer m_Frame;
-};
+using ObjectKindsTest = ClipDrawingTest;
 
 TEST_F(ObjectKindsTest, AnImageTakesItsTextureSizeAndFlipsTurnItsQuad) {
   CImageObject image("quarters");
@@ -91,10 +82,12 @@ TEST_F(ObjectKindsTest, AnAnimatedTextureKeepsPlayingWhileTheObjectIsStopped) {
 
 TEST_F(ObjectKindsTest, UnknownIdsLeaveObjectsEmptyWithALogLine) {
   LogCapture log;
+  m_World.Particles("");
   m_World.Clips(
       "<Clip id='c' w='100' h='100'><image id='i' i_id='nothing' vis='true' py='0 0 9 0 9 9 0 9'><kp t='0' c='-1'/>"
       "</image><text id='t' ft='nofont' bk='nopanel' tx='Hi' vis='true'><kp t='0'/></text>"
-      "<clip id='v' clip_id='noclip' vis='true'><kp t='0'/></clip></Clip>");
+      "<clip id='v' clip_id='noclip' vis='true'><kp t='0'/></clip>"
+      "<particle id='p' p_id='noeffect' vis='true' py='0 0 9 0 9 9 0 9'><kp t='0' c='-1'/></particle></Clip>");
   CClip clip;
   ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
   EXPECT_EQ(static_cast<CImageObject*>(clip.FindObject("i"))->GetTexture(), nullptr);
@@ -109,6 +102,8 @@ TEST_F(ObjectKindsTest, UnknownIdsLeaveObjectsEmptyWithALogLine) {
   EXPECT_TRUE(log.Contains("Clip image 'i': texture 'nothing' is not declared"));
   EXPECT_TRUE(log.Contains("Clip text 't': font 'nofont' is not declared"));
   EXPECT_TRUE(log.Contains("Clip 'noclip' is not declared"));
+  EXPECT_TRUE(clip.FindObject("p")->GetResourceId().empty());
+  EXPECT_TRUE(log.Contains("cannot load particle: noeffect"));
 }
 
 TEST_F(ObjectKindsTest, ATextBackgroundReachesFiveUnitsBeyondItsBoundsByDefault) {

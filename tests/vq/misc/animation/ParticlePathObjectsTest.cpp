@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ClipFixtures.h"
-#include "support/RecordingRenderer.h"
 #include "vq/misc/animation/Clip.h"
 #include "vq/misc/animation/ParticleObject.h"
 #include "vq/misc/animation/PathObject.h"
@@ -34,13 +33,12 @@ const char* kEffects =
 
 Rect<float> Centred(float _w, float _h) { return Rect<float>(-_w / 2, -_h / 2, _w, _h); }
 
-class ParticlePathObjectsTest : public ::testing::Test {
+class ParticlePathObjectsTest : public ClipDrawingTest {
  protected:
   void SetUp() override {
+    ClipDrawingTest::SetUp();
     m_World.Particles(kEffects);
-    m_Clock.Frames(20);
   }
-  void TearDown() override { core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
 
   void Frames(CParticleObject& _object, int _ms) {
     for (int done = 0; done < _ms; done += 50) {
@@ -48,10 +46,6 @@ class ParticlePathObjectsTest : public ::testing::Test {
       _object.Update();
     }
   }
-
-  ClipWorld m_World;
-  CSteppedClock m_Clock;
-  CRecordingRenderer m_Frame;
 };
 
 TEST_F(ParticlePathObjectsTest, TheContourResizesTheEmitterByMode) {
