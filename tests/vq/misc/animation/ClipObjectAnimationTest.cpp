@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct AnimationCase {
   std::string object;  // the object element; its clip also holds the loop path
   std::vector<Check> checks;
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const AnimationCase& _case, std::ostream* _out) { *_out << _case.name; }
 
 const std::vector<AnimationCase>& Cases() {
   static const std::vector<AnimationCase> cases = {
