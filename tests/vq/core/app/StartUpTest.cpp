@@ -32,9 +32,10 @@ bool WaitForFile(CGame& _game, const std::string& _path, const std::string& _par
   return _game.WaitUntil([&] { return Contains(k47test::ReadFile(_path), _part); }, kSeconds);
 }
 
-// Ends the game as the desktop does; it must end cleanly, its audio device closed.
-void Quit(CGame& _game) {
-  _game.Signal(SIGTERM);
+// Ends the game as the desktop does (or Ctrl+C in its terminal); it must end cleanly, its
+// audio device closed.
+void Quit(CGame& _game, int _signal = SIGTERM) {
+  _game.Signal(_signal);
   const k47test::ProcessEnd end = _game.Wait(kSeconds);
   const std::string errors = _game.Errors();
   EXPECT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << errors;
@@ -54,7 +55,7 @@ TEST(StartUp, LogShowsTheDamagedPackAndReachesTheFileWhileTheGameRuns) {
   EXPECT_TRUE(Contains(k47test::ReadFile(log), "[gamepack][3]: game.pack is invalid\n"))
       << "a line written before the log opened is lost\n"
       << k47test::ReadFile(log);
-  Quit(game);
+  Quit(game, SIGINT);
 }
 
 TEST(StartUp, SecondStartLeavesTheRunningGameAndItsFilesAlone) {
