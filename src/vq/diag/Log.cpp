@@ -84,9 +84,11 @@ void CLog::Flush() {
   m_Pending = false;
 }
 
-void CLog::FlushIfDue() {
+void CLog::FlushIfDue() { FlushIfDue(misc::sys::GetTickCount()); }
+
+void CLog::FlushIfDue(u32 _nowTick) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (m_File && m_Pending && misc::sys::GetTickCount() - m_PendingSince >= FlushDelayMs) {
+  if (m_File && m_Pending && _nowTick - m_PendingSince >= FlushDelayMs) {
     std::fflush(m_File);
     m_Pending = false;
   }

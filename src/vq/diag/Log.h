@@ -35,8 +35,9 @@ class CLog {
   // Forgets the kept lines (a log opened for one purpose that wants only its own lines).
   void DiscardKeptLines();
   void Flush();
-  // Flushes when a line has waited FlushDelayMs.
+  // Flushes when a line has waited FlushDelayMs by the tick count now (or the one given).
   void FlushIfDue();
+  void FlushIfDue(u32 _nowTick);
   // Writes "log destroyed" and closes the file; lines are kept again for a next opening.
   void Close();
   bool IsOpen() const { return m_File != nullptr; }

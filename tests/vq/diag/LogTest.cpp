@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
-#include <thread>
 
 #include "support/TestSupport.h"
 #include "vq/diag/Log.h"
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/Clock.h"
 
 using vq::diag::CLog;
 
@@ -107,9 +106,9 @@ TEST(Log, BufferedLinesReachTheFileAfterTheFlushDelay) {
   k47test::LogCapture log;
   CLog::Instance()->Flush();
   CLog::Instance()->Write("app", 1, "a quiet info line");
-  CLog::Instance()->FlushIfDue();
+  const vq::u32 now = vq::misc::sys::GetTickCount();
+  CLog::Instance()->FlushIfDue(now);
   EXPECT_EQ(k47test::ReadFile(log.Path()).find("a quiet info line"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(CLog::FlushDelayMs));
-  CLog::Instance()->FlushIfDue();
+  CLog::Instance()->FlushIfDue(now + CLog::FlushDelayMs);
   EXPECT_NE(k47test::ReadFile(log.Path()).find("[app][1]: a quiet info line\n"), std::string::npos);
 }
