@@ -1,7 +1,6 @@
 // Program entry of k47_dev and k47_release: the working folder is the current folder.
 #include "App.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/sound/OpenAlPool.h"
 
 namespace {
 
@@ -18,7 +17,5 @@ int main() {
     app.Run();
   }
   app.DoShutdown();
-  // The audio update thread must be joined before the process's exit handlers run.
-  vq::sound::ShutdownOpenAL();
   return 0;
 }

@@ -1,7 +1,11 @@
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +55,7 @@ std::string DataPath(const std::string& _relative) {
 }
 
 LogCapture::LogCapture() : m_Path(m_Dir.File("log.vqlog")) {
+  vq::diag::CLog::Instance()->DiscardKeptLines();
   vq::diag::CLog::Instance()->Open(vq::misc::Utf8ToUtf16(m_Path).c_str());
 }
 
@@ -63,6 +68,25 @@ std::string LogCapture::Text() const {
 
 bool LogCapture::Contains(const std::string& _fragment) const {
   return Text().find(_fragment) != std::string::npos;
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  m_Saved = ::dup(STDERR_FILENO);
+  const int file = ::open(m_Dir.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+}
+
+StderrCapture::~StderrCapture() {
+  std::fflush(stderr);
+  ::dup2(m_Saved, STDERR_FILENO);
+  ::close(m_Saved);
+}
+
+std::string StderrCapture::Text() const {
+  std::fflush(stderr);
+  return ReadFile(m_Dir.File("stderr"));
 }
 
 AssertionRecorder::AssertionRecorder() {

@@ -43,6 +43,20 @@ class LogCapture {
   std::string m_Path;
 };
 
+// While alive, what the process writes on stderr goes to a file instead.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  std::string Text() const;
+
+ private:
+  TempDir m_Dir;
+  int m_Saved = -1;
+};
+
 struct AssertionRecord {
   std::string expression;  // UTF-8
   std::string file;

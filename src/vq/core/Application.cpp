@@ -1,6 +1,8 @@
 #include "vq/core/Application.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "vq/core/AudioManager.h"
@@ -20,6 +22,7 @@
 #include "vq/gui/WidgetFactory.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/lua/Lua.h"
+#include "vq/misc/GamePack.h"
 #include "vq/misc/StringTable.h"
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/FileSystem.h"
@@ -33,6 +36,7 @@ CApplication* g_Application = nullptr;
 namespace {
 
 constexpr u32 kLetterboxColor = 0xFF000000;
+constexpr const char* kGameXml = "game.xml";
 // An inactive program idles this long per pass instead of running frames.
 constexpr unsigned kInactiveSleepMs = 50;
 
@@ -74,13 +78,25 @@ CApplication::CApplication() {
 
   m_AppDataFolder = BuildAppDataFolder(m_Company, m_Product);
   // The user's own rights only: the folder holds the player's saves and the log.
-  misc::sys::CreateFolder(m_AppDataFolder.c_str());
-  diag::CLog::Instance()->Open((m_AppDataFolder + u"/log.vqlog").c_str());
+  m_AppDataFolderReady = misc::sys::CreateFolder(m_AppDataFolder.c_str());
+  if (!m_AppDataFolderReady) {
+    const int error = errno;
+    diag::CLog::Instance()->Report("app", "cannot create the user data folder \"%s\": %s; no log is written",
+                                   misc::Utf16ToUtf8(m_AppDataFolder), std::strerror(error));
+  }
+  // The log itself opens once Init knows that no other instance owns this folder.
   VQ_LOG("app", diag::LogInfo, "app created");
 }
 
 void CApplication::ReadGameSettings() {
-  CSettings::LoadXml(*m_Settings, "game.xml");
+  if (!CSettings::LoadXml(*m_Settings, kGameXml)) {
+    std::u16string folder;
+    misc::sys::GetCurrentFolder(folder);
+    const bool present = misc::g_GamePack::Instance().Access(kGameXml);
+    diag::CLog::Instance()->Report("app", "%s %s in the working folder \"%s\"; the game runs without its settings",
+                                   kGameXml, present ? "is not a readable XML file" : "is missing",
+                                   misc::Utf16ToUtf8(folder));
+  }
   const CSettingsGroup& settings = m_Settings->GetChild("settings");
   m_DebugLevel = settings.GetUInt("debug");
   m_Company = FormattedSetting(settings, "company");
@@ -149,7 +165,17 @@ bool CApplication::Init() {
   gui::RegisterStandardWidgetTypes();
   bool allOnDemand = true;
   m_Settings->GetChild("settings").ReadBool("all_on_demand", allOnDemand);
-  if (!m_SystemIntegration->CheckSingleInstance()) return false;
+  if (!m_SystemIntegration->CheckSingleInstance()) {
+    // The running instance owns the log: this start leaves it alone.
+    diag::CLog::Instance()->Report("app", "\"%s\" is already running: it was asked to bring its window to the front",
+                                   misc::Utf16ToUtf8(m_Product));
+    diag::CLog::Instance()->StayClosed();
+    return false;
+  }
+  if (m_AppDataFolderReady)
+    diag::CLog::Instance()->Open((m_AppDataFolder + u"/log.vqlog").c_str());
+  else
+    diag::CLog::Instance()->StayClosed();
   if (!m_SystemIntegration->Init()) {
     VQ_LOG("app", diag::LogError, "error in m_SystemIntegration->Init");
     return false;
@@ -320,6 +346,8 @@ void CApplication::DoShutdown() {
 void CApplication::Render(graphics::CRenderer& _renderer) { m_WidgetManager->Draw(_renderer); }
 
 void CApplication::Update() {
+  // Someone following the log sees the lines of a quiet game too.
+  diag::CLog::Instance()->FlushIfDue();
   if (!IsActive()) {
     misc::sys::Sleep(kInactiveSleepMs);
     if (m_LoadState != LoadStateLoading && m_LoadState != LoadStateSuspended) return;

@@ -142,6 +142,7 @@ class CApplication {
   bool m_IsShutdown = false;
   bool m_ShutdownRequested = false;
   std::u16string m_AppDataFolder;
+  bool m_AppDataFolderReady = false;
   u32 m_SourceWidth = 1024;
   u32 m_SourceHeight = 768;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "vq/diag/Assert.h"
@@ -25,7 +26,14 @@ void CAudioManager::SetTickSource(TickSource _source) {
 }
 
 CAudioManager* CAudioManager::Instance() {
-  if (!g_AudioManager) g_AudioManager = new CAudioManager();
+  if (!g_AudioManager) {
+    g_AudioManager = new CAudioManager();
+    // The sounds give their sources back before the device closes, also when the process
+    // ends without returning from main. Registered after the device's own exit teardown
+    // (made by the constructor), so it runs first.
+    static const bool s_Registered = std::atexit(&CAudioManager::DestroyInstance) == 0;
+    (void)s_Registered;
+  }
   return g_AudioManager;
 }
 

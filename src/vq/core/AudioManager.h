@@ -29,6 +29,8 @@ class CAudioManager {
   using TickSource = u32 (*)();
   static void SetTickSource(TickSource _source);
   // Stops every sound at once, drops them and the declarations, and shuts OpenAL down.
+  // Registered as an exit handler when the manager is made, so every program that makes
+  // it closes the device, however the process ends.
   static void DestroyInstance();
 
   void SetLoadAllOnDemand(bool _all) { m_LoadAllOnDemand = _all; }

@@ -1,8 +1,21 @@
 #include "vq/core/FrameTimer.h"
 
+#include "vq/misc/sys/MonotonicClock.h"
+
 namespace vq::core {
 
+namespace {
+constexpr u64 kNsPerMs = 1000000ull;
+}  // namespace
+
 CFrameTimer g_FrameTimer;
+
+u64 CPacingDeadlines::Next(u64 _periodNs, u64 _nowNs) {
+  u64 next = m_Last + _periodNs;
+  if (_periodNs && next <= _nowNs) next += ((_nowNs - next) / _periodNs + 1) * _periodNs;
+  m_Last = next;
+  return next;
+}
 
 void CFrameTimer::Start(unsigned _fps) {
   const u32 period = _fps ? 1000u / _fps : 0u;
@@ -31,10 +44,11 @@ void CFrameTimer::Wait() {
 void CFrameTimer::PacingThread(void* _self) {
   auto* self = static_cast<CFrameTimer*>(_self);
   misc::sys::RaiseCurrentThreadToTimeCritical();
+  CPacingDeadlines deadlines(misc::sys::GetMonotonicNs());
   for (;;) {
     const u32 period = self->m_Period;
     if (period == 0) return;
-    misc::sys::Sleep(period);
+    misc::sys::SleepUntilMonotonicNs(deadlines.Next(period * kNsPerMs, misc::sys::GetMonotonicNs()));
     self->m_Event->Set();
   }
 }

@@ -1,5 +1,5 @@
-// Frame pacing: a thread sleeps for the frame period and then sets an auto-reset event that
-// the main loop waits on at the start of every update. At most one wake-up is stored, so a slow
+// Frame pacing: a thread wakes once per frame period and sets an auto-reset event that the
+// main loop waits on at the start of every update. At most one wake-up is stored, so a slow
 // frame is not followed by a burst of fast ones.
 #pragma once
 #include <atomic>
@@ -11,6 +11,19 @@
 #include "vq/misc/sys/Thread.h"
 
 namespace vq::core {
+
+// The pacing thread's wake-up times: a grid of whole periods on the monotonic clock, so the
+// frames keep their rate however long each wake-up takes. Ticks that passed while the thread
+// was late are skipped, not made up in a burst.
+class CPacingDeadlines {
+ public:
+  explicit CPacingDeadlines(u64 _startNs) : m_Last(_startNs) {}
+  // The deadline one period after the last one, or the first of the grid still ahead of _nowNs.
+  u64 Next(u64 _periodNs, u64 _nowNs);
+
+ private:
+  u64 m_Last;
+};
 
 class CFrameTimer {
  public:

@@ -58,6 +58,7 @@ class CDevice {
   virtual DeviceResult Reset(u32 _width, u32 _height, bool _fullscreen) = 0;
   // ResultOk, ResultDeviceLost (nothing can be done yet) or ResultDeviceNotReset (Reset now).
   virtual DeviceResult TestCooperativeLevel() = 0;
+  // The back buffer's size as the window really has it; 0 when the layer cannot tell.
   virtual u32 GetBackBufferWidth() const = 0;
   virtual u32 GetBackBufferHeight() const = 0;
 

@@ -55,6 +55,7 @@ bool CRenderer::InitGraphics() {
   m_DeviceLost = true;
   m_RenderDevice->OnInitGraphics();
   d3d.CreateDevice(m_Links.MainWindow ? m_Links.MainWindow() : nullptr, m_Width, m_Height, m_IsFullscreen);
+  TakeBackBufferSize();
   CalcAspect();
   if (!quiet) {
     VQ_LOG("renderer", 1,
@@ -65,6 +66,18 @@ bool CRenderer::InitGraphics() {
   if (d3d.GetDevice()) m_RenderDevice->ResetStates();
   m_DeviceLost = false;
   return true;
+}
+
+void CRenderer::TakeBackBufferSize() {
+  const CDevice* device = g_D3D9::Instance().GetDevice();
+  if (!device) return;
+  const u32 width = device->GetBackBufferWidth();
+  const u32 height = device->GetBackBufferHeight();
+  if (width == 0 || height == 0 || (width == m_Width && height == m_Height)) return;
+  VQ_LOG("renderer", 2, "the window's back buffer is %ux%u, not the %ux%u asked for: the logical screen is fitted into it",
+         width, height, m_Width, m_Height);
+  m_Width = width;
+  m_Height = height;
 }
 
 void CRenderer::ReleaseGraphics(bool _defaultPoolOnly) {

@@ -157,6 +157,10 @@ class CRenderer {
 
  private:
   void CalcAspect();
+  // A mode switch the display refused, or a window sized other than asked, leaves the device
+  // with a back buffer of its own size: that is the size drawn into (unknown to a layer
+  // reporting 0).
+  void TakeBackBufferSize();
   bool CheckDevice();
   // The draw colour: the given one times the current one; for textured draws a white
   // given colour takes the current one as it is.

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "vq/diag/Assert.h"
@@ -89,6 +90,14 @@ bool CheckAlcError(ALCdevice* _device, int _line) {
 
 #define VQ_AL_CHECK() CheckAlError(__LINE__)
 
+// OpenAL's own exit-time cleanup must find the update thread joined and the device closed,
+// also when the process ends without returning from main (exit from a script or from
+// Xlib's fatal-error handler). Handlers run before library destructors.
+void RegisterExitTeardown() {
+  static const bool s_Registered = std::atexit(&ShutdownOpenAL) == 0;
+  (void)s_Registered;
+}
+
 bool FinishInit(ALCdevice* _device, const ALCint* _attributes) {
   g_Device = _device;
   g_Context = alcCreateContext(_device, _attributes);
@@ -105,6 +114,7 @@ bool FinishInit(ALCdevice* _device, const ALCint* _attributes) {
   alListener3f(AL_VELOCITY, 0.f, 0.f, 0.f);
   alListenerfv(AL_ORIENTATION, orientation);
   VQ_AL_CHECK();
+  RegisterExitTeardown();
   return true;
 }
 

@@ -63,6 +63,21 @@ TEST(FrameTimer, NewRateKeepsTheThread) {
   EXPECT_TRUE(WaitReturnsPromptly(timer));
 }
 
+TEST(FrameTimer, WakeUpsStayOnTheGridOfPeriodsAndSkipMissedTicks) {
+  constexpr vq::u64 ms = 1000000;
+  vq::core::CPacingDeadlines deadlines(1000 * ms);
+  struct Step {
+    vq::u64 periodMs, nowMs, deadlineMs;
+  } steps[] = {
+      {20, 1000, 1020}, {20, 1021, 1040}, {20, 1041, 1060},  // each wake-up 1 ms late: no drift
+      {20, 1095, 1100},  // woken 35 ms late for 1060: 1080 has passed and is skipped
+      {20, 1120, 1140},  // woken a whole period late: the tick due now is skipped too
+      {33, 1141, 1173},  // a new rate counts from the last deadline
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(deadlines.Next(s.periodMs * ms, s.nowMs * ms), s.deadlineMs * ms) << s.nowMs;
+}
+
 // Sleeps never end early, so these lower bounds hold on any machine: of N waits from any moment,
 // at most one consumes a stored wake-up, and the others need fresh ones a period apart
 // (the first of which may come at once), so they take at least (N - 2) periods.

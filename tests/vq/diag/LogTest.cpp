@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "vq/diag/Log.h"
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/Clock.h"
 
 using vq::diag::CLog;
 
@@ -63,4 +64,51 @@ TEST(Log, CloseWritesLogDestroyed) {
   CLog::Instance()->Open(vq::misc::Utf8ToUtf16(path).c_str());
   CLog::Instance()->Close();
   EXPECT_NE(k47test::ReadFile(path).find("[log][1]: log destroyed\n"), std::string::npos);
+}
+
+TEST(Log, LinesWrittenBeforeItOpensAreWrittenFirst) {
+  CLog& log = *CLog::Instance();
+  log.Close();
+  log.DiscardKeptLines();
+  log.Write("gamepack", 3, "game.pack is invalid");
+  log.Write("core", 3, "CSettings::LoadXml failed on file %s", "game.xml");
+  k47test::TempDir dir;
+  const std::string path = dir.File("log.vqlog");
+  log.Open(vq::misc::Utf8ToUtf16(path).c_str());
+  log.Write("app", 1, "app init complete...");
+  log.Close();
+  const std::string text = k47test::ReadFile(path);
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(^\[00:00:00:0\d\d\]\[gamepack\]\[3\]: game.pack is invalid\n)"
+                                                 R"(\[[0-9:]+\]\[core\]\[3\]: CSettings::LoadXml failed on file game.xml\n)"
+                                                 R"(\[[0-9:]+\]\[log\]\[1\]: log created\n)"
+                                                 R"(\[[0-9:]+\]\[app\]\[1\]: app init complete...\n)")))
+      << text;
+}
+
+TEST(Log, KeptLinesGoToStderrWhenTheLogCannotOpen) {
+  CLog& log = *CLog::Instance();
+  log.Close();
+  log.DiscardKeptLines();
+  k47test::StderrCapture errors;
+  log.Write("gamepack", 3, "game.pack is invalid");
+  log.Open(u"/nonexistent-k47-folder/sub/log.vqlog");
+  log.Write("app", 1, "a line with nowhere to go");
+  const std::string text = errors.Text();
+  EXPECT_NE(text.find("cannot open the log file \"/nonexistent-k47-folder/sub/log.vqlog\": No such file"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[gamepack][3]: game.pack is invalid\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nowhere to go"), std::string::npos) << "later lines are dropped";
+  log.Close();
+}
+
+TEST(Log, BufferedLinesReachTheFileAfterTheFlushDelay) {
+  k47test::LogCapture log;
+  CLog::Instance()->Flush();
+  CLog::Instance()->Write("app", 1, "a quiet info line");
+  const vq::u32 now = vq::misc::sys::GetTickCount();
+  CLog::Instance()->FlushIfDue(now);
+  EXPECT_EQ(k47test::ReadFile(log.Path()).find("a quiet info line"), std::string::npos);
+  CLog::Instance()->FlushIfDue(now + CLog::FlushDelayMs);
+  EXPECT_NE(k47test::ReadFile(log.Path()).find("[app][1]: a quiet info line\n"), std::string::npos);
 }

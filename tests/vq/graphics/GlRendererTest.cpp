@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "vq/graphics/D3D9.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/graphics/gl/GlDevice.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
 #include "vq/misc/Geometry.h"
 
@@ -21,6 +22,14 @@ using misc::Rect;
 
 constexpr u32 WindowWidth = 128;
 constexpr u32 WindowHeight = 96;
+constexpr u32 FillColor = 0xFF303060u;
+
+// The desktop's display mode as a test sets it: SDL's offscreen driver never changes its own.
+SDL_DisplayMode g_Desktop{};
+int TestDesktopMode(int, SDL_DisplayMode* _mode) {
+  *_mode = g_Desktop;
+  return 0;
+}
 
 class GlRendererTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
@@ -35,6 +44,12 @@ class GlRendererTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeig
   }
   void TearDown() override {
     for (CDeviceTexture* t : m_Textures) t->Release();
+    gl::CGlDevice::SetDesktopModeReader(nullptr);
+  }
+  // The logical screen filled, and the frame read back.
+  Image FilledFrame() {
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 256, 64)), Color(FillColor));
+    return Capture();
   }
   CDeviceTexture* Texture(u32 _w, u32 _h, const u32* _pixels) {
     CDeviceTexture* t = nullptr;
@@ -62,7 +77,7 @@ class GlRendererTest : public k47test::HiddenWindowSuite<WindowWidth, WindowHeig
 TEST_F(GlRendererTest, LetterboxedFrameMatchesTheExpectedImage) {
   EXPECT_FLOAT_EQ(m_Renderer->GetScale().x, 0.5f);
   EXPECT_FLOAT_EQ(m_Renderer->GetActiveRect().Y, 32.0f);
-  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 256, 64)), Color(0xFF303060u));
+  m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0, 0, 256, 64)), Color(FillColor));
 
   // A 4x4 checker stretched, then the same through a rotation about its centre.
   u32 checker[16];
@@ -90,7 +105,7 @@ TEST_F(GlRendererTest, LetterboxedFrameMatchesTheExpectedImage) {
   Image frame = Capture();
   ASSERT_EQ(frame.Width, WindowWidth);
   EXPECT_EQ(frame.Pixels[0], 0xFF000000u) << "the bar above the logical screen stays black";
-  EXPECT_EQ(frame.Pixels[62 * WindowWidth + 100], 0xFF303060u);
+  EXPECT_EQ(frame.Pixels[62 * WindowWidth + 100], FillColor);
   EXPECT_EQ(CompareWithExpected(frame, DataPath("graphics/renderer_scene.png"), 2), "");
   m_Renderer->EndScene();
 }
@@ -106,6 +121,47 @@ TEST_F(GlRendererTest, CaptureOfALogicalAreaIsScaledToWindowPixels) {
   EXPECT_EQ(pixels[width - 1], 0xFF000000u);
   delete[] pixels;
   m_Renderer->EndScene();
+}
+
+TEST_F(GlRendererTest, FullScreenFillsTheBackBufferTheWindowReallyHas) {
+  m_Renderer->EndScene();
+  LogCapture log;
+  // The offscreen display switches no mode: the window keeps its 128x96.
+  ASSERT_TRUE(m_Renderer->InitWindow(true, true, 64, 48));
+  EXPECT_EQ(m_Renderer->GetWidth(), WindowWidth);
+  EXPECT_EQ(m_Renderer->GetHeight(), WindowHeight);
+  EXPECT_TRUE(log.Contains("[renderer][2]: the window's back buffer is 128x96, not the 64x48 asked for")) << log.Text();
+  ASSERT_TRUE(m_Renderer->BeginScene());
+  const Image frame = FilledFrame();
+  ASSERT_EQ(frame.Width, WindowWidth);
+  // Bars of 32 rows above and below, the logical screen over the whole width between.
+  EXPECT_EQ(frame.Pixels[31 * WindowWidth + 64], 0xFF000000u);
+  EXPECT_EQ(frame.Pixels[32 * WindowWidth], FillColor);
+  EXPECT_EQ(frame.Pixels[63 * WindowWidth + WindowWidth - 1], FillColor);
+  EXPECT_EQ(frame.Pixels[64 * WindowWidth + 64], 0xFF000000u);
+  m_Renderer->EndScene();
+  ASSERT_TRUE(m_Renderer->InitWindow(false, true, WindowWidth, WindowHeight));
+}
+
+TEST_F(GlRendererTest, DisplayModeChangeLosesTheDeviceOnceAndTheResetDrawsAgain) {
+  m_Renderer->EndScene();
+  CDevice* device = g_D3D9::Instance().GetDevice();
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &g_Desktop), 0);
+  gl::CGlDevice::SetDesktopModeReader(&TestDesktopMode);
+  ASSERT_EQ(device->TestCooperativeLevel(), ResultOk);
+  LogCapture log;
+  g_Desktop.w /= 2;  // the user picks another desktop resolution
+  EXPECT_FALSE(m_Renderer->BeginScene()) << "the frame after the change is skipped";
+  EXPECT_TRUE(m_Renderer->BeginScene()) << "the next one resets the device and draws";
+  EXPECT_EQ(g_D3D9::Instance().GetDevice(), device) << "a reset keeps the device";
+  EXPECT_EQ(FilledFrame().Pixels[62 * WindowWidth + 100], FillColor);
+  m_Renderer->EndScene();
+  ASSERT_TRUE(m_Renderer->BeginScene());
+  m_Renderer->EndScene();
+  const std::string text = log.Text();
+  const std::string lost = "Test cooperative level failed, result: 88760868";
+  EXPECT_NE(text.find(lost), std::string::npos) << text;
+  EXPECT_EQ(text.find(lost), text.rfind(lost)) << "reported lost more than once\n" << text;
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ class CRecordingDevice : public CDevice {
     return m_Behaviour.Reset;
   }
   DeviceResult TestCooperativeLevel() override { return m_Behaviour.Cooperative; }
-  u32 GetBackBufferWidth() const override { return 1024; }
-  u32 GetBackBufferHeight() const override { return 768; }
+  // A recording has no window: the renderer keeps the size it asked for.
+  u32 GetBackBufferWidth() const override { return 0; }
+  u32 GetBackBufferHeight() const override { return 0; }
   DeviceResult BeginScene() override {
     Calls.push_back("BeginScene");
     return m_Behaviour.BeginScene;

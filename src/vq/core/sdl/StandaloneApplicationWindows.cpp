@@ -2,6 +2,9 @@
 
 #include <sched.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "vq/core/Application.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/diag/Assert.h"
@@ -32,9 +35,27 @@ void PinToLowestProcessor() {
   }
 }
 
+// Without a display SDL falls back to a video driver that draws nowhere, and the game would
+// run unseen; a driver chosen through SDL_VIDEODRIVER was asked for and says nothing.
+void ReportInvisibleWindow() {
+  static bool s_Reported = false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (s_Reported || !driver || (chosen && *chosen)) return;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return;
+  s_Reported = true;
+  diag::CLog::Instance()->Report("app",
+                                 "no display found (DISPLAY and WAYLAND_DISPLAY are not usable): SDL chose its "
+                                 "\"%s\" video driver, and the window cannot be seen",
+                                 driver);
+}
+
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    ReportInvisibleWindow();
+    return true;
+  }
   VQ_LOG("app", diag::LogError, "SDL video initialisation failed: %s", SDL_GetError());
   return false;
 }

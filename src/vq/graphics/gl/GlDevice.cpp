@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "vq/diag/Log.h"
 #include "vq/graphics/gl/GlContext.h"
 #include "vq/graphics/gl/GlPixelShader.h"
 #include "vq/graphics/gl/GlPrograms.h"
@@ -54,7 +55,13 @@ bool SameMode(const SDL_DisplayMode& _a, const SDL_DisplayMode& _b) {
   return _a.w == _b.w && _a.h == _b.h && _a.format == _b.format;
 }
 
+CGlDevice::DesktopModeReader g_DesktopModeReader = &SDL_GetDesktopDisplayMode;
+
 }  // namespace
+
+void CGlDevice::SetDesktopModeReader(DesktopModeReader _reader) {
+  g_DesktopModeReader = _reader ? _reader : &SDL_GetDesktopDisplayMode;
+}
 
 CGlDevice* CGlDevice::Create(SDL_Window* _window, bool _fullscreen) {
   // The driver allocates and frees its frame buffers every frame.
@@ -76,7 +83,7 @@ CGlDevice::CGlDevice(SDL_Window* _window, SDL_GLContext _context)
   SDL_GL_MakeCurrent(_window, _context);
   // IMMEDIATE presentation; some drivers refuse, which only means they keep their own pacing.
   SDL_GL_SetSwapInterval(0);
-  SDL_GetDesktopDisplayMode(0, &m_DesktopMode);
+  g_DesktopModeReader(0, &m_DesktopMode);
 }
 
 bool CGlDevice::InitObjects() {
@@ -185,12 +192,16 @@ DeviceResult CGlDevice::Reset(u32 _width, u32 _height, bool _fullscreen) {
       mode.h = static_cast<int>(_height);
     }
     SDL_SetWindowDisplayMode(m_Window, &mode);
-    SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN);
+    // A display without mode switching still offers full screen at its own size; whatever
+    // the window ends up with is the back buffer the renderer fits the logical screen into.
+    if (SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN) != 0 &&
+        SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      VQ_LOG("graphics", 2, "full screen refused: %s", SDL_GetError());
   } else if (m_Fullscreen) {
     SDL_SetWindowFullscreen(m_Window, 0);
   }
   m_Fullscreen = _fullscreen;
-  SDL_GetDesktopDisplayMode(0, &m_DesktopMode);
+  g_DesktopModeReader(0, &m_DesktopMode);
   m_LostReported = false;
   UpdateBackBufferSize();
   return ResultOk;
@@ -202,7 +213,7 @@ DeviceResult CGlDevice::TestCooperativeLevel() {
     return ResultDeviceLost;
   }
   SDL_DisplayMode mode{};
-  bool changed = SDL_GetDesktopDisplayMode(0, &mode) == 0 && !SameMode(mode, m_DesktopMode);
+  bool changed = g_DesktopModeReader(0, &mode) == 0 && !SameMode(mode, m_DesktopMode);
   if (changed || m_LostReported) {
     if (!m_LostReported) {
       m_LostReported = true;

@@ -26,6 +26,10 @@ class CGlDevice : public CDevice {
 
   // Makes the context current on the window; null when the context cannot be made.
   static CGlDevice* Create(SDL_Window* _window, bool _fullscreen);
+  // Where devices read the desktop's display mode, whose change they report as a lost device:
+  // SDL's, unless a test installs another (null restores SDL's).
+  using DesktopModeReader = int (*)(int _display, SDL_DisplayMode* _mode);
+  static void SetDesktopModeReader(DesktopModeReader _reader);
   ~CGlDevice() override;
 
   DeviceResult Reset(u32 _width, u32 _height, bool _fullscreen) override;

@@ -30,7 +30,7 @@ std::u16string CombinePath(const std::u16string& _folder, const std::u16string& 
 bool GetCurrentFolder(std::u16string& _folder);
 bool SetCurrentFolder(const char16_t* _path);
 // Creates every missing folder of the path, readable and writable by the user only (0700).
-// True when the folder exists afterwards.
+// True when the folder exists afterwards; otherwise errno tells why.
 bool CreateFolder(const char16_t* _path);
 
 // Appends folder + name for every entry matching the last component of the pattern

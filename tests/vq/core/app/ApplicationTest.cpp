@@ -22,10 +22,11 @@ const char* kGameXml =
     "<?xml version='1.0' encoding='utf-8'?>"
     "<settings debug='1' company='Maker' product='Game' version='203'/>";
 
-// Lines the whole start-up, frame loop and shutdown must write, in this order.
+// Lines the whole start-up, frame loop and shutdown must write, in this order. The log opens
+// once no other instance owns it; the lines written before are kept for it.
 const char* kExpectedLines[] = {
-    "[log][1]: log created",          "[app][1]: app created",
-    "[app][1]: app init...",          "[app][1]: app init complete...",
+    "[app][1]: app created",          "[app][1]: app init...",
+    "[log][1]: log created",          "[app][1]: app init complete...",
     "[app][1]: change screen mode...", "[app][1]: screen mode changed",
     "[app][1]: change screen mode complete", "[app][0]: shutdown...",
     "[app][1]: shutdown complete...",  "[app][1]: app destroyed",

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "support/AppTestSupport.h"
+#include "support/ChildProcess.h"
+#include "vq/core/AudioManager.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/BaseWindow.h"
@@ -13,6 +15,7 @@
 #include "vq/misc/sys/Thread.h"
 
 // Last: Xlib's macros (None, Bool, True, ...) would break the headers above.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -41,12 +44,57 @@ unsigned long ScreenCentre() {
   return pixel;
 }
 
+bool OnXServer() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return std::getenv("DISPLAY") && (!driver || std::string(driver) == "x11");
+}
+
+constexpr const char* kNeedsX = "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+
+// After a few frames another client of the X server kills the program's connection, as a
+// window manager's "force close" does; Xlib then ends the process from inside a frame.
+class CKilledByAnotherClientApp : public k47test::CFrameCountingApp {
+ public:
+  CKilledByAnotherClientApp() : CFrameCountingApp(1000) {}
+  void OnUpdate() override {
+    if (Frames() == 3) {
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(GetSystemIntegration()->GetWnd()), &info) &&
+          info.subsystem == SDL_SYSWM_X11) {
+        Display* other = XOpenDisplay(nullptr);
+        XKillClient(other, info.info.x11.window);
+        XSync(other, False);
+        XCloseDisplay(other);
+      }
+    }
+    CFrameCountingApp::OnUpdate();
+  }
+};
+
 }  // namespace
 
+K47_CHILD_SCENARIO(KilledByAnotherXClient) {
+  CKilledByAnotherClientApp app;
+  if (!k47test::StartWindowed(app) || !app.GetAudioManager()->IsAudioAvailable()) return 2;
+  app.Run();
+  return 0;
+}
+
+TEST(RealWindow, ConnectionKilledByAnotherClientStillClosesTheAudioDevice) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
+  k47test::CChildProcess child(k47test::ScenarioCommand("KilledByAnotherXClient"));
+  const k47test::ProcessEnd end = child.Wait(60);
+  const std::string errors = child.Errors();
+  EXPECT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << errors;
+  EXPECT_NE(end.ExitCode, 0) << "Xlib ends the process when its connection breaks\n" << errors;
+  EXPECT_NE(end.ExitCode, 2) << errors;
+  EXPECT_EQ(errors.find("not closed"), std::string::npos) << errors;
+}
+
 TEST(RealWindow, DrawsIntoAWindowOnTheXServer) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!std::getenv("DISPLAY") || (driver && std::string(driver) != "x11"))
-    GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
   k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
   k47test::CFrameCountingApp app(5);
   vq::core::CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app);

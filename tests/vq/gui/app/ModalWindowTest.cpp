@@ -8,7 +8,6 @@
 
 #include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
-#include "vq/core/AudioManager.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/gui/BaseWindow.h"
 #include "vq/gui/Widget.h"
@@ -73,8 +72,6 @@ class ModalWindowTest : public ::testing::Test {
   void TearDown() override {
     m_App.DoShutdown();
     delete m_Adapter;
-    // As the program's entry point does after shutdown: no audio device is left open at exit.
-    vq::core::CAudioManager::DestroyInstance();
   }
   static void PushClick(int _x, int _y) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {

@@ -1,0 +1,71 @@
+// A program run in a process of its own, for behaviour that ends the process or needs one
+// (exit handlers, a second start, what a start-up writes on stderr): how it ended and what
+// it wrote. Scenarios let a test program start itself again to run one named function.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace k47test {
+
+struct ProcessEnd {
+  bool Exited = false;  // returned from main or called exit
+  int ExitCode = -1;
+  int Signal = 0;  // the signal that ended it, 0 when it exited
+  bool TimedOut = false;  // still running at the deadline: killed
+};
+
+class CChildProcess {
+ public:
+  // Environment changes for the child: a variable set to a value, or removed (null).
+  using Environment = std::map<std::string, const char*>;
+
+  // Starts _argv[0] in the current folder with this process's environment changed by _env;
+  // its standard output and error go to files.
+  explicit CChildProcess(const std::vector<std::string>& _argv, const Environment& _env = {});
+  // A child still running is killed.
+  ~CChildProcess();
+  CChildProcess(const CChildProcess&) = delete;
+  CChildProcess& operator=(const CChildProcess&) = delete;
+
+  bool IsRunning();
+  void Signal(int _signal);
+  // Waits for the end, at most _seconds; a child still running then is killed.
+  ProcessEnd Wait(double _seconds);
+  // Polls _condition until it holds (true) or the child ends or _seconds pass (false).
+  bool WaitUntil(const std::function<bool()>& _condition, double _seconds);
+  std::string Errors() const;
+
+ private:
+  bool Reap(bool _block);
+
+  TempDir m_Dir;
+  pid_t m_Pid = -1;
+  bool m_Reaped = false;
+  int m_Status = 0;
+};
+
+// The command that starts this test program again running the scenario _name only.
+std::vector<std::string> ScenarioCommand(const std::string& _name);
+
+// A function run as the whole of a child process; its result is the exit code.
+using ScenarioFunction = int (*)();
+struct ScenarioRegistrar {
+  ScenarioRegistrar(const char* _name, ScenarioFunction _function);
+};
+
+// Called first by the test program's main: runs the scenario named on the command line, if
+// one is; false (and nothing done) otherwise.
+bool RunScenarioFromCommandLine(int _argc, char** _argv, int& _exitCode);
+
+}  // namespace k47test
+
+#define K47_CHILD_SCENARIO(name)                                                     \
+  static int name##Scenario();                                                        \
+  static const k47test::ScenarioRegistrar name##Registrar(#name, &name##Scenario); \
+  static int name##Scenario()
