@@ -33,7 +33,7 @@ TEST_F(TranslucentVideoImageTest, FrameBlendsOverTheBackgroundByItsAlphaTrack) {
   k47test::TheoraClipSpec colour = k47test::FlatClip(96, 64, 2, Yuv{});
   colour.pixel = [](int, int, int _y) { return _y < 32 ? Yuv{81, 90, 240} : Yuv{145, 54, 34}; };
   k47test::TheoraClipSpec alpha = colour;
-  alpha.pixel = [](int, int _x, int) { return Yuv{_x < 32 ? 235 : _x < 64 ? 126 : 16, 128, 128}; };
+  alpha.pixel = [](int, int _x, int) { return Yuv{static_cast<unsigned char>(_x < 32 ? 235 : _x < 64 ? 126 : 16), 128, 128}; };
   folder.Clip("colour.ogv", colour);
   folder.Clip("alpha.ogv", alpha);
 
