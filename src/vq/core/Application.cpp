@@ -15,10 +15,12 @@
 #include "vq/core/WindowMessages.h"
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/Flash.h"
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/ResourceDeclarations.h"
 #include "vq/graphics/VideoPlayer.h"
+#include "vq/gui/Cursor.h"
 #include "vq/gui/WidgetFactory.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/lua/Lua.h"
@@ -28,6 +30,8 @@
 #include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/Thread.h"
 #include "vq/misc/sys/UserFolders.h"
+#include "vq/replay/Playback.h"
+#include "vq/replay/Record.h"
 
 namespace vq::core {
 
@@ -42,6 +46,24 @@ constexpr unsigned kInactiveSleepMs = 50;
 
 std::u16string FormattedSetting(const CSettingsGroup& _group, const char* _key) {
   return misc::g_StringTable::Instance().FormatByStringsID(_group.GetValue(_key).c_str());
+}
+
+// The engine cursor follows the system cursor only while it is over the window.
+bool IsPointerInClientArea(CSystemIntegration& _adapter) {
+  if (!_adapter.GetWnd()) return false;
+  misc::Vector<int> pointer;
+  _adapter.GetCursorPos(pointer);
+  _adapter.ScreenToClient(pointer);
+  misc::Rect<int> client;
+  _adapter.GetClientRect(client);
+  return pointer.x >= client.X && pointer.x < client.X + client.Width && pointer.y >= client.Y &&
+         pointer.y < client.Y + client.Height;
+}
+
+bool IsReplayHotkey(const EventRecord& _event) {
+  const u32 held = GetHeldModifierKeys();
+  return _event.message == win::WM_KEYDOWN && (held & HeldAlt) && (held & HeldControl) &&
+         (_event.wParam == 'P' || _event.wParam == 'p');
 }
 
 }  // namespace
@@ -353,12 +375,14 @@ void CApplication::Update() {
     if (m_LoadState != LoadStateLoading && m_LoadState != LoadStateSuspended) return;
   }
   g_FrameTimer.Wait();
+  replay::g_Playback::Instance().Update(*m_WidgetManager, *m_Renderer, m_SystemIntegration);
   lua::CLua::Tick();
   m_WidgetManager->Update();
   GetTimeManager()->Tick();
   GetAudioManager()->Update();
   GetTextureManager()->Update();
   OnUpdate();
+  if (m_SystemIntegration && IsPointerInClientArea(*m_SystemIntegration)) gui::CCursor::Instance()->Update();
   if (m_ShutdownRequested) DoShutdown();
 }
 
@@ -367,6 +391,9 @@ void CApplication::DoRender() {
   if (m_IsShutdown || m_IsMinimized || !m_IsActive) return;
   if (!m_Renderer->BeginScene()) return;
   Render(*m_Renderer);
+  replay::g_Playback::Instance().DrawMark(*m_Renderer);
+  replay::g_Record::Instance().DrawMark(*m_Renderer);
+  if (IsActive()) gui::CCursor::Instance()->Draw(m_Renderer);
   DrawLetterboxBars();
   m_Renderer->EndScene();
 }
@@ -393,6 +420,7 @@ void CApplication::DrawLetterboxBars() {
 
 void CApplication::PauseMedia(bool _pause, bool _video) {
   GetAudioManager()->PauseAll(_pause);
+  graphics::CFlash::PauseAll(_pause);
   if (!_video) return;
   if (_pause)
     graphics::CVideoPlayer::PauseCurrent();
@@ -471,6 +499,17 @@ void CApplication::OnSystemEvent() {
     case WM_ACTIVATEAPP:
       m_IsActive = event.wParam != 0;
       UpdateActiveState();
+      break;
+    case WM_SETCURSOR:
+      gui::CCursor::Instance()->Update();
+      break;
+    case WM_KEYDOWN:
+      // The replay key is the engine's own: it reaches neither the widgets nor the system.
+      if (IsReplayHotkey(event)) {
+        replay::g_Playback::Instance().Toggle();
+        event.result = 1;
+        return;
+      }
       break;
     default:
       break;

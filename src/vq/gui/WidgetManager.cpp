@@ -8,7 +8,9 @@
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/gui/Cursor.h"
 #include "vq/misc/ScalarCast.h"
+#include "vq/replay/Playback.h"
 
 namespace vq::gui {
 
@@ -170,10 +172,17 @@ void CWidgetManager::ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam
       core::g_Application->GetSystemIntegration()->SetCursorPos(clamped);
     return;
   }
+  // The cursor goes back to the pointer before the widgets run, and shows what they chose
+  // right after.
+  CCursor* cursor = CCursor::Instance();
+  cursor->OnMouseMove(ScreenToLogical(clamped));
   OnMouseMove(ScreenToGui(clamped), GetMessageModifiers(_wParam));
+  cursor->Update();
 }
 
 void CWidgetManager::ProcessMessage(core::WindowHandle, u32 _message, u32 _wParam, u32 _lParam) {
+  // Replayed input stands for the user's: the user's own is ignored meanwhile.
+  if (replay::g_Playback::Instance().IsPlaying()) return;
   const misc::Vector<int> pos(GetXLParam(_lParam), GetYLParam(_lParam));
   const int modifiers = GetMessageModifiers(_wParam);
   switch (_message) {
