@@ -4,6 +4,8 @@
 #pragma once
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "vq/graphics/HiddenWindow.h"
@@ -25,6 +27,14 @@ inline vq::misc::Rect<float> DrawBounds(const RecordedDraw& _draw) {
     bottom = std::max(bottom, v.y);
   }
   return vq::misc::Rect<float>(left + 0.5f, top + 0.5f, right - left, bottom - top);
+}
+
+// The corners of drawn vertices in logical pixels at a scale of 1 (the device gets them half
+// a pixel up and left, on pixel centres).
+inline std::set<std::pair<float, float>> DrawnCorners(const std::vector<vq::graphics::ScreenVertex>& _vertices) {
+  std::set<std::pair<float, float>> corners;
+  for (const auto& v : _vertices) corners.insert({v.x + 0.5f, v.y + 0.5f});
+  return corners;
 }
 
 class CRecordingRenderer {

@@ -2,7 +2,6 @@
 // stepped clock: which records each frame plays, what reaches the widgets, the system
 // cursor following replayed moves, the marks, and the user's input ignored meanwhile.
 #include <SDL.h>
-#include <set>
 #include <gtest/gtest.h>
 
 #include "ReplayTestSupport.h"
@@ -195,14 +194,6 @@ TEST_F(PlaybackTest, TheUsersOwnInputIsIgnoredWhilePlaying) {
   EXPECT_EQ(Take(), (EventLog{"w keydown 65 broadcast"}));
 }
 
-// The corners of drawn vertices in logical pixels (the device takes them half a pixel up
-// and left, on pixel centres).
-std::set<std::pair<float, float>> Corners(const std::vector<vq::graphics::ScreenVertex>& _vertices) {
-  std::set<std::pair<float, float>> corners;
-  for (const auto& v : _vertices) corners.insert({v.x + 0.5f, v.y + 0.5f});
-  return corners;
-}
-
 TEST_F(PlaybackTest, MarksShowWhilePlayingAndWhileRecording) {
   Load("1000 keydown 1\n");
   Player().DrawMark(Renderer());
@@ -214,7 +205,7 @@ TEST_F(PlaybackTest, MarksShowWhilePlayingAndWhileRecording) {
   std::vector<vq::graphics::ScreenVertex> mark = m_Renderer.Vertices();
   ASSERT_EQ(mark.size(), 6u) << "one quad";
   for (const auto& v : mark) EXPECT_EQ(v.diffuse, CPlayback::MarkColor);
-  EXPECT_EQ(Corners(mark), (std::set<std::pair<float, float>>{{0, 0}, {40, 25}, {0, 50}})) << "a triangle";
+  EXPECT_EQ(k47test::DrawnCorners(mark), (std::set<std::pair<float, float>>{{0, 0}, {40, 25}, {0, 50}})) << "a triangle";
   Player().Stop();
 
   m_Renderer.ClearDraws();
@@ -224,7 +215,7 @@ TEST_F(PlaybackTest, MarksShowWhilePlayingAndWhileRecording) {
   mark = m_Renderer.Vertices();
   ASSERT_EQ(mark.size(), 6u);
   for (const auto& v : mark) EXPECT_EQ(v.diffuse, CRecord::MarkColor);
-  EXPECT_EQ(Corners(mark), (std::set<std::pair<float, float>>{{0, 0}, {50, 0}, {50, 50}, {0, 50}}));
+  EXPECT_EQ(k47test::DrawnCorners(mark), (std::set<std::pair<float, float>>{{0, 0}, {50, 0}, {50, 50}, {0, 50}}));
 }
 
 // In a window wider than the logical screen, the screen is centred at its own height: a

@@ -1,0 +1,45 @@
+// The engine cursor's system cursors on a real X server: each type makes SDL show the
+// matching system cursor (a screen grab does not contain the pointer, so SDL is asked), and
+// custom cursors hide it. Skipped without a display; CTest runs it under Xvfb.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "vq/core/sdl/StandaloneApplicationWindows.h"
+#include "vq/gui/Cursor.h"
+
+TEST(SystemCursor, EachTypeShowsItsSystemCursorAndCustomCursorsHideIt) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || (driver && std::string(driver) != "x11"))
+    GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+  using vq::gui::CCursor;
+  {
+    vq::core::CStandaloneApplicationWindows adapter(false);
+    CCursor cursor;
+    cursor.SetSystemIntegration(&adapter);
+    SDL_Cursor* shown[CCursor::CursorTypes] = {};
+    for (int type = 0; type < CCursor::CursorTypes; ++type) {
+      cursor.SetCursor(type);
+      cursor.Update();
+      shown[type] = SDL_GetCursor();
+      EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << type;
+    }
+    const std::set<SDL_Cursor*> systemCursors(shown, shown + CCursor::CursorCustom);
+    EXPECT_EQ(systemCursors.size(), 4u) << "pointer, hand, text beam and hourglass differ";
+    EXPECT_EQ(systemCursors.count(nullptr), 0u);
+    EXPECT_EQ(shown[CCursor::CursorCustom], shown[CCursor::CursorPointer]);
+    EXPECT_EQ(shown[CCursor::CursorNone], shown[CCursor::CursorPointer]);
+    cursor.SetCursor(CCursor::CursorHand);
+    cursor.Update();
+    EXPECT_EQ(SDL_GetCursor(), shown[CCursor::CursorHand]) << "made once, shown again";
+
+    cursor.EnableCustomCursors(true);
+    cursor.Update();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  }
+  // The adapter made the cursors without a window; SDL frees them with its video.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
