@@ -5,9 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 
+#include "support/FakeFlashControl.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
 #include "vq/core/AudioManager.h"
@@ -16,7 +16,6 @@
 #include "vq/graphics/RecordingDevice.h"
 #include "vq/graphics/Surface.h"
 #include "vq/graphics/Texture.h"
-#include "vq/misc/Utf.h"
 #include "vq/sound/OggFixture.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
 #include "vq/sound/WorkingFolder.h"
@@ -24,60 +23,13 @@
 namespace {
 
 using vq::graphics::CFlash;
-using vq::graphics::CFlashControl;
+using k47test::FakeMovie;
 
 // The folder the process started in, read before any test changes folders.
 const std::string kStartFolder = std::filesystem::current_path().string();
 
 const char* kSounds = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sounds><sound id="movie_sound" file="sounds/tone.ogg" volume="70" repeat="-1"/></sounds>)";
-
-// What the test's controls did and what they answer; shared by every control made (each
-// keeps its own movie variables).
-struct FakeMovie {
-  std::vector<std::string> calls;
-  bool loads = true;
-  bool playing = false;
-  // What Paint writes, and over how many leading rows.
-  vq::u32 paint = 0xFF112233u;
-  vq::u32 paintRows = 0xFFFFFFFFu;
-};
-
-class CFakeFlashControl : public CFlashControl {
- public:
-  explicit CFakeFlashControl(FakeMovie& _movie) : m_Movie(_movie) {}
-  bool LoadMovie(const std::u16string& _path) override {
-    Log("load " + vq::misc::Utf16ToUtf8(_path));
-    return m_Movie.loads;
-  }
-  void SetSize(vq::u32 _w, vq::u32 _h) override { Log("size " + std::to_string(_w) + "x" + std::to_string(_h)); }
-  void Play() override {
-    Log("play");
-    m_Movie.playing = true;
-  }
-  void StopPlay() override {
-    Log("stop");
-    m_Movie.playing = false;
-  }
-  void GotoFrame(int _frame) override { Log("goto " + std::to_string(_frame)); }
-  bool IsPlaying() override { return m_Movie.playing; }
-  void SetVariable(const std::u16string& _name, const std::u16string& _value) override {
-    m_Variables[_name] = _value;
-  }
-  std::u16string GetVariable(const std::u16string& _name) override { return m_Variables[_name]; }
-  int GetTotalFrames() override { return 40; }
-  int GetCurrentFrame() override { return 7; }
-  void SetQuality(const char* _quality) override { Log(std::string("quality ") + _quality); }
-  void Paint(vq::u32* _pixels, vq::u32 _width, vq::u32 _height) override {
-    for (vq::u32 y = 0; y < std::min(_height, m_Movie.paintRows); ++y)
-      for (vq::u32 x = 0; x < _width; ++x) _pixels[y * _width + x] = m_Movie.paint;
-  }
-
- private:
-  void Log(const std::string& _call) { m_Movie.calls.push_back(_call); }
-  FakeMovie& m_Movie;
-  std::map<std::u16string, std::u16string> m_Variables;
-};
 
 class FlashTest : public ::testing::Test {
  protected:
@@ -96,10 +48,8 @@ class FlashTest : public ::testing::Test {
     m_Audio->AddItem(declarations);
     declarations.Release();
     Frames(20);
-    vq::graphics::SetFlashControlFactory([this] { return std::make_unique<CFakeFlashControl>(m_Movie); });
   }
   void TearDown() override {
-    vq::graphics::SetFlashControlFactory(nullptr);
     vq::core::CAudioManager::DestroyInstance();
     vq::diag::message::Supress(false);
   }
@@ -126,6 +76,7 @@ class FlashTest : public ::testing::Test {
   k47test::WorkingFolder m_Folder;
   vq::core::CAudioManager* m_Audio = nullptr;
   FakeMovie m_Movie;
+  k47test::CFakeFlashScope m_Controls{m_Movie};
 };
 
 TEST_F(FlashTest, LoadStartsTheMovieWithItsSoundAtTheGivenSize) {
