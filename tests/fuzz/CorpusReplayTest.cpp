@@ -7,6 +7,7 @@
 #include "ClipFuzzEntries.h"
 #include "FuzzEntries.h"
 #include "ParticleFuzzEntries.h"
+#include "ReplayFuzzEntries.h"
 #include "SoundFuzzEntries.h"
 #include "TextureFuzzEntries.h"
 #include "VideoFuzzEntries.h"
@@ -79,4 +80,8 @@ TEST(CorpusReplay, Video) {
 TEST(CorpusReplay, ClipBindump) {
   k47test::LogCapture log;
   Replay("clip_bindump", k47fuzz::FuzzClipBindump, true);
+}
+TEST(CorpusReplay, EventFile) {
+  k47test::LogCapture log;
+  Replay("event_file", k47fuzz::FuzzEventFile);
 }
