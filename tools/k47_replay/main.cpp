@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  std::vector<vq::replay::EventRecord> events;
+  vq::replay::EventRecords events;
   std::string error;
   if (!vq::replay::ParseEventList(text.str(), events, error)) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());

@@ -17,7 +17,7 @@ std::uint64_t FileSize(std::FILE* _file) {
   return ::fstat(::fileno(_file), &info) == 0 && info.st_size > 0 ? std::uint64_t(info.st_size) : 0;
 }
 
-bool ReadRecords(std::FILE* _file, std::vector<EventRecord>& _events) {
+bool ReadRecords(std::FILE* _file, EventRecords& _events) {
   u32 header[2];
   if (std::fread(header, sizeof(u32), 2, _file) != 2 || header[0] != kEventRecordSize) return false;
   const u32 count = header[1];
@@ -40,18 +40,18 @@ EventRecord EventRecord::Key(s32 _time, EventKind _kind, u16 _code, u32 _value, 
   return EventRecord{_time, static_cast<u8>((_kind & 0x0F) | ((_modifiers & 0x0F) << 4)), 0, _code, _value, 0};
 }
 
-EventFileError ReadEventFile(const std::string& _path, std::vector<EventRecord>& _events) {
+EventFileError ReadEventFile(const std::string& _path, EventRecords& _events) {
   _events.clear();
   std::FILE* file = misc::sys::FileOpenA(_path.c_str(), "rb");
   if (!file) return EventFileError::CannotOpen;
   const bool read = ReadRecords(file, _events);
   std::fclose(file);
   if (read) return EventFileError::None;
-  _events = std::vector<EventRecord>();
+  _events = EventRecords();
   return EventFileError::Damaged;
 }
 
-bool WriteEventFile(const std::string& _path, const std::vector<EventRecord>& _events) {
+bool WriteEventFile(const std::string& _path, const EventRecords& _events) {
   std::FILE* file = misc::sys::FileOpenA(_path.c_str(), "wb");
   if (!file) return false;
   const u32 header[2] = {kEventRecordSize, static_cast<u32>(_events.size())};

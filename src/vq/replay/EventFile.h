@@ -2,7 +2,10 @@
 // time order, little-endian. The records are read and written in place as EventRecord.
 #pragma once
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vq/misc/Geometry.h"
@@ -48,6 +51,29 @@ struct EventRecord {
 static_assert(sizeof(EventRecord) == 16, "event records are read in place");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "event files are little-endian, read in place");
 
+// Records that a resize leaves as they are: a file's bytes fill them at once, so they are not
+// cleared first.
+template <class T>
+struct CUninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = CUninitialisedAllocator<U>;
+  };
+  CUninitialisedAllocator() = default;
+  template <class U>
+  CUninitialisedAllocator(const CUninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* _at) noexcept {
+    ::new (static_cast<void*>(_at)) U;
+  }
+  template <class U, class... A>
+  void construct(U* _at, A&&... _args) {
+    ::new (static_cast<void*>(_at)) U(std::forward<A>(_args)...);
+  }
+};
+
+using EventRecords = std::vector<EventRecord, CUninitialisedAllocator<EventRecord>>;
+
 constexpr u32 kEventRecordSize = sizeof(EventRecord);
 constexpr std::size_t kEventFileHeaderSize = 8;
 
@@ -57,9 +83,9 @@ enum class EventFileError { None, CannotOpen, Damaged };
 // Reads a whole event file. A record size other than 16, or a count whose records the file
 // does not hold, is Damaged and leaves _events empty: nothing is allocated beyond what the
 // file holds and nothing is kept from a short read.
-EventFileError ReadEventFile(const std::string& _path, std::vector<EventRecord>& _events);
+EventFileError ReadEventFile(const std::string& _path, EventRecords& _events);
 // Writes the header and the records; false when the file cannot be created or written.
-bool WriteEventFile(const std::string& _path, const std::vector<EventRecord>& _events);
+bool WriteEventFile(const std::string& _path, const EventRecords& _events);
 
 // An event path as the engine's callers give it (UTF-16, `\` or `/`) in the form fopen takes;
 // a file that exists under another case of its name is found.

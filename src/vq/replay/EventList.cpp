@@ -182,8 +182,8 @@ bool ParseLine(const std::string& _line, s32 _previousTime, EventRecord& _event,
 
 }  // namespace
 
-bool ParseEventList(const std::string& _text, std::vector<EventRecord>& _events, std::string& _error) {
-  std::vector<EventRecord> parsed;
+bool ParseEventList(const std::string& _text, EventRecords& _events, std::string& _error) {
+  EventRecords parsed;
   std::istringstream lines(_text);
   std::string line;
   s32 previous = 0;

@@ -20,6 +20,6 @@ namespace vq::replay {
 
 // Appends the events of the list; on the first bad line returns false with a message that
 // names the line, and appends nothing.
-bool ParseEventList(const std::string& _text, std::vector<EventRecord>& _events, std::string& _error);
+bool ParseEventList(const std::string& _text, EventRecords& _events, std::string& _error);
 
 }  // namespace vq::replay

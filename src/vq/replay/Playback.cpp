@@ -44,7 +44,7 @@ void MoveSystemCursor(const misc::Vector<int>& _pos, const graphics::CRenderer& 
 bool CPlayback::LoadEvents(const char16_t* _path) {
   if (!_path) return false;
   const std::string path = EventFilePath(_path);
-  std::vector<EventRecord> events;
+  EventRecords events;
   switch (ReadEventFile(path, events)) {
     case EventFileError::CannotOpen:
       VQ_ASSERT_TEXT(false, "event_file");

@@ -54,7 +54,7 @@ class CPlayback {
                 core::CSystemIntegration* _adapter);
 
   bool m_IsPlaying = false;
-  std::vector<EventRecord> m_Events;
+  EventRecords m_Events;
   u32 m_Index = 0;
   float m_StartTime = 0.0f;
 };

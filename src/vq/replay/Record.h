@@ -43,7 +43,7 @@ class CRecord {
 
   void DrawMark(graphics::CRenderer& _renderer) const;
 
-  const std::vector<EventRecord>& GetEvents() const { return m_Events; }
+  const EventRecords& GetEvents() const { return m_Events; }
 
  private:
   s32 Elapsed() const;
@@ -52,7 +52,7 @@ class CRecord {
 
   bool m_IsRecording = false;
   int m_StartTime = 0;
-  std::vector<EventRecord> m_Events;
+  EventRecords m_Events;
 };
 
 using g_Record = Loki::SingletonHolder<CRecord>;

@@ -49,7 +49,7 @@ class EventFileTest : public ::testing::Test {
 };
 
 TEST(EventList, FieldsOfEveryKindLandWhereTheFileHasThem) {
-  const std::vector<EventRecord> events = ParseEvents(
+  const EventRecords events = ParseEvents(
       "# every kind\n"
       "0 down 10 -20 right shift\n"
       "\n"
@@ -106,7 +106,7 @@ TEST(EventList, BadLinesAreRefusedWithTheirNumberAndNothingIsAppended) {
       {"0", "line 1: missing kind"},
   };
   for (const auto& c : cases) {
-    std::vector<EventRecord> events(1);
+    EventRecords events(1);
     std::string error;
     EXPECT_FALSE(ParseEventList(c.list, events, error)) << c.list;
     EXPECT_EQ(error, c.error) << c.list;
@@ -115,7 +115,7 @@ TEST(EventList, BadLinesAreRefusedWithTheirNumberAndNothingIsAppended) {
 }
 
 TEST_F(EventFileTest, LoadsTheRecordsOfAWrittenFileInOrder) {
-  const std::vector<EventRecord> written = ParseEvents("0 move 1 2\n3 down 1 2 left ctrl\n3 char 97 1\n");
+  const EventRecords written = ParseEvents("0 move 1 2\n3 down 1 2 left ctrl\n3 char 97 1\n");
   ASSERT_TRUE(WriteEventFile(m_Dir.File("replay"), written));
   EXPECT_EQ(k47test::ReadFile(m_Dir.File("replay")).size(), 8u + 3 * 16);
   CPlayback& player = g_Playback::Instance();
@@ -198,7 +198,7 @@ TEST_F(EventFileTest, RecordedEventsSaveAndLoadBack) {
   recorder.Stop();
   recorder.CaptureChar(u'x', 0, 0);  // stopped: ignored
 
-  const std::vector<EventRecord> expected = ParseEvents(
+  const EventRecords expected = ParseEvents(
       "0 down 10 -20 right shift\n30 up 10 20 middle ctrl+alt\n30 move -32768 32767\n30 double 3 4 alt\n"
       "30 wheel 1 2 -1\n70 keydown 10005 77 ctrl\n70 keyup 65\n70 char 'ж' 4294967295 shift+ctrl+alt\n");
   ASSERT_EQ(recorder.GetEvents().size(), expected.size());

@@ -131,7 +131,7 @@ TEST_F(PlaybackTest, AFileWithoutRecordsStopsAtTheNextFrame) {
 // Kinds 8 to 15 and buttons other than left, right and middle are no input: they are
 // skipped (the development build reports the unknown kinds) and playback goes on.
 TEST_F(PlaybackTest, UnknownKindsAndButtonsAreSkipped) {
-  std::vector<EventRecord> events = k47test::ParseEvents("0 keydown 1\n0 down 5 5 left\n0 up 5 5 left\n0 keydown 2\n");
+  EventRecords events = k47test::ParseEvents("0 keydown 1\n0 down 5 5 left\n0 up 5 5 left\n0 keydown 2\n");
   events[1].Code = 3;
   events[2].Code = 0xFFFF;
   for (int kind = 8; kind <= 15; ++kind) {

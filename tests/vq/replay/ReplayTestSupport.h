@@ -11,8 +11,8 @@
 
 namespace k47test {
 
-inline std::vector<vq::replay::EventRecord> ParseEvents(const std::string& _list) {
-  std::vector<vq::replay::EventRecord> events;
+inline vq::replay::EventRecords ParseEvents(const std::string& _list) {
+  vq::replay::EventRecords events;
   std::string error;
   EXPECT_TRUE(vq::replay::ParseEventList(_list, events, error)) << error;
   return events;

@@ -57,7 +57,7 @@ void PushKey(SDL_Keycode _key, Uint16 _mods) {
 }
 
 void WriteReplay(const std::string& _folder, const std::string& _list) {
-  std::vector<vq::replay::EventRecord> events;
+  vq::replay::EventRecords events;
   std::string error;
   ASSERT_TRUE(vq::replay::ParseEventList(_list, events, error)) << error;
   ASSERT_TRUE(vq::replay::WriteEventFile(_folder + "/replay", events));
