@@ -68,6 +68,14 @@ void DeclareCursorTextures() {
 
 vq::graphics::CTexture* Texture(const char* _id) { return vq::core::CTextureManager::Instance()->GetItem(_id); }
 
+// Custom cursors on, through the adapter, showing a type.
+void ShowCustom(CCursor& _cursor, k47test::CRecordingAdapter& _adapter, int _type) {
+  _cursor.SetSystemIntegration(&_adapter);
+  _cursor.EnableCustomCursors(true);
+  _cursor.SetCursor(_type);
+  _cursor.Update();
+}
+
 // Corners of a w x h image centred on (x, y) on whole pixels.
 Corners Centred(float _x, float _y, int _w, int _h) {
   const float left = _x - float(_w / 2), top = _y - float(_h / 2);
@@ -78,8 +86,8 @@ class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DeclareCursorTextures();
-    m_Cursor.SetSystemIntegration(&m_Adapter);
     m_Adapter.ClientOrigin = {40, 30};
+    m_Cursor.SetSystemIntegration(&m_Adapter);
   }
   // The device textures belong to this test's device.
   void TearDown() override { vq::core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
@@ -91,11 +99,7 @@ class CursorTest : public ::testing::Test {
     m_Cursor.Draw(&m_Renderer.Renderer());
     return m_Renderer.Vertices();
   }
-  void ShowCustomCursors(int _type) {
-    m_Cursor.EnableCustomCursors(true);
-    m_Cursor.SetCursor(_type);
-    m_Cursor.Update();
-  }
+  void ShowCustomCursors(int _type) { ShowCustom(m_Cursor, m_Adapter, _type); }
   const vq::graphics::CDeviceTexture* DrawnTexture() {
     return m_Renderer.Draws().empty() ? nullptr : m_Renderer.Draws().back().Texture;
   }
@@ -230,10 +234,7 @@ TEST(CursorPlacement, NoImageOverTheBarsOfAWindowAndGuiCoordinatesInside) {
     k47test::CRecordingRenderer renderer(c.width, c.height);
     k47test::CRecordingAdapter adapter;
     CCursor cursor;
-    cursor.SetSystemIntegration(&adapter);
-    cursor.EnableCustomCursors(true);
-    cursor.SetCursor(CCursor::CursorHourglass);
-    cursor.Update();
+    ShowCustom(cursor, adapter, CCursor::CursorHourglass);
     adapter.PointAt(c.x, c.y);
     cursor.Draw(&renderer.Renderer());
     const std::vector<vq::graphics::ScreenVertex> drawn = renderer.Vertices();
@@ -308,18 +309,11 @@ TEST_F(CursorImageTest, TheDrawnArrowMatchesTheExpectedImage) {
     renderer.RenderFilledPoly4(vq::misc::Poly4FromRect(vq::misc::Rect<float>(0, 0, 32, 24)), 0xFF3050A0u);
     k47test::CRecordingAdapter adapter;
     CCursor cursor;
-    cursor.SetSystemIntegration(&adapter);
-    cursor.EnableCustomCursors(true);
-    cursor.SetCursor(CCursor::CursorPointer);
-    cursor.Update();
+    ShowCustom(cursor, adapter, CCursor::CursorPointer);
     adapter.PointAt(30, 20);  // logical (15, 10)
     cursor.Draw(&renderer);
-    k47test::Image image;
-    vq::u32* pixels = nullptr;
-    ASSERT_TRUE(renderer.CaptureBackBuffer(pixels, image.Width, image.Height, vq::misc::Rect<int>()));
-    image.Pixels.assign(pixels, pixels + image.Width * image.Height);
-    delete[] pixels;
-    const std::string difference = k47test::CompareWithExpected(image, k47test::DataPath("gui/cursor_arrow.png"), 2);
+    const std::string difference =
+        k47test::CompareWithExpected(k47test::CaptureFrame(renderer), k47test::DataPath("gui/cursor_arrow.png"), 2);
     EXPECT_TRUE(difference.empty()) << difference;
   }
   vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
