@@ -5,7 +5,6 @@
 
 #include "PngImage.h"
 #include "vq/graphics/D3D9.h"
-#include "vq/graphics/PngImage.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/Rect.h"
 #include "vq/graphics/gl/GlDeviceFactory.h"
@@ -21,16 +20,6 @@ inline vq::graphics::RendererLinks FixedWindowLinks(void* _window, vq::u32 _widt
     return true;
   };
   return links;
-}
-
-// The whole back buffer of the frame the renderer has drawn.
-inline Image CaptureFrame(vq::graphics::CRenderer& _renderer) {
-  Image image;
-  vq::u32* pixels = nullptr;
-  EXPECT_TRUE(_renderer.CaptureBackBuffer(pixels, image.Width, image.Height, vq::misc::Rect<int>()));
-  if (pixels) image.Pixels.assign(pixels, pixels + image.Width * image.Height);
-  delete[] pixels;
-  return image;
 }
 
 template <vq::u32 Width, vq::u32 Height>

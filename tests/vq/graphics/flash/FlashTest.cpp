@@ -10,6 +10,7 @@
 #include "support/FakeFlashControl.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/core/AudioManager.h"
 #include "vq/diag/Message.h"
 #include "vq/graphics/Flash.h"
@@ -18,7 +19,6 @@
 #include "vq/graphics/Texture.h"
 #include "vq/sound/OggFixture.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
-#include "vq/sound/WorkingFolder.h"
 
 namespace {
 

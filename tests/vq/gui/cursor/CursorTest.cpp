@@ -313,7 +313,7 @@ TEST_F(CursorImageTest, TheDrawnArrowMatchesTheExpectedImage) {
     adapter.PointAt(30, 20);  // logical (15, 10)
     cursor.Draw(&renderer);
     const std::string difference =
-        k47test::CompareWithExpected(k47test::CaptureFrame(renderer), k47test::DataPath("gui/cursor_arrow.png"), 2);
+        k47test::CompareWithExpected(Capture(renderer), k47test::DataPath("gui/cursor_arrow.png"), 2);
     EXPECT_TRUE(difference.empty()) << difference;
   }
   vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
