@@ -393,7 +393,7 @@ void CApplication::DoRender() {
   Render(*m_Renderer);
   replay::g_Playback::Instance().DrawMark(*m_Renderer);
   replay::g_Record::Instance().DrawMark(*m_Renderer);
-  if (IsActive()) gui::CCursor::Instance()->Draw(m_Renderer);
+  gui::CCursor::Instance()->Draw(m_Renderer);
   DrawLetterboxBars();
   m_Renderer->EndScene();
 }

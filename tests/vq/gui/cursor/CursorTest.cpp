@@ -169,7 +169,9 @@ TEST_F(CursorTest, TypesWithoutAnImageDrawNothingAndUnknownTypesChangeNothing) {
     EXPECT_EQ(m_Cursor.GetCursor(), c.type);
     const bool drawn = !DrawAt(50, 50).empty();
     EXPECT_EQ(drawn, c.shows != nullptr) << c.type;
-    if (c.shows && drawn) EXPECT_EQ(DrawnTexture(), Texture(c.shows)->GetSurface()->GetDeviceTexture()) << c.type;
+    if (c.shows && drawn) {
+      EXPECT_EQ(DrawnTexture(), Texture(c.shows)->GetSurface()->GetDeviceTexture()) << c.type;
+    }
   }
 }
 
