@@ -10,6 +10,7 @@
 #include "support/RecordingAdapter.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/TextureManager.h"
+#include "vq/core/WindowMessages.h"
 #include "vq/graphics/RecordingDevice.h"
 #include "vq/graphics/Texture.h"
 #include "vq/gui/Cursor.h"
@@ -63,6 +64,15 @@ TEST_F(FrameCursorTest, EachFrameUpdatesTheCursorWhileThePointerIsOverTheWindow)
     m_App.Update();
     EXPECT_EQ(m_Adapter.Calls == std::vector<std::string>{"type 1 apply"}, c.updated) << c.x << "," << c.y;
   }
+}
+
+// The window asks for its cursor before each move over it: the type is applied at once.
+TEST_F(FrameCursorTest, TheWindowsCursorRequestAppliesTheType) {
+  m_Cursor.SetCursor(CCursor::CursorText);
+  m_Adapter.Calls.clear();
+  m_Adapter.GetCurrentEvent() = vq::core::EventRecord{m_Adapter.Window, vq::core::win::WM_SETCURSOR, 0, 1, 0, true};
+  m_App.OnSystemEvent();
+  EXPECT_EQ(m_Adapter.Calls, (std::vector<std::string>{"type 2 apply"}));
 }
 
 TEST_F(FrameCursorTest, TheRenderDrawsTheMarksThenTheCursorAndNothingWhileInactive) {
