@@ -8,11 +8,10 @@
 #include "support/RecordingAdapter.h"
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
-#include "vq/core/TextureDeclarationsLoader.h"
+#include "support/TestTextures.h"
 #include "vq/core/TextureManager.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/graphics/HiddenWindow.h"
-#include "vq/graphics/ImageFixtures.h"
 #include "vq/graphics/PngImage.h"
 #include "vq/graphics/Texture.h"
 #include "vq/gui/Cursor.h"
@@ -24,47 +23,13 @@ namespace {
 using vq::gui::CCursor;
 using Corners = std::set<std::pair<float, float>>;
 
-// A 9 x 9 arrow: opaque white with a black edge, transparent elsewhere.
-std::string ArrowPng() {
-  k47test::PngLayout layout;
-  layout.width = 9;
-  layout.height = 9;
-  for (int y = 0; y < 9; ++y)
-    for (int x = 0; x < 9; ++x) {
-      const bool inside = x <= y;
-      const bool edge = inside && (x == 0 || x == y || y == 8);
-      const unsigned char v = edge ? 0 : 255;
-      layout.rows.insert(layout.rows.end(), {v, v, v, static_cast<unsigned char>(inside ? 255 : 0)});
-    }
-  return k47test::EncodePng(layout);
-}
-
-// The process's one texture table: every cursor type but the text beam, and a texture for
-// custom cursors.
-void DeclareCursorTextures() {
-  static k47test::TempDir* s_Dir = nullptr;
-  if (s_Dir) return;
-  s_Dir = new k47test::TempDir();
-  const struct {
-    const char* id;
-    std::string png;
-  } textures[] = {{"gui_cursors_pointer", ArrowPng()},
-                  {"gui_cursors_hand", k47test::SolidPng(10, 10, 0, 255, 0)},
-                  {"gui_cursors_hourglass", k47test::SolidPng(4, 4, 0, 0, 255)},
-                  {"custom_arrow", k47test::SolidPng(6, 8, 255, 0, 0)}};
-  std::string surfaces, images;
-  for (const auto& t : textures) {
-    const std::string path = s_Dir->File(std::string(t.id) + ".png");
-    k47test::WriteFile(path, t.png);
-    surfaces += "<surface path='" + path + "'/>";
-    images += "<image id='" + std::string(t.id) + "' path='" + path + "'/>";
-  }
-  k47test::WriteFile(s_Dir->File("resources.xml"), "<?xml version='1.0'?><resources><surfaces>" + surfaces +
-                                                       "</surfaces><group id='cursors'>" + images + "</group></resources>");
-  vq::core::CTextureDeclarationsLoader& loader = *vq::core::CTextureDeclarationsLoader::Instance();
-  ASSERT_TRUE(loader.LoadXml(s_Dir->File("resources.xml").c_str()));
-  vq::core::CTextureManager::Instance()->CreateTextureInfo(&loader);
-}
+// Every cursor type but the text beam, and a texture for custom cursors. The pointer is a
+// picture of three bands (white, clear, black) so an image shows what is drawn over what.
+const k47test::CTextureDeclaration g_Pointer(
+    k47test::BandsTexture("gui_cursors_pointer", 3, 9, {0xFFFFFFFFu, 0x00000000u, 0xFF000000u}));
+const k47test::CTextureDeclaration g_Hand(k47test::SolidTexture("gui_cursors_hand", 10, 10, 0xFF00FF00u));
+const k47test::CTextureDeclaration g_Hourglass(k47test::SolidTexture("gui_cursors_hourglass", 4, 4, 0xFF0000FFu));
+const k47test::CTextureDeclaration g_Custom(k47test::SolidTexture("custom_arrow", 6, 8, 0xFFFF0000u));
 
 vq::graphics::CTexture* Texture(const char* _id) { return vq::core::CTextureManager::Instance()->GetItem(_id); }
 
@@ -85,12 +50,10 @@ Corners Centred(float _x, float _y, int _w, int _h) {
 class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeclareCursorTextures();
+    ASSERT_TRUE(m_Textures.Ready());
     m_Adapter.ClientOrigin = {40, 30};
     m_Cursor.SetSystemIntegration(&m_Adapter);
   }
-  // The device textures belong to this test's device.
-  void TearDown() override { vq::core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
 
   // Draws the cursor with the pointer at a client position; returns the vertices drawn.
   std::vector<vq::graphics::ScreenVertex> DrawAt(int _x, int _y) {
@@ -105,6 +68,7 @@ class CursorTest : public ::testing::Test {
   }
 
   k47test::CRecordingRenderer m_Renderer;
+  k47test::CTestTexturesUse m_Textures;
   k47test::CRecordingAdapter m_Adapter;
   CCursor m_Cursor;
 };
@@ -217,7 +181,6 @@ TEST_F(CursorTest, ACustomCursorShowsItsOwnCopyFromTheNextUpdate) {
 // The drawn cursor in GUI coordinates: letterbox bars of a window show none, the edges of the
 // logical screen count as on it, and the window's scale is taken out.
 TEST(CursorPlacement, NoImageOverTheBarsOfAWindowAndGuiCoordinatesInside) {
-  DeclareCursorTextures();
   const struct {
     vq::u32 width, height;
     int x, y;
@@ -234,6 +197,7 @@ TEST(CursorPlacement, NoImageOverTheBarsOfAWindowAndGuiCoordinatesInside) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.x) + "," +
                  std::to_string(c.y));
     k47test::CRecordingRenderer renderer(c.width, c.height);
+    k47test::CTestTexturesUse textures;
     k47test::CRecordingAdapter adapter;
     CCursor cursor;
     ShowCustom(cursor, adapter, CCursor::CursorHourglass);
@@ -253,7 +217,6 @@ TEST(CursorPlacement, NoImageOverTheBarsOfAWindowAndGuiCoordinatesInside) {
       EXPECT_NEAR((left + 0.5f - active.X) / scale.x + 2, c.guiX, 0.01f);
       EXPECT_NEAR((top + 0.5f - active.Y) / scale.y + 2, c.guiY, 0.01f);
     }
-    vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
   }
 }
 
@@ -296,29 +259,26 @@ TEST(CursorThroughWidgets, ATypeChosenDuringAMoveShowsAtOnceAndStaysForTheFrame)
   cursor.SetSystemIntegration(nullptr);
 }
 
-// The drawn cursor through Mesa: the arrow's transparent half shows the frame under it.
+// The drawn cursor through Mesa: the clear band of the pointer shows the frame under it.
 class CursorImageTest : public k47test::HiddenWindowSuite<64, 48> {};
 
-TEST_F(CursorImageTest, TheDrawnArrowMatchesTheExpectedImage) {
+TEST_F(CursorImageTest, TheDrawnPointerMatchesTheExpectedImage) {
   ASSERT_NE(s_Window, nullptr) << "no OpenGL 3.3 context (SDL_VIDEODRIVER=offscreen?)";
-  DeclareCursorTextures();
-  {
-    vq::graphics::CRenderer renderer;
-    renderer.SetLinks(WindowLinks());
-    renderer.SetSourceResolution(32, 24);  // shown at twice its size
-    ASSERT_TRUE(renderer.InitWindow(false, true, 64, 48));
-    ASSERT_TRUE(renderer.BeginScene());
-    renderer.RenderFilledPoly4(vq::misc::Poly4FromRect(vq::misc::Rect<float>(0, 0, 32, 24)), 0xFF3050A0u);
-    k47test::CRecordingAdapter adapter;
-    CCursor cursor;
-    ShowCustom(cursor, adapter, CCursor::CursorPointer);
-    adapter.PointAt(30, 20);  // logical (15, 10)
-    cursor.Draw(&renderer);
-    const std::string difference =
-        k47test::CompareWithExpected(Capture(renderer), k47test::DataPath("gui/cursor_arrow.png"), 2);
-    EXPECT_TRUE(difference.empty()) << difference;
-  }
-  vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
+  vq::graphics::CRenderer renderer;
+  renderer.SetLinks(WindowLinks());
+  renderer.SetSourceResolution(32, 24);  // shown at twice its size
+  ASSERT_TRUE(renderer.InitWindow(false, true, 64, 48));
+  ASSERT_TRUE(renderer.BeginScene());
+  k47test::CTestTexturesUse textures;
+  renderer.RenderFilledPoly4(vq::misc::Poly4FromRect(vq::misc::Rect<float>(0, 0, 32, 24)), 0xFF3050A0u);
+  k47test::CRecordingAdapter adapter;
+  CCursor cursor;
+  ShowCustom(cursor, adapter, CCursor::CursorPointer);
+  adapter.PointAt(30, 20);  // logical (15, 10)
+  cursor.Draw(&renderer);
+  const std::string difference =
+      k47test::CompareWithExpected(Capture(renderer), k47test::DataPath("gui/cursor_pointer.png"), 2);
+  EXPECT_TRUE(difference.empty()) << difference;
 }
 
 }  // namespace
