@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const LOOP_COUNT = "1000000";
+const int LOOP_COUNT = 200000;
 
 class CItem {
  public:
@@ -167,44 +168,43 @@ Fixture& Shared() {
   return fixture;
 }
 
-void RunLoop(benchmark::State& _state, const std::string& _body) {
-  Fixture& fixture = Shared();
-  const std::string chunk = std::string("for i = 1, ") + LOOP_COUNT + " do " + _body + " end";
-  for (auto _ : _state) {
-    if (!fixture.lua->Run(chunk)) _state.SkipWithError("the loop failed");
-  }
-  _state.counters["ns_per_call"] =
-      benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+std::string Loop(const char* _body) {
+  return "for i = 1, " + std::to_string(LOOP_COUNT) + " do " + _body + " end";
 }
 
-void BM_FreeFunction_Raw(benchmark::State& _state) { RunLoop(_state, "local y = r.Twice(1.5)"); }
-void BM_FreeFunction_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.Twice(1.5)"); }
-void BM_Method_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw:Get()"); }
-void BM_Method_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Get()"); }
-void BM_TwoArguments_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw:Add(i, 2)"); }
-void BM_TwoArguments_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Add(i, 2)"); }
-void BM_FreshObject_Raw(benchmark::State& _state) { RunLoop(_state, "local y = r.Make():Get()"); }
-void BM_FreshObject_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.Make().Get()"); }
-void BM_Property_Raw(benchmark::State& _state) { RunLoop(_state, "local y = rawFields.value"); }
-void BM_Property_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.value"); }
-void BM_Constructor_Raw(benchmark::State& _state) { RunLoop(_state, "local y = r.New(2)"); }
-void BM_Constructor_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.CItem(2)"); }
-void BM_ReturnByValue_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw:Copy()"); }
-void BM_ReturnByValue_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Copy()"); }
-BENCHMARK(BM_FreeFunction_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FreeFunction_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Method_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Method_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TwoArguments_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TwoArguments_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FreshObject_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FreshObject_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Property_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Property_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Constructor_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Constructor_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReturnByValue_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReturnByValue_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Runs the raw and the bound loop in turn in every iteration, so both see the same machine
+// load, and reports each one's processor time per call and the ratio bound / raw.
+void RunPair(benchmark::State& _state, const char* _raw, const char* _bound) {
+  Fixture& fixture = Shared();
+  const std::string chunks[] = {Loop(_raw), Loop(_bound)};
+  double seconds[2] = {0, 0};
+  for (auto _ : _state) {
+    for (int at = 0; at < 2; ++at) {
+      const std::clock_t start = std::clock();
+      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError("the loop failed");
+      seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+  }
+  const double calls = double(_state.iterations()) * LOOP_COUNT;
+  _state.counters["raw_ns"] = seconds[0] / calls * 1e9;
+  _state.counters["bound_ns"] = seconds[1] / calls * 1e9;
+  _state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+}
+
+void BM_FreeFunction(benchmark::State& _state) { RunPair(_state, "local y = r.Twice(1.5)", "local y = b.Twice(1.5)"); }
+void BM_Method(benchmark::State& _state) { RunPair(_state, "local y = raw:Get()", "local y = bound.Get()"); }
+void BM_TwoArguments(benchmark::State& _state) { RunPair(_state, "local y = raw:Add(i, 2)", "local y = bound.Add(i, 2)"); }
+void BM_FreshObject(benchmark::State& _state) { RunPair(_state, "local y = r.Make():Get()", "local y = b.Make().Get()"); }
+void BM_Property(benchmark::State& _state) { RunPair(_state, "local y = rawFields.value", "local y = bound.value"); }
+void BM_Constructor(benchmark::State& _state) { RunPair(_state, "local y = r.New(2)", "local y = b.CItem(2)"); }
+void BM_ReturnByValue(benchmark::State& _state) { RunPair(_state, "local y = raw:Copy()", "local y = bound.Copy()"); }
+BENCHMARK(BM_FreeFunction)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Method)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TwoArguments)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FreshObject)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Property)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Constructor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReturnByValue)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Arena growth across calls: after a full collection the bytes in use return to where they were.
 void BM_ArenaGrowthPerCall(benchmark::State& _state) {
