@@ -33,14 +33,14 @@ class MembersOperatorsTest : public LuaTest {
                             .Constructor<const Vec&>()
                             .Member("x", &Vec::x)
                             .Member("y", &Vec::y)
-                            .NativeOperator<vexbind::i::OpAdd>()
-                            .NativeOperator<vexbind::i::OpMul, float>()
-                            .NativeOperator<vexbind::i::OpMul, float, false>()
-                            .NativeOperator<vexbind::i::OpUnm>()
-                            .NativeOperator<vexbind::i::OpEq>()
-                            .NativeOperator<vexbind::i::OpLt>()
-                            .Operator(vexbind::i::OpToString, &VecText)
-                            .Operator(vexbind::i::OpCall, &Scale)
+                            .NativeOperator<vexbind::OpAdd>()
+                            .NativeOperator<vexbind::OpMul, float>()
+                            .NativeOperator<vexbind::OpMul, float, false>()
+                            .NativeOperator<vexbind::OpUnm>()
+                            .NativeOperator<vexbind::OpEq>()
+                            .NativeOperator<vexbind::OpLt>()
+                            .Operator(vexbind::OpToString, &VecText)
+                            .Operator(vexbind::OpCall, &Scale)
                             .Constant("Dimensions", 2))
               .AddClass(vexbind::Class<CHolder>("CHolder")
                             .Constructor<>()
@@ -219,9 +219,9 @@ TEST_F(MembersOperatorsTest, ConcatenationWorksInBothOrders) {
   Bind([](vexbind::CHost& _host) {
     _host.Bind(vexbind::Namespace("s").AddClass(vexbind::Class<std::string>("string")
                                                     .Constructor<const char*>()
-                                                    .NativeOperator<vexbind::i::OpConcat, const char*>()
-                                                    .NativeOperator<vexbind::i::OpConcat, const char*, false>()
-                                                    .Operator(vexbind::i::OpToString, &std::string::c_str)));
+                                                    .NativeOperator<vexbind::OpConcat, const char*>()
+                                                    .NativeOperator<vexbind::OpConcat, const char*, false>()
+                                                    .Operator(vexbind::OpToString, &std::string::c_str)));
   });
   EXPECT_EQ(Eval("tostring(s.string('b') .. 'c')"), "bc");
   EXPECT_EQ(Eval("tostring('a' .. s.string('b'))"), "ab");

@@ -56,7 +56,7 @@ CHost::~CHost() {
   }
   if (g_CurrentBindingHost == this) g_CurrentBindingHost = nullptr;
   FreeTemporaries(0);
-  for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) (*it)();
+  for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) it->second(it->first);
   vq::misc::CChunkBuffer::FreeAll(m_DeclarationMemory);
   ++g_BindingSerial;
 }
@@ -241,13 +241,15 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
 
 void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const char* _name) {
   Publish(_table, _name, [this, _function](int _t, const char* _short) {
-    std::vector<i::GenericFunction*>& overloads = m_Functions[_function->GetFullName().c_str()];
-    overloads.push_back(_function);
-    // Besides the name, the closure remembers this host's overload list (map nodes do not
-    // move), so a call needs no look-up by name while this host is the active one.
-    lua_pushstring(m_State, _function->GetFullName().c_str());
+    const char* fullName = _function->GetFullName().c_str();
+    auto found = m_Functions.find(fullName);
+    if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{fullName, {}}).first;
+    found->second.overloads.push_back(_function);
+    // Besides the name, the closure remembers this host's overload set, so a call needs no
+    // look-up by name while this host is the active one.
+    lua_pushstring(m_State, fullName);
     lua_pushlightuserdata(m_State, this);
-    lua_pushlightuserdata(m_State, &overloads);
+    lua_pushlightuserdata(m_State, &found->second);
     lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
     lua_setfield(m_State, _t, _short);
   });
@@ -274,8 +276,8 @@ i::GenericClass* CHost::FindGenericClassByName(const char* _name) const {
   return found == m_ClassesByName.end() ? nullptr : found->second;
 }
 
-const std::vector<i::GenericFunction*>* CHost::FindFunctions(const char* _fullName) const {
-  auto found = m_Functions.find(_fullName);
+const CHost::FunctionSet* CHost::FindFunctionSet(const char* _fullName) const {
+  auto found = m_Functions.find(_fullName ? _fullName : "");
   return found == m_Functions.end() ? nullptr : &found->second;
 }
 
@@ -286,15 +288,13 @@ bool CHost::IsLuaObjectExists(const char* _path) {
   return exists;
 }
 
-void CHost::AddTemporaryObject(void* _object, Deleter _deleter) {
-  m_Temporaries.emplace_back([_object, _deleter] { _deleter(_object); });
-}
+void CHost::AddTemporaryObject(void* _object, Deleter _deleter) { m_Temporaries.push_back({_object, _deleter}); }
 
 void CHost::FreeTemporaries(std::size_t _keep) {
   while (m_Temporaries.size() > _keep) {
-    std::function<void()> release = std::move(m_Temporaries.back());
+    const TemporaryObjectRecord record = m_Temporaries.back();
     m_Temporaries.pop_back();
-    release();
+    record.deleter(record.object);
   }
 }
 
@@ -337,21 +337,41 @@ bool PushGlobalByPath(lua_State* _state, const char* _path) {
 }
 
 namespace {
-int PushPathOfArgument(lua_State* _state) {
-  const char* path = lua_tostring(_state, 1);
-  return path && PushGlobalByPath(_state, path) ? 1 : 0;
-}
+// The registry key under which a protected look-up hands its value out of the protected call.
+char g_FoundValueKey;
 }  // namespace
 
 bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
   if (!_path) return false;
   const int top = lua_gettop(_state);
-  lua_pushcfunction(_state, &PushPathOfArgument);
-  lua_pushstring(_state, _path);
-  if (lua_pcall(_state, 1, 1, 0) != 0 || lua_isnil(_state, -1)) {
-    lua_settop(_state, top);
-    return false;
+  bool found = false;
+  // Everything that may allocate (and so run the collector) happens inside; reading the
+  // registry entry back and clearing it allocates nothing.
+  auto lookUp = [&](lua_State* _inner) {
+    if (!PushGlobalByPath(_inner, _path)) return;
+    lua_pushlightuserdata(_inner, &g_FoundValueKey);
+    lua_insert(_inner, -2);
+    lua_rawset(_inner, LUA_REGISTRYINDEX);
+    found = true;
+  };
+  if (RunProtected(_state, lookUp) != 0) {
+    // A metamethod on the way, or a finaliser that the look-up's allocation ran, raised:
+    // reported like any script error. What was found before a finaliser raised still counts.
+    const int type = lua_type(_state, -1);
+    CHost* host = CHost::GetCurrent(_state);
+    if (host && (type == LUA_TSTRING || type == LUA_TNUMBER)) {
+      const std::string message = lua_tostring(_state, -1);
+      lua_settop(_state, top);
+      host->Error("%s", message.c_str());
+    }
   }
+  lua_settop(_state, top);
+  if (!found) return false;
+  lua_pushlightuserdata(_state, &g_FoundValueKey);
+  lua_rawget(_state, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(_state, &g_FoundValueKey);
+  lua_pushnil(_state);
+  lua_rawset(_state, LUA_REGISTRYINDEX);
   return true;
 }
 
