@@ -195,6 +195,10 @@ void BM_FreeFunction(benchmark::State& _state) { RunPair(_state, "local y = r.Tw
 void BM_Method(benchmark::State& _state) { RunPair(_state, "local y = raw:Get()", "local y = bound.Get()"); }
 void BM_TwoArguments(benchmark::State& _state) { RunPair(_state, "local y = raw:Add(i, 2)", "local y = bound.Add(i, 2)"); }
 void BM_FreshObject(benchmark::State& _state) { RunPair(_state, "local y = r.Make():Get()", "local y = b.Make().Get()"); }
+void BM_FreshObjectUsedThrice(benchmark::State& _state) {
+  RunPair(_state, "local o = r.Make(); local y = o:Get() + o:Get() + o:Get()",
+          "local o = b.Make(); local y = o.Get() + o.Get() + o.Get()");
+}
 void BM_Property(benchmark::State& _state) { RunPair(_state, "local y = rawFields.value", "local y = bound.value"); }
 void BM_Constructor(benchmark::State& _state) { RunPair(_state, "local y = r.New(2)", "local y = b.CItem(2)"); }
 void BM_ReturnByValue(benchmark::State& _state) { RunPair(_state, "local y = raw:Copy()", "local y = bound.Copy()"); }
@@ -202,6 +206,7 @@ BENCHMARK(BM_FreeFunction)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Method)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TwoArguments)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FreshObject)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FreshObjectUsedThrice)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Property)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Constructor)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReturnByValue)->Unit(benchmark::kMillisecond)->Iterations(20);

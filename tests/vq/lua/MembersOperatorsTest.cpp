@@ -2,6 +2,8 @@
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 
+#include <utility>
+
 namespace k47test {
 namespace {
 
@@ -13,6 +15,7 @@ struct CHolder {
 int GetTwiceCount(const CHolder& _holder) { return _holder.count * 2; }
 void SetTwiceCount(CHolder& _holder, int _value) { _holder.count = _value / 2; }
 Vec Scale(const Vec& _v, float _factor) { return _v * _factor; }
+float VecX(const Vec& _v) { return _v.x; }
 const char* VecText(const Vec&) { return "vec"; }
 int BaseOf(const CBase& _base) { return _base.base; }
 enum Mode { ModeA = 1, ModeB = 2 };
@@ -41,6 +44,7 @@ class MembersOperatorsTest : public LuaTest {
                             .NativeOperator<vexbind::OpLt>()
                             .Operator(vexbind::OpToString, &VecText)
                             .Operator(vexbind::OpCall, &Scale)
+                            .Method("X", &VecX)
                             .Constant("Dimensions", 2))
               .AddClass(vexbind::Class<CHolder>("CHolder")
                             .Constructor<>()
@@ -179,6 +183,31 @@ TEST_F(MembersOperatorsTest, OperatorsChooseTheirOperand) {
   EXPECT_TRUE(Errors().empty()) << LastError();
   Host().Run("local v = g.Vec() - g.Vec()");
   EXPECT_NE(LastError().find("attempt to perform arithmetic"), std::string::npos) << LastError();
+}
+
+TEST_F(MembersOperatorsTest, ObjectUsedOftenBehavesAsAFreshOne) {
+  // Looked up often, an object keeps its method closures (a metatable of its own); it must
+  // still compare, combine and answer like any other object of its class.
+  Run("v = g.Vec(1, 2); for i = 1, 6 do sum = (sum or 0) + v.X() end; v.x = 3");
+  const std::pair<const char*, const char*> cases[] = {
+      {"sum", "6"},
+      {"v.X()", "3"},
+      {"v.y", "2"},
+      {"v.Dimensions", "2"},
+      {"v == g.Vec(3, 2)", "true"},
+      {"g.Vec(3, 2) == v", "true"},
+      {"(v + g.Vec(1, 1)).x", "4"},
+      {"(-v).y", "-2"},
+      {"tostring(v)", "vec"},
+      {"__get_typeex(v)", "g.Vec owned"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.first), c.second) << c.first;
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Host().Run("local n = v.nothing");
+  EXPECT_EQ(LastError(), "MetaOperatorIndex: error - unknown symbol nothing.\n");
+  Host().Run("__const(v).x = 1");
+  EXPECT_EQ(LastError(), "MetaOperatorNewIndex: can't assign a value to a member 'x' of a const object.\n");
+  Run("__const(v, false); v = nil");
 }
 
 TEST_F(MembersOperatorsTest, BaseClassesGiveMethodsMembersConstantsAndConversions) {

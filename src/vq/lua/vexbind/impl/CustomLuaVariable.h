@@ -17,7 +17,7 @@ const u32 NO_MATCH = 1000000;
 class CustomLuaVariable {
  public:
   CustomLuaVariable(bool _owned, bool _const, GenericClass* _class, void* _object)
-      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_MethodLookups(0) {}
+      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0), m_MethodLookups(0) {}
 
   void* GetObject() const { return m_Object; }
   GenericClass* GetClass() const { return m_Class; }
@@ -41,8 +41,13 @@ class CustomLuaVariable {
   // The userdata's environment is its object table (see PushObjectTable).
   bool HasTable() const { return m_Table != 0; }
   void SetHasTable() { m_Table = 1; }
-  // Counts method look-ups until the object gets a table that keeps their closures: an
-  // object used once (a fresh result) never pays for one.
+  // The object has a metatable of its own that keeps its method closures (see
+  // GenericClass.cpp, MakeClosureCache).
+  bool HasOwnMetatable() const { return m_OwnMetatable != 0; }
+  void SetHasOwnMetatable() { m_OwnMetatable = 1; }
+  // Counts method look-ups until the object gets its closure cache: making one costs about
+  // as much as a handful of closures, so an object used a few times (a fresh result) never
+  // pays for it.
   bool CountMethodLookup() {
     if (m_MethodLookups < LOOKUPS_BEFORE_TABLE) ++m_MethodLookups;
     return m_MethodLookups >= LOOKUPS_BEFORE_TABLE;
@@ -60,7 +65,7 @@ class CustomLuaVariable {
   bool IsValid() const { return m_Magic == MAGIC; }
 
  private:
-  static constexpr u8 LOOKUPS_BEFORE_TABLE = 2;
+  static constexpr u8 LOOKUPS_BEFORE_TABLE = 4;
 
   CustomLuaVariable* Origin() { return m_Origin ? m_Origin : this; }
   const CustomLuaVariable* Origin() const { return m_Origin ? m_Origin : this; }
@@ -74,7 +79,8 @@ class CustomLuaVariable {
   // Lua holds one count of a reference-counted object (released, never deleted, at collection).
   u8 m_HoldsReference = 0;
   u8 m_Table : 1;
-  u8 m_MethodLookups : 2;
+  u8 m_OwnMetatable : 1;
+  u8 m_MethodLookups : 3;
 };
 
 // The block of the value at _index when it is a script object of this layer, else null.
@@ -85,9 +91,9 @@ inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
   return block->IsValid() ? block : nullptr;
 }
 
-// The table that a script object keeps beside its block (its environment): method closures
-// and field routes already found for it, and the holder that a member view keeps alive.
-// Pushes it and returns true when the object has one; with _create, makes it first.
+// The table that a script object keeps beside its block (its environment): the holder that
+// a member view keeps alive. Pushes it and returns true when the object has one; with
+// _create, makes it first.
 bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, bool _create);
 
 }  // namespace vexbind::i

@@ -143,43 +143,47 @@ int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lu
 
 namespace vexbind {
 
-int LuaGlobalFunctionDispatcher(lua_State* _state) {
-  CHost* host = CHost::GetCurrent(_state);
-  if (!host) return 0;
-  // Upvalues: the full name, the host that bound the function and its overload set there.
-  // Another active host is asked for its own set of that name.
-  const CHost::FunctionSet* set =
-      lua_touserdata(_state, lua_upvalueindex(2)) == host
-          ? static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(3)))
-          : host->FindFunctionSet(lua_tostring(_state, lua_upvalueindex(1)));
-  if (!set) {
-    const char* name = lua_tostring(_state, lua_upvalueindex(1));
-    host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
+int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex) {
+  if (!_set) _set = _host->FindFunctionSet(lua_tostring(_state, _nameIndex));
+  if (!_set) {
+    const char* name = lua_tostring(_state, _nameIndex);
+    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
     return 0;
   }
-  const std::vector<i::GenericFunction*>* functions = &set->overloads;
+  const std::vector<i::GenericFunction*>* functions = &_set->overloads;
   // A single overload needs no choice: scored and matched, it is called at once.
   if (functions->size() == 1 && (*functions)[0]->MatchParams(_state) < i::NO_MATCH) {
-    return i::CallChosen(host, (*functions)[0], _state);
+    return i::CallChosen(_host, (*functions)[0], _state);
   }
-  const char* name = set->name.c_str();
+  const char* name = _set->name.c_str();
   i::GenericFunction* chosen = nullptr;
   std::string candidates;
   const char* reason = i::REASON_NONE;
   if (i::Choose(
           int(functions->size()), [&](int _at) { return (*functions)[_at]; },
           [&](i::GenericFunction* _function) { return _function->MatchParams(_state); },
-          [&](i::GenericFunction* _function) { return _function->GetSignature(host); },
+          [&](i::GenericFunction* _function) { return _function->GetSignature(_host); },
           i::FUNCTION_CANDIDATE_LIMIT, chosen, candidates, reason)) {
-    return i::CallChosen(host, chosen, _state);
+    return i::CallChosen(_host, chosen, _state);
   }
   if (functions->empty()) {
-    host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
+    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
     return 0;
   }
-  host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
-              candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
+  _host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
+               candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
   return 0;
+}
+
+// Upvalues: the full name, the host that bound the function and its overload set there.
+// Another active host is asked for its own set of that name.
+int LuaGlobalFunctionDispatcher(lua_State* _state) {
+  CHost* host = CHost::GetCurrent(_state);
+  if (!host) return 0;
+  const auto* set = lua_touserdata(_state, lua_upvalueindex(2)) == host
+                        ? static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(3)))
+                        : nullptr;
+  return DispatchFunctionSet(_state, host, set, lua_upvalueindex(1));
 }
 
 }  // namespace vexbind

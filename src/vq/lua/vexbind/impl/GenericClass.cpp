@@ -18,8 +18,10 @@ const char* const METATABLE_STORE = "__VEXBIND_LUAOPERATORCLOSURESSTORAGE";
 // through them stop at this depth instead of recursing without end.
 const int MAX_BASE_DEPTH = 32;
 
-// The key under which a class's metatable with finaliser keeps its twin without one.
+// The keys under which a class's metatable with finaliser keeps its twin without one and the
+// metatable of the closure caches of its objects.
 char g_PlainMetatableKey;
+char g_CacheMetatableKey;
 
 bool NameLess(const char* _a, const char* _b) {
   return std::strcmp(_a, _b) < 0;  // strcmp compares as unsigned char
@@ -143,13 +145,16 @@ void GenericClass::MakeMetatables(lua_State* _state) {
   if (lua_istable(_state, -1)) {
     lua_pushlightuserdata(_state, &g_PlainMetatableKey);
     lua_rawget(_state, -2);
-    if (lua_istable(_state, -1)) {
-      m_MetatableRefs[0] = luaL_ref(_state, LUA_REGISTRYINDEX);
-      m_MetatableRefs[1] = luaL_ref(_state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(_state, &g_CacheMetatableKey);
+    lua_rawget(_state, -3);
+    if (lua_istable(_state, -1) && lua_istable(_state, -2)) {
+      m_MetatableRefs[CACHE] = luaL_ref(_state, LUA_REGISTRYINDEX);
+      m_MetatableRefs[PLAIN] = luaL_ref(_state, LUA_REGISTRYINDEX);
+      m_MetatableRefs[FINALISED] = luaL_ref(_state, LUA_REGISTRYINDEX);
       lua_settop(_state, store - 1);
       return;
     }
-    lua_pop(_state, 1);
+    lua_pop(_state, 2);
   }
   lua_pop(_state, 1);
   lua_newtable(_state);
@@ -159,15 +164,25 @@ void GenericClass::MakeMetatables(lua_State* _state) {
   lua_pushcfunction(_state, m_Collect);
   lua_setfield(_state, collected, "__gc");
   // Both twins share every closure: Lua compares two objects with __eq, __lt and __le only
-  // when their metatables hold the same function.
-  const lua_CFunction lookups[] = {&Guarded<MetaOperatorIndex>, &Guarded<MetaOperatorNewIndex>};
-  const char* const lookupNames[] = {"__index", "__newindex"};
-  for (int at = 0; at < 2; ++at) {
-    lua_newtable(_state);  // the routes that lookups found, by name
-    lua_pushlightuserdata(_state, this);
-    lua_pushcclosure(_state, lookups[at], 2);
-    SetInBoth(_state, plain, collected, lookupNames[at]);
-  }
+  // when their metatables hold the same function. The closures of reads keep the routes
+  // that reads found, by name; those of writes the routes of writes.
+  lua_newtable(_state);
+  const int readRoutes = lua_gettop(_state);
+  lua_pushvalue(_state, readRoutes);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaOperatorIndex>, 2);
+  SetInBoth(_state, plain, collected, "__index");
+  lua_newtable(_state);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaOperatorNewIndex>, 2);
+  SetInBoth(_state, plain, collected, "__newindex");
+  lua_newtable(_state);
+  const int cache = lua_gettop(_state);
+  lua_pushstring(_state, "__index");
+  lua_pushvalue(_state, readRoutes);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaCacheIndex>, 2);
+  lua_rawset(_state, cache);
   for (std::size_t at = 0; at < m_Operators.size(); ++at) {
     if (at > 0 && m_Operators[at - 1].first == m_Operators[at].first) continue;
     lua_pushnumber(_state, m_Operators[at].first);
@@ -177,17 +192,41 @@ void GenericClass::MakeMetatables(lua_State* _state) {
   lua_pushlightuserdata(_state, &g_PlainMetatableKey);
   lua_pushvalue(_state, plain);
   lua_rawset(_state, collected);
+  lua_pushlightuserdata(_state, &g_CacheMetatableKey);
+  lua_pushvalue(_state, cache);
+  lua_rawset(_state, collected);
   lua_pushstring(_state, GetFullName().c_str());
   lua_pushvalue(_state, collected);
   lua_rawset(_state, store);
-  m_MetatableRefs[1] = luaL_ref(_state, LUA_REGISTRYINDEX);
-  m_MetatableRefs[0] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  m_MetatableRefs[CACHE] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  lua_pop(_state, 1);
+  m_MetatableRefs[FINALISED] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  m_MetatableRefs[PLAIN] = luaL_ref(_state, LUA_REGISTRYINDEX);
   lua_settop(_state, store - 1);
 }
 
+void GenericClass::PushMetatable(lua_State* _state, int _which) {
+  if (m_MetatableRefs[PLAIN] == LUA_NOREF) MakeMetatables(_state);
+  lua_rawgeti(_state, LUA_REGISTRYINDEX, m_MetatableRefs[_which]);
+}
+
 void GenericClass::SetMetatable(lua_State* _state, bool _finaliser) {
-  if (m_MetatableRefs[0] == LUA_NOREF) MakeMetatables(_state);
-  lua_rawgeti(_state, LUA_REGISTRYINDEX, m_MetatableRefs[_finaliser ? 1 : 0]);
+  CustomLuaVariable* block = ToBlock(_state, -1);
+  if (block && block->HasOwnMetatable()) {
+    // An object with a metatable of its own keeps it (and its closures); only the finaliser
+    // comes or goes.
+    lua_getmetatable(_state, -1);
+    lua_pushstring(_state, "__gc");
+    if (_finaliser) {
+      lua_pushcfunction(_state, m_Collect);
+    } else {
+      lua_pushnil(_state);
+    }
+    lua_rawset(_state, -3);
+    lua_pop(_state, 1);
+    return;
+  }
+  PushMetatable(_state, _finaliser ? FINALISED : PLAIN);
   if (!lua_setmetatable(_state, -2)) {
     if (CHost* host = CHost::GetCurrent(_state)) host->Error("can't set metatable!\n");
   }
@@ -204,7 +243,9 @@ CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object
   void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
   CustomLuaVariable* block = new (memory) CustomLuaVariable(_owned, _const, this, nullptr);
   block->TakeObject(_object);
-  SetMetatable(_state, block->NeedsFinaliser());
+  // A new object has no metatable of its own yet.
+  PushMetatable(_state, block->NeedsFinaliser() ? FINALISED : PLAIN);
+  lua_setmetatable(_state, -2);
   return block;
 }
 
@@ -305,11 +346,11 @@ const int KEY_INDEX = 2;
 
 // The route of the key at KEY_INDEX that an earlier lookup left in the routes table of the
 // metatable (upvalue 1, filled for the class of upvalue 2); else it is searched and kept.
+// Leaves one value on the stack.
 const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariable* _block, bool _assign) {
   lua_pushvalue(_state, KEY_INDEX);
   lua_rawget(_state, lua_upvalueindex(1));
   auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, -1));
-  lua_pop(_state, 1);
   if (route && route->owner == _block->GetClass()) return route;
   _host = CHost::GetCurrent(_state);
   if (!_host) return nullptr;
@@ -363,16 +404,65 @@ int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, c
     if (_route.constant->PushValue(_state) != 1) lua_pushnil(_state);
     return 1;
   }
-  const int top = lua_gettop(_state);
-  WithRouteObject(_state, _host, _block, _route,
-                  [&](CustomLuaVariable* _object) { return _route.member->PerformIndexOperator(_state, _object); });
+  const int pushed = WithRouteObject(_state, _host, _block, _route, [&](CustomLuaVariable* _object) {
+    return _route.member->PerformIndexOperator(_state, _object);
+  });
+  if (pushed == 1) return 1;
   // A member whose value could not be pushed still answers the read (with nil).
-  lua_settop(_state, top + 1);
+  if (pushed > 1) {
+    lua_pop(_state, pushed - 1);
+  } else {
+    lua_pushnil(_state);
+  }
   return 1;
 }
 
+// An object whose methods are looked up again gets a metatable of its own: a copy of its
+// class's whose __index is a table of the closures made for it, so later reads of those
+// names find them without a call. Reads that miss the table go to MetaCacheIndex. Pushes the
+// table.
+void MakeClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+  lua_createtable(_state, 1, 4);
+  const int cache = lua_gettop(_state);
+  lua_pushvalue(_state, OBJECT_INDEX);
+  lua_rawseti(_state, cache, 1);
+  _block->GetClass()->PushMetatable(_state, GenericClass::CACHE);
+  lua_setmetatable(_state, cache);
+  lua_getmetatable(_state, OBJECT_INDEX);
+  const int shared = lua_gettop(_state);
+  lua_createtable(_state, 0, 8);
+  const int own = lua_gettop(_state);
+  lua_pushnil(_state);
+  while (lua_next(_state, shared)) {
+    lua_pushvalue(_state, -2);
+    lua_insert(_state, -2);
+    lua_rawset(_state, own);
+  }
+  lua_pushstring(_state, "__index");
+  lua_pushvalue(_state, cache);
+  lua_rawset(_state, own);
+  lua_setmetatable(_state, OBJECT_INDEX);
+  lua_pop(_state, 1);
+  _block->SetHasOwnMetatable();
+}
+
+// Pushes the object's closure cache when it has one or gets one now; false when not.
+bool PushClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+  if (_block->HasOwnMetatable()) {
+    lua_getmetatable(_state, OBJECT_INDEX);
+    lua_pushstring(_state, "__index");
+    lua_rawget(_state, -2);
+    lua_remove(_state, -2);
+    return lua_istable(_state, -1) || (lua_pop(_state, 1), false);
+  }
+  if (!_block->CountMethodLookup()) return false;
+  MakeClosureCache(_state, _block);
+  return true;
+}
+
 // The closure of a method holds the script object and the route, and finds the object
-// again at each call: a holder may hold another object by then, or none.
+// again at each call: a holder may hold another object by then, or none. It is kept in the
+// object's closure cache when there is one.
 int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route) {
   if (!_route.path.empty() && _block->GetObject()) {
     GenericClass* emptyAt = nullptr;
@@ -385,15 +475,17 @@ int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block
       return 0;
     }
   }
+  lua_CFunction call = nullptr;
+  if (_route.count == 1) call = _route.target->GetMethods()[std::size_t(_route.first)].second->SingleDispatcher();
   lua_pushvalue(_state, OBJECT_INDEX);
   lua_pushlightuserdata(_state, const_cast<FieldRoute*>(&_route));
-  lua_pushcclosure(_state, &Guarded<LuaMethodCallProxieFunction>, 2);
-  if (_block->HasTable() || _block->CountMethodLookup()) {
-    PushObjectTable(_state, OBJECT_INDEX, _block, true);
+  lua_pushcclosure(_state, call ? call : &Guarded<LuaMethodCallProxieFunction>, 2);
+  const int closure = lua_gettop(_state);
+  if (PushClosureCache(_state, _block)) {
     lua_pushvalue(_state, KEY_INDEX);
-    lua_pushvalue(_state, -3);
+    lua_pushvalue(_state, closure);
     lua_rawset(_state, -3);
-    lua_pop(_state, 1);
+    lua_settop(_state, closure);
   }
   return 1;
 }
@@ -401,45 +493,36 @@ int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block
 }  // namespace
 
 // __index of script objects: upvalue 1 is the routes table of the metatable, upvalue 2 the
-// class it was made for. An object with a table finds what earlier reads found there.
+// class it was made for.
 int MetaOperatorIndex(lua_State* _state) {
   CustomLuaVariable* block = ToBlock(_state, OBJECT_INDEX);
   if (!block) return 0;
-  if (block->HasTable()) {
-    lua_getfenv(_state, OBJECT_INDEX);
-    lua_pushvalue(_state, KEY_INDEX);
-    lua_rawget(_state, -2);
-    const int type = lua_type(_state, -1);
-    if (type == LUA_TFUNCTION) return 1;
-    if (type == LUA_TLIGHTUSERDATA) {
-      const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, -1));
-      lua_settop(_state, KEY_INDEX);
-      return PushFieldValue(_state, nullptr, block, *route);
-    }
-    lua_settop(_state, KEY_INDEX);
-  }
   CHost* host = nullptr;
   const FieldRoute* route = LookUpRoute(_state, host, block, false);
   if (!route) return 0;
   if (route->kind == FieldRoute::Method) return PushMethodClosure(_state, host, block, *route);
-  if (block->HasTable()) {
-    lua_getfenv(_state, OBJECT_INDEX);
-    lua_pushvalue(_state, KEY_INDEX);
-    lua_pushlightuserdata(_state, const_cast<FieldRoute*>(route));
-    lua_rawset(_state, -3);
-    lua_pop(_state, 1);
-  }
   return PushFieldValue(_state, host, block, *route);
+}
+
+// __index of an object's closure cache (see MakeClosureCache), for the names it does not
+// hold yet: the cache at 1 with the object as its entry 1, the key at 2. The read goes on
+// as one on the object. Upvalues as for MetaOperatorIndex.
+int MetaCacheIndex(lua_State* _state) {
+  lua_rawgeti(_state, OBJECT_INDEX, 1);
+  lua_replace(_state, OBJECT_INDEX);
+  return MetaOperatorIndex(_state);
 }
 
 // __newindex of script objects (upvalues as for __index, with the routes of writes).
 int MetaOperatorNewIndex(lua_State* _state) {
   CustomLuaVariable* block = ToBlock(_state, OBJECT_INDEX);
   if (!block) return 0;
-  lua_settop(_state, 3);
+  const int value = 3;
+  lua_settop(_state, value);
   CHost* host = nullptr;
   const FieldRoute* route = LookUpRoute(_state, host, block, true);
   if (!route) return 0;
+  lua_settop(_state, value);
   if (block->IsConst()) {
     if (!host) host = CHost::GetCurrent(_state);
     if (host) {
@@ -449,7 +532,7 @@ int MetaOperatorNewIndex(lua_State* _state) {
     return 0;
   }
   WithRouteObject(_state, host, block, *route, [&](CustomLuaVariable* _object) {
-    return route->member->PerformNewIndexOperator(_state, _object, 3);
+    return route->member->PerformNewIndexOperator(_state, _object, value);
   });
   return 0;
 }

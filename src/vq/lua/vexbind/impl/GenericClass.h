@@ -74,6 +74,10 @@ class GenericClass : public DeclaratedClass {
   // Sets the class's metatable on the userdata on top of the stack. Objects whose collection
   // has nothing to do get the twin without a finaliser, so the collector frees them at once.
   void SetMetatable(lua_State* _state, bool _finaliser = true);
+  // The class's metatables: the twins without and with finaliser, and the metatable of the
+  // objects' closure caches.
+  enum MetatableKind { PLAIN, FINALISED, CACHE, METATABLE_KINDS };
+  void PushMetatable(lua_State* _state, int _which);
   // Pushes a new script object of this class: owned and without object yet, or one that
   // holds _object with the given flags.
   CustomLuaVariable* CreateOwnedVariable(lua_State* _state);
@@ -128,14 +132,15 @@ class GenericClass : public DeclaratedClass {
   std::vector<std::pair<int, GenericMethod*>> m_Operators;
   std::map<std::type_index, std::vector<GenericClass*>> m_UpCastPaths;
   String m_TypeText;
-  // The metatables in the registry (without and with finaliser), made once.
-  int m_MetatableRefs[2] = {LUA_NOREF, LUA_NOREF};
+  // The metatables in the registry, made once.
+  int m_MetatableRefs[METATABLE_KINDS] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
   // Routes of reads and of writes by field name; nodes never move, so Lua keeps pointers.
   std::map<std::string, FieldRoute, std::less<>> m_Routes[2];
 };
 
 // Lua entry points of script objects and of the global script functions.
 int MetaOperatorIndex(lua_State* _state);
+int MetaCacheIndex(lua_State* _state);
 int MetaOperatorNewIndex(lua_State* _state);
 int LuaMethodCallProxieFunction(lua_State* _state);
 int LuaOperatorCallProxieFunction(lua_State* _state);

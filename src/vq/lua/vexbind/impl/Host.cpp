@@ -127,8 +127,7 @@ CHost* CHost::GetCurrent() {
   return g_HostStack.Empty() ? nullptr : g_HostStack.Top();
 }
 
-CHost* CHost::GetCurrent(lua_State* _state) {
-  if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
+CHost* CHost::GetStateHost(lua_State* _state) {
   lua_pushlightuserdata(_state, &g_HostRegistryKey);
   lua_rawget(_state, LUA_REGISTRYINDEX);
   CHost* host = static_cast<CHost*>(lua_touserdata(_state, -1));
@@ -243,14 +242,24 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
   Publish(_table, _name, [this, _function](int _t, const char* _short) {
     const char* fullName = _function->GetFullName().c_str();
     auto found = m_Functions.find(fullName);
-    if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{fullName, {}}).first;
-    found->second.overloads.push_back(_function);
+    if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{this, fullName, {}}).first;
+    FunctionSet& set = found->second;
+    set.overloads.push_back(_function);
     // Besides the name, the closure remembers this host's overload set, so a call needs no
-    // look-up by name while this host is the active one.
-    lua_pushstring(m_State, fullName);
-    lua_pushlightuserdata(m_State, this);
-    lua_pushlightuserdata(m_State, &found->second);
-    lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
+    // look-up by name while this host is the active one. A name of one overload gets that
+    // overload's own dispatcher, which reads the set directly: the set lives as long as the
+    // state does when this host owns it. A second overload publishes the general one.
+    const lua_CFunction single = m_OwnsState && set.overloads.size() == 1 ? _function->SingleDispatcher() : nullptr;
+    if (single) {
+      lua_pushlightuserdata(m_State, &set);
+      lua_pushstring(m_State, fullName);
+      lua_pushcclosure(m_State, single, 2);
+    } else {
+      lua_pushstring(m_State, fullName);
+      lua_pushlightuserdata(m_State, this);
+      lua_pushlightuserdata(m_State, &set);
+      lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
+    }
     lua_setfield(m_State, _t, _short);
   });
 }

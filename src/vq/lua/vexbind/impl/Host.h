@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vq/lua/LuaApi.h"
+#include "vq/lua/vexbind/HostStack.h"
 #include "vq/lua/vexbind/impl/Guard.h"
 #include "vq/lua/vexbind/impl/String.h"
 #include "vq/lua/vexbind/impl/Types.h"
@@ -68,8 +69,11 @@ class CHost {
   // The active host: the top of the host stack, or null when the stack is empty.
   static CHost* GetCurrent();
   // The active host of a call that Lua made into the layer: the top of the host stack, else
-  // the host that owns the state.
-  static CHost* GetCurrent(lua_State* _state);
+  // the host that owns the state. Every call from a script asks, so the common case is inline.
+  static CHost* GetCurrent(lua_State* _state) {
+    if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
+    return GetStateHost(_state);
+  }
   // False (with a log line) when the stack already holds HOST_STACK_SIZE hosts.
   static bool PushCurrent(CHost* _host);
   static void PopCurrent();
@@ -100,6 +104,7 @@ class CHost {
   i::GenericClass* FindGenericClassByName(const char* _name) const;
   // The overloads bound under one full name.
   struct FunctionSet {
+    CHost* host;
     std::string name;
     std::vector<i::GenericFunction*> overloads;
   };
@@ -140,6 +145,7 @@ class CHost {
   void CloseState();
 
  private:
+  static CHost* GetStateHost(lua_State* _state);
   void RegisterGlobalFunctions();
   void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
   void PublishClass(i::GenericClass* _class, int _table, const char* _name);
@@ -175,6 +181,10 @@ template <class F>
 int RunProtected(lua_State* _state, F& _body) {
   return lua_cpcall(_state, &i::Guarded<&i::RunBody<F>>, &_body);
 }
+
+// Chooses among the overloads of a bound function and calls the one that fits, or reports:
+// _set is the active host's overload set, or null to find it by the name at _nameIndex.
+int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex);
 
 // Pushes the value at a dotted path from the global table; false (nothing pushed) when a
 // part is missing or is neither a table nor a script object.

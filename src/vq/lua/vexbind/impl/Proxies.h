@@ -237,7 +237,12 @@ class BoundMethod : public GenericMethod {
         m_Function(_function) {}
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object) override {
-    T* self = static_cast<T*>(_object->GetObject());
+    return Invoke(_host, _state, static_cast<T*>(_object->GetObject()));
+  }
+  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+
+ private:
+  int Invoke(CHost* _host, lua_State* _state, T* self) {
     if (!self) return 0;
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
@@ -254,7 +259,23 @@ class BoundMethod : public GenericMethod {
         held);
   }
 
- private:
+  // The closure of a name with this one overload (upvalues as for
+  // LuaMethodCallProxieFunction): the common call, on the object itself without a policy,
+  // needs no dispatch; anything else goes the general way.
+  static int DispatchSingle(lua_State* _state) {
+    const auto* block = static_cast<const CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, lua_upvalueindex(2)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (!P::MAKES_TEMPORARIES && host && block && route && route->owner == block->GetClass() &&
+        route->path.empty() && route->count == 1 && block->GetObject() && (Traits::IS_CONST || !block->IsConst())) {
+      auto* self = static_cast<BoundMethod*>(route->target->GetMethods()[std::size_t(route->first)].second);
+      if (!self->HasPolicy() && !self->IsSelf() && P::Match(_state, 1, 0, true) < NO_MATCH) {
+        return self->Invoke(host, _state, static_cast<T*>(block->GetObject()));
+      }
+    }
+    return LuaMethodCallProxieFunction(_state);
+  }
+
   F m_Function;
 };
 
@@ -271,7 +292,11 @@ class FunctionClass : public GenericFunction {
   FunctionClass(const char* _name, F _function, GenericMethodPolicy* _policy)
       : GenericFunction(_name, &P::Match, &P::Signature, _policy, P::MAKES_TEMPORARIES), m_Function(_function) {}
 
-  int Perform(CHost* _host, lua_State* _state) override {
+  int Perform(CHost* _host, lua_State* _state) override { return Invoke(_host, _state); }
+  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+
+ private:
+  int Invoke(CHost* _host, lua_State* _state) {
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
     F function = m_Function;
@@ -282,7 +307,20 @@ class FunctionClass : public GenericFunction {
         held);
   }
 
- private:
+  // The Lua function of a name with this one overload (upvalues: the overload set, the full
+  // name): the signature is known here, so a fitting call needs no dispatch at all.
+  static int DispatchSingle(lua_State* _state) {
+    const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (!set || !host) return 0;
+    if (set->host != host) return DispatchFunctionSet(_state, host, nullptr, lua_upvalueindex(2));
+    if (!P::MAKES_TEMPORARIES && set->overloads.size() == 1 && P::Match(_state, 1, 0, true) < NO_MATCH) {
+      auto* self = static_cast<FunctionClass*>(set->overloads[0]);
+      if (!self->HasPolicy()) return self->Invoke(host, _state);
+    }
+    return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+  }
+
   F m_Function;
 };
 

@@ -52,6 +52,10 @@ class GenericMethod {
   bool IsSelf() const { return m_Self != 0; }
   // A call whose arguments may build temporaries runs inside a temporary scope.
   bool MakesTemporaries() const { return m_MakesTemporaries != 0; }
+  bool HasPolicy() const { return m_Policy != nullptr; }
+  // The Lua function of the closures of a name that has this one overload, or null for the
+  // general one (LuaMethodCallProxieFunction).
+  virtual lua_CFunction SingleDispatcher() const { return nullptr; }
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* _name) { m_Name = String(_name); }
 
@@ -77,6 +81,10 @@ class GenericFunction : public DeclaratedClass {
   int Call(CHost* _host, lua_State* _state);
   String GetSignature(CHost* _host) const;
   bool MakesTemporaries() const { return m_MakesTemporaries; }
+  bool HasPolicy() const { return m_Policy != nullptr; }
+  // The Lua function of a name that has this one overload (see CHost::BindGlobalFunction),
+  // or null to use the general dispatcher.
+  virtual lua_CFunction SingleDispatcher() const { return nullptr; }
 
  private:
   MatchFunction m_Match;
