@@ -2,7 +2,6 @@
 // text conversion rings.
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
@@ -89,7 +88,7 @@ TEST_F(ConversionsTest, BuiltInParametersConvertLuaValues) {
 }
 
 TEST_F(ConversionsTest, SizesAndPositionsAreThirtyTwoBitForScripts) {
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectResults({
       {"c.Size(0)", "0"},
       {"c.Size(4294967295)", "4294967295"},
       {"c.IsNpos(4294967295)", "true"},
@@ -99,8 +98,7 @@ TEST_F(ConversionsTest, SizesAndPositionsAreThirtyTwoBitForScripts) {
       {"c.Size(0/0)", "0"},
       {"c.Npos()", "4294967295"},
       {"c.Huge()", "4294967295"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Eval(c.first), c.second) << c.first;
+  });
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

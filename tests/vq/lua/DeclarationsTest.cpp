@@ -3,8 +3,6 @@
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 
-#include <utility>
-
 namespace k47test {
 namespace {
 
@@ -114,38 +112,30 @@ TEST_F(DeclarationsTest, OutParametersComeBackAfterTheResult) {
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(std::string("(function() ") + c.chunk + " end)()"), c.result) << c.chunk;
   EXPECT_TRUE(Errors().empty()) << LastError();
-  Host().Run("dc.Divide(7, 2, 0, 0)");
-  EXPECT_EQ(LastError(),
-            "Can't match function to call dc.Divide, candidates are:\ndc.Divide(int, int)\nParameters are:\n* number\n"
-            "* number\n* number\n* number\nCaused by: no one can be used.\n");
+  ExpectReports({{"dc.Divide(7, 2, 0, 0)",
+                  "Can't match function to call dc.Divide, candidates are:\ndc.Divide(int, int)\nParameters are:\n* "
+                  "number\n* number\n* number\n* number\nCaused by: no one can be used.\n"}});
 }
 
 TEST_F(DeclarationsTest, OverloadPicksOneFunctionBySignature) {
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectResults({
       {"dc.CThing(1).Plain()", "1"}, {"dc.CThing(1).Const()", "2"}, {"__const(dc.CThing(1)).Const()", "2"},
       {"dc.CThing(1).One(5)", "1"},  {"dc.CThing(1).Two(5, 6)", "3"}, {"dc.Twice(2)", "5"}, {"dc.TwiceInt(2)", "4"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Eval(c.first), c.second) << c.first;
+  });
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(DeclarationsTest, EnumsAndNamedClassesShowTheirTypeTexts) {
   EXPECT_EQ(Eval("dc.Aligned(1)"), "1");
   EXPECT_EQ(Eval("dc.BoxWidth(dc.Box())"), "0");
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectReports({
       {"dc.Aligned('left')",
        "Can't match function to call dc.Aligned, candidates are:\ndc.Aligned(enum k47test::(anonymous "
        "namespace)::Align)\nParameters are:\n* string\nCaused by: no one can be used.\n"},
       {"dc.BoxWidth(1)",
        "Can't match function to call dc.BoxWidth, candidates are:\ndc.BoxWidth(const FloatRect&)\nParameters are:\n* "
        "number\nCaused by: no one can be used.\n"},
-  };
-  for (const auto& c : cases) {
-    Errors().clear();
-    Host().Run(c.first);
-    ASSERT_EQ(Errors().size(), 1u) << c.first;
-    EXPECT_EQ(Errors()[0], c.second) << c.first;
-  }
+  });
   EXPECT_EQ(Eval("__get_type(dc.Box())"), "dc.Box") << "the text is for reports only";
 }
 

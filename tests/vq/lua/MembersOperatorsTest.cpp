@@ -2,8 +2,6 @@
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 
-#include <utility>
-
 namespace k47test {
 namespace {
 
@@ -189,7 +187,7 @@ TEST_F(MembersOperatorsTest, ObjectUsedOftenBehavesAsAFreshOne) {
   // Looked up often, an object keeps its method closures (a metatable of its own); it must
   // still compare, combine and answer like any other object of its class.
   Run("v = g.Vec(1, 2); for i = 1, 6 do sum = (sum or 0) + v.X() end; v.x = 3");
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectResults({
       {"sum", "6"},
       {"v.X()", "3"},
       {"v.y", "2"},
@@ -200,13 +198,12 @@ TEST_F(MembersOperatorsTest, ObjectUsedOftenBehavesAsAFreshOne) {
       {"(-v).y", "-2"},
       {"tostring(v)", "vec"},
       {"__get_typeex(v)", "g.Vec owned"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Eval(c.first), c.second) << c.first;
+  });
   EXPECT_TRUE(Errors().empty()) << LastError();
-  Host().Run("local n = v.nothing");
-  EXPECT_EQ(LastError(), "MetaOperatorIndex: error - unknown symbol nothing.\n");
-  Host().Run("__const(v).x = 1");
-  EXPECT_EQ(LastError(), "MetaOperatorNewIndex: can't assign a value to a member 'x' of a const object.\n");
+  ExpectReports({
+      {"local n = v.nothing", "MetaOperatorIndex: error - unknown symbol nothing.\n"},
+      {"__const(v).x = 1", "MetaOperatorNewIndex: can't assign a value to a member 'x' of a const object.\n"},
+  });
   Run("__const(v, false); v = nil");
 }
 

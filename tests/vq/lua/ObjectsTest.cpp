@@ -246,17 +246,12 @@ TEST_F(ObjectsTest, MethodThroughAHolderActsOnWhatTheHolderHoldsWhenCalled) {
   EXPECT_EQ(Eval("h.get()"), "nil");
   const char* const EMPTY_CALL =
       "GenericClass::LuaMethodCallProxieFunction: error - can't call Id through the empty t.CWidgetLikePtrT.\n";
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectReports({
       {"f()", EMPTY_CALL},
       {"h.Id()", EMPTY_CALL},
-      {"t.CWidgetLikePtrT(nil).Id", "MetaOperatorIndex: error - can't reach Id through the empty t.CWidgetLikePtrT.\n"},
-  };
-  for (const auto& c : cases) {
-    Errors().clear();
-    EXPECT_EQ(Eval(c.first), "nil") << c.first;
-    ASSERT_FALSE(Errors().empty()) << c.first;
-    EXPECT_EQ(Errors()[0], c.second) << c.first;
-  }
+      {"local id = t.CWidgetLikePtrT(nil).Id",
+       "MetaOperatorIndex: error - can't reach Id through the empty t.CWidgetLikePtrT.\n"},
+  });
   Run("h = nil; f = nil");
 }
 

@@ -11,8 +11,11 @@
 //           .Member("x", &CThing::x)
 //           .Property("Size", &GetSize, &SetSize)
 //           .Constant("Max", 3)
+//           .NativeOperator<vexbind::OpEq>()
+//           .TypeText("Thing")
 //           .Base<CBase>())
 //       .AddFunction(vexbind::Function("Make", &Make, vexbind::Adopt(-1)))
+//       .AddFunction(vexbind::Function("Swap", &Swap, vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(1))))
 //       .AddConstant(vexbind::Constant<int>("Limit", 10))));
 //   host.EndBinding();
 //

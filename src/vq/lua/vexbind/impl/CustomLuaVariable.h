@@ -17,7 +17,8 @@ const u32 NO_MATCH = 1000000;
 class CustomLuaVariable {
  public:
   CustomLuaVariable(bool _owned, bool _const, GenericClass* _class, void* _object)
-      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0), m_MethodLookups(0) {}
+      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0),
+        m_MethodLookups(0) {}
 
   void* GetObject() const { return m_Object; }
   GenericClass* GetClass() const { return m_Class; }

@@ -211,21 +211,6 @@ void GenericClass::PushMetatable(lua_State* _state, int _which) {
 }
 
 void GenericClass::SetMetatable(lua_State* _state, bool _finaliser) {
-  CustomLuaVariable* block = ToBlock(_state, -1);
-  if (block && block->HasOwnMetatable()) {
-    // An object with a metatable of its own keeps it (and its closures); only the finaliser
-    // comes or goes.
-    lua_getmetatable(_state, -1);
-    lua_pushstring(_state, "__gc");
-    if (_finaliser) {
-      lua_pushcfunction(_state, m_Collect);
-    } else {
-      lua_pushnil(_state);
-    }
-    lua_rawset(_state, -3);
-    lua_pop(_state, 1);
-    return;
-  }
   PushMetatable(_state, _finaliser ? FINALISED : PLAIN);
   if (!lua_setmetatable(_state, -2)) {
     if (CHost* host = CHost::GetCurrent(_state)) host->Error("can't set metatable!\n");
@@ -243,9 +228,7 @@ CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object
   void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
   CustomLuaVariable* block = new (memory) CustomLuaVariable(_owned, _const, this, nullptr);
   block->TakeObject(_object);
-  // A new object has no metatable of its own yet.
-  PushMetatable(_state, block->NeedsFinaliser() ? FINALISED : PLAIN);
-  lua_setmetatable(_state, -2);
+  SetMetatable(_state, block->NeedsFinaliser());
   return block;
 }
 
@@ -417,19 +400,19 @@ int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, c
   return 1;
 }
 
-// An object whose methods are looked up again gets a metatable of its own: a copy of its
-// class's whose __index is a table of the closures made for it, so later reads of those
-// names find them without a call. Reads that miss the table go to MetaCacheIndex. Pushes the
-// table.
-void MakeClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+// An object whose methods are looked up again and again gets a metatable of its own: a copy
+// of its class's whose __index is a table of the closures made for it, so later reads of
+// those names find them without a call. Reads that miss the table go to MetaCacheIndex.
+// Pushes the table; false (nothing pushed) when the object has no metatable to copy.
+bool MakeClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+  if (!lua_getmetatable(_state, OBJECT_INDEX)) return false;
+  const int shared = lua_gettop(_state);
   lua_createtable(_state, 1, 4);
   const int cache = lua_gettop(_state);
   lua_pushvalue(_state, OBJECT_INDEX);
   lua_rawseti(_state, cache, 1);
   _block->GetClass()->PushMetatable(_state, GenericClass::CACHE);
   lua_setmetatable(_state, cache);
-  lua_getmetatable(_state, OBJECT_INDEX);
-  const int shared = lua_gettop(_state);
   lua_createtable(_state, 0, 8);
   const int own = lua_gettop(_state);
   lua_pushnil(_state);
@@ -442,22 +425,23 @@ void MakeClosureCache(lua_State* _state, CustomLuaVariable* _block) {
   lua_pushvalue(_state, cache);
   lua_rawset(_state, own);
   lua_setmetatable(_state, OBJECT_INDEX);
-  lua_pop(_state, 1);
+  lua_remove(_state, shared);
   _block->SetHasOwnMetatable();
+  return true;
 }
 
 // Pushes the object's closure cache when it has one or gets one now; false when not.
 bool PushClosureCache(lua_State* _state, CustomLuaVariable* _block) {
   if (_block->HasOwnMetatable()) {
-    lua_getmetatable(_state, OBJECT_INDEX);
+    if (!lua_getmetatable(_state, OBJECT_INDEX)) return false;
     lua_pushstring(_state, "__index");
     lua_rawget(_state, -2);
     lua_remove(_state, -2);
-    return lua_istable(_state, -1) || (lua_pop(_state, 1), false);
+    if (lua_istable(_state, -1)) return true;
+    lua_pop(_state, 1);
+    return false;
   }
-  if (!_block->CountMethodLookup()) return false;
-  MakeClosureCache(_state, _block);
-  return true;
+  return _block->CountMethodLookup() && MakeClosureCache(_state, _block);
 }
 
 // The closure of a method holds the script object and the route, and finds the object

@@ -1,5 +1,6 @@
 // The class record of one bound native class: its methods, constructors, members,
-// constants, operators and base adapters, and the metatable its script objects share.
+// constants, operators and base adapters, the routes of field names, and the metatables of
+// its script objects.
 #pragma once
 #include <functional>
 #include <map>
