@@ -27,10 +27,7 @@ void CustomLuaVariable::SetOwned(bool _owned) {
   origin->m_Owned = _owned ? 1 : 0;
 }
 
-void CustomLuaVariable::TakeObject(void* _object) {
-  m_Object = _object;
-  if (_object && m_Owned && m_Class) m_HoldsReference = m_Class->Retain(_object) ? 1 : 0;
-}
+void CustomLuaVariable::RetainObject() { m_HoldsReference = m_Class->Retain(m_Object) ? 1 : 0; }
 
 void CustomLuaVariable::Collect() {
   if (!m_Object || !m_Class) return;

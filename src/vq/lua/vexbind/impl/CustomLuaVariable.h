@@ -34,7 +34,10 @@ class CustomLuaVariable {
 
   // The native object is set right after it exists; a reference-counted object then gets
   // the one reference that Lua holds (see GenericClass::Retain).
-  void TakeObject(void* _object);
+  void TakeObject(void* _object) {
+    m_Object = _object;
+    if (_object && m_Owned && m_Class) RetainObject();
+  }
   // Run by the collector: deletes (or releases) what Lua owns. The object pointer is null
   // afterwards, which is how later calls through the block know it was collected.
   void Collect();
@@ -68,6 +71,7 @@ class CustomLuaVariable {
  private:
   static constexpr u8 LOOKUPS_BEFORE_TABLE = 4;
 
+  void RetainObject();
   CustomLuaVariable* Origin() { return m_Origin ? m_Origin : this; }
   const CustomLuaVariable* Origin() const { return m_Origin ? m_Origin : this; }
 

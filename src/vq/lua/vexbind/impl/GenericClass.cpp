@@ -313,7 +313,13 @@ const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool 
     if (!SearchValue(_host, _name, _assign, route, 0)) return nullptr;
   }
   FieldRoute& stored = routes.emplace(_name, std::move(route)).first->second;
-  if (stored.kind != FieldRoute::Method) stored.name = routes.find(_name)->first.c_str();
+  if (stored.kind == FieldRoute::Method) {
+    GenericMethod* single = stored.count == 1 ? stored.target->m_Methods[std::size_t(stored.first)].second : nullptr;
+    stored.call = single ? single->SingleDispatcher() : nullptr;
+    if (!stored.call) stored.call = &Guarded<LuaMethodCallProxieFunction>;
+  } else {
+    stored.name = routes.find(_name)->first.c_str();
+  }
   return &stored;
 }
 
@@ -329,33 +335,42 @@ const int KEY_INDEX = 2;
 
 // The route of the key at KEY_INDEX that an earlier lookup left in the routes table of the
 // metatable (upvalue 1, filled for the class of upvalue 2); else it is searched and kept.
-// Leaves one value on the stack.
+// A key that the table holds stays alive, so its text's address finds the route again.
+// May leave one value on the stack.
 const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariable* _block, bool _assign) {
+  GenericClass* cls = _block->GetClass();
+  const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
+  if (key) {
+    if (const FieldRoute* cached = cls->CachedRoute(key, _assign)) return cached;
+  }
   lua_pushvalue(_state, KEY_INDEX);
   lua_rawget(_state, lua_upvalueindex(1));
   auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, -1));
-  if (route && route->owner == _block->GetClass()) return route;
+  if (route && route->owner == cls) {
+    cls->CacheRoute(key, route, _assign);
+    return route;
+  }
   _host = CHost::GetCurrent(_state);
   if (!_host) return nullptr;
-  if (lua_type(_state, KEY_INDEX) != LUA_TSTRING) {
+  if (!key) {
     _host->Error(_assign ? "MetaOperatorNewIndex: panic - currently supports only string indexes.\n"
                          : "MetaOperatorIndex: panic - currently supports only string indexes.\n");
     return nullptr;
   }
-  const char* key = lua_tostring(_state, KEY_INDEX);
   if (_assign && _block->IsConst()) {
     _host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
     return nullptr;
   }
-  route = _block->GetClass()->FindRoute(_host, key, _assign);
+  route = cls->FindRoute(_host, key, _assign);
   if (!route) {
     _host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);
     return nullptr;
   }
-  if (lua_touserdata(_state, lua_upvalueindex(2)) == _block->GetClass()) {
+  if (lua_touserdata(_state, lua_upvalueindex(2)) == cls) {
     lua_pushvalue(_state, KEY_INDEX);
     lua_pushlightuserdata(_state, const_cast<FieldRoute*>(route));
     lua_rawset(_state, lua_upvalueindex(1));
+    cls->CacheRoute(key, route, _assign);
   }
   return route;
 }
@@ -459,11 +474,9 @@ int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block
       return 0;
     }
   }
-  lua_CFunction call = nullptr;
-  if (_route.count == 1) call = _route.target->GetMethods()[std::size_t(_route.first)].second->SingleDispatcher();
   lua_pushvalue(_state, OBJECT_INDEX);
   lua_pushlightuserdata(_state, const_cast<FieldRoute*>(&_route));
-  lua_pushcclosure(_state, call ? call : &Guarded<LuaMethodCallProxieFunction>, 2);
+  lua_pushcclosure(_state, _route.call, 2);
   const int closure = lua_gettop(_state);
   if (PushClosureCache(_state, _block)) {
     lua_pushvalue(_state, KEY_INDEX);

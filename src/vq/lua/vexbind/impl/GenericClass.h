@@ -2,6 +2,7 @@
 // constants, operators and base adapters, the routes of field names, and the metatables of
 // its script objects.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,6 +43,8 @@ struct FieldRoute {
   GenericMember* member = nullptr;
   GenericConstant* constant = nullptr;
   const char* name = "";
+  // The Lua function of the method's closures.
+  lua_CFunction call = nullptr;
 };
 
 class GenericClass : public DeclaratedClass {
@@ -93,6 +96,15 @@ class GenericClass : public DeclaratedClass {
   // Where a read (_assign false) or a write of the field _name leads, or null when neither
   // this class nor its bases hold it.
   const FieldRoute* FindRoute(CHost* _host, const char* _name, bool _assign);
+  // Routes by the address of a name's text, for texts that Lua keeps alive (keys of the
+  // routes tables of this class's metatables): found again without a table look-up.
+  const FieldRoute* CachedRoute(const char* _key, bool _assign) const {
+    const RouteByKey& entry = m_RouteCache[_assign ? 1 : 0][CacheSlot(_key)];
+    return entry.key == _key ? entry.route : nullptr;
+  }
+  void CacheRoute(const char* _key, const FieldRoute* _route, bool _assign) {
+    m_RouteCache[_assign ? 1 : 0][CacheSlot(_key)] = {_key, _route};
+  }
 
   // Dispatchers.
   static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
@@ -117,6 +129,16 @@ class GenericClass : public DeclaratedClass {
   const std::map<std::type_index, ClassConvertAdapter*>& Bases() const { return m_Bases; }
 
  private:
+  struct RouteByKey {
+    const char* key = nullptr;
+    const FieldRoute* route = nullptr;
+  };
+  static constexpr std::size_t ROUTE_CACHE_SIZE = 32;
+  // Texts are 8-byte aligned; the multiplication spreads the remaining bits over the slots.
+  static std::size_t CacheSlot(const char* _key) {
+    return std::size_t(((reinterpret_cast<std::uintptr_t>(_key) >> 3) * 0x9E3779B97F4A7C15ull) >> 59);
+  }
+
   ClassConvertAdapter* FindAdapter(std::type_index _type) const;
   void* ConvertToDepth(CHost* _host, std::type_index _type, void* _object, int _depth);
   void MakeMetatables(lua_State* _state);
@@ -137,6 +159,7 @@ class GenericClass : public DeclaratedClass {
   int m_MetatableRefs[METATABLE_KINDS] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
   // Routes of reads and of writes by field name; nodes never move, so Lua keeps pointers.
   std::map<std::string, FieldRoute, std::less<>> m_Routes[2];
+  RouteByKey m_RouteCache[2][ROUTE_CACHE_SIZE];
 };
 
 // Lua entry points of script objects and of the global script functions.

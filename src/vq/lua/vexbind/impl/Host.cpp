@@ -21,7 +21,6 @@ namespace vexbind {
 namespace {
 u32 g_ArenaSize = CHost::DEFAULT_ARENA_SIZE;
 CHost* g_CurrentBindingHost = nullptr;
-u64 g_BindingSerial = 1;
 // Registry key under which a state keeps the host that owns it.
 char g_HostRegistryKey;
 const char* const DESCRIPTION_TAG = "__VEXBIND_LUANAMESPACEDESCRIPTIONTAG";
@@ -58,7 +57,7 @@ CHost::~CHost() {
   FreeTemporaries(0);
   for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) it->second(it->first);
   vq::misc::CChunkBuffer::FreeAll(m_DeclarationMemory);
-  ++g_BindingSerial;
+  ++m_BindingSerial;
 }
 
 void CHost::CloseState() {
@@ -145,7 +144,7 @@ void CHost::PopCurrent() { g_HostStack.Pop(); }
 
 int CHost::GetStackDepth() { return g_HostStack.Size(); }
 
-u64 CHost::GetBindingSerial() { return g_BindingSerial; }
+u64 CHost::m_BindingSerial = 1;
 
 int CHost::OnLuaPanic(lua_State* _state) {
   const char* text = lua_tostring(_state, -1);
@@ -169,7 +168,7 @@ void CHost::BindClass(i::GenericClass* _class) {
     _class->BuildUpCastPaths(this);
     m_ClassesByType[_class->GetTypeInfo()] = _class;
     m_ClassesByName[_class->GetFullName()] = _class;
-    ++g_BindingSerial;
+    ++m_BindingSerial;
     return;
   }
   BindClass(_class, LUA_GLOBALSINDEX, _class->GetFullName().c_str());
@@ -216,7 +215,7 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
   _class->BuildUpCastPaths(this);
   m_ClassesByType[_class->GetTypeInfo()] = _class;
   m_ClassesByName[_class->GetFullName()] = _class;
-  ++g_BindingSerial;
+  ++m_BindingSerial;
   lua_getfield(m_State, _table, _name);
   if (!lua_istable(m_State, -1)) {
     lua_pop(m_State, 1);

@@ -135,7 +135,7 @@ class CHost {
 
   lua_State* GetState() const { return m_State; }
   // Changes whenever any host binds a class: caches of class lookups compare it.
-  static u64 GetBindingSerial();
+  static u64 GetBindingSerial() { return m_BindingSerial; }
 
   static int OnLuaPanic(lua_State* _state);
   static int LuaConstructorCallProxieFunction(lua_State* _state);
@@ -146,6 +146,7 @@ class CHost {
 
  private:
   static CHost* GetStateHost(lua_State* _state);
+  static u64 m_BindingSerial;
   void RegisterGlobalFunctions();
   void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
   void PublishClass(i::GenericClass* _class, int _table, const char* _name);
