@@ -223,32 +223,9 @@ void BM_ArenaGrowthPerCall(benchmark::State& _state) {
 }
 BENCHMARK(BM_ArenaGrowthPerCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// String and table churn in a bare state over the arena or over the system allocator.
-void* SystemAlloc(void*, void* _pointer, std::size_t, std::size_t _newSize) {
-  if (_newSize == 0) {
-    std::free(_pointer);
-    return nullptr;
-  }
-  return std::realloc(_pointer, _newSize);
-}
-void Churn(benchmark::State& _state, lua_Alloc _alloc) {
-  if (!vexbind::LuaArena::IsInitialized()) vexbind::LuaArena::Init(vexbind::CHost::GetArenaSize());
-  lua_State* state = lua_newstate(_alloc, nullptr);
-  luaL_openlibs(state);
-  const char* churn =
-      "local t = {} for i = 1, 200000 do t[i % 512 + 1] = {name = 'item' .. i, i, i * 2} "
-      "local s = string.rep('x', i % 64) .. i end";
-  for (auto _ : _state) {
-    if (luaL_dostring(state, churn) != 0) _state.SkipWithError(lua_tostring(state, -1));
-  }
-  lua_close(state);
-}
-void BM_Churn_Arena(benchmark::State& _state) { Churn(_state, &vexbind::LuaAlloc); }
-void BM_Churn_System(benchmark::State& _state) { Churn(_state, &SystemAlloc); }
-BENCHMARK(BM_Churn_Arena)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Churn_System)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// 300 classes of 10 methods each, bound into a fresh host.
+// 300 classes of 10 methods each, bound into a fresh host. It runs before the churn below:
+// after a state over the system allocator has come and gone, glibc trims and regrows its
+// heap around every iteration here, which multiplies the time by about eight.
 template <int N>
 struct CSynthetic {
   template <int K>
@@ -286,5 +263,30 @@ void BM_Bind300Classes3000Methods(benchmark::State& _state) {
   }
 }
 BENCHMARK(BM_Bind300Classes3000Methods)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// String and table churn in a bare state over the arena or over the system allocator.
+void* SystemAlloc(void*, void* _pointer, std::size_t, std::size_t _newSize) {
+  if (_newSize == 0) {
+    std::free(_pointer);
+    return nullptr;
+  }
+  return std::realloc(_pointer, _newSize);
+}
+void Churn(benchmark::State& _state, lua_Alloc _alloc) {
+  if (!vexbind::LuaArena::IsInitialized()) vexbind::LuaArena::Init(vexbind::CHost::GetArenaSize());
+  lua_State* state = lua_newstate(_alloc, nullptr);
+  luaL_openlibs(state);
+  const char* churn =
+      "local t = {} for i = 1, 200000 do t[i % 512 + 1] = {name = 'item' .. i, i, i * 2} "
+      "local s = string.rep('x', i % 64) .. i end";
+  for (auto _ : _state) {
+    if (luaL_dostring(state, churn) != 0) _state.SkipWithError(lua_tostring(state, -1));
+  }
+  lua_close(state);
+}
+void BM_Churn_Arena(benchmark::State& _state) { Churn(_state, &vexbind::LuaAlloc); }
+void BM_Churn_System(benchmark::State& _state) { Churn(_state, &SystemAlloc); }
+BENCHMARK(BM_Churn_Arena)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Churn_System)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -7,6 +7,7 @@
 namespace vexbind::i {
 
 class GenericClass;
+class CustomLuaView;
 
 // Match scores: lower is better.
 const u32 SCORE_EXACT = 1;
@@ -18,7 +19,7 @@ class CustomLuaVariable {
  public:
   CustomLuaVariable(bool _owned, bool _const, GenericClass* _class, void* _object)
       : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0),
-        m_MethodLookups(0) {}
+        m_MethodLookups(0), m_View(0) {}
 
   void* GetObject() const { return m_Object; }
   GenericClass* GetClass() const { return m_Class; }
@@ -58,11 +59,7 @@ class CustomLuaVariable {
   }
 
   // A view of _origin's object as another class (lookups through base adapters).
-  static CustomLuaVariable View(CustomLuaVariable* _origin, GenericClass* _class, void* _object) {
-    CustomLuaVariable view(false, _origin->IsConst(), _class, _object);
-    view.m_Origin = _origin->Origin();
-    return view;
-  }
+  static CustomLuaView View(CustomLuaVariable* _origin, GenericClass* _class, void* _object);
 
   // Tells our blocks from other libraries' userdata of the same size.
   static constexpr u32 MAGIC = 0x6B34377Bu;
@@ -72,12 +69,12 @@ class CustomLuaVariable {
   static constexpr u8 LOOKUPS_BEFORE_TABLE = 4;
 
   void RetainObject();
-  CustomLuaVariable* Origin() { return m_Origin ? m_Origin : this; }
-  const CustomLuaVariable* Origin() const { return m_Origin ? m_Origin : this; }
+  friend class CustomLuaView;
+  inline CustomLuaVariable* Origin();
+  inline const CustomLuaVariable* Origin() const;
 
   void* m_Object;
   GenericClass* m_Class;
-  CustomLuaVariable* m_Origin = nullptr;
   u32 m_Magic = MAGIC;
   u8 m_Owned;
   u8 m_Const;
@@ -86,7 +83,33 @@ class CustomLuaVariable {
   u8 m_Table : 1;
   u8 m_OwnMetatable : 1;
   u8 m_MethodLookups : 3;
+  // A CustomLuaView on the native stack, never a block in Lua.
+  u8 m_View : 1;
 };
+
+// A view lives on the native stack for one lookup or call; ownership changes made through
+// it reach the object's own block.
+class CustomLuaView : public CustomLuaVariable {
+ public:
+  CustomLuaView(CustomLuaVariable* _origin, GenericClass* _class, void* _object)
+      : CustomLuaVariable(false, _origin->IsConst(), _class, _object), m_Origin(_origin->Origin()) {
+    m_View = 1;
+  }
+
+ private:
+  friend class CustomLuaVariable;
+  CustomLuaVariable* m_Origin;
+};
+
+inline CustomLuaView CustomLuaVariable::View(CustomLuaVariable* _origin, GenericClass* _class, void* _object) {
+  return CustomLuaView(_origin, _class, _object);
+}
+inline CustomLuaVariable* CustomLuaVariable::Origin() {
+  return m_View ? static_cast<CustomLuaView*>(this)->m_Origin : this;
+}
+inline const CustomLuaVariable* CustomLuaVariable::Origin() const {
+  return m_View ? static_cast<const CustomLuaView*>(this)->m_Origin : this;
+}
 
 // The block of the value at _index when it is a script object of this layer, else null.
 // Any other userdata is never read as ours (a light userdata has length 0).

@@ -380,7 +380,7 @@ const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariabl
 template <class Act>
 int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route, Act _act) {
   if (_route.path.empty() || !_block->GetObject()) {
-    CustomLuaVariable view = CustomLuaVariable::View(_block, _route.target, _block->GetObject());
+    CustomLuaView view = CustomLuaVariable::View(_block, _route.target, _block->GetObject());
     return _act(_route.path.empty() ? _block : &view);
   }
   GenericClass* emptyAt = nullptr;
@@ -393,7 +393,7 @@ int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, 
     }
     return 0;
   }
-  CustomLuaVariable view = CustomLuaVariable::View(_block, _route.target, object);
+  CustomLuaView view = CustomLuaVariable::View(_block, _route.target, object);
   return _act(&view);
 }
 
@@ -558,7 +558,7 @@ int LuaMethodCallProxieFunction(lua_State* _state) {
                 emptyAt->GetFullName().c_str());
     return 0;
   }
-  CustomLuaVariable view = CustomLuaVariable::View(block, route->target, object);
+  CustomLuaView view = CustomLuaVariable::View(block, route->target, object);
   return route->target->CallRoute(host, _state, &view, *route);
 }
 
