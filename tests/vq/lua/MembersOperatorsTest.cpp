@@ -169,6 +169,7 @@ TEST_F(MembersOperatorsTest, OperatorsChooseTheirOperand) {
       {"(-g.Vec(1, 2)).x", "-1"},
       {"g.Vec(1, 2) == g.Vec(1, 2)", "true"},
       {"g.Vec(1, 2) == g.Vec(1, 3)", "false"},
+      {"g.CHolder().position == g.Vec(1, 2)", "true"},  // a view that Lua does not own
       {"g.Vec(1, 2) < g.Vec(2, 0)", "true"},
       {"tostring(g.Vec())", "vec"},
       {"g.Vec(1, 2)(4).y", "8"},
