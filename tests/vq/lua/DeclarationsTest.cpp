@@ -97,20 +97,18 @@ TEST_F(DeclarationsTest, SeveralPoliciesActOnTheResultAndAnArgument) {
 }
 
 TEST_F(DeclarationsTest, OutParametersComeBackAfterTheResult) {
-  struct Case {
-    const char* chunk;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"local ok, q, r = dc.Divide(7, 2) return tostring(ok) .. q .. r", "true31"},
-      {"local ok, q, r = dc.Divide(7, 0) return tostring(ok) .. q .. r", "false00"},
-      {"local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 15)) return node.Get() .. ' ' .. row.y .. ' ' .. row.w",
+  ExpectResults({
+      {"(function() local ok, q, r = dc.Divide(7, 2) return tostring(ok) .. q .. r end)()", "true31"},
+      {"(function() local ok, q, r = dc.Divide(7, 0) return tostring(ok) .. q .. r end)()", "false00"},
+      {"(function() local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 15)) "
+       "return node.Get() .. ' ' .. row.y .. ' ' .. row.w end)()",
        "2 10 100"},
-      {"local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 50)) return tostring(node) .. ' ' .. row.w", "nil 0"},
-      {"local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 5)) return __get_typeex(node) .. ', ' .. __get_typeex(row)",
+      {"(function() local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 50)) return tostring(node) .. ' ' .. row.w end)()",
+       "nil 0"},
+      {"(function() local node, row = dc.Tree().FindNodeByPos(dc.Vec(5, 5)) "
+       "return __get_typeex(node) .. ', ' .. __get_typeex(row) end)()",
        "dc.CThing, dc.Box owned"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Eval(std::string("(function() ") + c.chunk + " end)()"), c.result) << c.chunk;
+  });
   EXPECT_TRUE(Errors().empty()) << LastError();
   ExpectReports({{"dc.Divide(7, 2, 0, 0)",
                   "Can't match function to call dc.Divide, candidates are:\ndc.Divide(int, int)\nParameters are:\n* "
