@@ -1,8 +1,11 @@
-// Speed of the binding layer against hand-written lua_CFunctions in the same state, the
-// arena against the system allocator, and the cost of binding many classes.
+// Speed of the binding layer against a hand-written binding on the Lua C API in the same
+// state, the arena against the system allocator, and the cost of binding many classes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,70 +18,106 @@
 
 namespace {
 
-const char* const LOOP_COUNT = "1000000";
+const int LOOP_COUNT = 200000;
 
 class CItem {
  public:
   CItem() = default;
   explicit CItem(int _value) : value(_value) {}
   int Get() const { return value; }
+  int Add(int _a, int _b) const { return value + _a + _b; }
   CItem Copy() const { return *this; }
   int value = 1;
 };
 
+CItem g_EngineItem;
+// An engine object handed to scripts by pointer: every call gives a new script object.
+CItem* Make() { return &g_EngineItem; }
 double Twice(double _x) { return _x * 2; }
+
+// ---- The raw baseline: what a skilled programmer writes by hand on the Lua C API ---------
+// Objects are userdata with a metatable whose __index is the methods table; every method
+// checks self with one comparison against the metatable it keeps as its upvalue.
 
 int RawTwice(lua_State* _state) {
   lua_pushnumber(_state, luaL_checknumber(_state, 1) * 2);
   return 1;
 }
 
-const char* const RAW_ITEM = "RawItem";
-int RawNew(lua_State* _state) {
-  void* memory = lua_newuserdata(_state, sizeof(CItem));
-  new (memory) CItem(int(luaL_optnumber(_state, 1, 1)));
-  luaL_getmetatable(_state, RAW_ITEM);
+// The item stored in the userdata itself, or a pointer to an engine item.
+struct InlineBox {
+  static CItem* Item(void* _block) { return static_cast<CItem*>(_block); }
+};
+struct PointerBox {
+  static CItem* Item(void* _block) { return *static_cast<CItem**>(_block); }
+};
+
+template <class Box>
+CItem* RawSelf(lua_State* _state) {
+  if (!lua_getmetatable(_state, 1) || !lua_rawequal(_state, -1, lua_upvalueindex(1))) {
+    luaL_typerror(_state, 1, "item");
+  }
+  lua_pop(_state, 1);
+  return Box::Item(lua_touserdata(_state, 1));
+}
+
+// Items are trivially destructible: the collector frees the block, no __gc is needed.
+void PushRawItem(lua_State* _state, int _metatable, int _value) {
+  new (lua_newuserdata(_state, sizeof(CItem))) CItem(_value);
+  lua_pushvalue(_state, _metatable);
   lua_setmetatable(_state, -2);
+}
+
+template <class Box>
+int RawGet(lua_State* _state) {
+  lua_pushnumber(_state, RawSelf<Box>(_state)->Get());
   return 1;
 }
-int RawGet(lua_State* _state) {
-  auto* item = static_cast<CItem*>(luaL_checkudata(_state, 1, RAW_ITEM));
-  lua_pushnumber(_state, item->Get());
+template <class Box>
+int RawAdd(lua_State* _state) {
+  CItem* item = RawSelf<Box>(_state);
+  lua_pushnumber(_state, item->Add(int(luaL_checknumber(_state, 2)), int(luaL_checknumber(_state, 3))));
   return 1;
 }
 int RawCopy(lua_State* _state) {
-  auto* item = static_cast<CItem*>(luaL_checkudata(_state, 1, RAW_ITEM));
-  lua_pushnumber(_state, item->value);
-  lua_replace(_state, 1);
-  return RawNew(_state);
+  const CItem copy = RawSelf<InlineBox>(_state)->Copy();
+  PushRawItem(_state, lua_upvalueindex(1), copy.value);
+  return 1;
 }
-int RawGc(lua_State* _state) {
-  static_cast<CItem*>(luaL_checkudata(_state, 1, RAW_ITEM))->~CItem();
-  return 0;
+int RawNew(lua_State* _state) {
+  PushRawItem(_state, lua_upvalueindex(1), int(luaL_optnumber(_state, 1, 1)));
+  return 1;
 }
-// Field reads of the raw object: methods from the table, "value" computed.
-int RawIndex(lua_State* _state) {
+int RawMake(lua_State* _state) {
+  *static_cast<CItem**>(lua_newuserdata(_state, sizeof(CItem*))) = Make();
+  lua_pushvalue(_state, lua_upvalueindex(1));
+  lua_setmetatable(_state, -2);
+  return 1;
+}
+// A raw object with a data member: __index is a function that answers "value" and
+// otherwise looks in the methods table (upvalue 2).
+int RawFieldIndex(lua_State* _state) {
+  CItem* item = RawSelf<InlineBox>(_state);
   const char* key = luaL_checkstring(_state, 2);
-  if (key[0] == 'v') {
-    lua_pushnumber(_state, static_cast<CItem*>(luaL_checkudata(_state, 1, RAW_ITEM))->value);
+  if (std::strcmp(key, "value") == 0) {
+    lua_pushnumber(_state, item->value);
     return 1;
   }
-  luaL_getmetatable(_state, RAW_ITEM);
-  lua_getfield(_state, -1, "methods");
-  lua_getfield(_state, -1, key);
+  lua_pushvalue(_state, 2);
+  lua_rawget(_state, lua_upvalueindex(2));
   return 1;
 }
 
-int RawTableGet(lua_State* _state) {
-  auto* item = static_cast<CItem*>(luaL_checkudata(_state, 1, "RawTableItem"));
-  lua_pushnumber(_state, item->Get());
-  return 1;
-}
-int RawTableNew(lua_State* _state) {
-  new (lua_newuserdata(_state, sizeof(CItem))) CItem(1);
-  luaL_getmetatable(_state, "RawTableItem");
-  lua_setmetatable(_state, -2);
-  return 1;
+// A metatable with methods as closures over it; the metatable stays on the stack.
+void NewRawClass(lua_State* _state, std::initializer_list<std::pair<const char*, lua_CFunction>> _methods) {
+  lua_newtable(_state);
+  lua_newtable(_state);
+  for (const auto& method : _methods) {
+    lua_pushvalue(_state, -2);
+    lua_pushcclosure(_state, method.second, 1);
+    lua_setfield(_state, -2, method.first);
+  }
+  lua_setfield(_state, -2, "__index");
 }
 
 struct Fixture {
@@ -90,38 +129,36 @@ struct Fixture {
     lua_newtable(state);
     lua_pushcfunction(state, &RawTwice);
     lua_setfield(state, -2, "Twice");
+    NewRawClass(state, {{"Get", &RawGet<InlineBox>}, {"Add", &RawAdd<InlineBox>}, {"Copy", &RawCopy}});
+    lua_pushvalue(state, -1);
+    lua_pushcclosure(state, &RawNew, 1);
+    lua_setfield(state, -3, "New");
+    // The same items with a data member read through an __index function.
+    lua_newtable(state);
+    lua_pushvalue(state, -1);
+    lua_getfield(state, -3, "__index");
+    lua_pushcclosure(state, &RawFieldIndex, 2);
+    lua_setfield(state, -2, "__index");
+    lua_pushvalue(state, -1);
+    lua_pushcclosure(state, &RawNew, 1);
+    lua_setfield(state, -4, "NewWithFields");
+    lua_pop(state, 2);
+    NewRawClass(state, {{"Get", &RawGet<PointerBox>}});
+    lua_pushcclosure(state, &RawMake, 1);
+    lua_setfield(state, -2, "Make");
     lua_setglobal(state, "r");
-    lua_register(state, "RawNew", &RawNew);
-    luaL_newmetatable(state, RAW_ITEM);
-    lua_pushcfunction(state, &RawGc);
-    lua_setfield(state, -2, "__gc");
-    lua_pushcfunction(state, &RawIndex);
-    lua_setfield(state, -2, "__index");
-    lua_newtable(state);
-    lua_pushcfunction(state, &RawGet);
-    lua_setfield(state, -2, "Get");
-    lua_pushcfunction(state, &RawCopy);
-    lua_setfield(state, -2, "Copy");
-    lua_setfield(state, -2, "methods");
-    lua_pop(state, 1);
-    // The plainest raw object: methods straight from a table, the object passed as argument.
-    luaL_newmetatable(state, "RawTableItem");
-    lua_newtable(state);
-    lua_pushcfunction(state, &RawTableGet);
-    lua_setfield(state, -2, "Get");
-    lua_setfield(state, -2, "__index");
-    lua_pop(state, 1);
     lua->BeginBinding();
     lua->Bind(vexbind::Namespace("b")
                   .AddClass(vexbind::Class<CItem>("CItem")
                                 .Constructor<int>()
                                 .Method("Get", &CItem::Get)
+                                .Method("Add", &CItem::Add)
                                 .Method("Copy", &CItem::Copy)
                                 .Member("value", &CItem::value))
-                  .AddFunction(vexbind::Function("Twice", &Twice)));
+                  .AddFunction(vexbind::Function("Twice", &Twice))
+                  .AddFunction(vexbind::Function("Make", &Make)));
     lua->EndBinding();
-    lua_register(state, "RawTableNew", &RawTableNew);
-    lua->Run("raw = RawNew(1); rawTable = RawTableNew(); bound = b.CItem(1)");
+    if (!lua->Run("raw = r.New(1); rawFields = r.NewWithFields(1); bound = b.CItem(1)")) std::abort();
   }
   std::unique_ptr<vq::lua::CLua> lua;
 };
@@ -131,38 +168,48 @@ Fixture& Shared() {
   return fixture;
 }
 
-void RunLoop(benchmark::State& _state, const std::string& _body) {
-  Fixture& fixture = Shared();
-  const std::string chunk = std::string("for i = 1, ") + LOOP_COUNT + " do " + _body + " end";
-  for (auto _ : _state) {
-    if (!fixture.lua->Run(chunk)) _state.SkipWithError("the loop failed");
-  }
-  _state.counters["ns_per_call"] =
-      benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+std::string Loop(const char* _body) {
+  return "for i = 1, " + std::to_string(LOOP_COUNT) + " do " + _body + " end";
 }
 
-void BM_FreeFunction_Raw(benchmark::State& _state) { RunLoop(_state, "local y = r.Twice(1.5)"); }
-void BM_FreeFunction_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.Twice(1.5)"); }
-void BM_Method_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw.Get(raw)"); }
-void BM_Method_RawTable(benchmark::State& _state) { RunLoop(_state, "local y = rawTable.Get(rawTable)"); }
-void BM_Method_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Get()"); }
-void BM_Property_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw.value"); }
-void BM_Property_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.value"); }
-void BM_Constructor_Raw(benchmark::State& _state) { RunLoop(_state, "local y = RawNew(2)"); }
-void BM_Constructor_Bound(benchmark::State& _state) { RunLoop(_state, "local y = b.CItem(2)"); }
-void BM_ReturnByValue_Raw(benchmark::State& _state) { RunLoop(_state, "local y = raw.Copy(raw)"); }
-void BM_ReturnByValue_Bound(benchmark::State& _state) { RunLoop(_state, "local y = bound.Copy()"); }
-BENCHMARK(BM_FreeFunction_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FreeFunction_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Method_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Method_RawTable)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Method_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Property_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Property_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Constructor_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Constructor_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReturnByValue_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReturnByValue_Bound)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Runs the raw and the bound loop in turn in every iteration, so both see the same machine
+// load, and reports each one's processor time per call and the ratio bound / raw.
+void RunPair(benchmark::State& _state, const char* _raw, const char* _bound) {
+  Fixture& fixture = Shared();
+  const std::string chunks[] = {Loop(_raw), Loop(_bound)};
+  double seconds[2] = {0, 0};
+  for (auto _ : _state) {
+    for (int at = 0; at < 2; ++at) {
+      const std::clock_t start = std::clock();
+      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError("the loop failed");
+      seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+  }
+  const double calls = double(_state.iterations()) * LOOP_COUNT;
+  _state.counters["raw_ns"] = seconds[0] / calls * 1e9;
+  _state.counters["bound_ns"] = seconds[1] / calls * 1e9;
+  _state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+}
+
+void BM_FreeFunction(benchmark::State& _state) { RunPair(_state, "local y = r.Twice(1.5)", "local y = b.Twice(1.5)"); }
+void BM_Method(benchmark::State& _state) { RunPair(_state, "local y = raw:Get()", "local y = bound.Get()"); }
+void BM_TwoArguments(benchmark::State& _state) { RunPair(_state, "local y = raw:Add(i, 2)", "local y = bound.Add(i, 2)"); }
+void BM_FreshObject(benchmark::State& _state) { RunPair(_state, "local y = r.Make():Get()", "local y = b.Make().Get()"); }
+void BM_FreshObjectUsedThrice(benchmark::State& _state) {
+  RunPair(_state, "local o = r.Make(); local y = o:Get() + o:Get() + o:Get()",
+          "local o = b.Make(); local y = o.Get() + o.Get() + o.Get()");
+}
+void BM_Property(benchmark::State& _state) { RunPair(_state, "local y = rawFields.value", "local y = bound.value"); }
+void BM_Constructor(benchmark::State& _state) { RunPair(_state, "local y = r.New(2)", "local y = b.CItem(2)"); }
+void BM_ReturnByValue(benchmark::State& _state) { RunPair(_state, "local y = raw:Copy()", "local y = bound.Copy()"); }
+BENCHMARK(BM_FreeFunction)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Method)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TwoArguments)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FreshObject)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FreshObjectUsedThrice)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Property)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Constructor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReturnByValue)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Arena growth across calls: after a full collection the bytes in use return to where they were.
 void BM_ArenaGrowthPerCall(benchmark::State& _state) {
@@ -176,32 +223,9 @@ void BM_ArenaGrowthPerCall(benchmark::State& _state) {
 }
 BENCHMARK(BM_ArenaGrowthPerCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// String and table churn in a bare state over the arena or over the system allocator.
-void* SystemAlloc(void*, void* _pointer, std::size_t, std::size_t _newSize) {
-  if (_newSize == 0) {
-    std::free(_pointer);
-    return nullptr;
-  }
-  return std::realloc(_pointer, _newSize);
-}
-void Churn(benchmark::State& _state, lua_Alloc _alloc) {
-  if (!vexbind::LuaArena::IsInitialized()) vexbind::LuaArena::Init(vexbind::CHost::GetArenaSize());
-  lua_State* state = lua_newstate(_alloc, nullptr);
-  luaL_openlibs(state);
-  const char* churn =
-      "local t = {} for i = 1, 200000 do t[i % 512 + 1] = {name = 'item' .. i, i, i * 2} "
-      "local s = string.rep('x', i % 64) .. i end";
-  for (auto _ : _state) {
-    if (luaL_dostring(state, churn) != 0) _state.SkipWithError(lua_tostring(state, -1));
-  }
-  lua_close(state);
-}
-void BM_Churn_Arena(benchmark::State& _state) { Churn(_state, &vexbind::LuaAlloc); }
-void BM_Churn_System(benchmark::State& _state) { Churn(_state, &SystemAlloc); }
-BENCHMARK(BM_Churn_Arena)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Churn_System)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// 300 classes of 10 methods each, bound into a fresh host.
+// 300 classes of 10 methods each, bound into a fresh host. It runs before the churn below:
+// after a state over the system allocator has come and gone, glibc trims and regrows its
+// heap around every iteration here, which multiplies the time by about eight.
 template <int N>
 struct CSynthetic {
   template <int K>
@@ -239,5 +263,30 @@ void BM_Bind300Classes3000Methods(benchmark::State& _state) {
   }
 }
 BENCHMARK(BM_Bind300Classes3000Methods)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// String and table churn in a bare state over the arena or over the system allocator.
+void* SystemAlloc(void*, void* _pointer, std::size_t, std::size_t _newSize) {
+  if (_newSize == 0) {
+    std::free(_pointer);
+    return nullptr;
+  }
+  return std::realloc(_pointer, _newSize);
+}
+void Churn(benchmark::State& _state, lua_Alloc _alloc) {
+  if (!vexbind::LuaArena::IsInitialized()) vexbind::LuaArena::Init(vexbind::CHost::GetArenaSize());
+  lua_State* state = lua_newstate(_alloc, nullptr);
+  luaL_openlibs(state);
+  const char* churn =
+      "local t = {} for i = 1, 200000 do t[i % 512 + 1] = {name = 'item' .. i, i, i * 2} "
+      "local s = string.rep('x', i % 64) .. i end";
+  for (auto _ : _state) {
+    if (luaL_dostring(state, churn) != 0) _state.SkipWithError(lua_tostring(state, -1));
+  }
+  lua_close(state);
+}
+void BM_Churn_Arena(benchmark::State& _state) { Churn(_state, &vexbind::LuaAlloc); }
+void BM_Churn_System(benchmark::State& _state) { Churn(_state, &SystemAlloc); }
+BENCHMARK(BM_Churn_Arena)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Churn_System)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -144,9 +144,18 @@ void CLua::Tick() { Tick(u32(vq::core::g_CurrentTime)); }
 void CLua::Tick(u32 _now) {
   if (s32(_now - g_LastCollection) <= s32(GC_INTERVAL_MS)) return;
   g_LastCollection = _now;
-  for (auto& lua : m_Luas) {
-    if (lua.second->m_Lua) lua_gc(lua.second->m_Lua, LUA_GCSTEP, g_GcStepSize);
-  }
+  for (auto& lua : m_Luas) lua.second->StepCollector(g_GcStepSize);
+}
+
+void CLua::StepCollector(int _size) {
+  if (!m_Lua) return;
+  const int top = lua_gettop(m_Lua);
+  ActiveScope active(this);
+  if (!active.Pushed()) return;
+  // A finaliser may raise: the error is reported like any script error.
+  auto step = [_size](lua_State* _state) { lua_gc(_state, LUA_GCSTEP, _size); };
+  if (vexbind::RunProtected(m_Lua, step) != 0) ReportTopError();
+  lua_settop(m_Lua, top);
 }
 
 void CLua::SetGcStepSize(int _size) { g_GcStepSize = _size; }

@@ -51,6 +51,7 @@ class CLua : public vexbind::CHost {
  private:
   // Runs the function on top of the stack with this host active; the stack returns to _top.
   bool CallChunk(int _top);
+  void StepCollector(int _size);
 
   lua_State* m_Lua;
   std::string m_Name;

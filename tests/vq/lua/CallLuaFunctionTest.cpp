@@ -91,6 +91,20 @@ TEST_F(CallLuaFunctionTest, LookupThroughARaisingMetamethodIsNotFound) {
   EXPECT_FALSE(Host().IsLuaObjectExists("trap.Handler"));
 }
 
+TEST_F(CallLuaFunctionTest, FinaliserRaisingWhileTheCallAllocatesIsReported) {
+  Run("called = 0; function Count() called = called + 1 end "
+      "do local p = newproxy(true); getmetatable(p).__gc = function() error('finaliser failed', 0) end end "
+      "collectgarbage('setstepmul', 1000000); collectgarbage('stop')");
+  // The call's first allocation now runs a whole collection, which finalises the proxy.
+  lua_gc(L(), LUA_GCRESTART, 0);
+  vexbind::CallLuaFunction(Host(), "Count");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "finaliser failed");
+  Run("collectgarbage('setstepmul', 200)");
+  vexbind::CallLuaFunction(Host(), "Count");
+  EXPECT_EQ(Eval("called"), "2") << "the state stays usable";
+}
+
 TEST_F(CallLuaFunctionTest, UnboundArgumentMakesNoCall) {
   Run("called = false; function Any() called = true end");
   vexbind::CallLuaFunction(Host(), "Any", CNumberBox(1));

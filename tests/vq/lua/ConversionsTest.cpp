@@ -1,6 +1,7 @@
 // Argument scores and extracted values of the built-in parameter types, wide texts, and the
 // text conversion rings.
 #include <cstring>
+#include <string>
 
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
@@ -22,6 +23,9 @@ void JoinNine(const char16_t* _a, const char16_t* _b, const char16_t* _c, const 
 int IsNull(const char* _text) { return _text == nullptr ? 1 : int(std::strlen(_text)); }
 int WideLength(const char16_t* _text) { return _text ? int(vq::misc::WideLength(_text)) : -1; }
 short EchoShort(int _value) { return short(_value); }
+bool IsNpos(std::size_t _position) { return _position == std::string::npos; }
+std::size_t Npos() { return std::string::npos; }
+unsigned long Huge() { return 5000000000ul; }
 
 class ConversionsTest : public LuaTest {
  protected:
@@ -39,7 +43,11 @@ class ConversionsTest : public LuaTest {
                      .AddFunction(vexbind::Function("Text", &IsNull))
                      .AddFunction(vexbind::Function("Wide", &WideLength))
                      .AddFunction(vexbind::Function("ShortResult", &EchoShort))
-                     .AddFunction(vexbind::Function("Nine", &JoinNine)));
+                     .AddFunction(vexbind::Function("Nine", &JoinNine))
+                     .AddFunction(vexbind::Function("Size", &Echo<std::size_t>))
+                     .AddFunction(vexbind::Function("IsNpos", &IsNpos))
+                     .AddFunction(vexbind::Function("Npos", &Npos))
+                     .AddFunction(vexbind::Function("Huge", &Huge)));
     });
   }
 };
@@ -76,6 +84,21 @@ TEST_F(ConversionsTest, BuiltInParametersConvertLuaValues) {
       {"c.Wide('h\\195\\169llo')", "5"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ConversionsTest, SizesAndPositionsAreThirtyTwoBitForScripts) {
+  ExpectResults({
+      {"c.Size(0)", "0"},
+      {"c.Size(4294967295)", "4294967295"},
+      {"c.IsNpos(4294967295)", "true"},
+      {"c.IsNpos(-1)", "true"},
+      {"c.IsNpos(4294967294)", "false"},
+      {"c.Size(4294967296)", "0"},
+      {"c.Size(0/0)", "0"},
+      {"c.Npos()", "4294967295"},
+      {"c.Huge()", "4294967295"},
+  });
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -1,6 +1,8 @@
 // Errors crossing the binding: native exceptions become reports, and the base host's errors
 // are Lua errors that unwind native destructors.
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
@@ -14,6 +16,17 @@ int Throws(int _kind) {
   return 0;
 }
 
+struct CNotAnException {
+  int code;
+};
+int ThrowsAnything(int _kind) {
+  if (_kind == 1) throw 42;
+  if (_kind == 2) throw std::string("a thrown text");
+  if (_kind == 3) throw CNotAnException{7};
+  if (_kind == 4) throw "a thrown literal";
+  return 0;
+}
+
 int FailsThroughHost(const CNumberBox& _box) {
   vexbind::CHost::GetCurrent()->Error("failed with %i", _box.value);
   return _box.value;
@@ -23,6 +36,7 @@ void BindErrors(vexbind::CHost& _host) {
   _host.Bind(vexbind::Namespace("e")
                  .AddClass(vexbind::Class<CNumberBox>("CNumberBox").Constructor<int>())
                  .AddFunction(vexbind::Function("Throws", &Throws))
+                 .AddFunction(vexbind::Function("ThrowsAnything", &ThrowsAnything))
                  .AddFunction(vexbind::Function("FailsThroughHost", &FailsThroughHost)));
 }
 
@@ -35,6 +49,25 @@ TEST_F(LuaTest, NativeExceptionBecomesAReportAndTheScriptGoesOn) {
   EXPECT_EQ(Eval("a"), "nil");
   EXPECT_EQ(Eval("c"), "0");
   EXPECT_EQ(Host().GetTemporaryCount(), 0u);
+}
+
+TEST_F(LuaTest, AnyNativeExceptionBecomesAReport) {
+  Bind(&BindErrors);
+  const std::pair<int, const char*> cases[] = {
+      {1, "native exception: unknown C++ exception\n"},
+      {2, "native exception: a thrown text\n"},
+      {3, "native exception: unknown C++ exception\n"},
+      {4, "native exception: a thrown literal\n"},
+  };
+  for (const auto& c : cases) {
+    Errors().clear();
+    const std::string chunk = "a = e.ThrowsAnything(" + std::to_string(c.first) + "); b = 1";
+    EXPECT_TRUE(Host().Run(chunk)) << chunk;
+    ASSERT_EQ(Errors().size(), 1u) << chunk;
+    EXPECT_EQ(Errors()[0], c.second) << chunk;
+    EXPECT_EQ(Eval("a"), "nil");
+    Run("b = nil");
+  }
 }
 
 TEST(BaseHostTest, ErrorIsALuaErrorThatUnwindsNativeDestructors) {

@@ -122,12 +122,20 @@ TEST_F(LuaTest, LoadLuaScriptsLoadsTheFolderOnly) {
   EXPECT_EQ(Eval("b"), "nil");
 }
 
+// Brings the collector's clock to a known time, whatever earlier tests left: steps a
+// quarter of the 32-bit range apart always end with a step at the last one.
+vq::u32 SettleCollectorClock() {
+  const vq::u32 quarter = 0x40000000u;
+  const vq::u32 start = vq::misc::sys::GetTickCount();
+  for (vq::u32 at = 0; at < 4; ++at) CLua::Tick(start + at * quarter);
+  return start + 3 * quarter;
+}
+
 TEST_F(LuaTest, TickStepsNamedHostsAfterMoreThanASecond) {
   CLua named("tick_test", false);
   lua_State* state = named.GetState();
   CLua::SetGcStepSize(100000);
-  const vq::u32 base = vq::misc::sys::GetTickCount() + 5000000;
-  CLua::Tick(base);
+  const vq::u32 base = SettleCollectorClock();
   named.Run("collected = false; local p = newproxy(true); getmetatable(p).__gc = function() collected = true end; p = nil");
   CLua::Tick(base + 1000);
   named.Run("result = tostring(collected)");
@@ -140,6 +148,19 @@ TEST_F(LuaTest, TickStepsNamedHostsAfterMoreThanASecond) {
   EXPECT_STREQ(lua_tostring(state, -1), "true");
   lua_pop(state, 1);
   CLua::SetGcStepSize(CLua::GC_STEP_SIZE);
+}
+
+TEST_F(LuaTest, FinaliserErrorDuringTheCollectorStepIsReported) {
+  CRecordingLua named("tick_error");
+  CLua::SetGcStepSize(100000);
+  const vq::u32 base = SettleCollectorClock();
+  named.Run("local p = newproxy(true); getmetatable(p).__gc = function() error('finaliser failed', 0) end; p = nil");
+  CLua::Tick(base + 1001);
+  CLua::SetGcStepSize(CLua::GC_STEP_SIZE);
+  ASSERT_EQ(named.m_Errors.size(), 1u);
+  EXPECT_EQ(named.m_Errors[0], "finaliser failed");
+  EXPECT_TRUE(named.Run("x = 1"));
+  EXPECT_EQ(lua_gettop(named.GetState()), 0);
 }
 
 TEST_F(LuaTest, ScriptExhaustingTheArenaGetsNotEnoughMemory) {

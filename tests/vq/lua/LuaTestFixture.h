@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vq/diag/Message.h"
@@ -67,6 +69,20 @@ class LuaTest : public ::testing::Test {
     return text;
   }
   double Number(const std::string& _expression) { return std::stod(Eval(_expression)); }
+
+  // Each expression against the text its value should give.
+  void ExpectResults(std::initializer_list<std::pair<const char*, const char*>> _cases) {
+    for (const auto& c : _cases) EXPECT_EQ(Eval(c.first), c.second) << c.first;
+  }
+  // Each chunk against the one report it should make.
+  void ExpectReports(std::initializer_list<std::pair<const char*, const char*>> _cases) {
+    for (const auto& c : _cases) {
+      m_Host->m_Errors.clear();
+      m_Host->Run(c.first);
+      ASSERT_EQ(m_Host->m_Errors.size(), 1u) << c.first;
+      EXPECT_EQ(m_Host->m_Errors[0], c.second) << c.first;
+    }
+  }
 
   std::string LastError() const { return m_Host->m_Errors.empty() ? std::string() : m_Host->m_Errors.back(); }
 

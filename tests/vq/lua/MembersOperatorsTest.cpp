@@ -13,6 +13,7 @@ struct CHolder {
 int GetTwiceCount(const CHolder& _holder) { return _holder.count * 2; }
 void SetTwiceCount(CHolder& _holder, int _value) { _holder.count = _value / 2; }
 Vec Scale(const Vec& _v, float _factor) { return _v * _factor; }
+float VecX(const Vec& _v) { return _v.x; }
 const char* VecText(const Vec&) { return "vec"; }
 int BaseOf(const CBase& _base) { return _base.base; }
 enum Mode { ModeA = 1, ModeB = 2 };
@@ -33,14 +34,15 @@ class MembersOperatorsTest : public LuaTest {
                             .Constructor<const Vec&>()
                             .Member("x", &Vec::x)
                             .Member("y", &Vec::y)
-                            .NativeOperator<vexbind::i::OpAdd>()
-                            .NativeOperator<vexbind::i::OpMul, float>()
-                            .NativeOperator<vexbind::i::OpMul, float, false>()
-                            .NativeOperator<vexbind::i::OpUnm>()
-                            .NativeOperator<vexbind::i::OpEq>()
-                            .NativeOperator<vexbind::i::OpLt>()
-                            .Operator(vexbind::i::OpToString, &VecText)
-                            .Operator(vexbind::i::OpCall, &Scale)
+                            .NativeOperator<vexbind::OpAdd>()
+                            .NativeOperator<vexbind::OpMul, float>()
+                            .NativeOperator<vexbind::OpMul, float, false>()
+                            .NativeOperator<vexbind::OpUnm>()
+                            .NativeOperator<vexbind::OpEq>()
+                            .NativeOperator<vexbind::OpLt>()
+                            .Operator(vexbind::OpToString, &VecText)
+                            .Operator(vexbind::OpCall, &Scale)
+                            .Method("X", &VecX)
                             .Constant("Dimensions", 2))
               .AddClass(vexbind::Class<CHolder>("CHolder")
                             .Constructor<>()
@@ -167,6 +169,7 @@ TEST_F(MembersOperatorsTest, OperatorsChooseTheirOperand) {
       {"(-g.Vec(1, 2)).x", "-1"},
       {"g.Vec(1, 2) == g.Vec(1, 2)", "true"},
       {"g.Vec(1, 2) == g.Vec(1, 3)", "false"},
+      {"g.CHolder().position == g.Vec(1, 2)", "true"},  // a view that Lua does not own
       {"g.Vec(1, 2) < g.Vec(2, 0)", "true"},
       {"tostring(g.Vec())", "vec"},
       {"g.Vec(1, 2)(4).y", "8"},
@@ -179,6 +182,30 @@ TEST_F(MembersOperatorsTest, OperatorsChooseTheirOperand) {
   EXPECT_TRUE(Errors().empty()) << LastError();
   Host().Run("local v = g.Vec() - g.Vec()");
   EXPECT_NE(LastError().find("attempt to perform arithmetic"), std::string::npos) << LastError();
+}
+
+TEST_F(MembersOperatorsTest, ObjectUsedOftenBehavesAsAFreshOne) {
+  // Looked up often, an object keeps its method closures (a metatable of its own); it must
+  // still compare, combine and answer like any other object of its class.
+  Run("v = g.Vec(1, 2); for i = 1, 6 do sum = (sum or 0) + v.X() end; v.x = 3");
+  ExpectResults({
+      {"sum", "6"},
+      {"v.X()", "3"},
+      {"v.y", "2"},
+      {"v.Dimensions", "2"},
+      {"v == g.Vec(3, 2)", "true"},
+      {"g.Vec(3, 2) == v", "true"},
+      {"(v + g.Vec(1, 1)).x", "4"},
+      {"(-v).y", "-2"},
+      {"tostring(v)", "vec"},
+      {"__get_typeex(v)", "g.Vec owned"},
+  });
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  ExpectReports({
+      {"local n = v.nothing", "MetaOperatorIndex: error - unknown symbol nothing.\n"},
+      {"__const(v).x = 1", "MetaOperatorNewIndex: can't assign a value to a member 'x' of a const object.\n"},
+  });
+  Run("__const(v, false); v = nil");
 }
 
 TEST_F(MembersOperatorsTest, BaseClassesGiveMethodsMembersConstantsAndConversions) {
@@ -219,9 +246,9 @@ TEST_F(MembersOperatorsTest, ConcatenationWorksInBothOrders) {
   Bind([](vexbind::CHost& _host) {
     _host.Bind(vexbind::Namespace("s").AddClass(vexbind::Class<std::string>("string")
                                                     .Constructor<const char*>()
-                                                    .NativeOperator<vexbind::i::OpConcat, const char*>()
-                                                    .NativeOperator<vexbind::i::OpConcat, const char*, false>()
-                                                    .Operator(vexbind::i::OpToString, &std::string::c_str)));
+                                                    .NativeOperator<vexbind::OpConcat, const char*>()
+                                                    .NativeOperator<vexbind::OpConcat, const char*, false>()
+                                                    .Operator(vexbind::OpToString, &std::string::c_str)));
   });
   EXPECT_EQ(Eval("tostring(s.string('b') .. 'c')"), "bc");
   EXPECT_EQ(Eval("tostring('a' .. s.string('b'))"), "ab");

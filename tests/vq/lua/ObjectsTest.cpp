@@ -4,6 +4,9 @@
 #include "TestClasses.h"
 #include "vq/misc/RefCountedObj.h"
 
+#include <memory>
+#include <utility>
+
 #include <boost/intrusive_ptr.hpp>
 
 namespace k47test {
@@ -26,17 +29,26 @@ void HoldShared(CShared* _shared) {
 
 class CWidgetLike : public vq::misc::CRefCountedObj {
  public:
-  CWidgetLike() { ++Alive(); }
+  explicit CWidgetLike(int _id = 0) : m_Id(_id) { ++Alive(); }
+  int Id() const { return m_Id; }
   ~CWidgetLike() override { --Alive(); }
   static int& Alive() {
     static int alive = 0;
     return alive;
   }
+
+ private:
+  int m_Id;
 };
 boost::intrusive_ptr<CWidgetLike> g_EngineHeld;
 void HoldWidget(CWidgetLike* _widget) { g_EngineHeld = _widget; }
 using CWidgetLikePtr = boost::intrusive_ptr<CWidgetLike>;
 CWidgetLike* HeldWidget(CWidgetLikePtr* _holder) { return _holder->get(); }
+using CWidgetPair = std::pair<CWidgetLikePtr, int>;
+// A holder that deletes its object when the last copy goes.
+using CThingShared = std::shared_ptr<CThing>;
+CThing* SharedThing(CThingShared* _holder) { return _holder->get(); }
+int UseShared(int _tag, const CThingShared& _shared) { return _tag + _shared->value; }
 
 class ObjectsTest : public LuaTest {
  protected:
@@ -62,10 +74,23 @@ class ObjectsTest : public LuaTest {
                      .AddFunction(vexbind::Function("MakeThing", &MakeThing, vexbind::Adopt(-1)))
                      .AddFunction(vexbind::Function("MakeThingUnowned", &MakeThing))
                      .AddFunction(vexbind::Function("HoldShared", &HoldShared))
-                     .AddClass(vexbind::Class<CWidgetLike>("CWidgetLike").Constructor<>())
+                     .AddClass(vexbind::Class<CWidgetLike>("CWidgetLike")
+                                   .Constructor<>()
+                                   .Constructor<int>()
+                                   .Method("Id", &CWidgetLike::Id))
                      .AddClass(vexbind::Class<CWidgetLikePtr>("CWidgetLikePtrT")
                                    .UpCast(&HeldWidget)
-                                   .Constructor<CWidgetLike*>(vexbind::Adopt(1)))
+                                   .Constructor<CWidgetLike*>(vexbind::Adopt(1))
+                                   .Method("get", &CWidgetLikePtr::get)
+                                   .Method("swap", &CWidgetLikePtr::swap))
+                     .AddClass(vexbind::Class<CWidgetPair>("CWidgetPair")
+                                   .Constructor<>()
+                                   .Member("first", &CWidgetPair::first)
+                                   .Member("second", &CWidgetPair::second))
+                     .AddClass(vexbind::Class<CThingShared>("CThingShared")
+                                   .UpCast(&SharedThing)
+                                   .Constructor<CThing*>(vexbind::Adopt(1)))
+                     .AddFunction(vexbind::Function("UseShared", &UseShared))
                      .AddFunction(vexbind::Function("HoldWidget", &HoldWidget)));
     });
     CLiveCount::Alive() = 0;
@@ -201,6 +226,59 @@ TEST_F(ObjectsTest, HolderKeepsAScriptMadeObjectAndPassesForIt) {
   Collect();
   EXPECT_EQ(CWidgetLike::Alive(), 1) << "the engine keeps its reference";
   g_EngineHeld.reset();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ObjectsTest, MethodThroughAHolderActsOnWhatTheHolderHoldsWhenCalled) {
+  CWidgetLike::Alive() = 0;
+  Run("h = t.CWidgetLikePtrT(t.CWidgetLike(1)); before = h.Id(); f = h.Id; "
+      "other = t.CWidgetLikePtrT(t.CWidgetLike(2)); h.swap(other); other = nil");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 1) << "the first object left with the other holder";
+  EXPECT_EQ(Eval("before"), "1");
+  EXPECT_EQ(Eval("h.Id()"), "2");
+  EXPECT_EQ(Eval("f()"), "2") << "a closure taken before the swap";
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("h.swap(nil)");
+  Collect();
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+  EXPECT_EQ(Eval("h.get()"), "nil");
+  const char* const EMPTY_CALL =
+      "GenericClass::LuaMethodCallProxieFunction: error - can't call Id through the empty t.CWidgetLikePtrT.\n";
+  ExpectReports({
+      {"f()", EMPTY_CALL},
+      {"h.Id()", EMPTY_CALL},
+      {"local id = t.CWidgetLikePtrT(nil).Id",
+       "MetaOperatorIndex: error - can't reach Id through the empty t.CWidgetLikePtrT.\n"},
+  });
+  Run("h = nil; f = nil");
+}
+
+TEST_F(ObjectsTest, MethodClosureCalledAfterItsObjectWasFinalisedReports) {
+  // The object is newer than the proxy, so the collector finalises it first.
+  Run("do local p = newproxy(true); local o = t.CThing(8); local f = o.Get; "
+      "getmetatable(p).__gc = function() late = f() end end");
+  Collect();
+  EXPECT_EQ(CLiveCount::Alive(), 0);
+  EXPECT_EQ(Eval("late"), "nil");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0],
+            "GenericClass::LuaMethodCallProxieFunction: error - can't call Get: its t.CThing object was collected.\n");
+}
+
+TEST_F(ObjectsTest, ImplicitConversionAdoptsTheValueItConverts) {
+  CWidgetLike::Alive() = 0;
+  Run("o = t.CThing(3); r = t.UseShared(1, o); o = nil");
+  Collect();
+  EXPECT_EQ(Eval("r"), "4");
+  EXPECT_EQ(CLiveCount::Alive(), 0) << "deleted once, by the temporary holder that adopted it";
+  Run("pair = t.CWidgetPair(); w = t.CWidgetLike(4); pair.first = w");
+  EXPECT_EQ(Eval("__get_typeex(pair)"), "t.CWidgetPair owned");
+  EXPECT_EQ(Eval("__get_typeex(w)"), "t.CWidgetLike");
+  EXPECT_EQ(Eval("pair.first.Id()"), "4");
+  Run("pair = nil; w = nil");
+  Collect();
   EXPECT_EQ(CWidgetLike::Alive(), 0);
   EXPECT_TRUE(Errors().empty()) << LastError();
 }

@@ -71,7 +71,8 @@ struct CallResult<std::string> {
 // Calls the function at a dotted path with up to ten arguments and converts its result to R
 // (void, bool, int, a bound value type such as vq::misc::Vector<float>, or std::string).
 // Every failure is reported through the host and gives R's default value; the Lua stack
-// has the same height afterwards.
+// has the same height afterwards. Looking up, pushing, calling and converting all run
+// protected, since each may run the collector and with it a finaliser that raises.
 template <class R = void, class... A>
 R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
   static_assert(sizeof...(A) <= i::MAX_CALL_ARGUMENTS, "at most ten arguments");
@@ -82,36 +83,34 @@ R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
   CHost::ActiveScope active(&_host);
   if (!active.Pushed()) return R();
   CHost::TemporaryScope temporaries(&_host);
-  if (!PushGlobalByPathProtected(state, _path)) {
-    _host.Error("CallLuaFunction: error - can't find function %s.", _path);
-    lua_settop(state, top);
-    return R();
-  }
-  bool pushed = true;
-  ((pushed = pushed && i::PushArgument(state, &_host, std::forward<A>(_arguments)) == 1), ...);
-  if (!pushed) {
-    lua_settop(state, top);
-    return R();
-  }
-  const int status = lua_pcall(state, int(sizeof...(A)), std::is_void<R>::value ? 0 : 1, 0);
-  if (status != 0) {
+  enum { NOT_FOUND, NOT_PUSHED, NOT_CONVERTED, DONE } outcome = NOT_FOUND;
+  std::conditional_t<std::is_void<R>::value, int, R> result{};
+  auto call = [&](lua_State* _state) {
+    if (!PushGlobalByPathProtected(_state, _path)) return;
+    outcome = NOT_PUSHED;
+    bool pushed = true;
+    ((pushed = pushed && i::PushArgument(_state, &_host, std::forward<A>(_arguments)) == 1), ...);
+    if (!pushed) return;
+    lua_call(_state, int(sizeof...(A)), std::is_void<R>::value ? 0 : 1);
+    outcome = NOT_CONVERTED;
+    if constexpr (!std::is_void<R>::value) {
+      if (!i::CallResult<R>::Convert(_state, result)) return;
+    }
+    outcome = DONE;
+  };
+  if (RunProtected(state, call) != 0) {
     const int type = lua_type(state, -1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) _host.Error("%s", lua_tostring(state, -1));
     lua_settop(state, top);
     return R();
   }
-  if constexpr (std::is_void<R>::value) {
-    lua_settop(state, top);
-  } else {
-    R result{};
-    const bool converted = i::CallResult<R>::Convert(state, result);
-    lua_settop(state, top);
-    if (!converted) {
-      _host.Error("CallLuaFunction: return value can't be converted to desired type.");
-      return R();
-    }
-    return result;
+  lua_settop(state, top);
+  if (outcome == NOT_FOUND) _host.Error("CallLuaFunction: error - can't find function %s.", _path);
+  if (outcome == NOT_CONVERTED) _host.Error("CallLuaFunction: return value can't be converted to desired type.");
+  if constexpr (!std::is_void<R>::value) {
+    if (outcome == DONE) return result;
   }
+  return R();
 }
 
 template <class R = void, class... A>

@@ -6,11 +6,16 @@
 //           .Constructor<int>()
 //           .Method("Get", &CThing::Get)
 //           .Method("Take", &CThing::Take, vexbind::Adopt(1))
+//           .Method("Find", vexbind::Out<2>(&CThing::Find))
+//           .Method("Value", vexbind::Overload<int() const>(&CThing::Value))
 //           .Member("x", &CThing::x)
 //           .Property("Size", &GetSize, &SetSize)
 //           .Constant("Max", 3)
+//           .NativeOperator<vexbind::OpEq>()
+//           .TypeText("Thing")
 //           .Base<CBase>())
 //       .AddFunction(vexbind::Function("Make", &Make, vexbind::Adopt(-1)))
+//       .AddFunction(vexbind::Function("Swap", &Swap, vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(1))))
 //       .AddConstant(vexbind::Constant<int>("Limit", 10))));
 //   host.EndBinding();
 //
@@ -20,6 +25,7 @@
 #include <typeinfo>
 
 #include "vq/lua/vexbind/Namespace.h"
+#include "vq/lua/vexbind/Operators.h"
 #include "vq/lua/vexbind/impl/CCl.h"
 #include "vq/lua/vexbind/impl/ConvertAdapters.h"
 #include "vq/lua/vexbind/impl/Members.h"
@@ -34,9 +40,46 @@ using i::SelfTypeTag;
 // object called on, 1.. an argument), or to Lua after it (-1, the single result).
 inline i::GenericMethodPolicy* Adopt(int _index) { return CHost::New<i::AdoptPolicy>(_index); }
 
+// Several policies on one declaration, run in the order given:
+// vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(2)).
+template <class... P>
+i::GenericMethodPolicy* Policies(P*... _policies) {
+  i::GenericMethodPolicy* all = CHost::New<i::GenericMethodPolicy>();
+  if (all) (all->Append(_policies), ...);
+  return all;
+}
+
+// Marks parameters (counted from 1, after the object for a free function used as a method)
+// that the function fills in: scripts do not pass them and get their values as extra
+// results after the function's own. A reference to a pointer is an out-parameter unmarked.
+template <int... Positions, class F>
+i::WithOut<F, Positions...> Out(F _function) {
+  return {_function};
+}
+
+// Picks one overload of a name by its signature: a function type, const-qualified for a
+// const member (vexbind::Overload<int(int) const>(&C::F), vexbind::Overload<void(int)>(&F)),
+// or the whole pointer type (vexbind::Overload<int (C::*)(int) const>(&C::F)).
+template <class Signature, class C>
+constexpr Signature C::*Overload(Signature C::*_function) {
+  return _function;
+}
+template <class Signature>
+constexpr Signature* Overload(Signature* _function) {
+  return _function;
+}
+template <class Pointer>
+constexpr std::enable_if_t<std::is_member_function_pointer<Pointer>::value || std::is_pointer<Pointer>::value, Pointer>
+Overload(Pointer _function) {
+  return _function;
+}
+
 template <class F>
 i::GenericFunction* Function(const char* _name, F _function, i::GenericMethodPolicy* _policy = nullptr) {
-  return CHost::New<i::FunctionClass<F>>(_name, _function, _policy);
+  using Marks = i::OutMarks<F>;
+  using G = typename Marks::Function;
+  using P = typename Marks::template Parameters<i::FreeFunctionTraits<G>>;
+  return CHost::New<i::FunctionClass<G, P>>(_name, Marks::Get(_function), _policy);
 }
 
 namespace i {
@@ -59,6 +102,13 @@ class Class {
   operator i::GenericClass*() const { return m_Class; }
   i::GenericClass* Record() const { return m_Class; }
 
+  // The text that parameters of this class show in "Can't match" reports, instead of the
+  // class's full Lua name.
+  Class& TypeText(const char* _text) {
+    if (m_Class) m_Class->SetTypeText(_text);
+    return *this;
+  }
+
   template <class... A>
   Class& Constructor(i::GenericMethodPolicy* _policy = nullptr) {
     if (m_Class) m_Class->AddConstructor(i::ConstructorProxy<T, A...>::Make(_policy, false));
@@ -71,15 +121,16 @@ class Class {
     return *this;
   }
 
-  // A member function, or a free function taking the object first.
+  // A member function, or a free function taking the object first (either may be marked
+  // with vexbind::Out).
   template <class F>
   Class& Method(const char* _name, F _function, i::GenericMethodPolicy* _policy = nullptr) {
     if (m_Class) m_Class->AddMethod(_name, MakeMethod(_name, _function, _policy, false));
     return *this;
   }
 
-  // An operator implemented by a member function (the object is the first operand) or by a
-  // free function taking the object first.
+  // An operator (vexbind::OpAdd ...) implemented by a member function (the object is the
+  // first operand) or by a free function taking the object first.
   template <class F>
   Class& Operator(int _index, F _function, i::GenericMethodPolicy* _policy = nullptr) {
     if (m_Class) m_Class->AddOperator(_index, MakeMethod(i::MetaMethodName(_index), _function, _policy, true));
@@ -140,11 +191,12 @@ class Class {
  private:
   template <class F>
   static i::GenericMethod* MakeMethod(const char* _name, F _function, i::GenericMethodPolicy* _policy, bool _self) {
-    if constexpr (std::is_member_function_pointer<F>::value) {
-      return CHost::New<i::MC<T, F>>(_name, _function, _policy, _self);
-    } else {
-      return CHost::New<i::GMC<T, F>>(_name, _function, _policy, _self);
-    }
+    using Marks = i::OutMarks<F>;
+    using G = typename Marks::Function;
+    using Traits = std::conditional_t<std::is_member_function_pointer<G>::value, i::MemberFunctionTraits<G>,
+                                      i::FreeMethodTraits<G>>;
+    using P = typename Marks::template Parameters<Traits>;
+    return CHost::New<i::BoundMethod<T, G, Traits, P>>(_name, Marks::Get(_function), _policy, _self);
   }
 
   template <class B>

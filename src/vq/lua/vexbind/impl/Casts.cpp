@@ -26,10 +26,7 @@ bool TargetName(lua_State* _state, std::string& _name) {
 }
 
 void PushUnowned(lua_State* _state, GenericClass* _class, void* _object, bool _const) {
-  CustomLuaVariable* block = _class->CreateOwnedVariable(_state);
-  block->SetOwned(false);
-  block->TakeObject(_object);
-  block->SetConst(_const);
+  _class->CreateVariable(_state, _object, false, _const);
 }
 }  // namespace
 
@@ -125,7 +122,7 @@ bool GenericClass::CanConstructObjectFrom(CHost* _host, lua_State* _state, int _
 
 void* GenericClass::ConstructObjectFrom(CHost* _host, lua_State* _state, int _index) {
   for (GenericConstructor* constructor : m_Constructors) {
-    if (constructor->CanConvertImplicitly(_host, _state, _index)) return constructor->Construct(_host, _state, _index);
+    if (constructor->CanConvertImplicitly(_host, _state, _index)) return constructor->Construct(_host, _state, _index, true);
   }
   _host->Error("GenericClass::ConstructObjectFrom: panic - can't find constructor to impicity create object '%s'",
                GetFullName().c_str());

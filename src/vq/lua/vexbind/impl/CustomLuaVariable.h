@@ -7,6 +7,7 @@
 namespace vexbind::i {
 
 class GenericClass;
+class CustomLuaView;
 
 // Match scores: lower is better.
 const u32 SCORE_EXACT = 1;
@@ -17,7 +18,8 @@ const u32 NO_MATCH = 1000000;
 class CustomLuaVariable {
  public:
   CustomLuaVariable(bool _owned, bool _const, GenericClass* _class, void* _object)
-      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const) {}
+      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0),
+        m_MethodLookups(0), m_View(0) {}
 
   void* GetObject() const { return m_Object; }
   GenericClass* GetClass() const { return m_Class; }
@@ -27,43 +29,99 @@ class CustomLuaVariable {
   void SetOwned(bool _owned);
   bool IsConst() const { return m_Const != 0; }
   void SetConst(bool _const) { m_Const = _const ? 1 : 0; }
+  // Only a block whose collection has work to do (delete, or give back Lua's reference)
+  // needs a finaliser in its metatable.
+  bool NeedsFinaliser() const { return m_Owned || m_HoldsReference; }
 
   // The native object is set right after it exists; a reference-counted object then gets
   // the one reference that Lua holds (see GenericClass::Retain).
-  void TakeObject(void* _object);
-  // Run by the collector: deletes (or releases) what Lua owns.
+  void TakeObject(void* _object) {
+    m_Object = _object;
+    if (_object && m_Owned && m_Class) RetainObject();
+  }
+  // Run by the collector: deletes (or releases) what Lua owns. The object pointer is null
+  // afterwards, which is how later calls through the block know it was collected.
   void Collect();
 
-  // A view of _origin's object as another class (lookups through base adapters).
-  static CustomLuaVariable View(CustomLuaVariable* _origin, GenericClass* _class, void* _object) {
-    CustomLuaVariable view(false, _origin->IsConst(), _class, _object);
-    view.m_Origin = _origin->Origin();
-    return view;
+  // The userdata's environment is its object table (see PushObjectTable).
+  bool HasTable() const { return m_Table != 0; }
+  void SetHasTable() { m_Table = 1; }
+  // The object has a metatable of its own that keeps its method closures (see
+  // GenericClass.cpp, MakeClosureCache).
+  bool HasOwnMetatable() const { return m_OwnMetatable != 0; }
+  void SetHasOwnMetatable() { m_OwnMetatable = 1; }
+  // Counts method look-ups until the object gets its closure cache: making one costs about
+  // as much as a handful of closures, so an object used a few times (a fresh result) never
+  // pays for it.
+  bool CountMethodLookup() {
+    if (m_MethodLookups < LOOKUPS_BEFORE_TABLE) ++m_MethodLookups;
+    return m_MethodLookups >= LOOKUPS_BEFORE_TABLE;
   }
 
+  // A view of _origin's object as another class (lookups through base adapters).
+  static CustomLuaView View(CustomLuaVariable* _origin, GenericClass* _class, void* _object);
+
+  // Tells our blocks from other libraries' userdata of the same size.
+  static constexpr u32 MAGIC = 0x6B34377Bu;
+  bool IsValid() const { return m_Magic == MAGIC; }
+
  private:
-  CustomLuaVariable* Origin() { return m_Origin ? m_Origin : this; }
-  const CustomLuaVariable* Origin() const { return m_Origin ? m_Origin : this; }
+  static constexpr u8 LOOKUPS_BEFORE_TABLE = 4;
+
+  void RetainObject();
+  friend class CustomLuaView;
+  inline CustomLuaVariable* Origin();
+  inline const CustomLuaVariable* Origin() const;
 
   void* m_Object;
   GenericClass* m_Class;
+  u32 m_Magic = MAGIC;
   u8 m_Owned;
   u8 m_Const;
   // Lua holds one count of a reference-counted object (released, never deleted, at collection).
   u8 m_HoldsReference = 0;
-  CustomLuaVariable* m_Origin = nullptr;
+  u8 m_Table : 1;
+  u8 m_OwnMetatable : 1;
+  u8 m_MethodLookups : 3;
+  // A CustomLuaView on the native stack, never a block in Lua.
+  u8 m_View : 1;
 };
 
+// A view lives on the native stack for one lookup or call; ownership changes made through
+// it reach the object's own block.
+class CustomLuaView : public CustomLuaVariable {
+ public:
+  CustomLuaView(CustomLuaVariable* _origin, GenericClass* _class, void* _object)
+      : CustomLuaVariable(false, _origin->IsConst(), _class, _object), m_Origin(_origin->Origin()) {
+    m_View = 1;
+  }
+
+ private:
+  friend class CustomLuaVariable;
+  CustomLuaVariable* m_Origin;
+};
+
+inline CustomLuaView CustomLuaVariable::View(CustomLuaVariable* _origin, GenericClass* _class, void* _object) {
+  return CustomLuaView(_origin, _class, _object);
+}
+inline CustomLuaVariable* CustomLuaVariable::Origin() {
+  return m_View ? static_cast<CustomLuaView*>(this)->m_Origin : this;
+}
+inline const CustomLuaVariable* CustomLuaVariable::Origin() const {
+  return m_View ? static_cast<const CustomLuaView*>(this)->m_Origin : this;
+}
+
 // The block of the value at _index when it is a script object of this layer, else null.
-// Any other userdata is never read as ours.
-CustomLuaVariable* ToBlock(lua_State* _state, int _index);
+// Any other userdata is never read as ours (a light userdata has length 0).
+inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
+  auto* block = static_cast<CustomLuaVariable*>(lua_touserdata(_state, _index));
+  if (!block || lua_objlen(_state, _index) != sizeof(CustomLuaVariable)) return nullptr;
+  return block->IsValid() ? block : nullptr;
+}
 
-// The table that a script object keeps beside its block (its environment): method closures
-// already made for it, and the holder that a member view keeps alive. Pushes it and returns
-// true when the object has one; with _create, makes it first when missing.
-bool PushObjectTable(lua_State* _state, int _index, bool _create);
-
-// Marks the metatable on top of the stack as one of this layer's.
-void TagMetatable(lua_State* _state);
+// The table that a script object keeps beside its block (its environment): the holder that
+// a member view keeps alive. Pushes it and returns true when the object has one; with
+// _create, makes it first.
+bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, bool _create);
 
 }  // namespace vexbind::i

@@ -44,9 +44,21 @@ bool Choose(int _count, At _recordAt, Score _score, Describe _describe, int _lim
   return false;
 }
 
+// Calls the chosen record, inside a temporary scope when its arguments may build temporaries.
+template <class Record, class... A>
+int CallChosen(CHost* _host, Record* _record, A... _arguments) {
+  if (!_record->MakesTemporaries()) return _record->Call(_host, _arguments...);
+  CHost::TemporaryScope scope(_host);
+  return _record->Call(_host, _arguments...);
+}
+
 template <class Entry>
 int DispatchMethods(CHost* _host, lua_State* _state, CustomLuaVariable* _object, const char* _name,
                     const Entry* _overloads, int _count) {
+  // A single overload needs no choice: scored and matched, it is called at once.
+  if (_count == 1 && _overloads[0].second->MatchParams(_state, _object) < NO_MATCH) {
+    return CallChosen(_host, _overloads[0].second, _state, _object);
+  }
   GenericMethod* chosen = nullptr;
   std::string candidates;
   const char* reason = REASON_NONE;
@@ -55,8 +67,7 @@ int DispatchMethods(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
           [&](GenericMethod* _method) { return _method->MatchParams(_state, _object); },
           [&](GenericMethod* _method) { return _method->GetSignature(_host); }, METHOD_CANDIDATE_LIMIT, chosen,
           candidates, reason)) {
-    CHost::TemporaryScope scope(_host);
-    return chosen->Call(_host, _state, _object);
+    return CallChosen(_host, chosen, _state, _object);
   }
   if (_count == 0) {
     _host->Error("GenericClass::MethodCallDispatcher: panic - can't find any methods for %s!\n", _name);
@@ -106,8 +117,9 @@ int GenericClass::ConstructorCallDispatcher(CHost* _host, lua_State* _state) {
 
 int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lua_State* _state) {
   GenericMethodPolicy* policy = _constructor->GetParamCount() != 1 ? _constructor->GetPolicy() : nullptr;
-  if (policy) policy->CallBefore(_host, _state, nullptr, false);
-  GenericClass* cls = _host->FindGenericClass(_constructor->GetType());
+  if (policy) policy->CallBefore(_host, _state, nullptr, false, 1);
+  GenericClass* cls =
+      _constructor->GetType() == GetTypeInfo() ? this : _host->FindGenericClass(_constructor->GetType());
   if (!cls) {
     _host->Error("CustomClass::Constructor panic - can't find GenericClass!\n");
     return 0;
@@ -131,39 +143,47 @@ int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lu
 
 namespace vexbind {
 
-int LuaGlobalFunctionDispatcher(lua_State* _state) {
-  CHost* host = CHost::GetCurrent(_state);
-  if (!host) return 0;
-  // The name is read only when the overload list has to be found by it, or for a report.
-  const std::vector<i::GenericFunction*>* functions =
-      lua_touserdata(_state, lua_upvalueindex(2)) == host
-          ? static_cast<const std::vector<i::GenericFunction*>*>(lua_touserdata(_state, lua_upvalueindex(3)))
-          : nullptr;
-  const char* name = functions ? nullptr : lua_tostring(_state, lua_upvalueindex(1));
-  if (!functions) functions = host->FindFunctions(name ? name : "");
-  if (!functions) {
-    host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
+int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex) {
+  if (!_set) _set = _host->FindFunctionSet(lua_tostring(_state, _nameIndex));
+  if (!_set) {
+    const char* name = lua_tostring(_state, _nameIndex);
+    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
     return 0;
   }
+  const std::vector<i::GenericFunction*>* functions = &_set->overloads;
+  // A single overload needs no choice: scored and matched, it is called at once.
+  if (functions->size() == 1 && (*functions)[0]->MatchParams(_state) < i::NO_MATCH) {
+    return i::CallChosen(_host, (*functions)[0], _state);
+  }
+  const char* name = _set->name.c_str();
   i::GenericFunction* chosen = nullptr;
   std::string candidates;
   const char* reason = i::REASON_NONE;
   if (i::Choose(
           int(functions->size()), [&](int _at) { return (*functions)[_at]; },
           [&](i::GenericFunction* _function) { return _function->MatchParams(_state); },
-          [&](i::GenericFunction* _function) { return _function->GetSignature(host); },
+          [&](i::GenericFunction* _function) { return _function->GetSignature(_host); },
           i::FUNCTION_CANDIDATE_LIMIT, chosen, candidates, reason)) {
-    CHost::TemporaryScope scope(host);
-    return chosen->Call(host, _state);
+    return i::CallChosen(_host, chosen, _state);
   }
-  if (!name) name = lua_tostring(_state, lua_upvalueindex(1));
   if (functions->empty()) {
-    host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
+    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find any functions for %s!\n", name);
     return 0;
   }
-  host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
-              candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
+  _host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
+               candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
   return 0;
+}
+
+// Upvalues: the full name, the host that bound the function and its overload set there.
+// Another active host is asked for its own set of that name.
+int LuaGlobalFunctionDispatcher(lua_State* _state) {
+  CHost* host = CHost::GetCurrent(_state);
+  if (!host) return 0;
+  const auto* set = lua_touserdata(_state, lua_upvalueindex(2)) == host
+                        ? static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(3)))
+                        : nullptr;
+  return DispatchFunctionSet(_state, host, set, lua_upvalueindex(1));
 }
 
 }  // namespace vexbind

@@ -1,7 +1,11 @@
 // Formatting of binding-layer reports (see ErrorText.h) and the exception report of Guard.h.
 #include "vq/lua/vexbind/impl/ErrorText.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "vq/lua/vexbind/impl/Guard.h"
@@ -21,6 +25,12 @@ std::string FormatErrorText(const char* _format, va_list _args, std::size_t _max
   std::string text(buffer.data(), static_cast<std::size_t>(needed));
   if (text.size() > _maxChars) text.resize(_maxChars);
   return text;
+}
+
+bool IsLuaError() {
+  // The C++-compiled Lua throws a pointer to its jump record, a type only it defines.
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type && std::strcmp(type->name(), "P11lua_longjmp") == 0;
 }
 
 void ReportNativeException(lua_State* _state, const char* _what) {

@@ -18,15 +18,28 @@ const char* const METATABLE_STORE = "__VEXBIND_LUAOPERATORCLOSURESSTORAGE";
 // through them stop at this depth instead of recursing without end.
 const int MAX_BASE_DEPTH = 32;
 
+// The keys under which a class's metatable with finaliser keeps its twin without one and the
+// metatable of the closure caches of its objects.
+char g_PlainMetatableKey;
+char g_CacheMetatableKey;
+
 bool NameLess(const char* _a, const char* _b) {
   return std::strcmp(_a, _b) < 0;  // strcmp compares as unsigned char
 }
 
 int CollectObject(lua_State* _state) {
-  if (lua_type(_state, 1) == LUA_TUSERDATA && lua_objlen(_state, 1) == sizeof(CustomLuaVariable)) {
-    static_cast<CustomLuaVariable*>(lua_touserdata(_state, 1))->Collect();
-  }
+  if (CustomLuaVariable* block = ToBlock(_state, 1)) block->Collect();
   return 0;
+}
+
+// Stores the value on top into the tables at _first and _second under _name (raw), pops it.
+void SetInBoth(lua_State* _state, int _first, int _second, const char* _name) {
+  lua_pushstring(_state, _name);
+  lua_pushvalue(_state, -2);
+  lua_rawset(_state, _first);
+  lua_pushstring(_state, _name);
+  lua_insert(_state, -2);
+  lua_rawset(_state, _second);
 }
 }  // namespace
 
@@ -105,53 +118,117 @@ ClassConvertAdapter* GenericClass::FindAdapter(std::type_index _type) const {
   return found == m_Bases.end() ? nullptr : found->second;
 }
 
-int GenericClass::SetMetatable(lua_State* _state) {
-  if (m_MetatableRef == LUA_NOREF) {
-    lua_getglobal(_state, METATABLE_STORE);
-    if (!lua_istable(_state, -1)) {
-      lua_pop(_state, 1);
-      lua_newtable(_state);
-      lua_pushvalue(_state, -1);
-      lua_setglobal(_state, METATABLE_STORE);
+void* FieldRoute::Resolve(void* _object, GenericClass*& _emptyAt) const {
+  for (const Step& step : path) {
+    void* next = step.adapter->UpCast(_object);
+    if (!next) {
+      _emptyAt = step.from;
+      return nullptr;
     }
-    lua_getfield(_state, -1, GetFullName().c_str());
-    if (!lua_istable(_state, -1)) {
-      lua_pop(_state, 1);
-      lua_newtable(_state);
-      TagMetatable(_state);
-      lua_pushstring(_state, "__gc");
-      lua_pushcfunction(_state, m_Collect);
-      lua_rawset(_state, -3);
-      lua_pushstring(_state, "__index");
-      lua_pushcfunction(_state, &Guarded<MetaOperatorIndex>);
-      lua_rawset(_state, -3);
-      lua_pushstring(_state, "__newindex");
-      lua_pushcfunction(_state, &Guarded<MetaOperatorNewIndex>);
-      lua_rawset(_state, -3);
-      for (std::size_t at = 0; at < m_Operators.size(); ++at) {
-        if (at > 0 && m_Operators[at - 1].first == m_Operators[at].first) continue;
-        lua_pushstring(_state, MetaMethodName(m_Operators[at].first));
-        lua_pushnumber(_state, m_Operators[at].first);
-        lua_pushcclosure(_state, &Guarded<LuaOperatorCallProxieFunction>, 1);
-        lua_rawset(_state, -3);
-      }
-      lua_pushvalue(_state, -1);
-      lua_setfield(_state, -3, GetFullName().c_str());
-    }
-    lua_remove(_state, -2);
-    m_MetatableRef = luaL_ref(_state, LUA_REGISTRYINDEX);
+    _object = next;
   }
-  lua_rawgeti(_state, LUA_REGISTRYINDEX, m_MetatableRef);
+  return _object;
+}
+
+void GenericClass::MakeMetatables(lua_State* _state) {
+  lua_getglobal(_state, METATABLE_STORE);
+  if (!lua_istable(_state, -1)) {
+    lua_pop(_state, 1);
+    lua_newtable(_state);
+    lua_pushvalue(_state, -1);
+    lua_setglobal(_state, METATABLE_STORE);
+  }
+  const int store = lua_gettop(_state);
+  // A metatable made before for this name (by an earlier record of it) is reused with its twin.
+  lua_pushstring(_state, GetFullName().c_str());
+  lua_rawget(_state, store);
+  if (lua_istable(_state, -1)) {
+    lua_pushlightuserdata(_state, &g_PlainMetatableKey);
+    lua_rawget(_state, -2);
+    lua_pushlightuserdata(_state, &g_CacheMetatableKey);
+    lua_rawget(_state, -3);
+    if (lua_istable(_state, -1) && lua_istable(_state, -2)) {
+      m_MetatableRefs[CACHE] = luaL_ref(_state, LUA_REGISTRYINDEX);
+      m_MetatableRefs[PLAIN] = luaL_ref(_state, LUA_REGISTRYINDEX);
+      m_MetatableRefs[FINALISED] = luaL_ref(_state, LUA_REGISTRYINDEX);
+      lua_settop(_state, store - 1);
+      return;
+    }
+    lua_pop(_state, 2);
+  }
+  lua_pop(_state, 1);
+  lua_newtable(_state);
+  const int plain = lua_gettop(_state);
+  lua_newtable(_state);
+  const int collected = lua_gettop(_state);
+  lua_pushcfunction(_state, m_Collect);
+  lua_setfield(_state, collected, "__gc");
+  // Both twins share every closure: Lua compares two objects with __eq, __lt and __le only
+  // when their metatables hold the same function. The closures of reads keep the routes
+  // that reads found, by name; those of writes the routes of writes.
+  lua_newtable(_state);
+  const int readRoutes = lua_gettop(_state);
+  lua_pushvalue(_state, readRoutes);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaOperatorIndex>, 2);
+  SetInBoth(_state, plain, collected, "__index");
+  lua_newtable(_state);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaOperatorNewIndex>, 2);
+  SetInBoth(_state, plain, collected, "__newindex");
+  lua_newtable(_state);
+  const int cache = lua_gettop(_state);
+  lua_pushstring(_state, "__index");
+  lua_pushvalue(_state, readRoutes);
+  lua_pushlightuserdata(_state, this);
+  lua_pushcclosure(_state, &Guarded<MetaCacheIndex>, 2);
+  lua_rawset(_state, cache);
+  for (std::size_t at = 0; at < m_Operators.size(); ++at) {
+    if (at > 0 && m_Operators[at - 1].first == m_Operators[at].first) continue;
+    lua_pushnumber(_state, m_Operators[at].first);
+    lua_pushcclosure(_state, &Guarded<LuaOperatorCallProxieFunction>, 1);
+    SetInBoth(_state, plain, collected, MetaMethodName(m_Operators[at].first));
+  }
+  lua_pushlightuserdata(_state, &g_PlainMetatableKey);
+  lua_pushvalue(_state, plain);
+  lua_rawset(_state, collected);
+  lua_pushlightuserdata(_state, &g_CacheMetatableKey);
+  lua_pushvalue(_state, cache);
+  lua_rawset(_state, collected);
+  lua_pushstring(_state, GetFullName().c_str());
+  lua_pushvalue(_state, collected);
+  lua_rawset(_state, store);
+  m_MetatableRefs[CACHE] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  lua_pop(_state, 1);
+  m_MetatableRefs[FINALISED] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  m_MetatableRefs[PLAIN] = luaL_ref(_state, LUA_REGISTRYINDEX);
+  lua_settop(_state, store - 1);
+}
+
+void GenericClass::PushMetatable(lua_State* _state, int _which) {
+  if (m_MetatableRefs[PLAIN] == LUA_NOREF) MakeMetatables(_state);
+  lua_rawgeti(_state, LUA_REGISTRYINDEX, m_MetatableRefs[_which]);
+}
+
+void GenericClass::SetMetatable(lua_State* _state, bool _finaliser) {
+  PushMetatable(_state, _finaliser ? FINALISED : PLAIN);
   if (!lua_setmetatable(_state, -2)) {
     if (CHost* host = CHost::GetCurrent(_state)) host->Error("can't set metatable!\n");
   }
-  return 1;
 }
 
 CustomLuaVariable* GenericClass::CreateOwnedVariable(lua_State* _state) {
   void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
   CustomLuaVariable* block = new (memory) CustomLuaVariable(true, false, this, nullptr);
-  SetMetatable(_state);
+  SetMetatable(_state, true);
+  return block;
+}
+
+CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const) {
+  void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
+  CustomLuaVariable* block = new (memory) CustomLuaVariable(_owned, _const, this, nullptr);
+  block->TakeObject(_object);
+  SetMetatable(_state, block->NeedsFinaliser());
   return block;
 }
 
@@ -172,159 +249,317 @@ void GenericClass::PushConstants(CHost* _host, lua_State* _state, int _depth) {
   }
 }
 
-namespace {
-struct MethodHit {
-  GenericClass* cls = nullptr;
-  void* object = nullptr;
-  int index = -1;
-};
-
-MethodHit FindMethodThroughBases(CHost* _host, GenericClass* _class, void* _object, const char* _key, int _depth) {
-  MethodHit hit;
-  const int index = _class->FindMethod(_key);
+// Methods come first, of this class and then of its bases depth-first; then members and
+// constants, of this class and then of its bases. Writes reach members only.
+bool GenericClass::SearchMethod(CHost* _host, const char* _name, FieldRoute& _route, int _depth) {
+  const int index = FindMethod(_name);
   if (index >= 0) {
-    hit.cls = _class;
-    hit.object = _object;
-    hit.index = index;
-    return hit;
+    _route.kind = FieldRoute::Method;
+    _route.target = this;
+    _route.first = index;
+    _route.count = CountMethods(index);
+    _route.name = m_Methods[std::size_t(index)].first;
+    return true;
   }
-  if (_depth >= MAX_BASE_DEPTH) return hit;
-  for (const auto& base : _class->Bases()) {
+  if (_depth >= MAX_BASE_DEPTH) return false;
+  for (const auto& base : m_Bases) {
     GenericClass* target = base.second->GetTargetGenericClass(_host);
     if (!target) continue;
-    hit = FindMethodThroughBases(_host, target, base.second->UpCast(_object), _key, _depth + 1);
-    if (hit.cls) return hit;
+    _route.path.push_back({base.second, this});
+    if (target->SearchMethod(_host, _name, _route, _depth + 1)) return true;
+    _route.path.pop_back();
   }
-  return hit;
+  return false;
 }
-}  // namespace
 
-bool GenericClass::PushField(CHost* _host, lua_State* _state, int _objectIndex, CustomLuaVariable* _view,
-                             const char* _key, int _depth) {
-  if (_depth == 0) {
-    MethodHit hit = FindMethodThroughBases(_host, this, _view->GetObject(), _key, 0);
-    if (hit.cls) {
-      // The closure holds the script object itself, so the object lives as long as the
-      // closure does, and it holds its own view of the object (class and converted pointer).
-      lua_pushvalue(_state, _objectIndex);
-      lua_pushlightuserdata(_state, hit.cls);
-      lua_pushlightuserdata(_state, hit.object);
-      lua_pushinteger(_state, hit.index);
-      lua_pushinteger(_state, hit.cls->CountMethods(hit.index));
-      lua_pushcclosure(_state, &Guarded<LuaMethodCallProxieFunction>, 5);
-      PushObjectTable(_state, _objectIndex, true);
-      lua_pushstring(_state, _key);
-      lua_pushvalue(_state, -3);
-      lua_rawset(_state, -3);
-      lua_pop(_state, 1);
-      return true;
-    }
-  }
+bool GenericClass::SearchValue(CHost* _host, const char* _name, bool _assign, FieldRoute& _route, int _depth) {
   for (const auto& member : m_Members) {
-    if (std::strcmp(member.first, _key) == 0) {
-      const int pushed = member.second->PerformIndexOperator(_state, _view);
-      // A member whose value could not be pushed still answers the read (with nil).
-      if (pushed == 0) lua_pushnil(_state);
-      if (pushed > 1) lua_pop(_state, pushed - 1);
+    if (std::strcmp(member.first, _name) == 0) {
+      _route.kind = FieldRoute::Member;
+      _route.target = this;
+      _route.member = member.second;
       return true;
     }
   }
-  for (const auto& constant : m_Constants) {
-    if (std::strcmp(constant.first, _key) == 0) {
-      if (constant.second->PushValue(_state) != 1) lua_pushnil(_state);
-      return true;
+  if (!_assign) {
+    for (const auto& constant : m_Constants) {
+      if (std::strcmp(constant.first, _name) == 0) {
+        _route.kind = FieldRoute::Constant;
+        _route.target = this;
+        _route.constant = constant.second;
+        return true;
+      }
     }
   }
   if (_depth >= MAX_BASE_DEPTH) return false;
   for (const auto& base : m_Bases) {
     GenericClass* target = base.second->GetTargetGenericClass(_host);
     if (!target) continue;
-    CustomLuaVariable view = CustomLuaVariable::View(_view, target, base.second->UpCast(_view->GetObject()));
-    if (target->PushField(_host, _state, _objectIndex, &view, _key, _depth + 1)) return true;
+    _route.path.push_back({base.second, this});
+    if (target->SearchValue(_host, _name, _assign, _route, _depth + 1)) return true;
+    _route.path.pop_back();
   }
   return false;
 }
 
-int GenericClass::AssignField(CHost* _host, lua_State* _state, CustomLuaVariable* _view, const char* _key, int _depth) {
-  for (const auto& member : m_Members) {
-    if (std::strcmp(member.first, _key) == 0) {
-      member.second->PerformNewIndexOperator(_state, _view, lua_gettop(_state));
+const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool _assign) {
+  auto& routes = m_Routes[_assign ? 1 : 0];
+  auto found = routes.find(_name);
+  if (found != routes.end()) return &found->second;
+  FieldRoute route;
+  route.owner = this;
+  if (_assign || !SearchMethod(_host, _name, route, 0)) {
+    route.path.clear();
+    if (!SearchValue(_host, _name, _assign, route, 0)) return nullptr;
+  }
+  FieldRoute& stored = routes.emplace(_name, std::move(route)).first->second;
+  if (stored.kind == FieldRoute::Method) {
+    GenericMethod* single = stored.count == 1 ? stored.target->m_Methods[std::size_t(stored.first)].second : nullptr;
+    stored.call = single ? single->SingleDispatcher() : nullptr;
+    if (!stored.call) stored.call = &Guarded<LuaMethodCallProxieFunction>;
+  } else {
+    stored.name = routes.find(_name)->first.c_str();
+  }
+  return &stored;
+}
+
+int GenericClass::CallRoute(CHost* _host, lua_State* _state, CustomLuaVariable* _object, const FieldRoute& _route) const {
+  const auto& methods = _route.target->m_Methods;
+  return MethodCallDispatcher(_host, _state, _object, _route.name, &methods[std::size_t(_route.first)], _route.count);
+}
+
+namespace {
+
+const int OBJECT_INDEX = 1;
+const int KEY_INDEX = 2;
+
+// The route of the key at KEY_INDEX that an earlier lookup left in the routes table of the
+// metatable (upvalue 1, filled for the class of upvalue 2); else it is searched and kept.
+// A key that the table holds stays alive, so its text's address finds the route again.
+// May leave one value on the stack.
+const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariable* _block, bool _assign) {
+  GenericClass* cls = _block->GetClass();
+  const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
+  if (key) {
+    if (const FieldRoute* cached = cls->CachedRoute(key, _assign)) return cached;
+  }
+  lua_pushvalue(_state, KEY_INDEX);
+  lua_rawget(_state, lua_upvalueindex(1));
+  auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, -1));
+  if (route && route->owner == cls) {
+    cls->CacheRoute(key, route, _assign);
+    return route;
+  }
+  _host = CHost::GetCurrent(_state);
+  if (!_host) return nullptr;
+  if (!key) {
+    _host->Error(_assign ? "MetaOperatorNewIndex: panic - currently supports only string indexes.\n"
+                         : "MetaOperatorIndex: panic - currently supports only string indexes.\n");
+    return nullptr;
+  }
+  if (_assign && _block->IsConst()) {
+    _host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
+    return nullptr;
+  }
+  route = cls->FindRoute(_host, key, _assign);
+  if (!route) {
+    _host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);
+    return nullptr;
+  }
+  if (lua_touserdata(_state, lua_upvalueindex(2)) == cls) {
+    lua_pushvalue(_state, KEY_INDEX);
+    lua_pushlightuserdata(_state, const_cast<FieldRoute*>(route));
+    lua_rawset(_state, lua_upvalueindex(1));
+    cls->CacheRoute(key, route, _assign);
+  }
+  return route;
+}
+
+// Resolves the object of a member route and hands it to _act as a view; a route through an
+// empty holder is reported. Returns _act's result, or 0.
+template <class Act>
+int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route, Act _act) {
+  if (_route.path.empty() || !_block->GetObject()) {
+    CustomLuaView view = CustomLuaVariable::View(_block, _route.target, _block->GetObject());
+    return _act(_route.path.empty() ? _block : &view);
+  }
+  GenericClass* emptyAt = nullptr;
+  void* object = _route.Resolve(_block->GetObject(), emptyAt);
+  if (!object) {
+    if (!_host) _host = CHost::GetCurrent(_state);
+    if (_host) {
+      _host->Error("MetaOperatorIndex: error - can't reach %s through the empty %s.\n", lua_tostring(_state, KEY_INDEX),
+                   emptyAt->GetFullName().c_str());
+    }
+    return 0;
+  }
+  CustomLuaView view = CustomLuaVariable::View(_block, _route.target, object);
+  return _act(&view);
+}
+
+int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route) {
+  if (_route.kind == FieldRoute::Constant) {
+    if (_route.constant->PushValue(_state) != 1) lua_pushnil(_state);
+    return 1;
+  }
+  const int pushed = WithRouteObject(_state, _host, _block, _route, [&](CustomLuaVariable* _object) {
+    return _route.member->PerformIndexOperator(_state, _object);
+  });
+  if (pushed == 1) return 1;
+  // A member whose value could not be pushed still answers the read (with nil).
+  if (pushed > 1) {
+    lua_pop(_state, pushed - 1);
+  } else {
+    lua_pushnil(_state);
+  }
+  return 1;
+}
+
+// An object whose methods are looked up again and again gets a metatable of its own: a copy
+// of its class's whose __index is a table of the closures made for it, so later reads of
+// those names find them without a call. Reads that miss the table go to MetaCacheIndex.
+// Pushes the table; false (nothing pushed) when the object has no metatable to copy.
+bool MakeClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+  if (!lua_getmetatable(_state, OBJECT_INDEX)) return false;
+  const int shared = lua_gettop(_state);
+  lua_createtable(_state, 1, 4);
+  const int cache = lua_gettop(_state);
+  lua_pushvalue(_state, OBJECT_INDEX);
+  lua_rawseti(_state, cache, 1);
+  _block->GetClass()->PushMetatable(_state, GenericClass::CACHE);
+  lua_setmetatable(_state, cache);
+  lua_createtable(_state, 0, 8);
+  const int own = lua_gettop(_state);
+  lua_pushnil(_state);
+  while (lua_next(_state, shared)) {
+    lua_pushvalue(_state, -2);
+    lua_insert(_state, -2);
+    lua_rawset(_state, own);
+  }
+  lua_pushstring(_state, "__index");
+  lua_pushvalue(_state, cache);
+  lua_rawset(_state, own);
+  lua_setmetatable(_state, OBJECT_INDEX);
+  lua_remove(_state, shared);
+  _block->SetHasOwnMetatable();
+  return true;
+}
+
+// Pushes the object's closure cache when it has one or gets one now; false when not.
+bool PushClosureCache(lua_State* _state, CustomLuaVariable* _block) {
+  if (_block->HasOwnMetatable()) {
+    if (!lua_getmetatable(_state, OBJECT_INDEX)) return false;
+    lua_pushstring(_state, "__index");
+    lua_rawget(_state, -2);
+    lua_remove(_state, -2);
+    if (lua_istable(_state, -1)) return true;
+    lua_pop(_state, 1);
+    return false;
+  }
+  return _block->CountMethodLookup() && MakeClosureCache(_state, _block);
+}
+
+// The closure of a method holds the script object and the route, and finds the object
+// again at each call: a holder may hold another object by then, or none. It is kept in the
+// object's closure cache when there is one.
+int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route) {
+  if (!_route.path.empty() && _block->GetObject()) {
+    GenericClass* emptyAt = nullptr;
+    if (!_route.Resolve(_block->GetObject(), emptyAt)) {
+      if (!_host) _host = CHost::GetCurrent(_state);
+      if (_host) {
+        _host->Error("MetaOperatorIndex: error - can't reach %s through the empty %s.\n", _route.name,
+                     emptyAt->GetFullName().c_str());
+      }
       return 0;
     }
   }
-  if (_depth >= MAX_BASE_DEPTH) return -1;
-  for (const auto& base : m_Bases) {
-    GenericClass* target = base.second->GetTargetGenericClass(_host);
-    if (!target) continue;
-    CustomLuaVariable view = CustomLuaVariable::View(_view, target, base.second->UpCast(_view->GetObject()));
-    if (target->AssignField(_host, _state, &view, _key, _depth + 1) >= 0) return 0;
+  lua_pushvalue(_state, OBJECT_INDEX);
+  lua_pushlightuserdata(_state, const_cast<FieldRoute*>(&_route));
+  lua_pushcclosure(_state, _route.call, 2);
+  const int closure = lua_gettop(_state);
+  if (PushClosureCache(_state, _block)) {
+    lua_pushvalue(_state, KEY_INDEX);
+    lua_pushvalue(_state, closure);
+    lua_rawset(_state, -3);
+    lua_settop(_state, closure);
   }
-  return -1;
+  return 1;
 }
 
+}  // namespace
+
+// __index of script objects: upvalue 1 is the routes table of the metatable, upvalue 2 the
+// class it was made for.
 int MetaOperatorIndex(lua_State* _state) {
-  CHost* host = CHost::GetCurrent(_state);
-  if (!host) return 0;
-  if (lua_type(_state, 2) != LUA_TSTRING) {
-    host->Error("MetaOperatorIndex: panic - currently supports only string indexes.\n");
-    return 0;
-  }
-  CustomLuaVariable* block = ToBlock(_state, 1);
+  CustomLuaVariable* block = ToBlock(_state, OBJECT_INDEX);
   if (!block) return 0;
-  // A method closure made before for this object and name is reused.
-  if (PushObjectTable(_state, 1, false)) {
-    lua_pushvalue(_state, 2);
-    lua_rawget(_state, -2);
-    if (lua_isfunction(_state, -1)) return 1;
-    lua_pop(_state, 2);
-  }
-  const char* key = lua_tostring(_state, 2);
-  if (block->GetClass()->PushField(host, _state, 1, block, key, 0)) return 1;
-  host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);
-  return 0;
+  CHost* host = nullptr;
+  const FieldRoute* route = LookUpRoute(_state, host, block, false);
+  if (!route) return 0;
+  if (route->kind == FieldRoute::Method) return PushMethodClosure(_state, host, block, *route);
+  return PushFieldValue(_state, host, block, *route);
 }
 
+// __index of an object's closure cache (see MakeClosureCache), for the names it does not
+// hold yet: the cache at 1 with the object as its entry 1, the key at 2. The read goes on
+// as one on the object. Upvalues as for MetaOperatorIndex.
+int MetaCacheIndex(lua_State* _state) {
+  lua_rawgeti(_state, OBJECT_INDEX, 1);
+  lua_replace(_state, OBJECT_INDEX);
+  return MetaOperatorIndex(_state);
+}
+
+// __newindex of script objects (upvalues as for __index, with the routes of writes).
 int MetaOperatorNewIndex(lua_State* _state) {
-  CHost* host = CHost::GetCurrent(_state);
-  if (!host) return 0;
-  if (lua_type(_state, 2) != LUA_TSTRING) {
-    host->Error("MetaOperatorNewIndex: panic - currently supports only string indexes.\n");
-    return 0;
-  }
-  CustomLuaVariable* block = ToBlock(_state, 1);
+  CustomLuaVariable* block = ToBlock(_state, OBJECT_INDEX);
   if (!block) return 0;
-  const char* key = lua_tostring(_state, 2);
+  const int value = 3;
+  lua_settop(_state, value);
+  CHost* host = nullptr;
+  const FieldRoute* route = LookUpRoute(_state, host, block, true);
+  if (!route) return 0;
+  lua_settop(_state, value);
   if (block->IsConst()) {
-    host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
+    if (!host) host = CHost::GetCurrent(_state);
+    if (host) {
+      host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n",
+                  lua_tostring(_state, KEY_INDEX));
+    }
     return 0;
   }
-  lua_settop(_state, 3);
-  if (block->GetClass()->AssignField(host, _state, block, key, 0) < 0) {
-    host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);
-  }
+  WithRouteObject(_state, host, block, *route, [&](CustomLuaVariable* _object) {
+    return route->member->PerformNewIndexOperator(_state, _object, value);
+  });
   return 0;
 }
 
 int LuaMethodCallProxieFunction(lua_State* _state) {
   CHost* host = CHost::GetCurrent(_state);
   if (!host) return 0;
+  // Both upvalues were made with the closure (PushMethodClosure).
   auto* block = static_cast<CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
-  auto* cls = static_cast<GenericClass*>(lua_touserdata(_state, lua_upvalueindex(2)));
-  void* object = lua_touserdata(_state, lua_upvalueindex(3));
-  const int index = int(lua_tointeger(_state, lua_upvalueindex(4)));
-  const auto& methods = cls->GetMethods();
-  if (index < 0 || std::size_t(index) >= methods.size() ||
-      std::size_t(index + lua_tointeger(_state, lua_upvalueindex(5))) > methods.size()) {
+  const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, lua_upvalueindex(2)));
+  if (!block || !route || route->owner != block->GetClass()) {
     host->Error("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", "?");
     return 0;
   }
-  const char* name = methods[index].first;
-  const int count = int(lua_tointeger(_state, lua_upvalueindex(5)));
-  if (cls == block->GetClass() && object == block->GetObject()) {
-    return GenericClass::MethodCallDispatcher(host, _state, block, name, &methods[index], count);
+  void* object = block->GetObject();
+  if (!object) {
+    host->Error("GenericClass::LuaMethodCallProxieFunction: error - can't call %s: its %s object was collected.\n",
+                route->name, block->GetClass()->GetFullName().c_str());
+    return 0;
   }
-  CustomLuaVariable view = CustomLuaVariable::View(block, cls, object);
-  return GenericClass::MethodCallDispatcher(host, _state, &view, name, &methods[index], count);
+  if (route->path.empty()) return route->target->CallRoute(host, _state, block, *route);
+  GenericClass* emptyAt = nullptr;
+  object = route->Resolve(object, emptyAt);
+  if (!object) {
+    host->Error("GenericClass::LuaMethodCallProxieFunction: error - can't call %s through the empty %s.\n", route->name,
+                emptyAt->GetFullName().c_str());
+    return 0;
+  }
+  CustomLuaView view = CustomLuaVariable::View(block, route->target, object);
+  return route->target->CallRoute(host, _state, &view, *route);
 }
 
 int LuaOperatorCallProxieFunction(lua_State* _state) {

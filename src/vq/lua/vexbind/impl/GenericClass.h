@@ -1,22 +1,51 @@
 // The class record of one bound native class: its methods, constructors, members,
-// constants, operators and base adapters, and the metatable its script objects share.
+// constants, operators and base adapters, the routes of field names, and the metatables of
+// its script objects.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "vq/lua/vexbind/Operators.h"
 #include "vq/lua/vexbind/impl/ConvertAdapters.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/Records.h"
 
 namespace vexbind::i {
 
-enum MetaMethod {
-  OpAdd = 0, OpSub, OpMul, OpDiv, OpMod, OpUnm, OpEq, OpLt, OpLe, OpToString, OpConcat, OpCall,
-  OpCount
-};
 const char* MetaMethodName(int _index);
+
+class GenericClass;
+
+// Where a field name of a class leads: a run of method overloads, a member or a constant,
+// of the class itself or of a base reached through adapters. Found once per class and name.
+struct FieldRoute {
+  enum Kind : u8 { Method, Member, Constant };
+  struct Step {
+    ClassConvertAdapter* adapter;
+    GenericClass* from;
+  };
+
+  // The object converted along the path to the target class; null when a step gives none
+  // (an empty holder), and _emptyAt then names the class of that step.
+  void* Resolve(void* _object, GenericClass*& _emptyAt) const;
+
+  GenericClass* owner = nullptr;
+  GenericClass* target = nullptr;
+  std::vector<Step> path;
+  Kind kind = Method;
+  int first = 0;
+  int count = 0;
+  GenericMember* member = nullptr;
+  GenericConstant* constant = nullptr;
+  const char* name = "";
+  // The Lua function of the method's closures.
+  lua_CFunction call = nullptr;
+};
 
 class GenericClass : public DeclaratedClass {
  public:
@@ -35,6 +64,10 @@ class GenericClass : public DeclaratedClass {
   bool HasConstructors() const { return !m_Constructors.empty(); }
   // The short name is empty for classes published without a table of their own.
   bool HasTable() const { return !GetShortName().empty(); }
+  // How parameters of this class read in the "Can't match" reports: the full Lua name
+  // unless the declaration named another text.
+  const String& GetTypeText() const { return m_TypeText.empty() ? GetFullName() : m_TypeText; }
+  void SetTypeText(const char* _text) { m_TypeText = String(_text); }
 
   // Lua's one reference to a reference-counted object; other classes hold none.
   virtual bool Retain(void*) const { return false; }
@@ -42,8 +75,17 @@ class GenericClass : public DeclaratedClass {
   // Deletes an object of this class (owned script objects, implicit temporaries).
   virtual void Delete(void* _object) const = 0;
 
-  int SetMetatable(lua_State* _state);
+  // Sets the class's metatable on the userdata on top of the stack. Objects whose collection
+  // has nothing to do get the twin without a finaliser, so the collector frees them at once.
+  void SetMetatable(lua_State* _state, bool _finaliser = true);
+  // The class's metatables: the twins without and with finaliser, and the metatable of the
+  // objects' closure caches.
+  enum MetatableKind { PLAIN, FINALISED, CACHE, METATABLE_KINDS };
+  void PushMetatable(lua_State* _state, int _which);
+  // Pushes a new script object of this class: owned and without object yet, or one that
+  // holds _object with the given flags.
   CustomLuaVariable* CreateOwnedVariable(lua_State* _state);
+  CustomLuaVariable* CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const);
   void PushConstants(CHost* _host, lua_State* _state, int _depth = 0);
   int FindOperator(int _index) const;
   // First entry of the run of methods named _name, or -1.
@@ -51,12 +93,26 @@ class GenericClass : public DeclaratedClass {
   // Length of the run of overloads that starts at _first.
   int CountMethods(int _first) const;
 
+  // Where a read (_assign false) or a write of the field _name leads, or null when neither
+  // this class nor its bases hold it.
+  const FieldRoute* FindRoute(CHost* _host, const char* _name, bool _assign);
+  // Routes by the address of a name's text, for texts that Lua keeps alive (keys of the
+  // routes tables of this class's metatables): found again without a table look-up.
+  const FieldRoute* CachedRoute(const char* _key, bool _assign) const {
+    const RouteByKey& entry = m_RouteCache[_assign ? 1 : 0][CacheSlot(_key)];
+    return entry.key == _key ? entry.route : nullptr;
+  }
+  void CacheRoute(const char* _key, const FieldRoute* _route, bool _assign) {
+    m_RouteCache[_assign ? 1 : 0][CacheSlot(_key)] = {_key, _route};
+  }
+
   // Dispatchers.
   static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
                                   const char* _name, const std::pair<const char*, GenericMethod*>* _overloads,
                                   int _count);
   static int MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
                                   const char* _name, const std::pair<int, GenericMethod*>* _overloads, int _count);
+  int CallRoute(CHost* _host, lua_State* _state, CustomLuaVariable* _object, const FieldRoute& _route) const;
   int ConstructorCallDispatcher(CHost* _host, lua_State* _state);
   int Constructor(GenericConstructor* _constructor, CHost* _host, lua_State* _state);
 
@@ -68,21 +124,26 @@ class GenericClass : public DeclaratedClass {
   bool CanConstructObjectFrom(CHost* _host, lua_State* _state, int _index);
   void* ConstructObjectFrom(CHost* _host, lua_State* _state, int _index);
 
-  // Lookup of a field: pushes the method closure, member value or constant; false when
-  // neither this class nor its bases hold the name.
-  bool PushField(CHost* _host, lua_State* _state, int _objectIndex, CustomLuaVariable* _view,
-                 const char* _key, int _depth);
-  // Assignment of a member; -1 when neither this class nor its bases hold the name.
-  int AssignField(CHost* _host, lua_State* _state, CustomLuaVariable* _view, const char* _key,
-                  int _depth);
-
   const std::vector<std::pair<const char*, GenericMethod*>>& GetMethods() const { return m_Methods; }
   const std::vector<std::pair<int, GenericMethod*>>& Operators() const { return m_Operators; }
   const std::map<std::type_index, ClassConvertAdapter*>& Bases() const { return m_Bases; }
 
  private:
+  struct RouteByKey {
+    const char* key = nullptr;
+    const FieldRoute* route = nullptr;
+  };
+  static constexpr std::size_t ROUTE_CACHE_SIZE = 32;
+  // Texts are 8-byte aligned; the multiplication spreads the remaining bits over the slots.
+  static std::size_t CacheSlot(const char* _key) {
+    return std::size_t(((reinterpret_cast<std::uintptr_t>(_key) >> 3) * 0x9E3779B97F4A7C15ull) >> 59);
+  }
+
   ClassConvertAdapter* FindAdapter(std::type_index _type) const;
   void* ConvertToDepth(CHost* _host, std::type_index _type, void* _object, int _depth);
+  void MakeMetatables(lua_State* _state);
+  bool SearchMethod(CHost* _host, const char* _name, FieldRoute& _route, int _depth);
+  bool SearchValue(CHost* _host, const char* _name, bool _assign, FieldRoute& _route, int _depth);
 
   std::map<std::type_index, ClassConvertAdapter*> m_Bases;
   std::type_index m_Type;
@@ -93,13 +154,17 @@ class GenericClass : public DeclaratedClass {
   std::vector<std::pair<const char*, GenericConstant*>> m_Constants;
   std::vector<std::pair<int, GenericMethod*>> m_Operators;
   std::map<std::type_index, std::vector<GenericClass*>> m_UpCastPaths;
-  // The metatable in the registry, made once (LUA_NOREF until then).
-  int m_MetatableRef = LUA_NOREF;
-  lua_State* m_MetatableState = nullptr;
+  String m_TypeText;
+  // The metatables in the registry, made once.
+  int m_MetatableRefs[METATABLE_KINDS] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  // Routes of reads and of writes by field name; nodes never move, so Lua keeps pointers.
+  std::map<std::string, FieldRoute, std::less<>> m_Routes[2];
+  RouteByKey m_RouteCache[2][ROUTE_CACHE_SIZE];
 };
 
 // Lua entry points of script objects and of the global script functions.
 int MetaOperatorIndex(lua_State* _state);
+int MetaCacheIndex(lua_State* _state);
 int MetaOperatorNewIndex(lua_State* _state);
 int LuaMethodCallProxieFunction(lua_State* _state);
 int LuaOperatorCallProxieFunction(lua_State* _state);

@@ -21,7 +21,6 @@ namespace vexbind {
 namespace {
 u32 g_ArenaSize = CHost::DEFAULT_ARENA_SIZE;
 CHost* g_CurrentBindingHost = nullptr;
-u64 g_BindingSerial = 1;
 // Registry key under which a state keeps the host that owns it.
 char g_HostRegistryKey;
 const char* const DESCRIPTION_TAG = "__VEXBIND_LUANAMESPACEDESCRIPTIONTAG";
@@ -56,9 +55,9 @@ CHost::~CHost() {
   }
   if (g_CurrentBindingHost == this) g_CurrentBindingHost = nullptr;
   FreeTemporaries(0);
-  for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) (*it)();
+  for (auto it = m_Destroyers.rbegin(); it != m_Destroyers.rend(); ++it) it->second(it->first);
   vq::misc::CChunkBuffer::FreeAll(m_DeclarationMemory);
-  ++g_BindingSerial;
+  ++m_BindingSerial;
 }
 
 void CHost::CloseState() {
@@ -127,8 +126,7 @@ CHost* CHost::GetCurrent() {
   return g_HostStack.Empty() ? nullptr : g_HostStack.Top();
 }
 
-CHost* CHost::GetCurrent(lua_State* _state) {
-  if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
+CHost* CHost::GetStateHost(lua_State* _state) {
   lua_pushlightuserdata(_state, &g_HostRegistryKey);
   lua_rawget(_state, LUA_REGISTRYINDEX);
   CHost* host = static_cast<CHost*>(lua_touserdata(_state, -1));
@@ -146,7 +144,7 @@ void CHost::PopCurrent() { g_HostStack.Pop(); }
 
 int CHost::GetStackDepth() { return g_HostStack.Size(); }
 
-u64 CHost::GetBindingSerial() { return g_BindingSerial; }
+u64 CHost::m_BindingSerial = 1;
 
 int CHost::OnLuaPanic(lua_State* _state) {
   const char* text = lua_tostring(_state, -1);
@@ -170,7 +168,7 @@ void CHost::BindClass(i::GenericClass* _class) {
     _class->BuildUpCastPaths(this);
     m_ClassesByType[_class->GetTypeInfo()] = _class;
     m_ClassesByName[_class->GetFullName()] = _class;
-    ++g_BindingSerial;
+    ++m_BindingSerial;
     return;
   }
   BindClass(_class, LUA_GLOBALSINDEX, _class->GetFullName().c_str());
@@ -217,7 +215,7 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
   _class->BuildUpCastPaths(this);
   m_ClassesByType[_class->GetTypeInfo()] = _class;
   m_ClassesByName[_class->GetFullName()] = _class;
-  ++g_BindingSerial;
+  ++m_BindingSerial;
   lua_getfield(m_State, _table, _name);
   if (!lua_istable(m_State, -1)) {
     lua_pop(m_State, 1);
@@ -241,14 +239,26 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
 
 void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const char* _name) {
   Publish(_table, _name, [this, _function](int _t, const char* _short) {
-    std::vector<i::GenericFunction*>& overloads = m_Functions[_function->GetFullName().c_str()];
-    overloads.push_back(_function);
-    // Besides the name, the closure remembers this host's overload list (map nodes do not
-    // move), so a call needs no look-up by name while this host is the active one.
-    lua_pushstring(m_State, _function->GetFullName().c_str());
-    lua_pushlightuserdata(m_State, this);
-    lua_pushlightuserdata(m_State, &overloads);
-    lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
+    const char* fullName = _function->GetFullName().c_str();
+    auto found = m_Functions.find(fullName);
+    if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{this, fullName, {}}).first;
+    FunctionSet& set = found->second;
+    set.overloads.push_back(_function);
+    // Besides the name, the closure remembers this host's overload set, so a call needs no
+    // look-up by name while this host is the active one. A name of one overload gets that
+    // overload's own dispatcher, which reads the set directly: the set lives as long as the
+    // state does when this host owns it. A second overload publishes the general one.
+    const lua_CFunction single = m_OwnsState && set.overloads.size() == 1 ? _function->SingleDispatcher() : nullptr;
+    if (single) {
+      lua_pushlightuserdata(m_State, &set);
+      lua_pushstring(m_State, fullName);
+      lua_pushcclosure(m_State, single, 2);
+    } else {
+      lua_pushstring(m_State, fullName);
+      lua_pushlightuserdata(m_State, this);
+      lua_pushlightuserdata(m_State, &set);
+      lua_pushcclosure(m_State, &i::Guarded<LuaGlobalFunctionDispatcher>, 3);
+    }
     lua_setfield(m_State, _t, _short);
   });
 }
@@ -274,8 +284,8 @@ i::GenericClass* CHost::FindGenericClassByName(const char* _name) const {
   return found == m_ClassesByName.end() ? nullptr : found->second;
 }
 
-const std::vector<i::GenericFunction*>* CHost::FindFunctions(const char* _fullName) const {
-  auto found = m_Functions.find(_fullName);
+const CHost::FunctionSet* CHost::FindFunctionSet(const char* _fullName) const {
+  auto found = m_Functions.find(_fullName ? _fullName : "");
   return found == m_Functions.end() ? nullptr : &found->second;
 }
 
@@ -286,15 +296,13 @@ bool CHost::IsLuaObjectExists(const char* _path) {
   return exists;
 }
 
-void CHost::AddTemporaryObject(void* _object, Deleter _deleter) {
-  m_Temporaries.emplace_back([_object, _deleter] { _deleter(_object); });
-}
+void CHost::AddTemporaryObject(void* _object, Deleter _deleter) { m_Temporaries.push_back({_object, _deleter}); }
 
 void CHost::FreeTemporaries(std::size_t _keep) {
   while (m_Temporaries.size() > _keep) {
-    std::function<void()> release = std::move(m_Temporaries.back());
+    const TemporaryObjectRecord record = m_Temporaries.back();
     m_Temporaries.pop_back();
-    release();
+    record.deleter(record.object);
   }
 }
 
@@ -337,21 +345,41 @@ bool PushGlobalByPath(lua_State* _state, const char* _path) {
 }
 
 namespace {
-int PushPathOfArgument(lua_State* _state) {
-  const char* path = lua_tostring(_state, 1);
-  return path && PushGlobalByPath(_state, path) ? 1 : 0;
-}
+// The registry key under which a protected look-up hands its value out of the protected call.
+char g_FoundValueKey;
 }  // namespace
 
 bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
   if (!_path) return false;
   const int top = lua_gettop(_state);
-  lua_pushcfunction(_state, &PushPathOfArgument);
-  lua_pushstring(_state, _path);
-  if (lua_pcall(_state, 1, 1, 0) != 0 || lua_isnil(_state, -1)) {
-    lua_settop(_state, top);
-    return false;
+  bool found = false;
+  // Everything that may allocate (and so run the collector) happens inside; reading the
+  // registry entry back and clearing it allocates nothing.
+  auto lookUp = [&](lua_State* _inner) {
+    if (!PushGlobalByPath(_inner, _path)) return;
+    lua_pushlightuserdata(_inner, &g_FoundValueKey);
+    lua_insert(_inner, -2);
+    lua_rawset(_inner, LUA_REGISTRYINDEX);
+    found = true;
+  };
+  if (RunProtected(_state, lookUp) != 0) {
+    // A metamethod on the way, or a finaliser that the look-up's allocation ran, raised:
+    // reported like any script error. What was found before a finaliser raised still counts.
+    const int type = lua_type(_state, -1);
+    CHost* host = CHost::GetCurrent(_state);
+    if (host && (type == LUA_TSTRING || type == LUA_TNUMBER)) {
+      const std::string message = lua_tostring(_state, -1);
+      lua_settop(_state, top);
+      host->Error("%s", message.c_str());
+    }
   }
+  lua_settop(_state, top);
+  if (!found) return false;
+  lua_pushlightuserdata(_state, &g_FoundValueKey);
+  lua_rawget(_state, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(_state, &g_FoundValueKey);
+  lua_pushnil(_state);
+  lua_rawset(_state, LUA_REGISTRYINDEX);
   return true;
 }
 

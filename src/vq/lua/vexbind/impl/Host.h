@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "vq/lua/LuaApi.h"
+#include "vq/lua/vexbind/HostStack.h"
+#include "vq/lua/vexbind/impl/Guard.h"
 #include "vq/lua/vexbind/impl/String.h"
 #include "vq/lua/vexbind/impl/Types.h"
 
@@ -60,15 +62,18 @@ class CHost {
     void* memory = Allocate(sizeof(T));
     if (!memory) return nullptr;
     T* object = new (memory) T(std::forward<A>(_args)...);
-    GetCurrentBindingHost()->m_Destroyers.push_back([object] { object->~T(); });
+    GetCurrentBindingHost()->m_Destroyers.push_back({object, [](void* _object) { static_cast<T*>(_object)->~T(); }});
     return object;
   }
 
   // The active host: the top of the host stack, or null when the stack is empty.
   static CHost* GetCurrent();
   // The active host of a call that Lua made into the layer: the top of the host stack, else
-  // the host that owns the state.
-  static CHost* GetCurrent(lua_State* _state);
+  // the host that owns the state. Every call from a script asks, so the common case is inline.
+  static CHost* GetCurrent(lua_State* _state) {
+    if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
+    return GetStateHost(_state);
+  }
   // False (with a log line) when the stack already holds HOST_STACK_SIZE hosts.
   static bool PushCurrent(CHost* _host);
   static void PopCurrent();
@@ -97,11 +102,21 @@ class CHost {
 
   i::GenericClass* FindGenericClass(std::type_index _type) const;
   i::GenericClass* FindGenericClassByName(const char* _name) const;
-  const std::vector<i::GenericFunction*>* FindFunctions(const char* _fullName) const;
+  // The overloads bound under one full name.
+  struct FunctionSet {
+    CHost* host;
+    std::string name;
+    std::vector<i::GenericFunction*> overloads;
+  };
+  const FunctionSet* FindFunctionSet(const char* _fullName) const;
   bool IsLuaObjectExists(const char* _path);
   bool IsLuaObjectExists(const std::string& _path) { return IsLuaObjectExists(_path.c_str()); }
 
   using Deleter = void (*)(void*);
+  struct TemporaryObjectRecord {
+    void* object;
+    Deleter deleter;
+  };
   void AddTemporaryObject(void* _object, Deleter _deleter);
   std::size_t GetTemporaryCount() const { return m_Temporaries.size(); }
   void FreeTemporaries(std::size_t _keep);
@@ -120,7 +135,7 @@ class CHost {
 
   lua_State* GetState() const { return m_State; }
   // Changes whenever any host binds a class: caches of class lookups compare it.
-  static u64 GetBindingSerial();
+  static u64 GetBindingSerial() { return m_BindingSerial; }
 
   static int OnLuaPanic(lua_State* _state);
   static int LuaConstructorCallProxieFunction(lua_State* _state);
@@ -130,26 +145,54 @@ class CHost {
   void CloseState();
 
  private:
+  static CHost* GetStateHost(lua_State* _state);
+  static u64 m_BindingSerial;
   void RegisterGlobalFunctions();
   void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
   void PublishClass(i::GenericClass* _class, int _table, const char* _name);
 
   std::unordered_map<std::type_index, i::GenericClass*> m_ClassesByType;
   std::map<i::String, i::GenericClass*> m_ClassesByName;
-  std::map<std::string, std::vector<i::GenericFunction*>> m_Functions;
-  std::deque<std::function<void()>> m_Temporaries;
+  // Nodes never move: function closures keep a pointer to their set.
+  std::map<std::string, FunctionSet, std::less<>> m_Functions;
+  std::deque<TemporaryObjectRecord> m_Temporaries;
   lua_State* m_State = nullptr;
   bool m_OwnsState = false;
   // Chunks of declaration memory (vq::misc::CChunkBuffer).
   void* m_DeclarationMemory = nullptr;
-  std::vector<std::function<void()>> m_Destroyers;
+  // Declaration objects with their destructor calls, in the order they were made.
+  std::vector<std::pair<void*, Deleter>> m_Destroyers;
 };
+
+namespace i {
+template <class F>
+int RunBody(lua_State* _state) {
+  auto* body = static_cast<F*>(lua_touserdata(_state, 1));
+  lua_pop(_state, 1);
+  (*body)(_state);
+  return 0;
+}
+}  // namespace i
+
+// Runs _body(state) inside a protected call, as every entry of the engine into Lua runs: an
+// error raised in it (also by a finaliser during a collector step) is left on top of the
+// stack and its status returned, instead of ending the process. Native exceptions become
+// reports (see Guard.h).
+template <class F>
+int RunProtected(lua_State* _state, F& _body) {
+  return lua_cpcall(_state, &i::Guarded<&i::RunBody<F>>, &_body);
+}
+
+// Chooses among the overloads of a bound function and calls the one that fits, or reports:
+// _set is the active host's overload set, or null to find it by the name at _nameIndex.
+int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex);
 
 // Pushes the value at a dotted path from the global table; false (nothing pushed) when a
 // part is missing or is neither a table nor a script object.
 bool PushGlobalByPath(lua_State* _state, const char* _path);
 // The same inside a protected call, for callers outside any script: a metamethod of a table
-// on the way that raises an error makes the path not found instead of ending the process.
+// on the way that raises an error (or a finaliser that raises while the look-up allocates)
+// makes the path not found instead of ending the process.
 bool PushGlobalByPathProtected(lua_State* _state, const char* _path);
 
 }  // namespace vexbind

@@ -10,8 +10,8 @@ namespace vexbind::i {
 
 // A member of a bound class type is pushed as a view into its holder; the view keeps the
 // holder's script object alive (through its environment table), so it never outlives it.
-inline void KeepHolderAlive(lua_State* _state, int _holder) {
-  PushObjectTable(_state, -1, true);
+inline void KeepHolderAlive(lua_State* _state, CustomLuaVariable* _view, int _holder) {
+  PushObjectTable(_state, -1, _view, true);
   lua_pushvalue(_state, _holder);
   lua_rawseti(_state, -2, 1);
   lua_pop(_state, 1);
@@ -24,9 +24,8 @@ template <class M>
 int PushMemberValue(lua_State* _state, CHost* _host, M& _member, bool _holderConst) {
   if constexpr (std::is_class<M>::value) {
     const int pushed = _holderConst ? PushByPtr<const M>(_state, _host, &_member) : PushByPtr<M>(_state, _host, &_member);
-    if (pushed == 1 && ToBlock(_state, -1) && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) {
-      KeepHolderAlive(_state, HOLDER_INDEX);
-    }
+    CustomLuaVariable* view = pushed == 1 ? ToBlock(_state, -1) : nullptr;
+    if (view && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) KeepHolderAlive(_state, view, HOLDER_INDEX);
     return pushed;
   } else if constexpr (std::is_pointer<M>::value && std::is_class<std::remove_pointer_t<M>>::value) {
     const int pushed = PushByPtr<std::remove_pointer_t<M>>(_state, _host, _member);

@@ -1,7 +1,9 @@
 // PM<T>: the adapter of one native parameter type. It scores a Lua value for the type,
 // extracts the native value, names the type in failure reports and pushes results.
 // Held is what extraction yields (a pointer for class parameters); Pass turns it into the
-// argument; Valid is false for a class argument that could not be extracted.
+// argument; Valid is false for a class argument that could not be extracted. Adapters that
+// may register temporaries with the host say so (MAKES_TEMPORARIES); an out-parameter
+// (IS_OUT) takes no Lua value and gives the script an extra result instead.
 #pragma once
 #include <cstring>
 #include <string>
@@ -24,17 +26,20 @@ inline u32 MatchNumber(lua_State* _state, int _index) {
   return type == LUA_TNUMBER ? SCORE_EXACT : type == LUA_TBOOLEAN ? SCORE_CONVERSION : NO_MATCH;
 }
 
+// Values are scored before they are extracted, so a non-zero number from lua_tonumber is a
+// Lua number: the common case costs one call. Booleans give 1 or 0, anything else 0.
 inline double ExtractNumber(lua_State* _state, int _index) {
-  const int type = lua_type(_state, _index);
-  if (type == LUA_TNUMBER) return lua_tonumber(_state, _index);
-  if (type == LUA_TBOOLEAN) return lua_toboolean(_state, _index) ? 1.0 : 0.0;
-  return 0.0;
+  const double number = lua_tonumber(_state, _index);
+  if (number != 0) return number;
+  return lua_type(_state, _index) == LUA_TBOOLEAN && lua_toboolean(_state, _index) ? 1.0 : 0.0;
 }
 
 // Values that pass through unchanged.
 template <class T>
 struct PlainHeld {
   using Held = T;
+  static constexpr bool MAKES_TEMPORARIES = false;
+  static constexpr bool IS_OUT = false;
   static bool Valid(const Held&) { return true; }
   static T Pass(Held _value) { return _value; }
 };
@@ -75,14 +80,14 @@ template <class T>
 struct PM<T, std::enable_if_t<std::is_enum<T>::value>> : PlainHeld<T> {
   static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
   static T ExtractParam(lua_State* _state, int _index) { return static_cast<T>(NumberToInt(ExtractNumber(_state, _index))); }
-  static String GetTypeName(CHost*) { return TypeName(typeid(T)); }
+  static String GetTypeName(CHost*) { return String("enum ") + TypeName(typeid(T)); }
   static int PushResult(lua_State* _state, CHost*, T _value, bool) {
     lua_pushnumber(_state, static_cast<double>(static_cast<std::underlying_type_t<T>>(_value)));
     return 1;
   }
 };
 
-// Unsigned 32-bit numbers; "unsigned long" keeps the 32-bit meaning it has on Windows.
+// Unsigned 32-bit numbers.
 template <class T>
 struct UnsignedPM : PlainHeld<T> {
   static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
@@ -95,8 +100,22 @@ struct UnsignedPM : PlainHeld<T> {
 template <> struct PM<unsigned int> : UnsignedPM<unsigned int> {
   static String GetTypeName(CHost*) { return "unsigned"; }
 };
-template <> struct PM<unsigned long> : UnsignedPM<unsigned long> {
+
+// "unsigned long" is 32-bit where the scripts were written, and sizes and positions
+// (std::size_t) are this type: scripts see 32-bit values. A result saturates at 4294967295,
+// and 4294967295 coming in (also -1) is the "no position" value (npos).
+const u32 SCRIPT_NPOS = 0xFFFFFFFFu;
+template <> struct PM<unsigned long> : PlainHeld<unsigned long> {
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
+  static unsigned long ExtractParam(lua_State* _state, int _index) {
+    const u32 value = NumberToUnsigned(ExtractNumber(_state, _index));
+    return value == SCRIPT_NPOS ? ~0ul : value;
+  }
   static String GetTypeName(CHost*) { return "unsigned long"; }
+  static int PushResult(lua_State* _state, CHost*, unsigned long _value, bool) {
+    lua_pushnumber(_state, static_cast<double>(_value > SCRIPT_NPOS ? SCRIPT_NPOS : _value));
+    return 1;
+  }
 };
 
 template <> struct PM<float> : PlainHeld<float> {
@@ -196,6 +215,7 @@ template <> struct PM<const char*> : PlainHeld<const char*> {
 // Wide texts are converted into storage of the call (a temporary of the active host), so
 // nine wide arguments, or a nested call, never overwrite each other.
 template <> struct PM<const char16_t*> : PlainHeld<const char16_t*> {
+  static constexpr bool MAKES_TEMPORARIES = true;
   static u32 MatchParam(lua_State* _state, int _index, bool) {
     const int type = lua_type(_state, _index);
     return type == LUA_TNIL || type == LUA_TSTRING ? SCORE_CONVERSION : NO_MATCH;
@@ -292,6 +312,8 @@ T* ExtractClass(lua_State* _state, int _index) {
 template <class T>
 struct ClassPointerHeld {
   using Held = T*;
+  static constexpr bool MAKES_TEMPORARIES = true;
+  static constexpr bool IS_OUT = false;
   static bool Valid(Held _value) { return _value != nullptr; }
 };
 
@@ -315,8 +337,15 @@ struct PM<T&, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::val
   static int PushResult(lua_State* _state, CHost* _host, T& _value, bool) { return PushByPtr<T>(_state, _host, &_value); }
 };
 
+template <class A>
+struct OutParam;
 template <class T>
-struct PM<T, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHeld<T> {
+struct IsOutParam : std::false_type {};
+template <class A>
+struct IsOutParam<OutParam<A>> : std::true_type {};
+
+template <class T>
+struct PM<T, std::enable_if_t<std::is_class<T>::value && !IsOutParam<T>::value>> : ClassPointerHeld<T> {
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, false>(_state, _index, _allow); }
   static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false>(_state, _index); }
   static const T& Pass(T* _value) { return *_value; }
@@ -328,6 +357,7 @@ struct PM<T, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHeld<T> {
 
 template <class T>
 struct PM<const T*, std::enable_if_t<std::is_class<T>::value>> : PlainHeld<const T*> {
+  static constexpr bool MAKES_TEMPORARIES = true;
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
     return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, true>(_state, _index, _allow);
   }
@@ -342,6 +372,7 @@ struct PM<const T*, std::enable_if_t<std::is_class<T>::value>> : PlainHeld<const
 
 template <class T>
 struct PM<T*, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::value>> : PlainHeld<T*> {
+  static constexpr bool MAKES_TEMPORARIES = true;
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
     return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, false>(_state, _index, _allow);
   }
@@ -350,6 +381,33 @@ struct PM<T*, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::val
   }
   static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "*"; }
   static int PushResult(lua_State* _state, CHost* _host, T* _value, bool) { return PushByPtr<T>(_state, _host, _value); }
+};
+
+// ---- Out-parameters ----------------------------------------------------------------------
+
+// A parameter that the native function fills in (a reference to a pointer, or a reference a
+// declaration marks with vexbind::Out). It takes no Lua value: the function gets a
+// value-initialised one, and the script gets it back as an extra result.
+template <class A>
+struct OutParam {};
+
+template <class A>
+struct PM<OutParam<A>> {
+  using Held = std::remove_cv_t<std::remove_reference_t<A>>;
+  static constexpr bool MAKES_TEMPORARIES = false;
+  static constexpr bool IS_OUT = true;
+  static bool Valid(const Held&) { return true; }
+  static A Pass(Held& _value) { return _value; }
+  // Pointers by pointer (not owned), class values as owned copies, built-in values as such.
+  static int PushOut(lua_State* _state, CHost* _host, const Held& _value) {
+    if constexpr (std::is_pointer<Held>::value && std::is_class<std::remove_pointer_t<Held>>::value) {
+      return PushByPtr<std::remove_pointer_t<Held>>(_state, _host, _value);
+    } else if constexpr (std::is_class<Held>::value) {
+      return PushByVal<Held>(_state, _host, _value, false);
+    } else {
+      return PM<Held>::PushResult(_state, _host, _value, false);
+    }
+  }
 };
 
 }  // namespace vexbind::i

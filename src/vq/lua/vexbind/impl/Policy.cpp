@@ -1,12 +1,13 @@
 // Call policies (see Policy.h).
 #include "vq/lua/vexbind/impl/Policy.h"
 
-#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
+#include "vq/lua/vexbind/impl/GenericClass.h"
 
 namespace vexbind::i {
 
-void GenericMethodPolicy::CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const) {
-  for (GenericMethodPolicy* policy : m_Policies) policy->BeforeCall(_host, _state, _object, _const);
+void GenericMethodPolicy::CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const,
+                                     int _first) {
+  for (GenericMethodPolicy* policy : m_Policies) policy->BeforeCall(_host, _state, _object, _const, _first);
 }
 
 int GenericMethodPolicy::CallAfter(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const,
@@ -15,19 +16,28 @@ int GenericMethodPolicy::CallAfter(CHost* _host, lua_State* _state, CustomLuaVar
   return _results;
 }
 
-void AdoptPolicy::BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool) {
+void GenericMethodPolicy::Append(const GenericMethodPolicy* _other) {
+  if (_other) m_Policies.insert(m_Policies.end(), _other->m_Policies.begin(), _other->m_Policies.end());
+}
+
+void AdoptPolicy::BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool, int _first) {
   if (m_Index == 0) {
     if (_object) _object->SetOwned(false);
     return;
   }
-  if (m_Index >= 1 && lua_gettop(_state) >= m_Index) {
-    if (CustomLuaVariable* block = ToBlock(_state, m_Index)) block->SetOwned(false);
+  const int at = _first + m_Index - 1;
+  if (m_Index >= 1 && lua_gettop(_state) >= at) {
+    if (CustomLuaVariable* block = ToBlock(_state, at)) block->SetOwned(false);
   }
 }
 
 int AdoptPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, bool, int _results) {
   if (m_Index == -1 && _results == 1) {
-    if (CustomLuaVariable* block = ToBlock(_state, -1)) block->SetOwned(true);
+    if (CustomLuaVariable* block = ToBlock(_state, -1)) {
+      block->SetOwned(true);
+      // Lua now has work to do when it collects the object.
+      block->GetClass()->SetMetatable(_state, true);
+    }
   }
   return _results;
 }

@@ -1,5 +1,6 @@
 // Call policies: hooks around a bound call that move object ownership between Lua and the
-// native side.
+// native side. A policy holds a list of policies and runs them in order, so one declaration
+// may carry several.
 #pragma once
 #include <vector>
 
@@ -19,12 +20,15 @@ class GenericMethodPolicy {
   // The bind files' spelling of the empty policy.
   explicit GenericMethodPolicy(int) {}
   virtual ~GenericMethodPolicy() = default;
-  virtual void BeforeCall(CHost*, lua_State*, CustomLuaVariable*, bool) {}
+  // _first is the stack index of the call's argument 1.
+  virtual void BeforeCall(CHost*, lua_State*, CustomLuaVariable*, bool, int) {}
   virtual int AfterCall(CHost*, lua_State*, CustomLuaVariable*, bool, int _results) { return _results; }
 
-  void CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const);
+  void CallBefore(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _first);
   int CallAfter(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results);
   bool IsEmpty() const { return m_Policies.empty(); }
+  // Adds the policies that _other holds after this one's.
+  void Append(const GenericMethodPolicy* _other);
 
  protected:
   std::vector<GenericMethodPolicy*> m_Policies;
@@ -33,7 +37,7 @@ class GenericMethodPolicy {
 class AdoptPolicy : public GenericMethodPolicy {
  public:
   explicit AdoptPolicy(int _index) : m_Index(_index) { m_Policies.push_back(this); }
-  void BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const) override;
+  void BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _first) override;
   int AfterCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results) override;
   int GetIndex() const { return m_Index; }
 

@@ -2,7 +2,9 @@
 // used as methods (GMC), free functions (FunctionClass) and constructors. A proxy scores the
 // Lua arguments, extracts them left to right, calls the native function and pushes the result.
 #pragma once
+#include <array>
 #include <cstddef>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -18,37 +20,33 @@ const int MAX_ARITY = 9;
 template <class... A>
 struct TypeList {};
 
-// The parameters of one signature.
+// The parameters of one signature. Scripts pass the parameters that are not out-parameters,
+// in order; the out-parameters come back after the result.
 template <class... A>
 struct Params {
   static constexpr int COUNT = int(sizeof...(A));
   static_assert(COUNT <= MAX_ARITY, "bound functions take at most nine parameters");
+  // How many values scripts pass, and which of them each parameter takes.
+  static constexpr int IN_COUNT = (0 + ... + (PM<A>::IS_OUT ? 0 : 1));
+  static constexpr std::array<int, sizeof...(A) + 1> OFFSETS = [] {
+    std::array<int, sizeof...(A) + 1> offsets{};
+    int at = 0;
+    int next = 0;
+    ((offsets[std::size_t(at++)] = next, next += PM<A>::IS_OUT ? 0 : 1), ...);
+    return offsets;
+  }();
+  static constexpr bool MAKES_TEMPORARIES = (false || ... || PM<A>::MAKES_TEMPORARIES);
   using Held = std::tuple<typename PM<A>::Held...>;
 
   static u32 Match(lua_State* _state, int _first, int _count, bool _allowImplicit) {
     const int available = lua_gettop(_state) - (_first - 1);
-    if (_count == 0 ? available != COUNT : (available < _count || _count < COUNT)) return NO_MATCH;
-    if constexpr (COUNT == 0) {
-      return SCORE_EXACT;
-    } else {
-      using Matcher = u32 (*)(lua_State*, int, bool);
-      static const Matcher matchers[] = {&PM<A>::MatchParam...};
-      u64 score = 1;
-      for (int at = 0; at < COUNT; ++at) {
-        score *= matchers[at](_state, _first + at, _allowImplicit);
-        if (score >= NO_MATCH) return NO_MATCH;
-      }
-      return u32(score);
-    }
+    if (_count == 0 ? available != IN_COUNT : (available < _count || _count < IN_COUNT)) return NO_MATCH;
+    return MatchAt(_state, _first, _allowImplicit, std::index_sequence_for<A...>());
   }
 
   static String Signature([[maybe_unused]] CHost* _host) {
     std::string text;
-    const String names[] = {String(), PM<A>::GetTypeName(_host)...};
-    for (int at = 1; at <= COUNT; ++at) {
-      if (at > 1) text += ", ";
-      text += names[at].c_str();
-    }
+    (AppendTypeName<A>(_host, text), ...);
     return String(text);
   }
 
@@ -58,45 +56,111 @@ struct Params {
 
   static bool Valid(const Held& _held) { return ValidAt(_held, std::index_sequence_for<A...>()); }
 
-  // Calls _function with the passed arguments and pushes its result.
+  // Calls _function with the passed arguments and pushes its result, then the out-parameters.
   template <class R, class F>
   static int Apply(CHost* _host, lua_State* _state, F&& _function, Held& _held) {
     return ApplyAt<R>(_host, _state, std::forward<F>(_function), _held, std::index_sequence_for<A...>());
   }
 
  private:
+  template <class P>
+  static u32 ScoreOf([[maybe_unused]] lua_State* _state, [[maybe_unused]] int _index, [[maybe_unused]] bool _allow) {
+    if constexpr (PM<P>::IS_OUT) {
+      return SCORE_EXACT;
+    } else {
+      return PM<P>::MatchParam(_state, _index, _allow);
+    }
+  }
+  template <class P>
+  static typename PM<P>::Held ExtractOne([[maybe_unused]] lua_State* _state, [[maybe_unused]] int _index) {
+    if constexpr (PM<P>::IS_OUT) {
+      return typename PM<P>::Held{};
+    } else {
+      return PM<P>::ExtractParam(_state, _index);
+    }
+  }
+  template <class P>
+  static void AppendTypeName([[maybe_unused]] CHost* _host, [[maybe_unused]] std::string& _text) {
+    if constexpr (!PM<P>::IS_OUT) {
+      if (!_text.empty()) _text += ", ";
+      _text += PM<P>::GetTypeName(_host).c_str();
+    }
+  }
+  template <class P>
+  static int PushOut([[maybe_unused]] lua_State* _state, [[maybe_unused]] CHost* _host,
+                     [[maybe_unused]] const typename PM<P>::Held& _value) {
+    if constexpr (PM<P>::IS_OUT) {
+      return PM<P>::PushOut(_state, _host, _value);
+    } else {
+      return 0;
+    }
+  }
+
+  // The product of the scores, given up as soon as it reaches no match.
   template <std::size_t... I>
-  static Held ExtractAt(lua_State* _state, int _first, std::index_sequence<I...>) {
-    (void)_state;
-    (void)_first;
-    return Held{PM<A>::ExtractParam(_state, _first + int(I))...};
+  static u32 MatchAt([[maybe_unused]] lua_State* _state, [[maybe_unused]] int _first,
+                     [[maybe_unused]] bool _allowImplicit, std::index_sequence<I...>) {
+    u64 score = SCORE_EXACT;
+    const bool matched =
+        (true && ... && ((score *= ScoreOf<A>(_state, _first + OFFSETS[I], _allowImplicit)) < NO_MATCH));
+    return matched ? u32(score) : NO_MATCH;
   }
   template <std::size_t... I>
-  static bool ValidAt(const Held& _held, std::index_sequence<I...>) {
-    (void)_held;
+  static Held ExtractAt([[maybe_unused]] lua_State* _state, [[maybe_unused]] int _first, std::index_sequence<I...>) {
+    return Held{ExtractOne<A>(_state, _first + OFFSETS[I])...};
+  }
+  template <std::size_t... I>
+  static bool ValidAt([[maybe_unused]] const Held& _held, std::index_sequence<I...>) {
     return (true && ... && PM<A>::Valid(std::get<I>(_held)));
   }
   template <class R, class F, std::size_t... I>
-  static int ApplyAt(CHost* _host, lua_State* _state, F&& _function, Held& _held, std::index_sequence<I...>) {
-    (void)_held;
+  static int ApplyAt(CHost* _host, lua_State* _state, F&& _function, [[maybe_unused]] Held& _held,
+                     std::index_sequence<I...>) {
+    int pushed = 0;
     if constexpr (std::is_void<R>::value) {
       _function(PM<A>::Pass(std::get<I>(_held))...);
-      return 0;
     } else {
-      return ResultPusher<R>::Push(_state, _host, _function(PM<A>::Pass(std::get<I>(_held))...));
+      pushed = ResultPusher<R>::Push(_state, _host, _function(PM<A>::Pass(std::get<I>(_held))...));
     }
+    ((pushed += PushOut<A>(_state, _host, std::get<I>(_held))), ...);
+    return pushed;
   }
+};
+
+// Out-parameters of a signature: every reference to a pointer to a class, and the positions
+// (from 1, among the parameters after the object) that a declaration marks.
+template <class A>
+struct IsPointerReference : std::false_type {};
+template <class T>
+struct IsPointerReference<T*&> : std::is_class<std::remove_cv_t<T>> {};
+template <class A, bool Marked>
+using ParamAs = std::conditional_t<Marked || IsPointerReference<A>::value, OutParam<A>, A>;
+
+template <int... Out>
+struct OutPositions {
+  static constexpr bool Marks(int _position) { return ((_position == Out) || ...); }
+  template <int Count>
+  static constexpr bool Within = (true && ... && (Out >= 1 && Out <= Count));
+};
+template <class Sequence, class... A>
+struct MarkedParams;
+template <std::size_t... I, class... A>
+struct MarkedParams<std::index_sequence<I...>, A...> {
+  template <int... Out>
+  using Type = Params<ParamAs<A, OutPositions<Out...>::Marks(int(I) + 1)>...>;
 };
 
 template <class F>
 struct MemberFunctionTraits;
-#define VEXBIND_MEMBER_TRAITS(QUALIFIERS, IS_CONST_VALUE)              \
-  template <class R, class B, class... A>                              \
-  struct MemberFunctionTraits<R (B::*)(A...) QUALIFIERS> {             \
-    using Result = R;                                                  \
-    using Class = B;                                                   \
-    using Parameters = Params<A...>;                                   \
-    static constexpr bool IS_CONST = IS_CONST_VALUE;                       \
+#define VEXBIND_MEMBER_TRAITS(QUALIFIERS, IS_CONST_VALUE)                                          \
+  template <class R, class B, class... A>                                                          \
+  struct MemberFunctionTraits<R (B::*)(A...) QUALIFIERS> {                                         \
+    using Result = R;                                                                              \
+    using Class = B;                                                                               \
+    template <int... Out>                                                                          \
+    using ParametersWith = typename MarkedParams<std::index_sequence_for<A...>, A...>::template Type<Out...>; \
+    static constexpr int PARAMETER_COUNT = int(sizeof...(A));                                      \
+    static constexpr bool IS_CONST = IS_CONST_VALUE;                                               \
   };
 VEXBIND_MEMBER_TRAITS(, false)
 VEXBIND_MEMBER_TRAITS(const, true)
@@ -109,7 +173,9 @@ struct FreeFunctionTraits;
 template <class R, class... A>
 struct FreeFunctionTraits<R (*)(A...)> {
   using Result = R;
-  using Parameters = Params<A...>;
+  template <int... Out>
+  using ParametersWith = typename MarkedParams<std::index_sequence_for<A...>, A...>::template Type<Out...>;
+  static constexpr int PARAMETER_COUNT = int(sizeof...(A));
 };
 template <class R, class... A>
 struct FreeFunctionTraits<R (*)(A...) noexcept> : FreeFunctionTraits<R (*)(A...)> {};
@@ -121,11 +187,35 @@ template <class R, class X, class... A>
 struct FreeMethodTraits<R (*)(X, A...)> {
   using Result = R;
   using Object = X;
-  using Parameters = Params<A...>;
+  template <int... Out>
+  using ParametersWith = typename MarkedParams<std::index_sequence_for<A...>, A...>::template Type<Out...>;
+  static constexpr int PARAMETER_COUNT = int(sizeof...(A));
   static constexpr bool IS_CONST = std::is_const<std::remove_pointer_t<std::remove_reference_t<X>>>::value;
 };
 template <class R, class X, class... A>
 struct FreeMethodTraits<R (*)(X, A...) noexcept> : FreeMethodTraits<R (*)(X, A...)> {};
+
+// A function with the positions of its marked out-parameters (vexbind::Out).
+template <class F, int... Out>
+struct WithOut {
+  F function;
+};
+template <class F>
+struct OutMarks {
+  using Function = F;
+  template <class Traits>
+  using Parameters = typename Traits::template ParametersWith<>;
+  static F Get(F _function) { return _function; }
+};
+template <class F, int... Out>
+struct OutMarks<WithOut<F, Out...>> {
+  using Function = F;
+  // Positions outside the parameter list do not compile.
+  template <class Traits>
+  using Parameters = std::enable_if_t<OutPositions<Out...>::template Within<Traits::PARAMETER_COUNT>,
+                                      typename Traits::template ParametersWith<Out...>>;
+  static F Get(const WithOut<F, Out...>& _marked) { return _marked.function; }
+};
 
 // Hands the object of class T to a free method as its first parameter X.
 template <class X, class T>
@@ -138,17 +228,21 @@ decltype(auto) AsObjectParameter(T* _object) {
 }
 
 // A method of class T: Traits says how the function reaches the object (a member function,
-// or a free function taking the object first) and which parameters follow it.
-template <class T, class F, class Traits>
+// or a free function taking the object first); P are the parameters that follow it.
+template <class T, class F, class Traits, class P = typename Traits::template ParametersWith<>>
 class BoundMethod : public GenericMethod {
-  using P = typename Traits::Parameters;
-
  public:
   BoundMethod(const char* _name, F _function, GenericMethodPolicy* _policy, bool _self = false)
-      : GenericMethod(_name, Traits::IS_CONST, &P::Match, &P::Signature, _policy, _self), m_Function(_function) {}
+      : GenericMethod(_name, Traits::IS_CONST, &P::Match, &P::Signature, _policy, _self, P::MAKES_TEMPORARIES),
+        m_Function(_function) {}
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object) override {
-    T* self = static_cast<T*>(_object->GetObject());
+    return Invoke(_host, _state, static_cast<T*>(_object->GetObject()));
+  }
+  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+
+ private:
+  int Invoke(CHost* _host, lua_State* _state, T* self) {
     if (!self) return 0;
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
@@ -165,7 +259,23 @@ class BoundMethod : public GenericMethod {
         held);
   }
 
- private:
+  // The closure of a name with this one overload (upvalues as for
+  // LuaMethodCallProxieFunction): the common call, on the object itself without a policy,
+  // needs no dispatch; anything else goes the general way.
+  static int DispatchSingle(lua_State* _state) {
+    const auto* block = static_cast<const CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, lua_upvalueindex(2)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (!P::MAKES_TEMPORARIES && host && block && route && route->owner == block->GetClass() &&
+        route->path.empty() && route->count == 1 && block->GetObject() && (Traits::IS_CONST || !block->IsConst())) {
+      auto* self = static_cast<BoundMethod*>(route->target->GetMethods()[std::size_t(route->first)].second);
+      if (!self->HasPolicy() && !self->IsSelf() && P::Match(_state, 1, 0, true) < NO_MATCH) {
+        return self->Invoke(host, _state, static_cast<T*>(block->GetObject()));
+      }
+    }
+    return LuaMethodCallProxieFunction(_state);
+  }
+
   F m_Function;
 };
 
@@ -174,16 +284,19 @@ using MC = BoundMethod<T, F, MemberFunctionTraits<F>>;
 template <class T, class F>
 using GMC = BoundMethod<T, F, FreeMethodTraits<F>>;
 
-template <class F>
+template <class F, class P = typename FreeFunctionTraits<F>::template ParametersWith<>>
 class FunctionClass : public GenericFunction {
   using Traits = FreeFunctionTraits<F>;
-  using P = typename Traits::Parameters;
 
  public:
   FunctionClass(const char* _name, F _function, GenericMethodPolicy* _policy)
-      : GenericFunction(_name, &P::Match, &P::Signature, _policy), m_Function(_function) {}
+      : GenericFunction(_name, &P::Match, &P::Signature, _policy, P::MAKES_TEMPORARIES), m_Function(_function) {}
 
-  int Perform(CHost* _host, lua_State* _state) override {
+  int Perform(CHost* _host, lua_State* _state) override { return Invoke(_host, _state); }
+  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+
+ private:
+  int Invoke(CHost* _host, lua_State* _state) {
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
     F function = m_Function;
@@ -194,7 +307,20 @@ class FunctionClass : public GenericFunction {
         held);
   }
 
- private:
+  // The Lua function of a name with this one overload (upvalues: the overload set, the full
+  // name): the signature is known here, so a fitting call needs no dispatch at all.
+  static int DispatchSingle(lua_State* _state) {
+    const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (!set || !host) return 0;
+    if (set->host != host) return DispatchFunctionSet(_state, host, nullptr, lua_upvalueindex(2));
+    if (!P::MAKES_TEMPORARIES && set->overloads.size() == 1 && P::Match(_state, 1, 0, true) < NO_MATCH) {
+      auto* self = static_cast<FunctionClass*>(set->overloads[0]);
+      if (!self->HasPolicy()) return self->Invoke(host, _state);
+    }
+    return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+  }
+
   F m_Function;
 };
 

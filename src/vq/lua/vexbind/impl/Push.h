@@ -80,10 +80,7 @@ int PushByPtr(lua_State* _state, CHost* _host, T* _object) {
     if (_host) _host->Error("CreateCustomLuaVariable<ByPtr> can't find GenericClass for %s!\n", TypeName(typeid(Plain)));
     return 0;
   }
-  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
-  block->SetOwned(false);
-  block->TakeObject(const_cast<Plain*>(_object));
-  block->SetConst(std::is_const<T>::value);
+  cls->CreateVariable(_state, const_cast<Plain*>(_object), false, std::is_const<T>::value);
   return 1;
 }
 

@@ -23,10 +23,10 @@ u32 GenericMethod::MatchParams(lua_State* _state, CustomLuaVariable* _object) co
 
 int GenericMethod::Call(CHost* _host, lua_State* _state, CustomLuaVariable* _object) {
   if (m_Self) lua_remove(_state, 1);
-  if (m_Policy) m_Policy->CallBefore(_host, _state, _object, IsConst());
-  int results = Perform(_host, _state, _object);
-  if (m_Policy) results = m_Policy->CallAfter(_host, _state, _object, IsConst(), results);
-  return results;
+  if (!m_Policy) return Perform(_host, _state, _object);
+  m_Policy->CallBefore(_host, _state, _object, IsConst(), 1);
+  const int results = Perform(_host, _state, _object);
+  return m_Policy->CallAfter(_host, _state, _object, IsConst(), results);
 }
 
 String GenericMethod::GetSignature(CHost* _host) const {
@@ -36,21 +36,23 @@ String GenericMethod::GetSignature(CHost* _host) const {
 }
 
 int GenericFunction::Call(CHost* _host, lua_State* _state) {
-  if (m_Policy) m_Policy->CallBefore(_host, _state, nullptr, false);
-  int results = Perform(_host, _state);
-  if (m_Policy) results = m_Policy->CallAfter(_host, _state, nullptr, false, results);
-  return results;
+  if (!m_Policy) return Perform(_host, _state);
+  m_Policy->CallBefore(_host, _state, nullptr, false, 1);
+  const int results = Perform(_host, _state);
+  return m_Policy->CallAfter(_host, _state, nullptr, false, results);
 }
 
 String GenericFunction::GetSignature(CHost* _host) const {
   return GetFullName() + "(" + m_Signature(_host) + ")";
 }
 
-void* GenericConstructor::Construct(CHost* _host, lua_State* _state, int _first) {
+void* GenericConstructor::Construct(CHost* _host, lua_State* _state, int _first, bool _implicit) {
   const bool runPolicy = m_Policy && m_ParamCount == 1;
-  if (runPolicy) m_Policy->CallBefore(_host, _state, nullptr, false);
+  // The policy names the arguments of this construction, which start at _first: for an
+  // implicit conversion that is the converted value, wherever it stands in the outer call.
+  if (runPolicy) m_Policy->CallBefore(_host, _state, nullptr, false, _first);
   void* object = m_Construct(_host, _state, _first);
-  if (runPolicy) m_Policy->CallAfter(_host, _state, nullptr, false, 1);
+  if (runPolicy) m_Policy->CallAfter(_host, _state, nullptr, false, _implicit ? 0 : 1);
   return object;
 }
 

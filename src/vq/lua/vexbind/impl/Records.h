@@ -38,9 +38,9 @@ class DeclaratedClass {
 class GenericMethod {
  public:
   GenericMethod(const char* _name, bool _const, MatchFunction _match, SignatureFunction _signature,
-                GenericMethodPolicy* _policy, bool _self)
-      : m_Const(_const), m_Self(_self), m_Name(_name), m_Match(_match), m_Signature(_signature),
-        m_Policy(KeptPolicy(_policy)) {}
+                GenericMethodPolicy* _policy, bool _self, bool _makesTemporaries = true)
+      : m_Const(_const), m_Self(_self), m_MakesTemporaries(_makesTemporaries), m_Name(_name), m_Match(_match),
+        m_Signature(_signature), m_Policy(KeptPolicy(_policy)) {}
   virtual ~GenericMethod() = default;
   virtual int Perform(CHost*, lua_State*, CustomLuaVariable*) { return 0; }
 
@@ -50,12 +50,19 @@ class GenericMethod {
 
   bool IsConst() const { return m_Const != 0; }
   bool IsSelf() const { return m_Self != 0; }
+  // A call whose arguments may build temporaries runs inside a temporary scope.
+  bool MakesTemporaries() const { return m_MakesTemporaries != 0; }
+  bool HasPolicy() const { return m_Policy != nullptr; }
+  // The Lua function of the closures of a name that has this one overload, or null for the
+  // general one (LuaMethodCallProxieFunction).
+  virtual lua_CFunction SingleDispatcher() const { return nullptr; }
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* _name) { m_Name = String(_name); }
 
  private:
   u8 m_Const;
   u8 m_Self;
+  u8 m_MakesTemporaries;
   String m_Name;
   MatchFunction m_Match;
   SignatureFunction m_Signature;
@@ -65,18 +72,25 @@ class GenericMethod {
 class GenericFunction : public DeclaratedClass {
  public:
   GenericFunction(const char* _name, MatchFunction _match, SignatureFunction _signature,
-                  GenericMethodPolicy* _policy)
-      : DeclaratedClass(_name), m_Match(_match), m_Signature(_signature), m_Policy(KeptPolicy(_policy)) {}
+                  GenericMethodPolicy* _policy, bool _makesTemporaries = true)
+      : DeclaratedClass(_name), m_Match(_match), m_Signature(_signature), m_Policy(KeptPolicy(_policy)),
+        m_MakesTemporaries(_makesTemporaries) {}
   virtual int Perform(CHost* _host, lua_State* _state) = 0;
 
   u32 MatchParams(lua_State* _state) const { return m_Match(_state, 1, 0, true); }
   int Call(CHost* _host, lua_State* _state);
   String GetSignature(CHost* _host) const;
+  bool MakesTemporaries() const { return m_MakesTemporaries; }
+  bool HasPolicy() const { return m_Policy != nullptr; }
+  // The Lua function of a name that has this one overload (see CHost::BindGlobalFunction),
+  // or null to use the general dispatcher.
+  virtual lua_CFunction SingleDispatcher() const { return nullptr; }
 
  private:
   MatchFunction m_Match;
   SignatureFunction m_Signature;
   GenericMethodPolicy* m_Policy;
+  bool m_MakesTemporaries;
 };
 
 class GenericConstructor {
@@ -90,7 +104,9 @@ class GenericConstructor {
         m_Policy(KeptPolicy(_policy)), m_Explicit(_explicit), m_ParamCount(_paramCount) {}
 
   u32 MatchParams(lua_State* _state) const { return m_Match(_state, 1, 0, true); }
-  void* Construct(CHost* _host, lua_State* _state, int _first);
+  // Builds the object from the values from _first on. An implicit conversion pushes no
+  // result, so its policy's after-hooks see none.
+  void* Construct(CHost* _host, lua_State* _state, int _first, bool _implicit = false);
   bool CanConvertImplicitly(CHost* _host, lua_State* _state, int _index) const;
   String GetSignature(CHost* _host) const;
 

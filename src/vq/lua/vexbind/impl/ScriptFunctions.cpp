@@ -61,7 +61,7 @@ int LuaGetRttiType(lua_State* _state) {
 String GetTypeDisplayName(CHost* _host, std::type_index _type, bool _const) {
   GenericClass* cls = _host ? _host->FindGenericClass(_type) : nullptr;
   std::string text = _const ? "const " : "";
-  text += cls ? cls->GetFullName().c_str() : "unknown type";
+  text += cls ? cls->GetTypeText().c_str() : "unknown type";
   return String(text);
 }
 
