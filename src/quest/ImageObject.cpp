@@ -1,0 +1,80 @@
+#include "quest/ImageObject.h"
+
+#include <cmath>
+
+#include "quest/NodeAttributes.h"
+#include "quest/TexturePixels.h"
+#include "vq/core/Settings.h"
+#include "vq/diag/Log.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/misc/GeometryFunctions.h"
+#include "vq/misc/XmlWriter.h"
+
+namespace qe {
+
+using vq::misc::Vector;
+
+void CImageObject::SetTextureId(const vq::String<char, 88>& _id) {
+  m_TextureId = _id;
+  m_Image.SetTexture(m_TextureId.c_str(), true);
+  SetTextureSize(Vector<float>(m_Image.GetTextureSize()));
+}
+
+float CImageObject::GetTotalTime() const {
+  const vq::graphics::CTexture* texture = m_Image.GetTexture();
+  return texture ? static_cast<float>(texture->GetAnimTime()) : 0.0f;
+}
+
+void CImageObject::Draw(vq::graphics::CRenderer* _renderer) const {
+  if (!m_Image.GetTexture()) return;
+  const Vector<float>& textureSize = GetTextureSize();
+  const Vector<float> size = GetSize();
+  const Vector<float> k(size.x / textureSize.x, size.y / textureSize.y);
+  _renderer->PushMatrix();
+  _renderer->ApplyMatrix(vq::misc::MatrixTranslation(-(textureSize.x / 2.0f) * k.x, -(textureSize.y / 2.0f) * k.y));
+  _renderer->ApplyMatrix(vq::misc::MatrixScale(k.x, k.y));
+  m_Image.Draw(*_renderer);
+  _renderer->PopMatrix();
+}
+
+Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const {
+  const Vector<float> d = _point - GetPos();
+  const float angle = GetAngle();
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  const float lx = c * d.x + s * d.y;
+  const float ly = c * d.y - s * d.x;
+  const Vector<float>& textureSize = GetTextureSize();
+  const Vector<float> size = GetSize();
+  return Vector<int>(lx * textureSize.x / size.x + textureSize.x / 2.0f,
+                     ly * textureSize.y / size.y + textureSize.y / 2.0f);
+}
+
+bool CImageObject::IsContains(const Vector<float>& _point) const {
+  // A size of 0 or NaN gives an outline that holds no point, so no division below sees it.
+  if (!GetPoly().IsContains(_point.x, _point.y)) return false;
+  const Vector<int> pixel = ToTexturePixel(_point);
+  const vq::graphics::CTexture* texture = m_Image.GetTexture();
+  if (!texture) {
+    VQ_LOG("quest", vq::diag::LogWarning, "Error using texture tex_id=%s", m_TextureId.c_str());
+    return false;
+  }
+  const vq::s32 frame = texture->IsAnimated() ? texture->GetFrameByTime(m_Image.GetTime()) : -1;
+  return IsTexturePixelOpaque(*texture, pixel.x, pixel.y, frame);
+}
+
+void CImageObject::Save(vq::misc::CXmlElement& _parent, bool _stateOnly) {
+  vq::misc::CXmlElement element(_parent, "object");
+  CObject::Save(element, _stateOnly);
+  SaveTypeAndColor(element, "image", _stateOnly);
+  if (!_stateOnly) WriteTextAttr(element, "image_id", m_TextureId.c_str());
+}
+
+void CImageObject::Load(const vq::core::CSettingsGroup* _element, bool _stateOnly) {
+  if (!_element) return;
+  CObject::Load(_element, _stateOnly);
+  LoadColor(*_element);
+  if (!_stateOnly) SetTextureId(ToResourceId(_element->GetString("image_id"), "image_id"));
+}
+
+}  // namespace qe

@@ -1,0 +1,210 @@
+// Image objects: the texture stretched to the object's size around its centre, the pixel hit
+// test through the texture's pixel copy, and their attributes in the quest file.
+#include <cmath>
+
+#include "QuestTestSupport.h"
+#include "quest/ImageObject.h"
+#include "support/SteppedClock.h"
+#include "vq/graphics/Surface.h"
+
+namespace k47test {
+namespace {
+
+using qe::CImageObject;
+using vq::misc::Vector;
+
+boost::intrusive_ptr<CImageObject> Image(const char* _texture, Vector<float> _pos, Vector<float> _size,
+                                         float _angle = 0.0f) {
+  boost::intrusive_ptr<CImageObject> image(new CImageObject());
+  image->SetTextureId(_texture);
+  image->SetPos(_pos);
+  image->SetSize(_size);
+  image->SetAngle(_angle);
+  return image;
+}
+
+using ImageObjectTest = QuestTest;
+
+TEST_F(ImageObjectTest, DrawsTheTextureStretchedAroundItsCentre) {
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100});
+  EXPECT_EQ(image->GetTextureSize(), Vector<float>(100, 50));
+  image->SetColor(vq::graphics::Color(0xFF00FF00u));
+  image->DrawGame(&m_Renderer);
+  ASSERT_EQ(m_Frame.Draws().size(), 1u);
+  EXPECT_EQ(m_Frame.Draws()[0].Primitives, 2u);
+  const auto vertices = m_Frame.Vertices();
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  for (const auto& v : vertices) {
+    left = std::min(left, v.x);
+    right = std::max(right, v.x);
+    top = std::min(top, v.y);
+    bottom = std::max(bottom, v.y);
+    EXPECT_EQ(v.diffuse, 0xFF00FF00u);
+  }
+  // Screen pixels of the 1024x768 window: the quad's edges sit half a pixel off.
+  EXPECT_NEAR(left, 200, 0.51);
+  EXPECT_NEAR(right, 400, 0.51);
+  EXPECT_NEAR(top, 250, 0.51);
+  EXPECT_NEAR(bottom, 350, 0.51);
+}
+
+TEST_F(ImageObjectTest, AClickHitsWhereTheTexturePixelIsNotFullyTransparent) {
+  // probe: 100 x 50, opaque only at (50, 25) (alpha 1) and (5, 5).
+  const struct {
+    const char* name;
+    float angle;
+    Vector<float> point;
+    bool hit;
+  } cases[] = {
+      {"centre maps to (50, 25), alpha 1", 0.0f, {300, 300}, true},
+      {"(210, 260) maps to (5, 5)", 0.0f, {210, 260}, true},
+      {"(51, 25) is transparent", 0.0f, {302, 300}, false},
+      {"(6, 5) is transparent", 0.0f, {212, 260}, false},
+      {"outside the outline", 0.0f, {401, 300}, false},
+      {"quarter turn: (339, 211) maps to (5.5, 5.5)", 1.5707964f, {339, 211}, true},
+      {"quarter turn: (210, 260) lies outside the turned outline", 1.5707964f, {210, 260}, false},
+  };
+  for (const auto& c : cases) {
+    auto image = Image(ProbeTexture, {300, 300}, {200, 100}, c.angle);
+    EXPECT_EQ(image->IsContains(c.point), c.hit) << c.name;
+  }
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100});
+  EXPECT_EQ(image->ToTexturePixel({300, 300}), Vector<int>(50, 25));
+  EXPECT_EQ(image->ToTexturePixel({210, 260}), Vector<int>(5, 5));
+}
+
+TEST_F(ImageObjectTest, ThePixelCopyIsMadeOnFirstNeedAndKept) {
+  vq::graphics::CTexture* texture = QuestTexture(ProbeTexture);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_FALSE(texture->SurfaceIsBuffer());
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100});
+  EXPECT_FALSE(image->IsContains({100, 100}));  // outside: nothing read
+  EXPECT_FALSE(texture->SurfaceIsBuffer());
+  EXPECT_TRUE(image->IsContains({300, 300}));
+  ASSERT_TRUE(texture->SurfaceIsBuffer());
+  const vq::u32* buffer = texture->GetSurface()->GetBuffer();
+  EXPECT_FALSE(image->IsContains({302, 300}));
+  EXPECT_EQ(texture->GetSurface()->GetBuffer(), buffer);
+}
+
+TEST_F(ImageObjectTest, AnAnimatedTextureIsTestedInTheImagesCurrentFrame) {
+  CSteppedClock clock;
+  auto image = Image(FlipTexture, {50, 50}, {40, 40});
+  EXPECT_FLOAT_EQ(image->GetTotalTime(), 200.0f);
+  EXPECT_TRUE(image->IsContains({50, 50}));
+  clock.Frame(100);  // the second, transparent frame
+  EXPECT_FALSE(image->IsContains({50, 50}));
+  image->PlayFromStart();
+  EXPECT_TRUE(image->IsContains({50, 50}));
+}
+
+TEST_F(ImageObjectTest, WithoutItsTextureAnObjectDrawsNothingAndIsNeverHit) {
+  LogCapture log;
+  auto image = Image("no_such_texture", {300, 300}, {200, 100});
+  EXPECT_EQ(image->GetTextureSize(), Vector<float>(0, 0));
+  EXPECT_FLOAT_EQ(image->GetTotalTime(), 0.0f);
+  image->DrawGame(&m_Renderer);
+  EXPECT_TRUE(m_Frame.Draws().empty());
+  EXPECT_FALSE(image->IsContains({300, 300}));
+  EXPECT_TRUE(log.Contains("[quest][2]: Error using texture tex_id=no_such_texture"));
+  EXPECT_FALSE(image->IsContains({0, 0}));
+}
+
+TEST_F(ImageObjectTest, AZeroOrNotNumberSizeIsNeverHit) {
+  for (const Vector<float>& size : {Vector<float>(0, 0), Vector<float>(0, 100), Vector<float>(NAN, NAN)}) {
+    auto image = Image(OpaqueTexture, {300, 300}, size);
+    EXPECT_FALSE(image->IsContains({300, 300})) << size.x << " " << size.y;
+  }
+}
+
+TEST_F(ImageObjectTest, ACloneIsEqualAndIndependent) {
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100}, 0.25f);
+  image->SetColor(vq::graphics::Color(0x80FF0000u));
+  image->SetId("probe_object");
+  boost::intrusive_ptr<qe::CBaseSceneObject> clone(image->Clone());
+  auto* copy = dynamic_cast<CImageObject*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetRefCount(), 1u);
+  EXPECT_EQ(copy->GetTextureId(), image->GetTextureId());
+  EXPECT_EQ(copy->GetTextureSize(), image->GetTextureSize());
+  EXPECT_EQ(copy->GetColor(), image->GetColor());
+  EXPECT_EQ(copy->GetId(), "probe_object");
+  EXPECT_TRUE(copy->IsContains({300, 300}));
+  copy->SetPos({0, 0});
+  copy->SetColor(vq::graphics::Color());
+  EXPECT_EQ(image->GetPos(), Vector<float>(300, 300));
+  EXPECT_EQ(image->GetColor().ToARGB(), 0x80FF0000u);
+}
+
+TEST_F(ImageObjectTest, LoadsAndSavesItsPlacementColourAndTexture) {
+  const std::string xml =
+      R"(<object object_flags="2" id="lamp" hint="" editor_flags="0" s1="" s2="" s3="" s4="" sound="" )"
+      R"(offset="310.500 220" angle="0.250" size="50 40" type="image" color="-2130771968" image_id="probe" />)";
+  CParsedXml parsed(xml);
+  CImageObject image;
+  image.Load(parsed.Element(), false);
+  EXPECT_EQ(image.GetPos(), Vector<float>(310.5f, 220));
+  EXPECT_FLOAT_EQ(image.GetAngle(), 0.25f);
+  EXPECT_EQ(image.GetSize(), Vector<float>(50, 40));
+  EXPECT_EQ(image.GetColor().ToARGB(), 0x80FF0000u);
+  EXPECT_STREQ(image.GetTextureId().c_str(), "probe");
+  EXPECT_EQ(image.GetTextureSize(), Vector<float>(100, 50));
+  const std::string written = Written([&](vq::misc::CXmlElement& _root) { image.Save(_root, false); });
+  EXPECT_NE(written.find(xml), std::string::npos) << written;
+
+  // The colour is read in both modes; absent, the object is opaque white.
+  const struct {
+    const char* xml;
+    bool stateOnly;
+    vq::u32 argb;
+  } colours[] = {{"<object type='image'/>", false, 0xFFFFFFFFu},
+                 {"<object type='image'/>", true, 0xFFFFFFFFu},
+                 {"<object type='image' color='#128 10 20 30'/>", true, 0x800A141Eu},
+                 {"<object type='image' color='#100'/>", false, 0x64FFFFFFu}};
+  for (const auto& c : colours) {
+    CParsedXml colour(c.xml);
+    image.SetColor(vq::graphics::Color(0x01020304u));
+    image.Load(colour.Element(), c.stateOnly);
+    EXPECT_EQ(image.GetColor().ToARGB(), c.argb) << c.xml << (c.stateOnly ? " (state)" : "");
+  }
+  // A state save writes the colour only when it is not opaque white.
+  image.SetColor(vq::graphics::Color(0x800A141Eu));
+  EXPECT_EQ(AttributeNames(Written([&](vq::misc::CXmlElement& _r) { image.Save(_r, true); }), "object"),
+            (std::vector<std::string>{"object_flags", "id", "hint", "type", "color"}));
+}
+
+TEST_F(ImageObjectTest, BadAttributesAreRefusedWithALogLine) {
+  LogCapture log;
+  const std::string longId(100, 'x');
+  CParsedXml parsed("<object type='image' offset='nan 5' angle='inf' image_id='" + longId + "'/>");
+  CImageObject image;
+  image.SetPos({1, 2});
+  image.SetAngle(0.5f);
+  image.Load(parsed.Element(), false);
+  EXPECT_EQ(image.GetPos(), Vector<float>(1, 2));
+  EXPECT_FLOAT_EQ(image.GetAngle(), 0.5f);
+  EXPECT_EQ(image.GetTextureId().GetSize(), 87u);
+  EXPECT_TRUE(log.Contains("offset=\"nan 5\">: not a finite number"));
+  EXPECT_TRUE(log.Contains("angle=\"inf\">: not a finite number"));
+  EXPECT_TRUE(log.Contains("image_id longer than 87 characters, cut: " + longId));
+}
+
+// The pixel copy of a surface that cannot reach the device yet is not kept: once the device
+// exists the object is hit.
+TEST(ImageObjectPixels, ASurfaceNotYetLoadableGivesAMissWithoutKeepingPixels) {
+  DeclareQuestTextures();
+  vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
+  LogCapture log;
+  RecordingDeviceScope device;
+  vq::graphics::CTexture* texture = QuestTexture(ProbeTexture);
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100});
+  EXPECT_FALSE(image->IsContains({300, 300}));
+  EXPECT_FALSE(texture->SurfaceIsBuffer());
+  ASSERT_TRUE(device.CreateDevice());
+  EXPECT_TRUE(image->IsContains({300, 300}));
+  EXPECT_TRUE(texture->SurfaceIsBuffer());
+  vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
+}
+
+}  // namespace
+}  // namespace k47test
