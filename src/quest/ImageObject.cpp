@@ -1,7 +1,5 @@
 #include "quest/ImageObject.h"
 
-#include <cmath>
-
 #include "quest/NodeAttributes.h"
 #include "quest/TexturePixels.h"
 #include "vq/core/Settings.h"
@@ -37,28 +35,27 @@ void CImageObject::Draw(vq::graphics::CRenderer* _renderer) const {
   _renderer->PopMatrix();
 }
 
-Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const {
-  const Vector<float> d = _point - GetPos();
-  const float angle = GetAngle();
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
-  const float lx = c * d.x + s * d.y;
-  const float ly = c * d.y - s * d.x;
+Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
+
+Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
+  const Vector<float> d = _point - _placement.pos;
+  const float lx = _placement.cos * d.x + _placement.sin * d.y;
+  const float ly = _placement.cos * d.y - _placement.sin * d.x;
   const Vector<float>& textureSize = GetTextureSize();
-  const Vector<float> size = GetSize();
-  return Vector<int>(lx * textureSize.x / size.x + textureSize.x / 2.0f,
-                     ly * textureSize.y / size.y + textureSize.y / 2.0f);
+  return Vector<int>(lx * textureSize.x / _placement.size.x + textureSize.x / 2.0f,
+                     ly * textureSize.y / _placement.size.y + textureSize.y / 2.0f);
 }
 
 bool CImageObject::IsContains(const Vector<float>& _point) const {
+  const PlacementCache& placement = Placement();
   // A size of 0 or NaN gives an outline that holds no point, so no division below sees it.
-  if (!GetPoly().IsContains(_point.x, _point.y)) return false;
-  const Vector<int> pixel = ToTexturePixel(_point);
+  if (!placement.outline.IsContains(_point.x, _point.y)) return false;
   const vq::graphics::CTexture* texture = m_Image.GetTexture();
   if (!texture) {
     VQ_LOG("quest", vq::diag::LogWarning, "Error using texture tex_id=%s", m_TextureId.c_str());
     return false;
   }
+  const Vector<int> pixel = PixelAt(placement, _point);
   const vq::s32 frame = texture->IsAnimated() ? texture->GetFrameByTime(m_Image.GetTime()) : -1;
   return IsTexturePixelOpaque(*texture, pixel.x, pixel.y, frame);
 }

@@ -31,6 +31,8 @@ class CImageObject : public CObject {
   vq::misc::Vector<int> ToTexturePixel(const vq::misc::Vector<float>& _point) const;
 
  private:
+  vq::misc::Vector<int> PixelAt(const PlacementCache& _placement, const vq::misc::Vector<float>& _point) const;
+
   vq::graphics::CImage m_Image;
   vq::String<char, 88> m_TextureId;
 };

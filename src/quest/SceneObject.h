@@ -43,6 +43,9 @@ class CObject : public CSceneObject {
 
   // The drawable's own size: a texture's pixels or a clip's size.
   const vq::misc::Vector<float>& GetTextureSize() const { return m_TextureSize; }
+  // The outline (GetPoly) of the current placement, made again only after the placement
+  // changed: the scene widget hit-tests objects at every mouse move.
+  const vq::misc::Poly<4>& GetOutline() const { return Placement().outline; }
 
   void Save(vq::misc::CXmlElement& _element, bool _stateOnly) override;
   void Load(const vq::core::CSettingsGroup* _element, bool _stateOnly) override;
@@ -55,12 +58,22 @@ class CObject : public CSceneObject {
   // In both modes: present, parsed; absent, opaque white.
   void LoadColor(const vq::core::CSettingsGroup& _element);
 
+  struct PlacementCache {
+    vq::misc::Vector<float> pos, size;
+    float angle = 0.0f;
+    bool valid = false;
+    vq::misc::Poly<4> outline;
+    float cos = 1.0f, sin = 0.0f;  // of the angle
+  };
+  const PlacementCache& Placement() const;
+
  private:
   vq::misc::Vector<float> m_TextureSize;
   vq::misc::Vector<float> m_Pos;
   float m_Angle = 0.0f;
   vq::misc::Vector<float> m_Size;
   vq::graphics::Color m_Color;
+  mutable PlacementCache m_Placement;
 };
 
 }  // namespace qe

@@ -73,6 +73,20 @@ TEST_F(ImageObjectTest, AClickHitsWhereTheTexturePixelIsNotFullyTransparent) {
   EXPECT_EQ(image->ToTexturePixel({210, 260}), Vector<int>(5, 5));
 }
 
+TEST_F(ImageObjectTest, HitsFollowTheObjectWhenItMovesTurnsOrGrows) {
+  auto image = Image(ProbeTexture, {300, 300}, {200, 100});
+  EXPECT_TRUE(image->IsContains({210, 260}));
+  image->SetPos({400, 300});
+  EXPECT_FALSE(image->IsContains({210, 260}));
+  EXPECT_TRUE(image->IsContains({310, 260}));
+  image->SetSize({100, 50});  // (5, 5) is now at (355, 280)
+  EXPECT_FALSE(image->IsContains({310, 260}));
+  EXPECT_TRUE(image->IsContains({355.5f, 280.5f}));
+  image->SetAngle(3.1415927f);  // a half turn: (5, 5) lies at (444.5, 319.5)
+  EXPECT_FALSE(image->IsContains({355.5f, 280.5f}));
+  EXPECT_TRUE(image->IsContains({444.5f, 319.5f}));
+}
+
 TEST_F(ImageObjectTest, ThePixelCopyIsMadeOnFirstNeedAndKept) {
   vq::graphics::CTexture* texture = QuestTexture(ProbeTexture);
   ASSERT_NE(texture, nullptr);

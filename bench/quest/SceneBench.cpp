@@ -1,0 +1,214 @@
+// Hit tests on image objects against the same tests written by hand over plain arrays (both
+// with the pixel copies and with the alpha masks), and a scene's game drawing of 200 images
+// against 200 direct image draws, on a hidden OpenGL window.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quest/ImageObject.h"
+#include "quest/Scene.h"
+#include "support/HiddenWindowRenderer.h"
+#include "vq/core/TextureDeclarationsLoader.h"
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/AlphaMaskBuilder.h"
+#include "vq/graphics/AlphaMasks.h"
+#include "vq/graphics/Image.h"
+#include "vq/graphics/PngImage.h"
+#include "vq/graphics/Surface.h"
+#include "vq/misc/GeometryFunctions.h"
+
+namespace {
+
+using namespace vq;
+using misc::Vector;
+
+constexpr u32 ScreenWidth = 1024;
+constexpr u32 ScreenHeight = 768;
+constexpr int Objects = 200;
+constexpr int HitTests = 1000;
+constexpr int TileSize = 64;
+constexpr float ObjectSize = 48;
+
+// 200 image objects of a checkered 64 x 64 texture (transparent and opaque 8-pixel squares)
+// spread over the screen, some of them turned, and 1,000 points inside their outlines.
+struct Stage {
+  k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "k47bench-quest";
+  qe::CScene scene;
+  std::vector<boost::intrusive_ptr<qe::CImageObject>> objects;
+  std::vector<Vector<float>> points;
+  std::string masks;
+  // The hand-written side: what each object is, in plain arrays.
+  std::vector<Vector<float>> positions;
+  std::vector<float> angles;
+  std::vector<Vector<float>> turns;  // cos and sin of each angle
+  std::vector<graphics::CImage> images;
+
+  Stage() {
+    if (!frame.Ready()) return;
+    std::filesystem::create_directories(folder);
+    k47test::Image tile;
+    tile.Width = tile.Height = TileSize;
+    for (int y = 0; y < TileSize; ++y)
+      for (int x = 0; x < TileSize; ++x) tile.Pixels.push_back(((x / 8 + y / 8) & 1) ? 0xFF40A0FFu : 0x00000000u);
+    const std::string png = (folder / "tile.png").string();
+    k47test::WritePng(png, tile);
+    const std::string xml = (folder / "resources.xml").string();
+    std::FILE* f = std::fopen(xml.c_str(), "w");
+    std::fprintf(f,
+                 "<?xml version=\"1.0\"?>\n<resources><surfaces><surface path='%s'/></surfaces>"
+                 "<group id='g'><image id='tile' path='%s'/></group></resources>",
+                 png.c_str(), png.c_str());
+    std::fclose(f);
+    auto& declarations = *core::CTextureDeclarationsLoader::Instance();
+    declarations.LoadXml(xml.c_str());
+    core::CTextureManager::Instance()->CreateTextureInfo(&declarations);
+    masks = graphics::BuildAlphaMasks(declarations, nullptr);
+
+    std::srand(47);
+    for (int i = 0; i < Objects; ++i) {
+      const Vector<float> pos(float(40 + (i % 20) * 50), float(40 + (i / 20) * 70));
+      const float angle = (i % 4 == 0) ? 0.3f : 0.0f;
+      boost::intrusive_ptr<qe::CImageObject> object(new qe::CImageObject());
+      object->SetTextureId("tile");
+      object->SetPos(pos);
+      object->SetSize({ObjectSize, ObjectSize});
+      object->SetAngle(angle);
+      scene.InsertObject(object, objects.empty() ? nullptr : objects.back().get());
+      objects.push_back(object);
+      positions.push_back(pos);
+      angles.push_back(angle);
+      turns.push_back({std::cos(angle), std::sin(angle)});
+      images.emplace_back("tile");
+    }
+    for (int i = 0; i < HitTests; ++i) {
+      const float half = ObjectSize / 2 - 1;
+      const float dx = (float(std::rand()) / RAND_MAX * 2 - 1) * half, dy = (float(std::rand()) / RAND_MAX * 2 - 1) * half;
+      const float a = angles[i % Objects];
+      // Inside the turned outline: the offset is turned with the object.
+      points.push_back(positions[i % Objects] + Vector<float>(std::cos(a) * dx - std::sin(a) * dy,
+                                                              std::sin(a) * dx + std::cos(a) * dy));
+    }
+  }
+  ~Stage() { std::filesystem::remove_all(folder); }
+  bool Ready() const { return !objects.empty(); }
+  graphics::CTexture* Texture() const { return core::CTextureManager::Instance()->GetItem("tile"); }
+
+  // The masks on, or off so that hit tests read the pixel copy (made before the timing).
+  void UseMasks(bool _on) {
+    graphics::CAlphaMasks& alpha = *graphics::CAlphaMasks::Instance();
+    if (_on) {
+      if (!alpha.IsAvailable()) alpha.LoadFromMemory(masks.data(), u32(masks.size()));
+    } else if (alpha.IsAvailable()) {
+      alpha.LoadFromMemory(nullptr, 0);
+    }
+    objects[0]->IsContains(positions[0]);
+  }
+};
+
+Stage& GetStage() {
+  static Stage stage;
+  return stage;
+}
+
+bool Skip(benchmark::State& _state, Stage& _stage) {
+  if (_stage.Ready()) return false;
+  _state.SkipWithError("no OpenGL context");
+  return true;
+}
+
+void RunObjectHitTests(benchmark::State& _state, bool _masks) {
+  Stage& stage = GetStage();
+  if (Skip(_state, stage)) return;
+  stage.UseMasks(_masks);
+  int hits = 0;
+  for (auto _ : _state) {
+    hits = 0;
+    for (int i = 0; i < HitTests; ++i) hits += stage.objects[i % Objects]->IsContains(stage.points[i]);
+    benchmark::DoNotOptimize(hits);
+  }
+  _state.counters["hits"] = hits;
+}
+
+// The same answers by hand over plain arrays: the point turned into the object's axes (each
+// object's cosine and sine made once), the bounds, the pixel straight from the pixel copy or
+// the masks.
+void RunHandHitTests(benchmark::State& _state, bool _masks) {
+  Stage& stage = GetStage();
+  if (Skip(_state, stage)) return;
+  stage.UseMasks(_masks);
+  const graphics::CTexture* texture = stage.Texture();
+  const graphics::CAlphaMasks& alpha = *graphics::CAlphaMasks::Instance();
+  const u32* pixels = texture->GetSurface()->GetBuffer();
+  const float scale = float(TileSize) / ObjectSize;
+  int hits = 0;
+  for (auto _ : _state) {
+    hits = 0;
+    for (int i = 0; i < HitTests; ++i) {
+      const int o = i % Objects;
+      const Vector<float> d = stage.points[i] - stage.positions[o];
+      const float c = stage.turns[o].x, s = stage.turns[o].y;
+      const float lx = c * d.x + s * d.y, ly = c * d.y - s * d.x;
+      if (!(std::fabs(lx) < ObjectSize / 2 && std::fabs(ly) < ObjectSize / 2)) continue;
+      const int x = int(lx * scale + TileSize / 2), y = int(ly * scale + TileSize / 2);
+      hits += _masks ? alpha.IsOpaque(texture, x, y) : (pixels[y * TileSize + x] >> 24) != 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  _state.counters["hits"] = hits;
+}
+
+void BM_ImageObjectHitTestsPixels(benchmark::State& _state) { RunObjectHitTests(_state, false); }
+void BM_HandHitTestsPixels(benchmark::State& _state) { RunHandHitTests(_state, false); }
+void BM_ImageObjectHitTestsMasks(benchmark::State& _state) { RunObjectHitTests(_state, true); }
+void BM_HandHitTestsMasks(benchmark::State& _state) { RunHandHitTests(_state, true); }
+BENCHMARK(BM_ImageObjectHitTestsPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandHitTestsPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageObjectHitTestsMasks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandHitTestsMasks)->Unit(benchmark::kMicrosecond);
+
+template <class Draw>
+void RunFrames(benchmark::State& _state, const Draw& _draw) {
+  Stage& stage = GetStage();
+  if (Skip(_state, stage)) return;
+  graphics::CRenderer& renderer = stage.frame.Renderer();
+  u32 drawCalls = 0;
+  for (auto _ : _state) {
+    renderer.BeginScene();
+    _draw(stage, renderer);
+    renderer.Flush();
+    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
+    renderer.EndScene();
+    glFinish();
+  }
+  _state.counters["draw_calls_per_frame"] = drawCalls;
+}
+
+void BM_SceneDrawGame(benchmark::State& _state) {
+  RunFrames(_state, [](Stage& _stage, graphics::CRenderer& _renderer) { _stage.scene.DrawGame(&_renderer); });
+}
+BENCHMARK(BM_SceneDrawGame)->Unit(benchmark::kMillisecond);
+
+// Each image drawn straight at its place; a turned one through its own matrix.
+void BM_DirectImageDraws(benchmark::State& _state) {
+  RunFrames(_state, [](Stage& _stage, graphics::CRenderer& _renderer) {
+    const misc::Rect<float> rect(-ObjectSize / 2, -ObjectSize / 2, ObjectSize, ObjectSize);
+    for (int i = 0; i < Objects; ++i) {
+      const Vector<float>& p = _stage.positions[i];
+      if (_stage.angles[i] == 0.0f) {
+        _stage.images[i].Draw(_renderer, misc::Rect<float>(p.x + rect.X, p.y + rect.Y, rect.Width, rect.Height));
+      } else {
+        _stage.images[i].DrawTransformed(_renderer, rect,
+                                         misc::MatrixRotation(_stage.angles[i]) * misc::MatrixTranslation(p.x, p.y));
+      }
+    }
+  });
+}
+BENCHMARK(BM_DirectImageDraws)->Unit(benchmark::kMillisecond);
+
+}  // namespace
