@@ -2,7 +2,6 @@
 // with the pixel copies and with the alpha masks), and a scene's game drawing of 200 images
 // against 200 direct image draws, on a hidden OpenGL window.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -176,16 +175,9 @@ template <class Draw>
 void RunFrames(benchmark::State& _state, const Draw& _draw) {
   Stage& stage = GetStage();
   if (Skip(_state, stage)) return;
-  graphics::CRenderer& renderer = stage.frame.Renderer();
   u32 drawCalls = 0;
-  for (auto _ : _state) {
-    renderer.BeginScene();
-    _draw(stage, renderer);
-    renderer.Flush();
-    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
-    renderer.EndScene();
-    glFinish();
-  }
+  for (auto _ : _state)
+    drawCalls = stage.frame.DrawFrame([&](graphics::CRenderer& _renderer) { _draw(stage, _renderer); });
   _state.counters["draw_calls_per_frame"] = drawCalls;
 }
 

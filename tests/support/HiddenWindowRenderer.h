@@ -2,6 +2,8 @@
 // benchmarks that draw real frames (headless: SDL's offscreen driver and Mesa's software
 // rasteriser). It lives to the end of the program, like the device it makes.
 #pragma once
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -35,6 +37,19 @@ class CHiddenWindowRenderer {
   // False when no OpenGL 3.3 context could be made.
   bool Ready() const { return m_Window && vq::graphics::g_D3D9::Instance().GetDevice(); }
   vq::graphics::CRenderer& Renderer() { return *m_Renderer; }
+
+  // One whole frame of what _draw puts on the renderer, presented and finished by the GL;
+  // the frame's draw calls.
+  template <class Draw>
+  vq::u32 DrawFrame(const Draw& _draw) {
+    m_Renderer->BeginScene();
+    _draw(*m_Renderer);
+    m_Renderer->Flush();
+    const vq::u32 drawCalls = m_Renderer->GetRenderDevice().GetDrawCallCount();
+    m_Renderer->EndScene();
+    glFinish();
+    return drawCalls;
+  }
 
  private:
   void* m_Window = nullptr;

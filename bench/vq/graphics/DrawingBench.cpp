@@ -106,15 +106,12 @@ void BM_SpritesThroughRenderer(benchmark::State& _state) {
   FrameTimes frames;
   for (auto _ : _state) {
     frames.Start();
-    scene.renderer->BeginScene();
-    for (const auto& p : scene.positions) {
-      scene.renderer->RenderTexture(scene.texture, misc::Rect<float>(p.x, p.y, SpriteSize, SpriteSize),
-                                    UVRect{0, 0, 1, 1}, Color());
-    }
-    scene.renderer->Flush();
-    drawCalls = scene.renderer->GetRenderDevice().GetDrawCallCount();
-    scene.renderer->EndScene();
-    glFinish();
+    drawCalls = scene.frame.DrawFrame([&](CRenderer& _renderer) {
+      for (const auto& p : scene.positions) {
+        _renderer.RenderTexture(scene.texture, misc::Rect<float>(p.x, p.y, SpriteSize, SpriteSize),
+                                UVRect{0, 0, 1, 1}, Color());
+      }
+    });
     frames.Stop();
   }
   frames.Report(_state);

@@ -2,7 +2,6 @@
 // plain loop over the same outlines, and a frame of a 1,000-widget tree (update with one
 // effect per widget, then draw) against the same quads drawn straight on the renderer.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -136,16 +135,9 @@ void RunFrames(benchmark::State& _state, const Draw& _draw) {
     _state.SkipWithError("no OpenGL context");
     return;
   }
-  graphics::CRenderer& renderer = scene.frame.Renderer();
   u32 drawCalls = 0;
-  for (auto _ : _state) {
-    renderer.BeginScene();
-    _draw(scene, renderer);
-    renderer.Flush();
-    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
-    renderer.EndScene();
-    glFinish();
-  }
+  for (auto _ : _state)
+    drawCalls = scene.frame.DrawFrame([&](graphics::CRenderer& _renderer) { _draw(scene, _renderer); });
   _state.counters["draw_calls_per_frame"] = drawCalls;
 }
 
