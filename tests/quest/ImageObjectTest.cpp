@@ -206,10 +206,9 @@ TEST_F(ImageObjectTest, BadAttributesAreRefusedWithALogLine) {
 // The pixel copy of a surface that cannot reach the device yet is not kept: once the device
 // exists the object is hit.
 TEST(ImageObjectPixels, ASurfaceNotYetLoadableGivesAMissWithoutKeepingPixels) {
-  DeclareQuestTextures();
-  vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
   LogCapture log;
   RecordingDeviceScope device;
+  CTestTexturesUse textures;
   vq::graphics::CTexture* texture = QuestTexture(ProbeTexture);
   auto image = Image(ProbeTexture, {300, 300}, {200, 100});
   EXPECT_FALSE(image->IsContains({300, 300}));
@@ -217,7 +216,6 @@ TEST(ImageObjectPixels, ASurfaceNotYetLoadableGivesAMissWithoutKeepingPixels) {
   ASSERT_TRUE(device.CreateDevice());
   EXPECT_TRUE(image->IsContains({300, 300}));
   EXPECT_TRUE(texture->SurfaceIsBuffer());
-  vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
 }
 
 }  // namespace

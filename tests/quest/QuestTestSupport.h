@@ -1,7 +1,6 @@
 // What the quest engine's tests share: the program's textures (tiny PNGs whose alpha is known
-// pixel by pixel, declared once per process as the texture manager requires), quest XML read
-// through the real settings reader, node saves as text, and a fixture on the recording
-// renderer that gives the surfaces back after each test.
+// pixel by pixel), quest XML read through the real settings reader, node saves as text, and a
+// fixture on the recording renderer that gives the surfaces back after each test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,8 +11,8 @@
 
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
+#include "support/TestTextures.h"
 #include "vq/core/Settings.h"
-#include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/ImageFixtures.h"
 #include "vq/misc/XmlWriter.h"
@@ -29,59 +28,26 @@ constexpr const char* FlipTexture = "flip";
 // The texture the editor's new images show: 8 x 8, opaque white.
 constexpr const char* BoundingBoxTexture = "bounding_box";
 
-inline std::vector<unsigned char> RgbaPixels(int _width, int _height, unsigned char _alpha) {
-  std::vector<unsigned char> rows;
-  for (int i = 0; i < _width * _height; ++i) rows.insert(rows.end(), {255, 255, 255, _alpha});
-  return rows;
+// The probe's PNG, written into the test textures' folder; its path.
+inline std::string WriteProbePng() {
+  PngLayout probe;
+  probe.width = 100;
+  probe.height = 50;
+  for (int i = 0; i < probe.width * probe.height; ++i) probe.rows.insert(probe.rows.end(), {255, 255, 255, 0});
+  const auto setAlpha = [&](int _x, int _y, unsigned char _alpha) {
+    probe.rows[static_cast<std::size_t>((_y * probe.width + _x) * 4 + 3)] = _alpha;
+  };
+  setAlpha(50, 25, 1);
+  setAlpha(5, 5, 255);
+  const std::string path = TestTexturesFolder() + "/probe_pixels.png";
+  WriteFile(path, EncodePng(probe));
+  return path;
 }
 
-inline void SetAlpha(PngLayout& _png, int _x, int _y, unsigned char _alpha) {
-  _png.rows[static_cast<std::size_t>((_y * _png.width + _x) * 4 + 3)] = _alpha;
-}
-
-inline PngLayout Png(int _width, int _height, unsigned char _alpha) {
-  PngLayout png;
-  png.width = _width;
-  png.height = _height;
-  png.rows = RgbaPixels(_width, _height, _alpha);
-  return png;
-}
-
-// Writes the PNGs and properties/resources.xml into _folder; the declarations name the files
-// by absolute path, so they load from any working folder.
-inline void WriteQuestTextures(const std::string& _folder) {
-  PngLayout probe = Png(100, 50, 0);
-  SetAlpha(probe, 50, 25, 1);
-  SetAlpha(probe, 5, 5, 255);
-  PngLayout flip = Png(8, 4, 255);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 4; x < 8; ++x) SetAlpha(flip, x, y, 0);
-  const std::string probePath = _folder + "/probe.png", opaquePath = _folder + "/opaque.png",
-                    flipPath = _folder + "/flip.png", boxPath = _folder + "/box.png";
-  WriteFile(probePath, EncodePng(probe));
-  WriteFile(opaquePath, EncodePng(Png(4, 4, 255)));
-  WriteFile(flipPath, EncodePng(flip));
-  WriteFile(boxPath, EncodePng(Png(8, 8, 255)));
-  WriteFile(_folder + "/properties/resources.xml",
-            "<?xml version=\"1.0\"?>\n<resources><surfaces><surface path='" + probePath + "'/><surface path='" +
-                opaquePath + "'/><surface path='" + flipPath + "'/><surface path='" + boxPath +
-                "'/></surfaces><group id='quest'><image id='probe' path='" + probePath +
-                "'/><image id='opaque' path='" + opaquePath + "'/><image id='flip' path='" + flipPath +
-                "' anim_type='loop' cols='2' rows='1' frame_delay='100,100'/><image id='bounding_box' path='" +
-                boxPath + "'/></group></resources>");
-}
-
-// The process's texture table, declared from a folder that lives to the end of the program.
-inline const std::string& DeclareQuestTextures() {
-  static TempDir* folder = nullptr;
-  if (folder) return folder->Path();
-  folder = new TempDir();
-  WriteQuestTextures(folder->Path());
-  auto& declarations = *vq::core::CTextureDeclarationsLoader::Instance();
-  EXPECT_TRUE(declarations.LoadXml(folder->File("properties/resources.xml").c_str()));
-  vq::core::CTextureManager::Instance()->CreateTextureInfo(&declarations);
-  return folder->Path();
-}
+inline const CTextureDeclaration g_ProbeTexture(FileTexture(ProbeTexture, WriteProbePng()));
+inline const CTextureDeclaration g_OpaqueTexture(SolidTexture(OpaqueTexture, 4, 4, 0xFFFFFFFFu));
+inline const CTextureDeclaration g_FlipTexture(StripTexture(FlipTexture, 4, 4, {0xFFFFFFFFu, 0x00FFFFFFu}, 100));
+inline const CTextureDeclaration g_BoundingBoxTexture(SolidTexture(BoundingBoxTexture, 8, 8, 0xFFFFFFFFu));
 
 inline vq::graphics::CTexture* QuestTexture(const char* _id) {
   return vq::core::CTextureManager::Instance()->GetItem(_id);
@@ -138,15 +104,13 @@ inline std::vector<vq::u32> QuadColours(CRecordingRenderer& _frame) {
   return colours;
 }
 
-// A test on the recording renderer with the program's textures; surfaces made during the
-// test are released at its end, so each test loads what it uses.
+// A test on the recording renderer with the program's textures, whose surfaces go back at its
+// end, so each test loads what it uses.
 class QuestTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeclareQuestTextures(); }
-  void TearDown() override { vq::core::CTextureManager::Instance()->ReleaseAllSurfaces(); }
-
   CRecordingRenderer m_Frame;
   vq::graphics::CRenderer& m_Renderer = m_Frame.Renderer();
+  CTestTexturesUse m_Textures;
 };
 
 }  // namespace k47test

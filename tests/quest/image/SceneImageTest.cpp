@@ -28,14 +28,6 @@ constexpr vq::u32 WindowHeight = 104;
 
 class SceneImageTest : public HiddenWindowSuite<WindowWidth, WindowHeight> {
  protected:
-  static void SetUpTestSuite() {
-    DeclareQuestTextures();
-    HiddenWindowSuite::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
-    HiddenWindowSuite::TearDownTestSuite();
-  }
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenRenderer(*m_Renderer)); }
   void TearDown() override { qe::CEffectsList::Instance().Clear(); }
 
@@ -52,6 +44,7 @@ class SceneImageTest : public HiddenWindowSuite<WindowWidth, WindowHeight> {
   }
 
   std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
+  CTestTexturesUse m_Textures;
 };
 
 TEST_F(SceneImageTest, GameAndEditorViewsMatchTheExpectedImage) {

@@ -14,12 +14,14 @@ namespace {
 
 using qe::CImageObject;
 
-// The process's masks, made by the tool from the quest textures.
+// The process's masks, made by the tool from the program's test textures (their declarations
+// name the files by absolute path).
 void LoadQuestAlphaMasks() {
   static TempDir* folder = nullptr;
   if (folder) return;
   folder = new TempDir();
-  WriteQuestTextures(folder->Path());
+  ASSERT_TRUE(BuildTestTextures());
+  WriteFile(folder->File("properties/resources.xml"), ReadFile(TestTexturesFolder() + "/resources.xml"));
   const std::string command = std::string(K47_BINARY_DIR) + "/k47_texdump '" + folder->Path() + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::filesystem::path previous = std::filesystem::current_path();
