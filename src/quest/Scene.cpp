@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quest/Area.h"
+#include "quest/ClipObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/LevelLua.h"
@@ -184,6 +185,8 @@ CBaseSceneObject* CScene::LoadObject(const vq::core::CSettingsGroup* _element, b
   CBaseSceneObject* object = nullptr;
   if (type == "image") {
     object = new CImageObject();
+  } else if (type == "clip") {
+    object = new CClipObject();
   } else {
     LogSkipped(*_element, "unknown object type");
     return nullptr;

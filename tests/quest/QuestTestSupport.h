@@ -1,6 +1,7 @@
 // What the quest engine's tests share: the program's textures (tiny PNGs whose alpha is known
-// pixel by pixel), quest XML read through the real settings reader, node saves as text, and a
-// fixture on the recording renderer that gives the surfaces back after each test.
+// pixel by pixel), clips drawing them, quest XML read through the real settings reader, node
+// saves as text, and a fixture on the recording renderer that gives the surfaces back after
+// each test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
 #include "support/TestTextures.h"
+#include "support/WorkingFolder.h"
 #include "vq/core/Settings.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/ImageFixtures.h"
 #include "vq/misc/XmlWriter.h"
+#include "vq/misc/animation/ClipsLoader.h"
 
 namespace k47test {
 
@@ -52,6 +55,54 @@ inline const CTextureDeclaration g_BoundingBoxTexture(SolidTexture(BoundingBoxTe
 inline vq::graphics::CTexture* QuestTexture(const char* _id) {
   return vq::core::CTextureManager::Instance()->GetItem(_id);
 }
+
+constexpr const char* QuadAt50x25 = "py='-50 -25 50 -25 50 25 -50 25'";
+
+// "lamp": a 100 x 50 view whose image "glow" shows the probe texture at its own size, playing
+// once for 500 ms, and a small image "flash" moving from (10, 10) to (20, 10) once in 1200 ms.
+// "loops": objects looping and bouncing. "framed": "lamp" shown inside another clip.
+// "hidden": "lamp" under an opaque image that is not visible. "hum": a looping image that
+// starts the endless sound "hum" at its key point of 50 ms. "beacon": an orange square turned
+// in a 20 x 20 view.
+inline std::string QuestClips() {
+  const std::string glow = std::string("<image id='glow' i_id='probe' p='50 25' ") + QuadAt50x25 +
+                           " vis='true' at='0'><kp t='0' p='50 25' " + QuadAt50x25 + " c='-1'/><kp t='500' p='50 25' " +
+                           QuadAt50x25 + " c='-1'/></image>";
+  const std::string small = "py='-2 -2 2 -2 2 2 -2 2'";
+  return "<Clips><Clip id='lamp' x='0' y='0' w='100' h='50'>" + glow + "<image id='flash' i_id='opaque' p='10 10' " +
+         small + " vis='true' at='0'><kp t='0' p='10 10' " + small + " c='-1' itpl='true'/><kp t='1200' p='20 10' " + small +
+         " c='-1'/></image></Clip>"
+         "<Clip id='loops' w='40' h='40'><image id='a' i_id='opaque' p='5 5' " + small + " vis='true' at='1'><kp t='0' p='5 5' " +
+         small + " c='-1' itpl='true'/><kp t='300' p='35 5' " + small + " c='-1'/></image><image id='b' i_id='opaque' "
+         "p='5 5' " + small + " vis='true' at='2'><kp t='0' p='5 5' " + small + " c='-1' itpl='true'/><kp t='200' p='5 35' " +
+         small + " c='-1'/></image></Clip>"
+         "<Clip id='framed' w='100' h='50'><clip id='inner' clip_id='lamp' p='50 25' " + QuadAt50x25 +
+         " vis='true'><kp t='0' p='50 25' " + QuadAt50x25 + " c='-1'/></clip></Clip>"
+         "<Clip id='hidden' w='100' h='50'>" + glow + "<image id='cover' i_id='opaque' p='50 25' " + QuadAt50x25 +
+         " vis='false'><kp t='0' p='50 25' " + QuadAt50x25 + " c='-1'/></image></Clip>"
+         "<Clip id='hum' w='40' h='40'><image id='h' i_id='opaque' p='5 5' " + small + " vis='true' at='1'><kp t='0' p='5 5' " +
+         small + " c='-1'/><kp t='50' p='5 5' " + small + " c='-1'/><kp t='100' p='5 5' " + small +
+         " c='-1'/><sd k='50' id='hum'/></image></Clip>"
+         "<Clip id='beacon' w='20' h='20'><image id='light' i_id='opaque' p='10 10' py='-6 -6 6 -6 6 6 -6 6' a='0.5' "
+         "vis='true'><kp t='0' p='10 10' py='-6 -6 6 -6 6 6 -6 6' a='0.5' c='-32768'/></image></Clip></Clips>";
+}
+
+// The clips above in a working folder of their own, declared through the process's clip
+// loader while the object lives.
+class CQuestClips {
+ public:
+  CQuestClips() {
+    m_Folder.Put("properties/clips.xml", "<?xml version=\"1.0\"?>\n" + QuestClips());
+    vq::misc::anim::CClipsLoader::Instance()->Load();
+  }
+  ~CQuestClips() { vq::misc::anim::CClipsLoader::Instance()->Release(); }
+  CQuestClips(const CQuestClips&) = delete;
+  CQuestClips& operator=(const CQuestClips&) = delete;
+  const WorkingFolder& Folder() const { return m_Folder; }
+
+ private:
+  WorkingFolder m_Folder;
+};
 
 // XML text parsed by the settings reader (the declaration added when the text has none);
 // Element() is its root element.

@@ -2,6 +2,7 @@
 // "scene" element with its reading quirks, deep clones and the scene script.
 #include "QuestTestSupport.h"
 #include "quest/Area.h"
+#include "quest/ClipObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/LevelLua.h"
@@ -64,7 +65,10 @@ std::string SceneText(CScene& _scene, bool _stateOnly = false) {
   });
 }
 
-using SceneTest = QuestTest;
+class SceneTest : public QuestTest {
+ protected:
+  CQuestClips m_Clips;
+};
 
 TEST_F(SceneTest, InsertsAfterAnObjectOrAtTheFrontAndFindsTheTopmostById) {
   auto o1 = Image("1"), o2 = Image("2"), o3 = Image("3"), o4 = Image("4");
@@ -213,6 +217,7 @@ const char* const QuestScene = R"x(<scene id="hall" size="1024 768" offset="0 10
     </group>
     <object type="sound" id="odd"/>
     <object type="image" id="rug" offset="1.500 2" angle="0.250" size="30 10" image_id="probe" color="#128 255 0 0"/>
+    <object type="clip" id="lamp_clip" offset="600 300" size="200 100" clip_id="lamp" use_alpha="true"/>
   </objects>
   <extra><areas>
     <area id="exit" s1="leave()"><point offset="0 0"/><point offset="40 0"/><point offset="40 40"/></area>
@@ -231,14 +236,18 @@ TEST_F(SceneTest, LoadsObjectsGroupsAndAreasAndSkipsWhatItDoesNotKnow) {
   EXPECT_EQ(scene.GetOffset(), Vector<float>(0, 10));
   EXPECT_EQ(scene.GetFlags(), 1);
   EXPECT_EQ(scene.GetScript(), "look()");
-  EXPECT_EQ(Ids(scene.GetObjects()), "lampdoorrug");
-  EXPECT_EQ(Ids(scene.GetChilds()), "lampopenshutrug");
+  EXPECT_EQ(Ids(scene.GetObjects()), "lampdoorruglamp_clip");
+  EXPECT_EQ(Ids(scene.GetChilds()), "lampopenshutruglamp_clip");
   EXPECT_EQ(Ids(scene.GetAreas()), "exitwindow");
   EXPECT_TRUE(log.Contains("<note id=\"stray\">: not a scene object, skipped"));
   EXPECT_TRUE(log.Contains("<object id=\"odd\">: unknown object type, skipped"));
   EXPECT_TRUE(log.Contains("<comment id=\"\">: not an area, skipped"));
   EXPECT_TRUE(scene.IsContentArea("exit")->IsContains({30, 10}));
   EXPECT_EQ(static_cast<CSceneGroup*>(scene.IsContentObject("door"))->GetFirstVisibleState(), "open");
+  const auto* clip = dynamic_cast<const qe::CClipObject*>(scene.IsContentObject("lamp_clip"));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->IsUsingAlpha());
+  EXPECT_FLOAT_EQ(clip->GetClipTime(), 1200.0f);
 
   // A state load keeps script, size and offset, appends what it finds, and leaves the total
   // child list alone.
@@ -250,8 +259,8 @@ TEST_F(SceneTest, LoadsObjectsGroupsAndAreasAndSkipsWhatItDoesNotKnow) {
   EXPECT_EQ(scene.GetFlags(), 2);
   EXPECT_EQ(scene.GetScript(), "look()");
   EXPECT_EQ(scene.GetSize(), Vector<float>(1024, 768));
-  EXPECT_EQ(Ids(scene.GetObjects()), "lampdoorrugnew");
-  EXPECT_EQ(scene.EnumChilds(), 4u);
+  EXPECT_EQ(Ids(scene.GetObjects()), "lampdoorruglamp_clipnew");
+  EXPECT_EQ(scene.EnumChilds(), 5u);
 
   // Objects are read only from a direct "objects" child; areas are found at any depth.
   CParsedXml nested(R"x(<scene><deeper><objects><object type="image" id="x"/></objects>)x"
@@ -300,15 +309,15 @@ TEST_F(SceneTest, ACloneIsDeep) {
   EXPECT_NE(clone->IsContentArea("exit"), scene.IsContentArea("exit"));
   auto* door = static_cast<CSceneGroup*>(clone->IsContentObject("door"));
   EXPECT_EQ(door->GetStateById("open")->GetParentGroup(), door);
-  EXPECT_EQ(Ids(clone->GetChilds()), "lampopenshutrug");
+  EXPECT_EQ(Ids(clone->GetChilds()), "lampopenshutruglamp_clip");
   EXPECT_NE(clone->GetChilds().Get().get(), scene.GetChilds().Get().get());
 
   clone->AddNewImage();
-  EXPECT_EQ(Ids(clone->GetObjects()), "new_imagelampdoorrug");
-  EXPECT_EQ(Ids(clone->GetChilds()), "new_imagelampopenshutrug");
+  EXPECT_EQ(Ids(clone->GetObjects()), "new_imagelampdoorruglamp_clip");
+  EXPECT_EQ(Ids(clone->GetChilds()), "new_imagelampopenshutruglamp_clip");
   auto* added = static_cast<CImageObject*>(clone->IsContentObject("new_image"));
   EXPECT_EQ(added->GetTextureSize(), Vector<float>(8, 8));
-  EXPECT_EQ(scene.EnumObjects(), 3u);
+  EXPECT_EQ(scene.EnumObjects(), 4u);
 }
 
 // The scene script runs in the scripts' level state, bound there as the game binds scenes.

@@ -1,10 +1,11 @@
 // A scene drawn on OpenGL (Mesa's software rasteriser) and compared with an expected image:
-// on the left its game view (a turned image, a state group halfway through a cross-fade, the
-// areas the level shows), on the right its editor view (the frame, the leaves, a state hidden
-// from the editor but selected, so drawn faintly with its outline, the area's corners).
+// on the left its game view (a turned image, a clip, a state group halfway through a
+// cross-fade, the areas the level shows), on the right its editor view (the frame, the leaves,
+// a state hidden from the editor but selected, so drawn faintly with its outline, the area).
 #include <memory>
 
 #include "quest/Area.h"
+#include "quest/ClipObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/QuestTestSupport.h"
@@ -45,6 +46,7 @@ class SceneImageTest : public HiddenWindowSuite<WindowWidth, WindowHeight> {
 
   std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
   CTestTexturesUse m_Textures;
+  CQuestClips m_Clips;
 };
 
 TEST_F(SceneImageTest, GameAndEditorViewsMatchTheExpectedImage) {
@@ -61,6 +63,11 @@ TEST_F(SceneImageTest, GameAndEditorViewsMatchTheExpectedImage) {
   };
   place(Tinted("floor", {40, 48}, {80, 96}, 0xFF203060u));
   place(Tinted("rug", {28, 24}, {40, 20}, 0xFFD04030u, 0.4f));
+  boost::intrusive_ptr<qe::CClipObject> beacon(new qe::CClipObject());
+  beacon->SetClipId("beacon");
+  beacon->SetPos({62, 22});
+  beacon->SetSize({30, 30});
+  place(beacon);
   boost::intrusive_ptr<qe::CSceneGroup> door(new qe::CSceneGroup());
   for (const auto& state : {Tinted("open", {48, 62}, {24, 24}, 0xFF30C050u), Tinted("shut", {56, 70}, {24, 24}, 0xFFF0E040u)}) {
     door->InsertChild(state, door->EnumChilds() ? door->GetStateById("open") : nullptr);

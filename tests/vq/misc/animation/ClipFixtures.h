@@ -20,8 +20,8 @@
 #include "vq/graphics/ResourceDeclarations.h"
 #include "vq/misc/animation/ClipsCompiler.h"
 #include "vq/misc/animation/ClipsLoader.h"
+#include "vq/sound/DeclaredSounds.h"
 #include "vq/sound/OggFixture.h"
-#include "vq/sound/SoundDeclarationsLoader.h"
 
 namespace k47test {
 
@@ -159,13 +159,7 @@ class ClipWorld {
     m_Folder.Put("sounds/tone.ogg", MakeTone(tone));
     tone.seconds = 0.1;
     m_Folder.Put("sounds/blip.ogg", MakeTone(tone));
-    m_Folder.Put("properties/sounds.xml", Sounds);
-    m_Audio = vq::core::CAudioManager::Instance();
-    EXPECT_TRUE(m_Audio->IsAudioAvailable());
-    vq::sound::CSoundDeclarations declarations;
-    declarations.Load();
-    m_Audio->AddItem(declarations);
-    declarations.Release();
+    m_Audio = StartAudioWithSounds(m_Folder, Sounds);
     return m_Audio;
   }
   const WorkingFolder& Folder() const { return m_Folder; }
