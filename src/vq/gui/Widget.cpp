@@ -57,6 +57,10 @@ void CWidget::OnChildAction(const char* _event, CWidget* _child) {
   if (m_ParentWidget) m_ParentWidget->OnChildAction(_event, _child);
 }
 
+void CWidget::RaiseEvent(const char* _event) {
+  if (m_ParentWidget) m_ParentWidget->OnChildAction(_event, this);
+}
+
 void CWidget::OnChildDead(CWidget* _child) {
   if (m_ParentWidget) m_ParentWidget->OnChildDead(_child);
 }

@@ -50,6 +50,8 @@ class CWidget : public CBaseWidget {
   misc::Vector<float> GetAbsPos(bool _toScreen) const override;
   void SetChildFocused(CWidget* _child) override;
   void OnChildAction(const char* _event, CWidget* _child) override;
+  // Tells the parent widget (OnChildAction) of an event of this widget; nothing without one.
+  void RaiseEvent(const char* _event);
   void OnChildDead(CWidget* _child) override;
   // Follows the parent's resize from its old size by the anchors.
   virtual void UpdateAnchoredPos(float _oldParentWidth, float _oldParentHeight);

@@ -42,4 +42,12 @@ bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, 
   return true;
 }
 
+Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _insets) {
+  ReadFiniteFloat(_group, "left", _insets.Left);
+  ReadFiniteFloat(_group, "top", _insets.Top);
+  ReadFiniteFloat(_group, "right", _insets.Right);
+  ReadFiniteFloat(_group, "bottom", _insets.Bottom);
+  return _insets;
+}
+
 }  // namespace vq::gui

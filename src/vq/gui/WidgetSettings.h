@@ -2,6 +2,7 @@
 // numbers of layouts that must stay finite.
 #pragma once
 #include "vq/core/Settings.h"
+#include "vq/gui/Insets.h"
 
 namespace vq::gui {
 
@@ -15,5 +16,9 @@ const core::CSettingsGroup& FindWidgetTemplate(const core::CSettingsGroup& _sett
 bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, float& _value);
 // The same for a vector of two numbers ("%f %f").
 bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, misc::Vector<float>& _value);
+
+// Insets from a group with "left", "top", "right" and "bottom": each side the group gives
+// replaces that side of _insets.
+Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _insets);
 
 }  // namespace vq::gui

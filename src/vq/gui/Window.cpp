@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "vq/core/Application.h"
-#include "vq/core/AudioManager.h"
 #include "vq/core/Settings.h"
-#include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/EffectFactory.h"
+#include "vq/gui/TileStep.h"
 #include "vq/gui/WidgetSettings.h"
+#include "vq/gui/WidgetSound.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
@@ -44,31 +44,12 @@ namespace vq::gui {
 namespace {
 
 constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
-// Sounds of windows keep every value of their declaration.
-constexpr float KeepDeclared = -2.0f;
-
-void PlaySound(const String<char, 88>& _id) {
-  // An empty name plays nothing; the audio device is not even opened for it.
-  if (_id.empty()) return;
-  core::CAudioManager::Instance()->Play(_id.c_str(), KeepDeclared, KeepDeclared, int(KeepDeclared),
-                                        int(KeepDeclared), KeepDeclared);
-}
-
 // Starts the named effect when one is registered; true when the name was known.
 bool StartEffect(CBaseWidget& _widget, const std::u16string& _name) {
   CEffectFactory& factory = g_EffectFactory::Instance();
   if (!factory.IsRegistered(_name)) return false;
   _widget.AddEffect(EffectPtrT(factory.CreateObject(_name)));
   return true;
-}
-
-Insets<float> ReadInsets(const core::CSettingsGroup& _group) {
-  Insets<float> insets;
-  ReadFiniteFloat(_group, "left", insets.Left);
-  ReadFiniteFloat(_group, "top", insets.Top);
-  ReadFiniteFloat(_group, "right", insets.Right);
-  ReadFiniteFloat(_group, "bottom", insets.Bottom);
-  return insets;
 }
 
 // Each word independently: "top,left" and "left top" both mean left and top; nothing found
@@ -82,29 +63,7 @@ void ParseToolTipJustification(const std::string& _text, CLabelWidget::Justifica
                          : has("bottom") ? CLabelWidget::JustifyBottom : CLabelWidget::JustifyCenterV;
 }
 
-// A tile step must be a positive number of units; anything else leaves that side as it is.
-void ReadTileStep(const core::CSettingsGroup& _template, const char* _key, int& _step) {
-  int step = _step;
-  if (!_template.ReadInt(_key, step)) return;
-  if (step < 0) {
-    VQ_LOG("gui", diag::LogWarning, "window template \"%s\": %s=%d is negative, no tiling", _template.GetValue("id"),
-           _key, step);
-    step = 0;
-  }
-  _step = step;
-}
-
-// The next multiple of the step upward (the value itself when it is one).
-long long RoundUpToStep(long long _value, long long _step) {
-  if (_value % _step == 0) return _value;
-  return (_value / _step + 1) * _step;
-}
-
 }  // namespace
-
-const char* const CWindow::ScriptHandlerNames[ScriptHandlerCount] = {
-    "OnChar",       "OnKeyDown",     "OnKeyUp",       "OnMouseMove", "OnMouseDown", "OnMouseUp",
-    "OnDoubleClick", "OnMouseWheel", "OnChildAction", "DoDraw",      "DoUpdate"};
 
 CWindow::CWindow() : CBaseWindow(IdT()) {}
 
@@ -136,11 +95,11 @@ void CWindow::Load(const core::CSettingsGroup& _settings, const core::CSettingsG
   ReadTileStep(windowTemplate, "tile_step_x", m_TileStep.x);
   ReadTileStep(windowTemplate, "tile_step_y", m_TileStep.y);
 
-  m_Lua = lua::CLuaWeakRef::ByName(_settings.GetValue("lua"));
+  m_Overloads.SetLua(lua::CLuaWeakRef::ByName(_settings.GetValue("lua")));
   _settings.ReadString("on_action_script", m_ActionScript);
   SetLuaOverloadTable(_settings.GetValue("lua_overload_table"));
 
-  SetInsets(ReadInsets(windowTemplate.GetNamedChild("insets")));
+  SetInsets(ReadInsets(windowTemplate.GetNamedChild("insets"), Insets<float>()));
   _settings.ReadBool("moveable", m_Moveable);
 
   const CImageWidgetPtrT background(
@@ -168,7 +127,7 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& _template, const core::CSe
     m_ToolTipLabel->SetDrawFrame(false);
   }
   if (m_ToolTipBackground) {
-    const Insets<float> insets = ReadInsets(_template.GetNamedChild("tool_tip_background_insets"));
+    const Insets<float> insets = ReadInsets(_template.GetNamedChild("tool_tip_background_insets"), Insets<float>());
     m_ToolTipInsets.Left = static_cast<int>(insets.Left);
     m_ToolTipInsets.Top = static_cast<int>(insets.Top);
     m_ToolTipInsets.Right = static_cast<int>(insets.Right);
@@ -191,51 +150,40 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& _template, const core::CSe
     m_ToolTipLabel->SetBackColor(_template.GetColor("tool_tip_bkcolor"));
 }
 
-void CWindow::SetLuaOverloadTable(const std::string& _table) {
-  m_OverloadTable = _table;
-  for (int handler = 0; handler < ScriptHandlerCount; ++handler) {
-    m_HandlerPresence[handler] = 0;
-    m_HandlerPaths[handler] = _table + "." + ScriptHandlerNames[handler];
-  }
-}
-
-bool CWindow::IsOverloaded(ScriptHandler _handler) const {
-  lua::CLua* lua = m_Lua.Get();
-  if (!lua || m_OverloadTable.empty() || m_HandlerPresence[_handler] < 0) return false;
-  // Looked up once: a table without the handler must not report a missing function at
-  // every event.
-  if (m_HandlerPresence[_handler] == 0)
-    m_HandlerPresence[_handler] = lua->IsLuaObjectExists(m_HandlerPaths[_handler]) ? 1 : -1;
-  return m_HandlerPresence[_handler] > 0;
-}
+void CWindow::SetLuaOverloadTable(const std::string& _table) { m_Overloads.SetTable(_table); }
 
 template <class... A>
-std::optional<bool> CWindow::AskScript(ScriptHandler _handler, A... _arguments) {
-  if (!IsOverloaded(_handler)) return std::nullopt;
+std::optional<bool> CWindow::AskScript(CScriptOverloads::Handler _handler, A... _arguments) {
+  lua::CLua* lua = m_Overloads.Find(_handler);
+  if (!lua) return std::nullopt;
   const ScriptAnswer answer =
-      vexbind::CallLuaFunction<ScriptAnswer>(*m_Lua.Get(), m_HandlerPaths[_handler], this, _arguments...);
+      vexbind::CallLuaFunction<ScriptAnswer>(*lua, m_Overloads.GetPath(_handler), this, _arguments...);
   if (!answer.Given) return std::nullopt;
   return answer.Value;
 }
 
 template <class... A>
-void CWindow::CallScript(ScriptHandler _handler, A... _arguments) const {
-  if (!IsOverloaded(_handler)) return;
-  vexbind::CallLuaFunction<void>(*m_Lua.Get(), m_HandlerPaths[_handler], const_cast<CWindow*>(this), _arguments...);
+void CWindow::CallScript(CScriptOverloads::Handler _handler, A... _arguments) const {
+  lua::CLua* lua = m_Overloads.Find(_handler);
+  if (!lua) return;
+  vexbind::CallLuaFunction<void>(*lua, m_Overloads.GetPath(_handler), const_cast<CWindow*>(this), _arguments...);
 }
 
 bool CWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnChar, _char, _modifiers, _keyData, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnChar, _char, _modifiers, _keyData, _broadcast))
+    return *answer;
   return CBaseWindow::OnChar(_char, _modifiers, _keyData, _broadcast);
 }
 
 bool CWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnKeyDown, _key, _modifiers, _keyData, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnKeyDown, _key, _modifiers, _keyData, _broadcast))
+    return *answer;
   return CBaseWindow::OnKeyDown(_key, _modifiers, _keyData, _broadcast);
 }
 
 bool CWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnKeyUp, _key, _modifiers, _keyData, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnKeyUp, _key, _modifiers, _keyData, _broadcast))
+    return *answer;
   return CBaseWindow::OnKeyUp(_key, _modifiers, _keyData, _broadcast);
 }
 
@@ -246,12 +194,12 @@ bool CWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _b
     if (!_broadcast) DragTo(_pos);
     return true;
   }
-  if (const auto answer = AskScript(ScriptOnMouseMove, _pos, _modifiers, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseMove, _pos, _modifiers, _broadcast)) return *answer;
   return CBaseWindow::OnMouseMove(_pos, _modifiers, _broadcast);
 }
 
 bool CWindow::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnMouseDown, _pos, _button, _modifiers, _broadcast)) {
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseDown, _pos, _button, _modifiers, _broadcast)) {
     if (*answer) return true;
   } else if (CBaseWindow::OnMouseDown(_pos, _button, _modifiers, _broadcast)) {
     return true;
@@ -267,26 +215,29 @@ bool CWindow::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, i
 
 bool CWindow::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
   m_Dragging = false;
-  if (const auto answer = AskScript(ScriptOnMouseUp, _pos, _button, _modifiers, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseUp, _pos, _button, _modifiers, _broadcast))
+    return *answer;
   return CBaseWindow::OnMouseUp(_pos, _button, _modifiers, _broadcast);
 }
 
 bool CWindow::OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnDoubleClick, _pos, _modifiers, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnDoubleClick, _pos, _modifiers, _broadcast))
+    return *answer;
   return CBaseWindow::OnDoubleClick(_pos, _modifiers, _broadcast);
 }
 
 bool CWindow::OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast) {
-  if (const auto answer = AskScript(ScriptOnMouseWheel, _pos, _delta, _modifiers, _broadcast)) return *answer;
+  if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseWheel, _pos, _delta, _modifiers, _broadcast))
+    return *answer;
   return CBaseWindow::OnMouseWheel(_pos, _delta, _modifiers, _broadcast);
 }
 
 void CWindow::OnChildAction(const char* _event, CWidget* _child) {
   CBaseWindow::OnChildAction(_event, _child);
-  lua::CLua* lua = m_Lua.Get();
+  lua::CLua* lua = m_Overloads.GetLua();
   if (!lua) return;
-  if (!m_OverloadTable.empty())
-    CallScript(ScriptOnChildAction, _event, _child);
+  if (!m_Overloads.GetTable().empty())
+    CallScript(CScriptOverloads::HandlerOnChildAction, _event, _child);
   else if (!m_ActionScript.empty())
     vexbind::CallLuaFunction<void>(*lua, m_ActionScript, this, _event, _child);
 }
@@ -335,14 +286,15 @@ void CWindow::DragTo(const misc::Vector<int>& _pos) {
 }
 
 misc::Rect<int> CWindow::InsetToolTip(const misc::Rect<float>& _rect) const {
-  return misc::Rect<int>(static_cast<int>(_rect.X + static_cast<float>(m_ToolTipInsets.Left)),
-                         static_cast<int>(_rect.Y + static_cast<float>(m_ToolTipInsets.Top)),
-                         static_cast<int>(_rect.Width - static_cast<float>(m_ToolTipInsets.Left + m_ToolTipInsets.Right)),
-                         static_cast<int>(_rect.Height - static_cast<float>(m_ToolTipInsets.Top + m_ToolTipInsets.Bottom)));
+  return misc::Rect<int>(
+      static_cast<int>(_rect.X + static_cast<float>(m_ToolTipInsets.Left)),
+      static_cast<int>(_rect.Y + static_cast<float>(m_ToolTipInsets.Top)),
+      static_cast<int>(_rect.Width - static_cast<float>(m_ToolTipInsets.Left + m_ToolTipInsets.Right)),
+      static_cast<int>(_rect.Height - static_cast<float>(m_ToolTipInsets.Top + m_ToolTipInsets.Bottom)));
 }
 
 void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
-  CallScript(ScriptDoDraw, _renderer);
+  CallScript(CScriptOverloads::HandlerDoDraw, _renderer);
   CBaseWindow::DoDraw(_renderer);
   if (!m_ToolTipLabel || (m_ToolTipLabel->GetFlags() & FlagHidden)) return;
   if (m_ToolTipBackground) m_ToolTipBackground->Draw(_renderer);
@@ -350,7 +302,7 @@ void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
 }
 
 void CWindow::DoUpdate() {
-  CallScript(ScriptDoUpdate);
+  CallScript(CScriptOverloads::HandlerDoUpdate);
   if (m_ToolTipBackground && m_ToolTipLabel) {
     const misc::Rect<int> area = InsetToolTip(m_ToolTipLabel->GetPoly().GetBoundingRect());
     m_ToolTipBackground->SetOffset(static_cast<float>(area.X), static_cast<float>(area.Y));
@@ -390,18 +342,11 @@ void CWindow::HideToolTip() {
 
 void CWindow::SetSize(float _width, float _height) {
   CBaseWindow::SetSize(_width, _height);
-  if ((m_TileStep.x == 0 && m_TileStep.y == 0) || !m_Background) return;
+  if (!m_Background) return;
   // The background is drawn as a box of its texture split in thirds.
-  const misc::Vector<int> texture = m_Background->GetImage().GetTextureSize();
-  const misc::Vector<int> corner(texture.x / 3, texture.y / 3);
-  const long long inner[2] = {static_cast<long long>(GetSize().x) - 2 * corner.x,
-                              static_cast<long long>(GetSize().y) - 2 * corner.y};
-  const int steps[2] = {m_TileStep.x, m_TileStep.y};
-  long long tiled[2] = {inner[0], inner[1]};
-  for (int axis = 0; axis < 2; ++axis)
-    if (steps[axis] > 0) tiled[axis] = RoundUpToStep(inner[axis], steps[axis]);
-  if (tiled[0] == inner[0] && tiled[1] == inner[1]) return;
-  SetSize(static_cast<float>(tiled[0] + 2 * corner.x), static_cast<float>(tiled[1] + 2 * corner.y));
+  misc::Vector<float> tiled;
+  if (FitToTileStep(GetSize(), m_Background->GetImage().GetTextureSize(), m_TileStep, tiled))
+    SetSize(tiled.x, tiled.y);
 }
 
 misc::Vector<float> CWindow::GetPreferredSize() const {
@@ -414,14 +359,14 @@ void CWindow::AddChildWindow(const CBaseWindowPtrT& _window) { CBaseWindow::AddC
 void CWindow::RemoveChildWindow() { CBaseWindow::RemoveChildWindow(); }
 
 void CWindow::OnOpen() {
-  PlaySound(m_OpenSound);
+  PlayWidgetSound(m_OpenSound);
   if (m_ShowEffect.empty()) return;
   StartEffect(*this, m_ShowEffect);
   m_ShowEffect.clear();
 }
 
 bool CWindow::OnClose() {
-  PlaySound(m_CloseSound);
+  PlayWidgetSound(m_CloseSound);
   if (!m_HideEffect.empty() && StartEffect(*this, m_HideEffect)) m_HideEffect.clear();
   return true;
 }

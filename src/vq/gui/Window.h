@@ -12,7 +12,7 @@
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/Insets.h"
 #include "vq/gui/LabelWidget.h"
-#include "vq/lua/LuaWeakRef.h"
+#include "vq/gui/ScriptOverloads.h"
 
 namespace vq::gui {
 
@@ -21,23 +21,6 @@ using CWindowPtrT = boost::intrusive_ptr<CWindow>;
 
 class CWindow : public CBaseWindow {
  public:
-  // The handlers a script table may overload, by the names looked up in the table.
-  enum ScriptHandler {
-    ScriptOnChar,
-    ScriptOnKeyDown,
-    ScriptOnKeyUp,
-    ScriptOnMouseMove,
-    ScriptOnMouseDown,
-    ScriptOnMouseUp,
-    ScriptOnDoubleClick,
-    ScriptOnMouseWheel,
-    ScriptOnChildAction,
-    ScriptDoDraw,
-    ScriptDoUpdate,
-    ScriptHandlerCount
-  };
-  static const char* const ScriptHandlerNames[ScriptHandlerCount];
-
   CWindow();
   // A window showing the image as its background, at the image's size.
   CWindow(const graphics::CImage& _background, const IdT& _id);
@@ -51,9 +34,9 @@ class CWindow : public CBaseWindow {
   bool IsDragging() const { return m_Dragging; }
   // Which handlers the table has is looked up again after this.
   void SetLuaOverloadTable(const std::string& _table);
-  const std::string& GetLuaOverloadTable() const { return m_OverloadTable; }
+  const std::string& GetLuaOverloadTable() const { return m_Overloads.GetTable(); }
   // The script state the window's functions live in; none once it is destroyed.
-  lua::CLua* GetLua() const { return m_Lua.Get(); }
+  lua::CLua* GetLua() const { return m_Overloads.GetLua(); }
   const std::string& GetActionScript() const { return m_ActionScript; }
 
   // The balloon with the text, centred on the position (window coordinates) with its top
@@ -114,12 +97,11 @@ class CWindow : public CBaseWindow {
   bool OnClose() override;
 
  private:
-  bool IsOverloaded(ScriptHandler _handler) const;
   // The answer of the table's handler: none when it is not overloaded or gave no boolean.
   template <class... A>
-  std::optional<bool> AskScript(ScriptHandler _handler, A... _arguments);
+  std::optional<bool> AskScript(CScriptOverloads::Handler _handler, A... _arguments);
   template <class... A>
-  void CallScript(ScriptHandler _handler, A... _arguments) const;
+  void CallScript(CScriptOverloads::Handler _handler, A... _arguments) const;
   void DragTo(const misc::Vector<int>& _pos);
   void LoadToolTip(const core::CSettingsGroup& _template, const core::CSettingsGroup& _templates);
   // Sets the background widget, taking the place of a previous one.
@@ -127,9 +109,8 @@ class CWindow : public CBaseWindow {
   // The rectangle with the tool tip insets applied, each field truncated.
   misc::Rect<int> InsetToolTip(const misc::Rect<float>& _rect) const;
 
-  lua::CLuaWeakRef m_Lua;
+  CScriptOverloads m_Overloads;
   std::string m_ActionScript;
-  std::string m_OverloadTable;
   CImageWidgetPtrT m_Background;
   CImageWidgetPtrT m_ToolTipBackground;
   Insets<int> m_ToolTipInsets;
@@ -142,9 +123,6 @@ class CWindow : public CBaseWindow {
   String<char, 88> m_OpenSound;
   String<char, 88> m_CloseSound;
   misc::Vector<int> m_TileStep;
-  // Per handler: 0 not looked up yet, 1 present, -1 absent (and its path in the table).
-  mutable s8 m_HandlerPresence[ScriptHandlerCount] = {};
-  std::string m_HandlerPaths[ScriptHandlerCount];
 };
 
 }  // namespace vq::gui

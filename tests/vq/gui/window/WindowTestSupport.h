@@ -64,8 +64,9 @@ class WindowTest : public ::testing::Test {
     Manager().Update();
   }
 
-  // Declares the sounds "open" and "close" (short tones) and starts the audio manager.
-  void StartAudio() {
+  // Declares the sounds "open" and "close" (two-second tones) and any more given as XML
+  // elements ("<sound id='click' file='sounds/tone.ogg'/>"), and starts the audio manager.
+  void StartAudio(const std::string& _moreSounds = "") {
     ToneParams tone;
     tone.channels = 1;
     tone.rate = 22050;
@@ -73,7 +74,8 @@ class WindowTest : public ::testing::Test {
     WriteFile(m_Folder.Path() + "/sounds/tone.ogg", MakeTone(tone));
     WriteFile(m_Folder.Path() + "/properties/sounds.xml",
               "<?xml version='1.0' encoding='UTF-8'?><sounds><sound id='open' file='sounds/tone.ogg'/>"
-              "<sound id='close' file='sounds/tone.ogg'/></sounds>");
+              "<sound id='close' file='sounds/tone.ogg'/>" +
+                  _moreSounds + "</sounds>");
     vq::core::CAudioManager* audio = vq::core::CAudioManager::Instance();
     m_AudioStarted = true;
     ASSERT_TRUE(audio->IsAudioAvailable());
