@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "vq/gui/ButtonWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 
@@ -22,6 +23,8 @@ void RegisterStandardWidgetTypes() {
   const std::initializer_list<StandardWidgetType> types = {
       {"label_widget", []() -> CWidget* { return new CLabelWidget(); }},
       {"image_widget", []() -> CWidget* { return new CImageWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
+      {"button_widget",
+       []() -> CWidget* { return new CButtonWidget(graphics::CImage(), nullptr, CWidget::IdT(), 0, 0); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
