@@ -5,6 +5,7 @@
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
+#include "vq/gui/ScrollWidget.h"
 
 namespace vq::gui {
 
@@ -25,6 +26,11 @@ void RegisterStandardWidgetTypes() {
       {"image_widget", []() -> CWidget* { return new CImageWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"button_widget",
        []() -> CWidget* { return new CButtonWidget(graphics::CImage(), nullptr, CWidget::IdT(), 0, 0); }},
+      {"scroll_widget",
+       []() -> CWidget* {
+         const graphics::CImage none;
+         return new CScrollWidget(none, none, none, none, true, CWidget::IdT(), 0, 0);
+       }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);

@@ -1,6 +1,7 @@
 #include "vq/gui/WidgetSettings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "vq/diag/Log.h"
 
@@ -42,12 +43,23 @@ bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, 
   return true;
 }
 
+float FiniteValue(float _value) {
+  if (std::isnan(_value)) return 0.0f;
+  if (std::isinf(_value)) return std::copysign(std::numeric_limits<float>::max(), _value);
+  return _value;
+}
+
 Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _insets) {
   ReadFiniteFloat(_group, "left", _insets.Left);
   ReadFiniteFloat(_group, "top", _insets.Top);
   ReadFiniteFloat(_group, "right", _insets.Right);
   ReadFiniteFloat(_group, "bottom", _insets.Bottom);
   return _insets;
+}
+
+const core::CSettingsGroup& FindStringsGroup(const core::CSettingsGroup& _settings) {
+  if (const core::CSettingsGroup* named = _settings.GetNamedChildRef("strings")) return *named;
+  return _settings.GetChild("strings");
 }
 
 }  // namespace vq::gui

@@ -1,5 +1,5 @@
 // Reading widgets from the settings tree: a widget's template among the GUI templates, and
-// numbers of layouts that must stay finite.
+// numbers of layouts (or given by scripts) that must stay finite.
 #pragma once
 #include "vq/core/Settings.h"
 #include "vq/gui/Insets.h"
@@ -17,8 +17,16 @@ bool ReadFiniteFloat(const core::CSettingsGroup& _settings, const char* _name, f
 // The same for a vector of two numbers ("%f %f").
 bool ReadFiniteVector(const core::CSettingsGroup& _settings, const char* _name, misc::Vector<float>& _value);
 
+// A number given to a widget: NaN counts as 0 and an infinity as the largest float of its
+// sign, so that no position or value computed from it becomes NaN.
+float FiniteValue(float _value);
+
 // Insets from a group with "left", "top", "right" and "bottom": each side the group gives
 // replaces that side of _insets.
 Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _insets);
+
+// The group of a widget's initial lines ("strings", whose "string" children carry "text"):
+// the named child of that name, else the child element.
+const core::CSettingsGroup& FindStringsGroup(const core::CSettingsGroup& _settings);
 
 }  // namespace vq::gui
