@@ -5,6 +5,7 @@
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
+#include "vq/gui/ListWidget.h"
 #include "vq/gui/ScrollWidget.h"
 
 namespace vq::gui {
@@ -31,6 +32,8 @@ void RegisterStandardWidgetTypes() {
          const graphics::CImage none;
          return new CScrollWidget(none, none, none, none, true, CWidget::IdT(), 0, 0);
        }},
+      {"list_widget",
+       []() -> CWidget* { return new CListWidget(graphics::CImage(), nullptr, nullptr, CWidget::IdT(), 0, 0); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
