@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "vq/gui/ButtonWidget.h"
+#include "vq/gui/ComboBoxWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
@@ -34,6 +35,7 @@ void RegisterStandardWidgetTypes() {
        }},
       {"list_widget",
        []() -> CWidget* { return new CListWidget(graphics::CImage(), nullptr, nullptr, CWidget::IdT(), 0, 0); }},
+      {"combobox_widget", []() -> CWidget* { return new CComboBoxWidget(CWidget::IdT(), 0, 0); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
