@@ -7,6 +7,7 @@
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
+#include "vq/gui/LuaWidget.h"
 #include "vq/gui/ScrollWidget.h"
 
 namespace vq::gui {
@@ -36,6 +37,7 @@ void RegisterStandardWidgetTypes() {
       {"list_widget",
        []() -> CWidget* { return new CListWidget(graphics::CImage(), nullptr, nullptr, CWidget::IdT(), 0, 0); }},
       {"combobox_widget", []() -> CWidget* { return new CComboBoxWidget(CWidget::IdT(), 0, 0); }},
+      {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
