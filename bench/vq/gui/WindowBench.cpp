@@ -2,23 +2,13 @@
 // their layout box) against the same texts drawn straight through the renderer's text render;
 // and a window with a tiled 1024x768 background, 20 labels and 20 images. Draw calls of each.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "support/HiddenWindowRenderer.h"
+#include "GuiBenchSupport.h"
 #include "vq/core/Settings.h"
-#include "vq/core/TextureDeclarationsLoader.h"
-#include "vq/core/TextureManager.h"
-#include "vq/graphics/FontManager.h"
-#include "vq/graphics/ImageFixtures.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/graphics/ResourceDeclarations.h"
 #include "vq/gui/BaseWindow.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
@@ -31,45 +21,14 @@ namespace {
 using namespace vq;
 using misc::Rect;
 
-constexpr u32 ScreenWidth = 1024;
-constexpr u32 ScreenHeight = 768;
+using k47bench::RunFrames;
+using k47bench::ScreenHeight;
+using k47bench::ScreenWidth;
+
 constexpr int Labels = 50;
 constexpr int TextLength = 40;
 constexpr int WindowLabels = 20;
 constexpr int WindowImages = 20;
-
-void Write(const std::string& _path, const std::string& _bytes) {
-  std::ofstream(_path, std::ios::binary) << _bytes;
-}
-
-// The texture table (the font's glyphs, a box frame, a picture) and the test font, made once.
-struct Resources {
-  std::string folder;
-  graphics::CFont* font = nullptr;
-
-  Resources() {
-    char pattern[] = "/tmp/k47bench-XXXXXX";
-    folder = mkdtemp(pattern);
-    Write(folder + "/box.png", k47test::SolidPng(36, 36, 60, 70, 100));
-    Write(folder + "/picture.png", k47test::SolidPng(64, 32, 200, 80, 40));
-    const std::string glyphs = std::string(K47_TEST_DATA_DIR) + "/fonts/sans12.png";
-    Write(folder + "/resources.xml",
-          "<?xml version='1.0'?><resources><surfaces><surface path='" + glyphs + "'/><surface path='" + folder +
-              "/box.png'/><surface path='" + folder + "/picture.png'/></surfaces><group id='bench'>"
-              "<image id='glyphs' path='" + glyphs + "'/><image id='box' path='" + folder + "/box.png'/>"
-              "<image id='picture' path='" + folder + "/picture.png'/></group></resources>");
-    core::CTextureDeclarationsLoader& loader = *core::CTextureDeclarationsLoader::Instance();
-    if (!loader.LoadXml((folder + "/resources.xml").c_str())) return;
-    core::CTextureManager::Instance()->CreateTextureInfo(&loader);
-    static core::CResourceDeclarations s_Fonts;
-    const std::string fonts = "<?xml version='1.0'?><fonts><font id='sans12' file='" + std::string(K47_TEST_DATA_DIR) +
-                              "/fonts/sans12.xml' image='glyphs'/></fonts>";
-    s_Fonts.LoadFromMemory(fonts.data(), fonts.size(), nullptr);
-    core::CFontManager::Instance()->LoadResources(s_Fonts.GetFonts(), nullptr);
-    font = core::CFontManager::Instance()->GetItem("sans12");
-  }
-  ~Resources() { std::filesystem::remove_all(folder); }
-};
 
 std::u16string LabelText(int _index) {
   std::u16string text = u"Label " + misc::Utf8ToUtf16(std::to_string(_index)) + u": the quick brown fox jumps";
@@ -78,8 +37,7 @@ std::u16string LabelText(int _index) {
 }
 
 struct LabelScene {
-  k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
-  Resources resources;
+  k47bench::GuiResources& resources = k47bench::GetGuiResources();
   gui::CBaseWindowPtrT root{new gui::CBaseWindow("labels")};
   std::vector<std::u16string> texts;
   std::vector<Rect<int>> rects;
@@ -97,31 +55,12 @@ struct LabelScene {
                          static_cast<int>(label->GetSize().x), static_cast<int>(label->GetSize().y));
     }
   }
-  bool Ready() const { return frame.Ready() && resources.font; }
+  bool Ready() const { return resources.Ready(); }
 };
 
 LabelScene& GetLabels() {
   static LabelScene scene;
   return scene;
-}
-
-template <class Scene, class Draw>
-void RunFrames(benchmark::State& _state, Scene& _scene, const Draw& _draw) {
-  if (!_scene.Ready()) {
-    _state.SkipWithError("no OpenGL context or no test font");
-    return;
-  }
-  graphics::CRenderer& renderer = _scene.frame.Renderer();
-  u32 drawCalls = 0;
-  for (auto _ : _state) {
-    renderer.BeginScene();
-    _draw(renderer);
-    renderer.Flush();
-    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
-    renderer.EndScene();
-    glFinish();
-  }
-  _state.counters["draw_calls_per_frame"] = drawCalls;
 }
 
 void BM_LabelsFrame(benchmark::State& _state) {
@@ -186,13 +125,7 @@ struct WindowScene {
 
 void BM_WindowFrame(benchmark::State& _state) {
   static WindowScene scene;
-  // RunFrames draws on the labels' renderer: one hidden window for the whole program.
-  struct Adapter {
-    WindowScene& scene;
-    k47test::CHiddenWindowRenderer& frame;
-    bool Ready() const { return scene.Ready(); }
-  } adapter{scene, scene.labels.frame};
-  RunFrames(_state, adapter, [&](graphics::CRenderer& _renderer) {
+  RunFrames(_state, scene, [&](graphics::CRenderer& _renderer) {
     scene.window->Update();
     scene.window->Draw(&_renderer);
   });

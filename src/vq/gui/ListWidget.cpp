@@ -329,12 +329,20 @@ void CListWidget::DoDraw(graphics::CRenderer* _renderer) const {
   const Insets<float>& insets = GetInsets();
   float right = GetSize().x - insets.Right;
   if (IsScrollShown()) right -= m_Scroll->GetPreferredSize().x;
-  _renderer->SetClipPoly(misc::Poly4FromRect(
-      misc::Rect<float>(insets.Left, insets.Top, right - insets.Left, GetSize().y - insets.Bottom - insets.Top)));
+  const misc::Rect<float> clip(insets.Left, insets.Top, right - insets.Left, GetSize().y - insets.Bottom - insets.Top);
+  _renderer->SetClipPoly(misc::Poly4FromRect(clip));
   if (m_SelectedLine >= 0 && m_SelectedLine < static_cast<int>(m_Lines.size()))
     _renderer->RenderFilledPoly4(m_Lines[m_SelectedLine]->GetPoly() + misc::Vector<float>(insets.Left, 0.0f),
                                  GetListColor(ListColorSelection));
-  for (const CLabelWidgetPtrT& line : m_Lines) line->Draw(_renderer);
+  // Lines scrolled out of the clip would leave no pixel: long lists draw only what is in view.
+  // Text may reach past its line by up to a glyph cell (it is not cut at its rectangle).
+  const float reach = m_Font ? m_Font->GetCellHeight() : 0.0f;
+  for (const CLabelWidgetPtrT& line : m_Lines) {
+    misc::Rect<float> bounds = line->GetPoly().GetBoundingRect();
+    bounds.Y -= reach;
+    bounds.Height += 2 * reach;
+    if (bounds.IsIntersects(clip)) line->Draw(_renderer);
+  }
 }
 
 }  // namespace vq::gui
