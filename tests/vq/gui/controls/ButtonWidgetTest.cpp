@@ -41,13 +41,17 @@ class ButtonTest : public ControlTest {
  protected:
   // The button "ok" at (100, 100), 100 x 40, in a fresh main window.
   CButtonWidgetPtrT ShowButton(const char* _template, const std::string& _extra = "") {
-    m_Window = Show("<button_widget id='ok' button_template='" + std::string(_template) + "' x='100' y='100' " +
-                        _extra + "/>",
-                    Templates);
-    return Find<CButtonWidget>(m_Window, "ok");
+    return ShowWidget<CButtonWidget>(
+        "ok", "<button_widget id='ok' button_template='" + std::string(_template) + "' x='100' y='100' " + _extra + "/>",
+        Templates);
   }
-  CEventWindowPtrT m_Window;
 };
+
+// The alpha of the Normal and the Over image: "255/0" shows Normal over Over.
+std::string Alphas(const CButtonWidget& _button) {
+  return std::to_string(_button.GetStateImage(0)->GetColor().Alpha) + "/" +
+         std::to_string(_button.GetStateImage(1)->GetColor().Alpha);
+}
 
 TEST_F(ButtonTest, TheStripGivesFourStateImagesLeftToRight) {
   const CButtonWidgetPtrT button = ShowButton("plain");
@@ -141,8 +145,7 @@ TEST_F(ButtonTest, TheIdleImageFadesOutWhileHoveredAndBackInAfterwards) {
   };
   for (const Step& step : steps) {
     step.act();
-    EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, step.idleAlpha) << step.what;
-    EXPECT_EQ(button->GetStateImage(1)->GetColor().Alpha, step.hoverAlpha) << step.what;
+    EXPECT_EQ(Alphas(*button), std::to_string(step.idleAlpha) + "/" + std::to_string(step.hoverAlpha)) << step.what;
     EXPECT_EQ(button->GetLabel()->GetColor(), step.label) << step.what;
   }
 }
@@ -151,14 +154,12 @@ TEST_F(ButtonTest, WithoutAFadeTimeTheImageSwitchesAtTheFirstUpdate) {
   const CButtonWidgetPtrT button = ShowButton("plain");
   ASSERT_NE(button, nullptr);
   Move(150, 120);
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 255) << "nothing changes before the update";
+  EXPECT_EQ(Alphas(*button), "255/0") << "nothing changes before the update";
   Frame(20);
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 0);
-  EXPECT_EQ(button->GetStateImage(1)->GetColor().Alpha, 255);
+  EXPECT_EQ(Alphas(*button), "0/255");
   Move(50, 50);
   Frame(20);
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 255);
-  EXPECT_EQ(button->GetStateImage(1)->GetColor().Alpha, 0);
+  EXPECT_EQ(Alphas(*button), "255/0");
 }
 
 TEST_F(ButtonTest, AConstructedButtonShowsItsOverImageUntilThePointerIsSeenOutside) {
@@ -169,12 +170,10 @@ TEST_F(ButtonTest, AConstructedButtonShowsItsOverImageUntilThePointerIsSeenOutsi
   button->SetOffset(100, 100);
   m_Window->AddWidget(button);
   Frame(20);
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 0);
-  EXPECT_EQ(button->GetStateImage(1)->GetColor().Alpha, 255);
+  EXPECT_EQ(Alphas(*button), "0/255");
   Move(50, 50);
   Frame(20);
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 255);
-  EXPECT_EQ(button->GetStateImage(1)->GetColor().Alpha, 0);
+  EXPECT_EQ(Alphas(*button), "255/0");
 }
 
 TEST_F(ButtonTest, AfterItIsEnabledAgainHoveringShowsNoOtherImageUntilTheNextClick) {
@@ -186,11 +185,11 @@ TEST_F(ButtonTest, AfterItIsEnabledAgainHoveringShowsNoOtherImageUntilTheNextCli
   Frame(20);
   EXPECT_EQ(m_Window->Events, std::vector<std::string>({"ok overed"}));
   EXPECT_EQ(ShownImages(*button), "0");
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 255) << "no cross-fade";
+  EXPECT_EQ(Alphas(*button), "255/255") << "no cross-fade (and the Over image stays hidden)";
   Click(150, 120);
   Frame(20);
   EXPECT_EQ(ShownImages(*button), "01");
-  EXPECT_EQ(button->GetStateImage(0)->GetColor().Alpha, 0) << "the pair is back: hovering fades to Over";
+  EXPECT_EQ(Alphas(*button), "0/255") << "the pair is back: hovering fades to Over";
 }
 
 TEST_F(ButtonTest, TheLabelShowsTheTextInTheStatesColour) {

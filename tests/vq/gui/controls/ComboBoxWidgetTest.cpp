@@ -32,13 +32,13 @@ class ComboTest : public ControlTest {
   // The combo box "combo" at (200, 200) with the lines "Line 0" to "Line 3": a head of
   // 100 + 20 by 20, the list of five lines of 15 below it when open.
   CComboBoxWidgetPtrT ShowCombo(const std::string& _extra = "") {
-    m_Window = Show("<combobox_widget id='combo' combobox_template='choice' x='200' y='200' " + _extra +
-                        "><strings><string text='Line 0'/><string text='Line 1'/><string text='Line 2'/>"
-                        "<string text='Line 3'/></strings></combobox_widget>",
-                    Templates);
-    return Find<CComboBoxWidget>(m_Window, "combo");
+    return ShowWidget<CComboBoxWidget>("combo",
+                                       "<combobox_widget id='combo' combobox_template='choice' x='200' y='200' " +
+                                           _extra +
+                                           "><strings><string text='Line 0'/><string text='Line 1'/>"
+                                           "<string text='Line 2'/><string text='Line 3'/></strings></combobox_widget>",
+                                       Templates);
   }
-  CEventWindowPtrT m_Window;
 };
 
 TEST_F(ComboTest, TheHeadAndTheClosedListComeFromOneTemplate) {

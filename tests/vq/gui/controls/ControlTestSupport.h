@@ -67,13 +67,19 @@ class ControlTest : public WindowTest {
 
   // A 1024 x 768 main window (that does not move when dragged) holding the widgets of the XML (window children) with the GUI
   // templates (children of "GUITemplates"), open after one frame.
+  // The window is also kept as m_Window.
   CEventWindowPtrT Show(const std::string& _children, const std::string& _templates = "") {
     const CXmlSettings settings("<window id='main' width='1024' height='768' moveable='false'>" + _children + "</window>");
     const CXmlSettings templates("<GUITemplates>" + _templates + "</GUITemplates>");
-    const CEventWindowPtrT window(new CEventWindow());
-    window->Load(settings.Node(), templates.Node());
-    MakeMain(window);
-    return window;
+    m_Window = new CEventWindow();
+    m_Window->Load(settings.Node(), templates.Node());
+    MakeMain(m_Window);
+    return m_Window;
+  }
+  // Show with one widget element, and the widget of that id.
+  template <class W>
+  boost::intrusive_ptr<W> ShowWidget(const char* _id, const std::string& _element, const std::string& _templates) {
+    return Find<W>(Show(_element, _templates), _id);
   }
   template <class W>
   static boost::intrusive_ptr<W> Find(const CWindowPtrT& _window, const char* _id) {
@@ -97,6 +103,7 @@ class ControlTest : public WindowTest {
   void Wheel(int _x, int _y, int _steps) { Manager().OnMouseWheel(Vector<int>(_x, _y), _steps, 0); }
 
   CSoundLog m_Sounds;
+  CEventWindowPtrT m_Window;
 };
 
 }  // namespace k47test

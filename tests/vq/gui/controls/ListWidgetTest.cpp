@@ -52,10 +52,10 @@ class ListTest : public ControlTest {
  protected:
   // The list "list" at (100, 100) with _lines lines "Line 0" ...
   CListWidgetPtrT ShowList(int _lines, const std::string& _extra = "", const char* _template = "menu") {
-    m_Window = Show("<list_widget id='list' list_template='" + std::string(_template) + "' x='100' y='100' " +
-                        _extra + ">" + Strings(_lines) + "</list_widget>",
-                    Templates);
-    return Find<CListWidget>(m_Window, "list");
+    return ShowWidget<CListWidget>("list",
+                                   "<list_widget id='list' list_template='" + std::string(_template) +
+                                       "' x='100' y='100' " + _extra + ">" + Strings(_lines) + "</list_widget>",
+                                   Templates);
   }
   void Fill(CListWidget& _list, int _lines) {
     _list.ClearLines();
@@ -71,7 +71,6 @@ class ListTest : public ControlTest {
     for (vq::u32 i = 0; i < _list.EnumLines(); ++i) colors.push_back(_list.GetLineLabel(i)->GetColor());
     return colors;
   }
-  CEventWindowPtrT m_Window;
 };
 
 TEST_F(ListTest, ALoadedListTakesItsLooksFromTheTemplateAndItsLinesFromTheLayout) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ControlTestSupport.h"
+#include "vq/gui/WidgetScriptSupport.h"
 #include "vq/gui/LuaWidget.h"
 #include "vq/lua/LuaTestFixture.h"
 
@@ -15,31 +16,19 @@ using namespace k47test;
 using vq::gui::CLuaWidget;
 using vq::gui::CLuaWidgetPtrT;
 
-std::vector<std::string> g_Notes;
-
-void Note(const char* _text) { g_Notes.push_back(_text ? _text : "<nil>"); }
-const char* IdOf(CWidget* _widget) { return _widget ? _widget->GetId().c_str() : "<none>"; }
 const char* SettingOf(const vq::core::CSettingsGroup* _settings, const char* _key) {
   return _settings && _key ? _settings->GetValue(_key).c_str() : "<none>";
 }
 
 void BindForLuaWidgets(vexbind::CHost& _host) {
-  using vq::misc::Vector;
   _host.BeginBinding();
-  _host.Bind(vexbind::Namespace("test")
-                 .AddClass(vexbind::Class<Vector<int>>("IntVector")
-                               .Constructor<int, int>()
-                               .Member("x", &Vector<int>::x)
-                               .Member("y", &Vector<int>::y))
-                 .AddClass(vexbind::Class<CWidget>("CWidget"))
-                 .AddClass(vexbind::Class<vq::graphics::CRenderer>("CRenderer"))
-                 .AddClass(vexbind::Class<vq::core::CSettingsGroup>("CSettingsGroup"))
+  vexbind::Namespace test("test");
+  AddWidgetScriptBindings(test);
+  _host.Bind(test.AddClass(vexbind::Class<vq::core::CSettingsGroup>("CSettingsGroup"))
                  .AddClass(vexbind::Class<CLuaWidget>("CLuaWidget")
                                .Base<CWidget>()
                                .Method("BaseDoDraw", &CLuaWidget::BaseDoDraw)
                                .Method("GetOverloadTable", &CLuaWidget::GetOverloadTable))
-                 .AddFunction(vexbind::Function("Note", &Note))
-                 .AddFunction(vexbind::Function("IdOf", &IdOf))
                  .AddFunction(vexbind::Function("SettingOf", &SettingOf)));
   _host.EndBinding();
 }
@@ -63,16 +52,17 @@ class LuaWidgetTest : public ControlTest {
   // The widget "lw" at (100, 100), 200 x 100, of the state and table given, over a probe that
   // takes every event and fills it.
   CLuaWidgetPtrT ShowLuaWidget(const std::string& _table, const std::string& _lua = "ui") {
-    m_Window = Show("<lua_widget id='lw' lua='" + _lua + "' lua_overload_table='" + _table +
-                    "' x='100' y='100' width='200' height='100'/>");
-    const CLuaWidgetPtrT widget = Find<CLuaWidget>(m_Window, "lw");
+    const CLuaWidgetPtrT widget = ShowWidget<CLuaWidget>(
+        "lw",
+        "<lua_widget id='lw' lua='" + _lua + "' lua_overload_table='" + _table +
+            "' x='100' y='100' width='200' height='100'/>",
+        "");
     if (widget) widget->AddWidget(m_Probe);
     return widget;
   }
 
   std::unique_ptr<CRecordingLua> m_Lua = std::make_unique<CRecordingLua>("ui");
   int m_Top = 0;
-  CEventWindowPtrT m_Window;
   EventLog m_Log;
   boost::intrusive_ptr<CProbeWidget> m_Probe = [this] {
     auto probe = Probe("probe", 0, 0, 200, 100, CWidget::BroadcastOnKeyDown | CWidget::BroadcastOnChar, &m_Log);

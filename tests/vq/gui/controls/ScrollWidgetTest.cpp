@@ -32,14 +32,13 @@ class ScrollTest : public ControlTest {
  protected:
   // The bar "bar" at (500, 100), 16 x 200: arrows of 16 at both ends, a track of 168 from 16.
   CScrollWidgetPtrT ShowBar(const std::string& _values) {
-    m_Window = Show("<scroll_widget id='bar' scroll_template='bar' x='500' y='100' height='200' " + _values + "/>",
-                    Templates);
-    return Find<CScrollWidget>(m_Window, "bar");
+    return ShowWidget<CScrollWidget>(
+        "bar", "<scroll_widget id='bar' scroll_template='bar' x='500' y='100' height='200' " + _values + "/>",
+        Templates);
   }
   int ValueEvents() const {
     return static_cast<int>(std::count(m_Window->Events.begin(), m_Window->Events.end(), "bar value_changed"));
   }
-  CEventWindowPtrT m_Window;
 };
 
 TEST_F(ScrollTest, ALoadedBarLaysOutItsPartsFromTheTemplate) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "../WidgetScriptSupport.h"
 #include "vq/lua/LuaTestFixture.h"
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 using namespace k47test;
 
 const CTextureDeclaration g_Panel(SolidTexture("panel_300x200", 300, 200, 0xFF304050u));
-
-std::vector<std::string> g_Notes;
-
-void Note(const char* _text) { g_Notes.push_back(_text ? _text : "<nil>"); }
-const char* IdOf(CWidget* _widget) { return _widget ? _widget->GetId().c_str() : "<none>"; }
 
 // A widget that notes its drawing and updates, to see the script's calls come first.
 class CNotingWidget : public CWidget {
@@ -31,22 +27,14 @@ class CNotingWidget : public CWidget {
 };
 
 void BindForWindows(vexbind::CHost& _host) {
-  using vq::misc::Vector;
   _host.BeginBinding();
-  _host.Bind(vexbind::Namespace("test")
-                 .AddClass(vexbind::Class<Vector<int>>("IntVector")
-                               .Constructor<int, int>()
-                               .Member("x", &Vector<int>::x)
-                               .Member("y", &Vector<int>::y))
-                 .AddClass(vexbind::Class<CWidget>("CWidget"))
-                 .AddClass(vexbind::Class<vq::graphics::CRenderer>("CRenderer"))
-                 .AddClass(vexbind::Class<CWindow>("CWindow")
+  vexbind::Namespace test("test");
+  AddWidgetScriptBindings(test);
+  _host.Bind(test.AddClass(vexbind::Class<CWindow>("CWindow")
                                .Method("SuperOnMouseDown", &CWindow::SuperOnMouseDown)
                                .Method("SuperOnKeyDown", &CWindow::SuperOnKeyDown)
                                .Method("SetCanDrag", &CWindow::SetCanDrag)
-                               .Method("IsCanDrag", &CWindow::IsCanDrag))
-                 .AddFunction(vexbind::Function("Note", &Note))
-                 .AddFunction(vexbind::Function("IdOf", &IdOf)));
+                               .Method("IsCanDrag", &CWindow::IsCanDrag)));
   _host.EndBinding();
 }
 
