@@ -3,7 +3,6 @@
 // box frame and a picture, the font itself, and frames drawn, presented and finished.
 #pragma once
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -70,16 +69,9 @@ void RunFrames(benchmark::State& _state, const Scene& _scene, const Draw& _draw)
     _state.SkipWithError("no OpenGL context or no test font");
     return;
   }
-  vq::graphics::CRenderer& renderer = GetGuiResources().frame.Renderer();
+  k47test::CHiddenWindowRenderer& frame = GetGuiResources().frame;
   vq::u32 drawCalls = 0;
-  for (auto _ : _state) {
-    renderer.BeginScene();
-    _draw(renderer);
-    renderer.Flush();
-    drawCalls = renderer.GetRenderDevice().GetDrawCallCount();
-    renderer.EndScene();
-    glFinish();
-  }
+  for (auto _ : _state) drawCalls = frame.DrawFrame(_draw);
   _state.counters["draw_calls_per_frame"] = drawCalls;
 }
 

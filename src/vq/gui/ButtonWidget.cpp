@@ -4,6 +4,7 @@
 
 #include "vq/core/Settings.h"
 #include "vq/core/TimeManager.h"
+#include "vq/gui/Cursor.h"
 #include "vq/gui/TileStep.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/gui/WidgetSound.h"
@@ -182,6 +183,7 @@ bool CButtonWidget::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, b
     SetFadeDirection(FadeIn);
     return false;
   }
+  CCursor::Instance()->SetCursor(CCursor::CursorHand);
   SetFadeDirection(FadeOut);
   if (m_ButtonState == StateNormal) {
     PlayWidgetSound(m_SoundOnOver);

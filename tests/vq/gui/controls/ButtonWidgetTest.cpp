@@ -1,10 +1,11 @@
-// Buttons: the strip cut into four state images, the state machine with its events and sounds
-// driven through the widget manager, the hover cross-fade on the stepped clock, label colours,
+// Buttons: the strip cut into four state images, the state machine with its events, sounds
+// and hand cursor driven through the widget manager, the hover cross-fade on the stepped clock, label colours,
 // tile-step sizing, and buttons without images, labels or templates.
 #include <functional>
 
 #include "ControlTestSupport.h"
 #include "vq/gui/ButtonWidget.h"
+#include "vq/gui/Cursor.h"
 #include "vq/gui/WidgetSound.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(ButtonTest, TheStripGivesFourStateImagesLeftToRight) {
   EXPECT_EQ(button->GetBroadcastMask(), CButtonWidget::OwnBroadcasts);
 }
 
-TEST_F(ButtonTest, StatesEventsAndSoundsFollowTheInput) {
+TEST_F(ButtonTest, StatesEventsSoundsAndTheCursorFollowTheInput) {
   const CButtonWidgetPtrT button = ShowButton("plain");
   ASSERT_NE(button, nullptr);
   struct Step {
@@ -81,38 +82,43 @@ TEST_F(ButtonTest, StatesEventsAndSoundsFollowTheInput) {
     std::function<void()> act;
     int state;
     const char* shown;
+    bool hand;  // the pointer over an enabled button asks for the hand cursor
     std::vector<std::string> events;
     std::vector<std::string> sounds;
   };
   using B = CButtonWidget;
   const Step steps[] = {
-      {"move onto it", [&] { Move(150, 120); }, B::StateOver, "01", {"ok overed"}, {"over"}},
-      {"move within it", [&] { Move(160, 125); }, B::StateOver, "01", {}, {}},
-      {"move off it", [&] { Move(50, 50); }, B::StateNormal, "01", {"ok lost_over"}, {}},
-      {"move off again", [&] { Move(40, 50); }, B::StateNormal, "01", {}, {}},
-      {"move back", [&] { Move(150, 120); }, B::StateOver, "01", {"ok overed"}, {"over"}},
-      {"press", [&] { Press(150, 120); }, B::StatePressed, "12", {}, {}},
-      {"drag off while pressed", [&] { Move(50, 50); }, B::StatePressed, "12", {}, {}},
-      {"drag back while pressed", [&] { Move(150, 120); }, B::StatePressed, "12", {}, {}},
-      {"release over it", [&] { Release(150, 120); }, B::StateOver, "01", {"ok pressed"}, {"click"}},
-      {"press again", [&] { Press(150, 120); }, B::StatePressed, "12", {}, {}},
-      {"release elsewhere", [&] { Release(50, 50); }, B::StateNormal, "01", {}, {}},
-      {"right press", [&] { Press(150, 120, CBaseWidget::RightButton); }, B::StatePressed, "12", {}, {}},
-      {"right release", [&] { Release(150, 120, CBaseWidget::RightButton); }, B::StateOver, "01",
+      {"move onto it", [&] { Move(150, 120); }, B::StateOver, "01", true, {"ok overed"}, {"over"}},
+      {"move within it", [&] { Move(160, 125); }, B::StateOver, "01", true, {}, {}},
+      {"move off it", [&] { Move(50, 50); }, B::StateNormal, "01", false, {"ok lost_over"}, {}},
+      {"move off again", [&] { Move(40, 50); }, B::StateNormal, "01", false, {}, {}},
+      {"move back", [&] { Move(150, 120); }, B::StateOver, "01", true, {"ok overed"}, {"over"}},
+      {"press", [&] { Press(150, 120); }, B::StatePressed, "12", false, {}, {}},
+      {"drag off while pressed", [&] { Move(50, 50); }, B::StatePressed, "12", false, {}, {}},
+      {"drag back while pressed", [&] { Move(150, 120); }, B::StatePressed, "12", true, {}, {}},
+      {"release over it", [&] { Release(150, 120); }, B::StateOver, "01", false, {"ok pressed"}, {"click"}},
+      {"press again", [&] { Press(150, 120); }, B::StatePressed, "12", false, {}, {}},
+      {"release elsewhere", [&] { Release(50, 50); }, B::StateNormal, "01", false, {}, {}},
+      {"right press", [&] { Press(150, 120, CBaseWidget::RightButton); }, B::StatePressed, "12", false, {}, {}},
+      {"right release", [&] { Release(150, 120, CBaseWidget::RightButton); }, B::StateOver, "01", false,
        {"ok pressed"}, {"click"}},
-      {"double click", [&] { Manager().OnDoubleClick(Vector<int>(150, 120), 0); }, B::StatePressed, "12", {}, {}},
-      {"its release", [&] { Release(150, 120); }, B::StateOver, "01", {"ok pressed"}, {"click"}},
-      {"disable", [&] { button->DisableButton(true); }, B::StateDisabled, "3", {}, {}},
-      {"disable again", [&] { button->DisableButton(true); }, B::StateDisabled, "3", {}, {}},
-      {"move over it disabled", [&] { Move(160, 120); }, B::StateDisabled, "3", {}, {}},
-      {"press it disabled", [&] { Press(150, 120); }, B::StateDisabled, "3", {}, {}},
-      {"release over it disabled", [&] { Release(150, 120); }, B::StateDisabled, "3", {}, {"denied"}},
-      {"release elsewhere disabled", [&] { Release(50, 50); }, B::StateDisabled, "3", {}, {}},
-      {"enable", [&] { button->DisableButton(false); }, B::StateNormal, "0", {}, {}},
-      {"script click", [&] { button->OnButtonPressed(); }, B::StateNormal, "0", {"ok pressed"}, {"click"}},
+      {"double click", [&] { Manager().OnDoubleClick(Vector<int>(150, 120), 0); }, B::StatePressed, "12", false, {}, {}},
+      {"its release", [&] { Release(150, 120); }, B::StateOver, "01", false, {"ok pressed"}, {"click"}},
+      {"disable", [&] { button->DisableButton(true); }, B::StateDisabled, "3", false, {}, {}},
+      {"disable again", [&] { button->DisableButton(true); }, B::StateDisabled, "3", false, {}, {}},
+      {"move over it disabled", [&] { Move(160, 120); }, B::StateDisabled, "3", false, {}, {}},
+      {"press it disabled", [&] { Press(150, 120); }, B::StateDisabled, "3", false, {}, {}},
+      {"release over it disabled", [&] { Release(150, 120); }, B::StateDisabled, "3", false, {}, {"denied"}},
+      {"release elsewhere disabled", [&] { Release(50, 50); }, B::StateDisabled, "3", false, {}, {}},
+      {"enable", [&] { button->DisableButton(false); }, B::StateNormal, "0", false, {}, {}},
+      {"script click", [&] { button->OnButtonPressed(); }, B::StateNormal, "0", false, {"ok pressed"}, {"click"}},
   };
+  vq::gui::CCursor& cursor = *vq::gui::CCursor::Instance();
   for (const Step& step : steps) {
+    cursor.SetCursor(vq::gui::CCursor::CursorPointer);
     step.act();
+    EXPECT_EQ(cursor.GetCursor(), step.hand ? vq::gui::CCursor::CursorHand : vq::gui::CCursor::CursorPointer)
+        << step.what;
     EXPECT_EQ(button->GetButtonState(), step.state) << step.what;
     EXPECT_EQ(button->GetButtonStateInt(), step.state) << step.what;
     EXPECT_EQ(ShownImages(*button), step.shown) << step.what;
