@@ -4,6 +4,7 @@
 
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/ComboBoxWidget.h"
+#include "vq/gui/EditWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
@@ -37,6 +38,11 @@ void RegisterStandardWidgetTypes() {
       {"list_widget",
        []() -> CWidget* { return new CListWidget(graphics::CImage(), nullptr, nullptr, CWidget::IdT(), 0, 0); }},
       {"combobox_widget", []() -> CWidget* { return new CComboBoxWidget(CWidget::IdT(), 0, 0); }},
+      {"edit_widget",
+       []() -> CWidget* {
+         const graphics::CImage none;
+         return new CEditWidget(none, none, std::u16string(), nullptr, Insets<float>(), CWidget::IdT(), 0, 0);
+       }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
