@@ -26,6 +26,11 @@ int CountBits(u32 _v) {
 
 }  // namespace
 
+CTextRender& CTextRender::Measuring() {
+  static CTextRender s_Render;
+  return s_Render;
+}
+
 CTextRender::CTextRender()
     : m_NormalRender(std::make_unique<WalkModuleNormalRender>()),
       m_SelectionRender(std::make_unique<WalkModuleSelectionRender>()),

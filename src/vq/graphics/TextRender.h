@@ -77,6 +77,10 @@ class CTextRender {
   CTextRender(const CTextRender&) = delete;
   CTextRender& operator=(const CTextRender&) = delete;
 
+  // One for measuring and hit-testing away from drawing (widgets laying out their text need
+  // no renderer); it lays text out exactly as the renderer's own does.
+  static CTextRender& Measuring();
+
   // Each operation takes the text's length in UTF-16 units, 0 meaning: up to its terminating
   // zero. Refused flags or a null text: a log line, false, nothing done.
   bool RenderText(CTextCanvas& _canvas, const CFont& _font, const char16_t* _text,

@@ -23,12 +23,6 @@ namespace {
 
 using graphics::TextFlags;
 
-// Input needs no renderer: a walker of its own lays the text out as drawing does.
-graphics::CTextRender& MeasuringTextRender() {
-  static graphics::CTextRender s_Render;
-  return s_Render;
-}
-
 float ScrollValue(const CScrollWidgetPtrT& _bar) { return _bar ? _bar->GetValue() : 0.0f; }
 float ScrollWidth(const CScrollWidgetPtrT& _bar) { return _bar ? _bar->GetSize().x : 0.0f; }
 float ScrollHeight(const CScrollWidgetPtrT& _bar) { return _bar ? _bar->GetSize().y : 0.0f; }
@@ -113,7 +107,7 @@ misc::Rect<int> CEditWidget::GetTextRect() const {
 
 bool CEditWidget::CharRect(const std::u16string& _text, u32 _index, misc::Rect<int>& _rect) const {
   _rect = misc::Rect<int>();
-  return m_Font && MeasuringTextRender().GetCharRect(*m_Font, _text.c_str(), GetTextRect(),
+  return m_Font && graphics::CTextRender::Measuring().GetCharRect(*m_Font, _text.c_str(), GetTextRect(),
                                                      m_JustificationH | m_JustificationV,
                                                      static_cast<u32>(_text.size()), _index, _rect);
 }
@@ -180,7 +174,7 @@ u32 CEditWidget::CharIndexAt(const misc::Vector<int>& _pos) const {
   s32 index = -1;
   bool leftHalf = false;
   bool upperHalf = false;
-  const bool walked = MeasuringTextRender().HitTest(*m_Font, m_Text.c_str(), GetTextRect(),
+  [[maybe_unused]] const bool walked = graphics::CTextRender::Measuring().HitTest(*m_Font, m_Text.c_str(), GetTextRect(),
                                                     m_JustificationH | m_JustificationV,
                                                     static_cast<u32>(m_Text.size()), x, y, false, index, leftHalf,
                                                     upperHalf);
@@ -199,7 +193,7 @@ void CEditWidget::UpdateScrollBars() {
   s32 width = 0;
   s32 height = 0;
   if (m_Font)
-    MeasuringTextRender().GetTextSize(*m_Font, m_Text.c_str(), area, m_JustificationH | m_JustificationV,
+    graphics::CTextRender::Measuring().GetTextSize(*m_Font, m_Text.c_str(), area, m_JustificationH | m_JustificationV,
                                       static_cast<u32>(m_Text.size()), width, height);
   const auto update = [](const CScrollWidgetPtrT& _bar, s32 _content, int _page) {
     if (!_bar) return;

@@ -17,13 +17,6 @@ namespace {
 
 using graphics::TextFlags;
 
-// Measuring needs no renderer: a walker of its own lays the text out exactly as the
-// renderer's does when it draws.
-graphics::CTextRender& MeasuringTextRender() {
-  static graphics::CTextRender s_Render;
-  return s_Render;
-}
-
 bool Contains(const std::string& _text, const char* _word) { return _text.find(_word) != std::string::npos; }
 
 }  // namespace
@@ -96,7 +89,7 @@ misc::Vector<float> CLabelWidget::GetPreferredSize() const {
   const misc::Rect<int> rect = GetTextRect();
   const Insets<float>& insets = GetInsets();
   const std::u16string& text = GetText();
-  graphics::CTextRender& render = MeasuringTextRender();
+  graphics::CTextRender& render = graphics::CTextRender::Measuring();
   if (m_WordBreak) {
     // The bottom of the last character; its y already counts the top inset, which the
     // height then holds twice.
