@@ -57,7 +57,7 @@ inline vq::graphics::CFont* EditMonoFont() {
 
 // "plain": the mono font without insets, left aligned, over a 60x24 background. "box": the
 // same with insets, colours and both scroll bars' templates. "centred": centred text.
-// "bare_bars": scroll templates that name no image.
+// "unfonted": no font. "bare_bars": scroll templates that name no image.
 inline const char* const EditTemplates =
     "<scroll_template id='hbar' vertical='false' back_image='edit_track' thumb_image='edit_thumb' "
     "  top_image='edit_arrow' bottom_image='edit_arrow'/>"
@@ -77,6 +77,7 @@ inline const char* const EditTemplates =
     "</edit_template>"
     "<edit_template id='centred' font='mono' justification='center' back_image='edit_back' "
     "  cursor_image='edit_caret'/>"
+    "<edit_template id='unfonted' back_image='edit_back' cursor_image='edit_caret'/>"
     "<edit_template id='bare_bars' font='mono' back_image='edit_back' cursor_image='edit_caret'>"
     "  <named_object name='horizontal_scroll'><scroll scroll_template='empty_bar'/></named_object>"
     "  <named_object name='vertical_scroll'><scroll scroll_template='empty_bar'/></named_object>"

@@ -328,6 +328,13 @@ TEST_F(EditTest, BoxesWithoutFontTemplateOrScrollImagesStillEdit) {
   ClickAt(150, 110);
   EXPECT_EQ(bare->GetCaretPos(), 0u);
 
+  // A template without a font: not even the background is drawn.
+  const CEditWidgetPtrT unfonted = ShowEdit("text='abc'", "unfonted");
+  ASSERT_NE(unfonted, nullptr);
+  EXPECT_EQ(unfonted->GetSize(), Vector<float>(60, 24));
+  unfonted->Draw(&renderer.Renderer());
+  EXPECT_TRUE(renderer.Draws().empty());
+
   // Scroll templates that name no image: bars of no breadth, the box edits and scrolls.
   const CEditWidgetPtrT bars = FocusedEdit("horz_scroll='true' vert_scroll='true' width='50'", "bare_bars");
   ASSERT_NE(bars, nullptr);
