@@ -131,19 +131,23 @@ bool CEditWidget::CaretCharRect(misc::Rect<int>& _rect, bool& _atLineFeed) const
   return CharRect(m_Text, reference, _rect);
 }
 
-void CEditWidget::ScrollToCaret(const misc::Rect<int>& _caretRect) {
+bool CEditWidget::ScrollToCaret(const misc::Rect<int>& _caretRect) {
   const misc::Rect<int> area = GetTextRect();
+  bool moved = false;
   const auto follow = [&](const CScrollWidgetPtrT& _bar, int _start, int _size, int _limit) {
     if (!_bar) return;
+    const float before = _bar->GetValue();
     if (m_Caret == 0)
       _bar->SetValue(0.0f);
     else if (_start < 0)
-      _bar->SetValue(_bar->GetValue() + static_cast<float>(_start));
+      _bar->SetValue(before + static_cast<float>(_start));
     else if (_start + _size > _limit)
-      _bar->SetValue(_bar->GetValue() + static_cast<float>(_start + _size - _limit));
+      _bar->SetValue(before + static_cast<float>(_start + _size - _limit));
+    moved = moved || _bar->GetValue() != before;
   };
   follow(m_HorizontalScroll, _caretRect.X, _caretRect.Width, area.Width);
   follow(m_VerticalScroll, _caretRect.Y, _caretRect.Height, area.Height);
+  return moved;
 }
 
 void CEditWidget::SetCaretPos(u32 _index, bool _scroll) {
@@ -155,10 +159,8 @@ void CEditWidget::SetCaretPos(u32 _index, bool _scroll) {
   misc::Rect<int> rect;
   bool atLineFeed = false;
   CaretCharRect(rect, atLineFeed);
-  if (_scroll && !m_Text.empty() && (m_HorizontalScroll || m_VerticalScroll)) {
-    ScrollToCaret(rect);
-    CaretCharRect(rect, atLineFeed);
-  }
+  // Measured again only when the text moved under the caret.
+  if (_scroll && !m_Text.empty() && ScrollToCaret(rect)) CaretCharRect(rect, atLineFeed);
   int x = rect.X;
   if (!m_Text.empty() && m_Caret != 0 && !atLineFeed) x += rect.Width;
   const int y = rect.Y + rect.Height / 2;

@@ -107,7 +107,8 @@ class CEditWidget : public CWidget {
   bool CaretCharRect(misc::Rect<int>& _rect, bool& _atLineFeed) const;
   // The rectangle of one character of _text laid out as the box lays out its own.
   bool CharRect(const std::u16string& _text, u32 _index, misc::Rect<int>& _rect) const;
-  void ScrollToCaret(const misc::Rect<int>& _caretRect);
+  // Brings the caret into view; true when a scroll bar moved.
+  bool ScrollToCaret(const misc::Rect<int>& _caretRect);
   void UpdateScrollBars();
   // The selection held within the text, so no erase or copy reaches past its end.
   void ClampSelection();
