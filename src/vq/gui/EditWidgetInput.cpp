@@ -64,6 +64,8 @@ std::u16string CEditWidget::SelectedText() const {
 void CEditWidget::EraseSelection() {
   if (m_Caret == m_SelectionEnd) SetCaretPos(m_SelectionStart, true);
   m_Text.erase(m_SelectionStart, m_SelectionEnd - m_SelectionStart);
+  // A caret placed past the selection may now stand past the text, where typing would insert.
+  m_Caret = std::min(m_Caret, static_cast<u32>(m_Text.size()));
 }
 
 bool CEditWidget::AcceptsChar(char16_t _char) const {

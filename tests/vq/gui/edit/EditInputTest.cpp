@@ -318,6 +318,15 @@ TEST_F(EditTest, SelectionsLeftPastTheTextAreHeldWithinIt) {
     EXPECT_EQ(Clipboard(), c.clipboard);
   }
 
+  // A caret placed after the selection stands past the shortened text once it is erased:
+  // typing goes in at the end.
+  edit->SetText(u"abcdef");
+  edit->SelectText(1, 3);
+  edit->SetCaretPos(6, true);
+  TypeUtf8("x");
+  EXPECT_EQ(edit->GetText(), u"adefx");
+  EXPECT_EQ(edit->GetCaretPos(), 5u);
+
   // Undo shortens the text under a selection of all of it.
   edit->SetText(u"");
   Type(u"abcdef");
