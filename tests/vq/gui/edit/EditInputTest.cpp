@@ -7,6 +7,7 @@
 #include <locale>
 
 #include "EditTestSupport.h"
+#include "support/RecordingRenderer.h"
 #include "vq/core/WindowMessages.h"
 
 namespace {
@@ -187,6 +188,8 @@ TEST_F(EditTest, ClipboardKeysUseTheSystemClipboard) {
       {u"abcd", 1, 3, SDLK_DELETE, 0, u"x", u"ad", u"bc", 1},  // Delete copies a selection
       // Pasted text is not filtered: symbols, missing glyphs, a line feed in one line.
       {u"", 0, 0, SDLK_v, KMOD_LCTRL, u"a b?\nc", u"a b?\nc", u"a b?\nc", 6},
+      // Beyond the basic plane: both halves of the pair go in.
+      {u"ab", 1, 1, SDLK_v, KMOD_LCTRL, u"\U0001F600", u"a\U0001F600b", u"\U0001F600", 3},
   };
   CEditWidget::SetSymbolsTable(GameSymbols);
   for (const auto& c : cases) {
@@ -198,6 +201,11 @@ TEST_F(EditTest, ClipboardKeysUseTheSystemClipboard) {
     EXPECT_EQ(Clipboard(), c.clipboard) << what;
     EXPECT_EQ(edit->GetCaretPos(), c.caret) << what;
   }
+
+  // The last paste left a pair of surrogates the font has no glyph for: the box still draws.
+  CRecordingRenderer renderer;
+  edit->Draw(&renderer.Renderer());
+  EXPECT_FALSE(renderer.Draws().empty());
 
   // Switched off: the keys leave the clipboard alone and paste nothing; Delete still erases.
   CEditWidget::SetClipboardEnabled(false);
