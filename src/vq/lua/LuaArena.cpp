@@ -140,6 +140,7 @@ void* CArena::Allocate(u32 _request) {
   }
   found->sizeFree &= SIZE_MASK;
   m_BytesInUse += found->sizeFree + HEADER_SIZE;
+  ++m_Allocations;
   return PayloadOf(found);
 }
 

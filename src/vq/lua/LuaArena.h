@@ -32,6 +32,9 @@ class CArena {
   void Free(void* _pointer);
 
   u32 GetBytesInUse() const { return m_BytesInUse; }
+  // Blocks handed out since the arena was made (moves of a grown block included): tests and
+  // benchmarks count what a piece of script allocates.
+  u64 GetAllocationCount() const { return m_Allocations; }
   u32 GetSize() const { return m_Size; }
   // Payload size of an allocated block (for tests and statistics).
   u32 GetPayloadSize(const void* _pointer) const;
@@ -59,6 +62,7 @@ class CArena {
   u32 m_Size = 0;
   u32 m_End = NIL;
   u32 m_BytesInUse = 0;
+  u64 m_Allocations = 0;
   u32 m_SmallLists[SMALL_LIST_COUNT] = {};
   u32 m_LargeList = NIL;
   bool m_ReportedExhaustion = false;

@@ -44,8 +44,8 @@ TEST_F(LuaTest, NativeExceptionBecomesAReportAndTheScriptGoesOn) {
   Bind(&BindErrors);
   Run("a = e.Throws(1); b = e.Throws(2); c = e.Throws(0)");
   ASSERT_EQ(Errors().size(), 2u);
-  EXPECT_EQ(Errors()[0], "native exception: out of range here\n");
-  EXPECT_EQ(Errors()[1], "native exception: std::bad_alloc\n");
+  EXPECT_EQ(Errors()[0], "e.Throws: out of range here\n");
+  EXPECT_EQ(Errors()[1], "e.Throws: std::bad_alloc\n");
   EXPECT_EQ(Eval("a"), "nil");
   EXPECT_EQ(Eval("c"), "0");
   EXPECT_EQ(Host().GetTemporaryCount(), 0u);
@@ -54,10 +54,10 @@ TEST_F(LuaTest, NativeExceptionBecomesAReportAndTheScriptGoesOn) {
 TEST_F(LuaTest, AnyNativeExceptionBecomesAReport) {
   Bind(&BindErrors);
   const std::pair<int, const char*> cases[] = {
-      {1, "native exception: unknown C++ exception\n"},
-      {2, "native exception: a thrown text\n"},
-      {3, "native exception: unknown C++ exception\n"},
-      {4, "native exception: a thrown literal\n"},
+      {1, "e.ThrowsAnything: unknown C++ exception\n"},
+      {2, "e.ThrowsAnything: a thrown text\n"},
+      {3, "e.ThrowsAnything: unknown C++ exception\n"},
+      {4, "e.ThrowsAnything: a thrown literal\n"},
   };
   for (const auto& c : cases) {
     Errors().clear();

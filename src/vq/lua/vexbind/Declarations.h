@@ -23,6 +23,7 @@
 #pragma once
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "vq/lua/vexbind/Namespace.h"
 #include "vq/lua/vexbind/Operators.h"
@@ -94,6 +95,15 @@ i::GenericConstant* Constant(const char* _name, T _value) {
   return CHost::New<i::CCt<T>>(_name, _value);
 }
 
+namespace i {
+// What binders hand the declarators of adapter classes (containers, positions, holders):
+// a marker that nothing reads.
+struct AuxDeclarationList {
+  void* m_Reserved = nullptr;
+  std::vector<GenericClass*> m_Classes;
+};
+}  // namespace i
+
 template <class T>
 class Class {
  public:
@@ -121,6 +131,15 @@ class Class {
     return *this;
   }
 
+  // A constructor made by a function that returns the object by value: it may check or
+  // convert the arguments first. With one parameter it serves implicit conversion unless
+  // declared explicit.
+  template <class... A>
+  Class& FactoryConstructor(T (*_make)(A...), i::GenericMethodPolicy* _policy = nullptr, bool _explicit = false) {
+    if (m_Class) m_Class->AddConstructor(i::FactoryConstructorProxy<T, T (*)(A...)>::Make(_make, _policy, _explicit));
+    return *this;
+  }
+
   // A member function, or a free function taking the object first (either may be marked
   // with vexbind::Out).
   template <class F>
@@ -134,6 +153,18 @@ class Class {
   template <class F>
   Class& Operator(int _index, F _function, i::GenericMethodPolicy* _policy = nullptr) {
     if (m_Class) m_Class->AddOperator(_index, MakeMethod(i::MetaMethodName(_index), _function, _policy, true));
+    return *this;
+  }
+
+  // An operator implemented by a free function that takes both operands in Lua's order, so
+  // that the object may stand on either side ("x" .. s as well as s .. "x").
+  template <class F>
+  Class& FreeOperator(int _index, F _function, i::GenericMethodPolicy* _policy = nullptr) {
+    using Traits = i::OperandTraits<F>;
+    if (m_Class) {
+      m_Class->AddOperator(_index, CHost::New<i::BoundMethod<T, F, Traits>>(i::MetaMethodName(_index), _function,
+                                                                          _policy, false));
+    }
     return *this;
   }
 
@@ -163,8 +194,9 @@ class Class {
   }
 
   // Class constants reach scripts as numbers.
-  Class& Constant(const char* _name, int _value) {
-    if (m_Class) m_Class->AddConstant(_name, CHost::New<i::CCt<double>>(_name, double(_value)));
+  Class& Constant(const char* _name, int _value) { return Constant(_name, double(_value)); }
+  Class& Constant(const char* _name, double _value) {
+    if (m_Class) m_Class->AddConstant(_name, CHost::New<i::CCt<double>>(_name, _value));
     return *this;
   }
 

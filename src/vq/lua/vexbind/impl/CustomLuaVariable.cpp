@@ -19,6 +19,45 @@ bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, b
   return true;
 }
 
+namespace {
+// Where the script object of a call's object sits: the method closure's upvalue, or one of
+// the operands of an operator. 0 when it is in neither place.
+int FindScriptObject(lua_State* _state, const CustomLuaVariable* _block) {
+  if (lua_touserdata(_state, lua_upvalueindex(1)) == _block) return lua_upvalueindex(1);
+  const int top = lua_gettop(_state);
+  for (int at = 1; at <= 2 && at <= top; ++at) {
+    if (lua_touserdata(_state, at) == _block) return at;
+  }
+  return 0;
+}
+}  // namespace
+
+void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived) {
+  CustomLuaVariable* result = ToBlock(_state, _result);
+  if (!result || !_owner) return;
+  CustomLuaVariable* origin = _owner->GetOrigin();
+  const bool itself = result->GetObject() == _owner->GetObject();
+  const bool passOn = _derived || (itself && !origin->IsOwned());
+  if (passOn ? !origin->HasTable() : !(origin->IsOwned() || origin->HasTable())) return;
+  const int owner = FindScriptObject(_state, origin);
+  if (owner == 0) return;
+  if (passOn) {
+    lua_getfenv(_state, owner);
+    lua_rawgeti(_state, -1, 1);
+    lua_remove(_state, -2);
+    if (lua_isnil(_state, -1)) {
+      lua_pop(_state, 1);
+      return;
+    }
+  } else {
+    lua_pushvalue(_state, owner);
+  }
+  PushObjectTable(_state, _result, result, true);
+  lua_insert(_state, -2);
+  lua_rawseti(_state, -2, 1);
+  lua_pop(_state, 1);
+}
+
 void CustomLuaVariable::SetOwned(bool _owned) {
   CustomLuaVariable* origin = Origin();
   if (_owned && !origin->m_HoldsReference && origin->m_Object && origin->m_Class) {

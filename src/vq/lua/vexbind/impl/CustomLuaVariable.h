@@ -60,6 +60,8 @@ class CustomLuaVariable {
 
   // A view of _origin's object as another class (lookups through base adapters).
   static CustomLuaView View(CustomLuaVariable* _origin, GenericClass* _class, void* _object);
+  // The block in Lua: this one, or for a view the block it views from.
+  CustomLuaVariable* GetOrigin() { return Origin(); }
 
   // Tells our blocks from other libraries' userdata of the same size.
   static constexpr u32 MAGIC = 0x6B34377Bu;
@@ -123,5 +125,14 @@ inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
 // a member view keeps alive. Pushes it and returns true when the object has one; with
 // _create, makes it first.
 bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, bool _create);
+
+// The result at _result (a script object) was made by a call on _owner and points into it:
+// a reference to it or to a part of it, or a position in it. When Lua owns the owner, or the
+// owner itself keeps another script object alive, the result keeps that alive in turn, so a
+// script never holds a result whose object was collected. A result that is the owner itself
+// (a method returning *this), or a position made from the position _owner (_derived), keeps
+// what _owner keeps alive instead of _owner: chains such as s = s.append('x') or
+// h = h + 1 do not grow.
+void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived);
 
 }  // namespace vexbind::i

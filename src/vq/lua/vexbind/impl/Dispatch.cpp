@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Guard.h"
 #include "vq/lua/vexbind/impl/Host.h"
 
 namespace vexbind::i {
@@ -80,16 +81,24 @@ int DispatchMethods(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
 }
 }  // namespace
 
+std::string MemberName(const GenericClass* _class, const char* _member) {
+  return std::string(_class->GetFullName().c_str()) + "." + (_member ? _member : "");
+}
+
 int GenericClass::MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
                                        const char* _name, const std::pair<const char*, GenericMethod*>* _overloads,
                                        int _count) {
-  return DispatchMethods(_host, _state, _object, _name, _overloads, _count);
+  return ReportingExceptions(
+      _state, [&] { return DispatchMethods(_host, _state, _object, _name, _overloads, _count); },
+      [&] { return MemberName(_object->GetClass(), _name); });
 }
 
 int GenericClass::MethodCallDispatcher(CHost* _host, lua_State* _state, CustomLuaVariable* _object,
                                        const char* _name, const std::pair<int, GenericMethod*>* _overloads,
                                        int _count) {
-  return DispatchMethods(_host, _state, _object, _name, _overloads, _count);
+  return ReportingExceptions(
+      _state, [&] { return DispatchMethods(_host, _state, _object, _name, _overloads, _count); },
+      [&] { return MemberName(_object->GetClass(), _name); });
 }
 
 int GenericClass::ConstructorCallDispatcher(CHost* _host, lua_State* _state) {
@@ -103,7 +112,9 @@ int GenericClass::ConstructorCallDispatcher(CHost* _host, lua_State* _state) {
           [&](GenericConstructor* _constructor) { return _constructor->GetSignature(_host); }, METHOD_CANDIDATE_LIMIT,
           chosen, candidates, reason)) {
     CHost::TemporaryScope scope(_host);
-    return Constructor(chosen, _host, _state);
+    return ReportingExceptions(
+        _state, [&] { return Constructor(chosen, _host, _state); },
+        [&] { return std::string(GetFullName().c_str()) + " constructor"; });
   }
   if (m_Constructors.empty()) {
     _host->Error("GenericClass::ConstructorCallDispatcher: panic - can't find any constuctor for %s!\n",
@@ -143,13 +154,8 @@ int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lu
 
 namespace vexbind {
 
-int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex) {
-  if (!_set) _set = _host->FindFunctionSet(lua_tostring(_state, _nameIndex));
-  if (!_set) {
-    const char* name = lua_tostring(_state, _nameIndex);
-    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
-    return 0;
-  }
+namespace {
+int DispatchFunctions(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set) {
   const std::vector<i::GenericFunction*>* functions = &_set->overloads;
   // A single overload needs no choice: scored and matched, it is called at once.
   if (functions->size() == 1 && (*functions)[0]->MatchParams(_state) < i::NO_MATCH) {
@@ -173,6 +179,18 @@ int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSe
   _host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
                candidates.c_str(), i::DescribeArguments(_state, 1).c_str(), reason);
   return 0;
+}
+}  // namespace
+
+int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSet* _set, int _nameIndex) {
+  if (!_set) _set = _host->FindFunctionSet(lua_tostring(_state, _nameIndex));
+  if (!_set) {
+    const char* name = lua_tostring(_state, _nameIndex);
+    _host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name ? name : "");
+    return 0;
+  }
+  return i::ReportingExceptions(
+      _state, [&] { return DispatchFunctions(_state, _host, _set); }, [&] { return _set->name; });
 }
 
 // Upvalues: the full name, the host that bound the function and its overload set there.

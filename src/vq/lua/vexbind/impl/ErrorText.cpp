@@ -33,9 +33,9 @@ bool IsLuaError() {
   return type && std::strcmp(type->name(), "P11lua_longjmp") == 0;
 }
 
-void ReportNativeException(lua_State* _state, const char* _what) {
+void ReportNativeException(lua_State* _state, const char* _name, const char* _what) {
   CHost* host = CHost::GetCurrent(_state);
-  if (host) host->Error("native exception: %s\n", _what ? _what : "");
+  if (host) host->Error("%s: %s\n", _name ? _name : "", _what ? _what : "");
 }
 
 }  // namespace vexbind::i

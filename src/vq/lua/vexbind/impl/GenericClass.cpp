@@ -402,9 +402,14 @@ int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, c
     if (_route.constant->PushValue(_state) != 1) lua_pushnil(_state);
     return 1;
   }
-  const int pushed = WithRouteObject(_state, _host, _block, _route, [&](CustomLuaVariable* _object) {
-    return _route.member->PerformIndexOperator(_state, _object);
-  });
+  const int pushed = ReportingExceptions(
+      _state,
+      [&] {
+        return WithRouteObject(_state, _host, _block, _route, [&](CustomLuaVariable* _object) {
+          return _route.member->PerformIndexOperator(_state, _object);
+        });
+      },
+      [&] { return MemberName(_route.target, lua_tostring(_state, KEY_INDEX)); });
   if (pushed == 1) return 1;
   // A member whose value could not be pushed still answers the read (with nil).
   if (pushed > 1) {
@@ -528,9 +533,14 @@ int MetaOperatorNewIndex(lua_State* _state) {
     }
     return 0;
   }
-  WithRouteObject(_state, host, block, *route, [&](CustomLuaVariable* _object) {
-    return route->member->PerformNewIndexOperator(_state, _object, value);
-  });
+  ReportingExceptions(
+      _state,
+      [&] {
+        return WithRouteObject(_state, host, block, *route, [&](CustomLuaVariable* _object) {
+          return route->member->PerformNewIndexOperator(_state, _object, value);
+        });
+      },
+      [&] { return MemberName(route->target, lua_tostring(_state, KEY_INDEX)); });
   return 0;
 }
 

@@ -175,6 +175,9 @@ int LuaGetRttiType(lua_State* _state);
 int LuaCast(lua_State* _state);
 int LuaCastUnsafe(lua_State* _state);
 
+// "<class's full name>.<member>": how reports name a member of a class.
+std::string MemberName(const GenericClass* _class, const char* _member);
+
 // Texts of the overload-failure messages.
 String GetTypeDisplayName(CHost* _host, std::type_index _type, bool _const);
 String JoinTypeNames(const String& _first, const String& _second);

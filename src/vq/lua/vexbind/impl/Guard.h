@@ -1,6 +1,7 @@
 // The one place where native exceptions meet Lua: every entry point that Lua calls runs
-// inside it. Any native exception becomes a report of the active host and the call returns
-// no values; Lua's own errors (thrown by the C++-compiled Lua) pass through unchanged.
+// inside it, and the dispatchers run each bound call inside it with the call's name. Any
+// native exception becomes a report of the active host ("<name>: <what>") and the call
+// returns no values; Lua's own errors (thrown by the C++-compiled Lua) pass through unchanged.
 #pragma once
 #include <exception>
 #include <string>
@@ -9,25 +10,33 @@
 
 namespace vexbind::i {
 
-void ReportNativeException(lua_State* _state, const char* _what);
+void ReportNativeException(lua_State* _state, const char* _name, const char* _what);
 // True inside a handler of the error that Lua itself raised (lua_error and its kin).
 bool IsLuaError();
 
-template <lua_CFunction F>
-int Guarded(lua_State* _state) {
+// Runs _call; an exception it throws is reported under the name that _name() gives (made only
+// then), and the call gives no values.
+template <class Call, class Name>
+int ReportingExceptions(lua_State* _state, Call&& _call, Name&& _name) {
   try {
-    return F(_state);
+    return _call();
   } catch (const std::exception& _exception) {
-    ReportNativeException(_state, _exception.what());
+    ReportNativeException(_state, std::string(_name()).c_str(), _exception.what());
   } catch (const std::string& _text) {
-    ReportNativeException(_state, _text.c_str());
+    ReportNativeException(_state, std::string(_name()).c_str(), _text.c_str());
   } catch (const char* _text) {
-    ReportNativeException(_state, _text);
+    ReportNativeException(_state, std::string(_name()).c_str(), _text);
   } catch (...) {
     if (IsLuaError()) throw;
-    ReportNativeException(_state, "unknown C++ exception");
+    ReportNativeException(_state, std::string(_name()).c_str(), "unknown C++ exception");
   }
   return 0;
+}
+
+template <lua_CFunction F>
+int Guarded(lua_State* _state) {
+  return ReportingExceptions(
+      _state, [_state] { return F(_state); }, [] { return "native exception"; });
 }
 
 }  // namespace vexbind::i

@@ -121,7 +121,12 @@ class FPC : public GenericMember {
     CHost* host = CHost::GetCurrent(_state);
     if (!holder || !host) return 0;
     using R = decltype(CallOnObject(holder, m_Getter));
-    return ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
+    const int top = lua_gettop(_state);
+    const int pushed = ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
+    if constexpr (RefersIntoOwner<R>::value) {
+      if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, false);
+    }
+    return pushed;
   }
 
   int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
@@ -222,7 +227,7 @@ class BOG : public GenericMethod {
  public:
   BOG() : GenericMethod(MetaMethodName(Op), ConstSelf, &P::Match, &P::Signature, nullptr, false) {}
 
-  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable*) override {
+  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int) override {
     CHost::TemporaryScope scope(_host);
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
@@ -233,12 +238,17 @@ class BOG : public GenericMethod {
       using Left = std::conditional_t<SelfOnLeft, Self, Operand>;
       using Right = std::conditional_t<SelfOnLeft, Operand, Self>;
       using R = decltype(ApplyOperator<Op>::Apply(std::declval<Left>(), std::declval<Right>()));
-      return P::template Apply<R>(
+      const int top = lua_gettop(_state);
+      const int pushed = P::template Apply<R>(
           _host, _state,
           [](auto&& _left, auto&& _right) -> decltype(auto) {
             return ApplyOperator<Op>::Apply(std::forward<decltype(_left)>(_left), std::forward<decltype(_right)>(_right));
           },
           held);
+      if constexpr (RefersIntoOwner<R>::value) {
+        if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, IsDerivedPosition<T, R>::value);
+      }
+      return pushed;
     }
   }
 };

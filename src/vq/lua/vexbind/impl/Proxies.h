@@ -191,9 +191,24 @@ struct FreeMethodTraits<R (*)(X, A...)> {
   using ParametersWith = typename MarkedParams<std::index_sequence_for<A...>, A...>::template Type<Out...>;
   static constexpr int PARAMETER_COUNT = int(sizeof...(A));
   static constexpr bool IS_CONST = std::is_const<std::remove_pointer_t<std::remove_reference_t<X>>>::value;
+  static constexpr bool TAKES_OBJECT = true;
 };
 template <class R, class X, class... A>
 struct FreeMethodTraits<R (*)(X, A...) noexcept> : FreeMethodTraits<R (*)(X, A...)> {};
+
+// A free function that takes every operand of an operator, in Lua's order: the object is
+// one of them (on either side), so none is passed separately. It applies to const objects.
+template <class F>
+struct OperandTraits;
+template <class R, class... A>
+struct OperandTraits<R (*)(A...)> {
+  using Result = R;
+  template <int... Out>
+  using ParametersWith = typename MarkedParams<std::index_sequence_for<A...>, A...>::template Type<Out...>;
+  static constexpr int PARAMETER_COUNT = int(sizeof...(A));
+  static constexpr bool IS_CONST = true;
+  static constexpr bool TAKES_OBJECT = false;
+};
 
 // A function with the positions of its marked out-parameters (vexbind::Out).
 template <class F, int... Out>
@@ -236,27 +251,37 @@ class BoundMethod : public GenericMethod {
       : GenericMethod(_name, Traits::IS_CONST, &P::Match, &P::Signature, _policy, _self, P::MAKES_TEMPORARIES),
         m_Function(_function) {}
 
-  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object) override {
-    return Invoke(_host, _state, static_cast<T*>(_object->GetObject()));
+  int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int _first) override {
+    return Invoke(_host, _state, _object, _first);
   }
   lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
 
  private:
-  int Invoke(CHost* _host, lua_State* _state, T* self) {
+  using Result = typename Traits::Result;
+
+  int Invoke(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int _first) {
+    T* self = static_cast<T*>(_object->GetObject());
     if (!self) return 0;
-    typename P::Held held = P::Extract(_state, 1);
+    typename P::Held held = P::Extract(_state, _first);
     if (!P::Valid(held)) return 0;
     F function = m_Function;
-    return P::template Apply<typename Traits::Result>(
+    const int top = lua_gettop(_state);
+    const int pushed = P::template Apply<Result>(
         _host, _state, [self, function](auto&&... _args) -> decltype(auto) {
           if constexpr (std::is_member_function_pointer_v<F>) {
             return (self->*function)(std::forward<decltype(_args)>(_args)...);
-          } else {
+          } else if constexpr (Traits::TAKES_OBJECT) {
             return function(AsObjectParameter<typename Traits::Object>(self),
                             std::forward<decltype(_args)>(_args)...);
+          } else {
+            return function(std::forward<decltype(_args)>(_args)...);
           }
         },
         held);
+    if constexpr (RefersIntoOwner<Result>::value) {
+      if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, IsDerivedPosition<T, Result>::value);
+    }
+    return pushed;
   }
 
   // The closure of a name with this one overload (upvalues as for
@@ -270,7 +295,9 @@ class BoundMethod : public GenericMethod {
         route->path.empty() && route->count == 1 && block->GetObject() && (Traits::IS_CONST || !block->IsConst())) {
       auto* self = static_cast<BoundMethod*>(route->target->GetMethods()[std::size_t(route->first)].second);
       if (!self->HasPolicy() && !self->IsSelf() && P::Match(_state, 1, 0, true) < NO_MATCH) {
-        return self->Invoke(host, _state, static_cast<T*>(block->GetObject()));
+        return ReportingExceptions(
+            _state, [&] { return self->Invoke(host, _state, const_cast<CustomLuaVariable*>(block), 1); },
+            [route] { return MemberName(route->target, route->name); });
       }
     }
     return LuaMethodCallProxieFunction(_state);
@@ -316,7 +343,10 @@ class FunctionClass : public GenericFunction {
     if (set->host != host) return DispatchFunctionSet(_state, host, nullptr, lua_upvalueindex(2));
     if (!P::MAKES_TEMPORARIES && set->overloads.size() == 1 && P::Match(_state, 1, 0, true) < NO_MATCH) {
       auto* self = static_cast<FunctionClass*>(set->overloads[0]);
-      if (!self->HasPolicy()) return self->Invoke(host, _state);
+      if (!self->HasPolicy()) {
+        return ReportingExceptions(
+            _state, [&] { return self->Invoke(host, _state); }, [set] { return set->name; });
+      }
     }
     return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
   }
@@ -331,10 +361,34 @@ template <class T, class A>
 struct IsCopyConstructor<T, A>
     : std::integral_constant<bool, std::is_same<std::remove_cv_t<std::remove_reference_t<A>>, T>::value> {};
 
+// A constructor made by a function that returns the object by value (one that checks or
+// converts its arguments before the object exists).
+template <class T, class F>
+struct FactoryConstructorProxy;
+template <class T, class... A>
+struct FactoryConstructorProxy<T, T (*)(A...)> {
+  using P = Params<A...>;
+  using Factory = T (*)(A...);
+  static void* Construct(GenericConstructor::AnyFunction _factory, CHost*, lua_State* _state, int _first) {
+    typename P::Held held = P::Extract(_state, _first);
+    if (!P::Valid(held)) return nullptr;
+    T* object = nullptr;
+    const auto make = reinterpret_cast<Factory>(_factory);
+    P::template Apply<void>(
+        nullptr, _state,
+        [&object, make](auto&&... _args) { object = new T(make(std::forward<decltype(_args)>(_args)...)); }, held);
+    return object;
+  }
+  static GenericConstructor* Make(Factory _make, GenericMethodPolicy* _policy, bool _explicit) {
+    return CHost::New<GenericConstructor>(std::type_index(typeid(T)), &P::Match, &P::Signature, &Construct, _policy,
+                                          _explicit, P::COUNT, reinterpret_cast<GenericConstructor::AnyFunction>(_make));
+  }
+};
+
 template <class T, class... A>
 struct ConstructorProxy {
   using P = Params<A...>;
-  static void* Construct(CHost*, lua_State* _state, int _first) {
+  static void* Construct(GenericConstructor::AnyFunction, CHost*, lua_State* _state, int _first) {
     typename P::Held held = P::Extract(_state, _first);
     if (!P::Valid(held)) return nullptr;
     T* object = nullptr;

@@ -10,6 +10,13 @@
 #include "vq/lua/vexbind/impl/Host.h"
 #include "vq/lua/vexbind/impl/TypeName.h"
 
+namespace vq::misc {
+template <class Container>
+class CGenericIterator;
+template <class Container>
+class CConstGenericIterator;
+}  // namespace vq::misc
+
 namespace vexbind::i {
 
 template <class T, class Enable>
@@ -111,6 +118,26 @@ int CreateCustomLuaVariable(lua_State* _state, CHost* _host, const T& _value, bo
   static_assert(std::is_same<Tag, ByVal>::value, "a value is pushed ByVal");
   return PushByVal<T>(_state, _host, _value, _const);
 }
+
+// Positions in a container (iterator holders, the engine's generic iterators) say so with a
+// specialisation: a method result of such a type keeps the container's script object alive.
+template <class T>
+struct IsContainerPosition : std::false_type {};
+template <class C>
+struct IsContainerPosition<vq::misc::CGenericIterator<C>> : std::true_type {};
+template <class C>
+struct IsContainerPosition<vq::misc::CConstGenericIterator<C>> : std::true_type {};
+// Results that point into the object a method ran on: references to class objects, and
+// positions in it.
+template <class R>
+struct RefersIntoOwner : IsContainerPosition<std::remove_cv_t<R>> {};
+template <class T>
+struct RefersIntoOwner<T&> : std::is_class<T> {};
+// A position made from a position of the same kind (h + 1) depends on the container, not on h.
+template <class T, class R>
+struct IsDerivedPosition
+    : std::integral_constant<bool, IsContainerPosition<std::remove_cv_t<R>>::value &&
+                                       std::is_same<std::remove_cv_t<R>, T>::value> {};
 
 // The result of a bound call.
 template <class R, class Enable = void>

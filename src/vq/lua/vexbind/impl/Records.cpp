@@ -22,10 +22,10 @@ u32 GenericMethod::MatchParams(lua_State* _state, CustomLuaVariable* _object) co
 }
 
 int GenericMethod::Call(CHost* _host, lua_State* _state, CustomLuaVariable* _object) {
-  if (m_Self) lua_remove(_state, 1);
-  if (!m_Policy) return Perform(_host, _state, _object);
-  m_Policy->CallBefore(_host, _state, _object, IsConst(), 1);
-  const int results = Perform(_host, _state, _object);
+  const int first = m_Self ? 2 : 1;
+  if (!m_Policy) return Perform(_host, _state, _object, first);
+  m_Policy->CallBefore(_host, _state, _object, IsConst(), first);
+  const int results = Perform(_host, _state, _object, first);
   return m_Policy->CallAfter(_host, _state, _object, IsConst(), results);
 }
 
@@ -51,7 +51,7 @@ void* GenericConstructor::Construct(CHost* _host, lua_State* _state, int _first,
   // The policy names the arguments of this construction, which start at _first: for an
   // implicit conversion that is the converted value, wherever it stands in the outer call.
   if (runPolicy) m_Policy->CallBefore(_host, _state, nullptr, false, _first);
-  void* object = m_Construct(_host, _state, _first);
+  void* object = m_Construct(m_Factory, _host, _state, _first);
   if (runPolicy) m_Policy->CallAfter(_host, _state, nullptr, false, _implicit ? 0 : 1);
   return object;
 }

@@ -42,7 +42,9 @@ class GenericMethod {
       : m_Const(_const), m_Self(_self), m_MakesTemporaries(_makesTemporaries), m_Name(_name), m_Match(_match),
         m_Signature(_signature), m_Policy(KeptPolicy(_policy)) {}
   virtual ~GenericMethod() = default;
-  virtual int Perform(CHost*, lua_State*, CustomLuaVariable*) { return 0; }
+  // The call's arguments start at _first: past the operand that is the object itself when
+  // the method is an operator on it (IsSelf), which stays on the stack.
+  virtual int Perform(CHost*, lua_State*, CustomLuaVariable*, int /*_first*/) { return 0; }
 
   u32 MatchParams(lua_State* _state, CustomLuaVariable* _object) const;
   int Call(CHost* _host, lua_State* _state, CustomLuaVariable* _object);
@@ -95,12 +97,15 @@ class GenericFunction : public DeclaratedClass {
 
 class GenericConstructor {
  public:
-  using ConstructFunction = void* (*)(CHost* _host, lua_State* _state, int _first);
+  // A function that makes the object for a constructor record, kept by the record as this
+  // type and called as its own type by the record's ConstructFunction.
+  using AnyFunction = void (*)();
+  using ConstructFunction = void* (*)(AnyFunction _factory, CHost* _host, lua_State* _state, int _first);
 
   GenericConstructor(std::type_index _type, MatchFunction _match, SignatureFunction _signature,
                      ConstructFunction _construct, GenericMethodPolicy* _policy, bool _explicit,
-                     int _paramCount)
-      : m_Type(_type), m_Match(_match), m_Signature(_signature), m_Construct(_construct),
+                     int _paramCount, AnyFunction _factory = nullptr)
+      : m_Type(_type), m_Match(_match), m_Signature(_signature), m_Construct(_construct), m_Factory(_factory),
         m_Policy(KeptPolicy(_policy)), m_Explicit(_explicit), m_ParamCount(_paramCount) {}
 
   u32 MatchParams(lua_State* _state) const { return m_Match(_state, 1, 0, true); }
@@ -119,6 +124,7 @@ class GenericConstructor {
   MatchFunction m_Match;
   SignatureFunction m_Signature;
   ConstructFunction m_Construct;
+  AnyFunction m_Factory;
   GenericMethodPolicy* m_Policy;
   u8 m_Explicit;
   int m_ParamCount;
