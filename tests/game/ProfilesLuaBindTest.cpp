@@ -4,6 +4,7 @@
 #include "ProfileManager.h"
 #include "ProfilesLuaBind.h"
 #include "game/PlayerDataFixture.h"
+#include "vq/lua/StdLuaBind.h"
 #include "vq/lua/LuaTestFixture.h"
 
 using k47::CProfileManager;
@@ -25,8 +26,10 @@ class ProfilesLuaBindTest : public k47test::PlayerDataTest {
   }
   ~ProfilesLuaBindTest() override { EXPECT_EQ(lua_gettop(m_Lua.GetState()), m_Top) << "the Lua stack height changed"; }
 
+  // The string classes come first, as in every host that carries the engine's bindings.
   static void Bind(CRecordingLua& _lua) {
     _lua.BeginBinding();
+    vexbind::std_bind::BindStd(&_lua);
     k47::BindProfiles(_lua);
     _lua.EndBinding();
   }
@@ -124,4 +127,75 @@ TEST_F(ProfilesLuaBindTest, EveryStateReachesTheSameManager) {
   ASSERT_TRUE(other.Run("k47.g_ProfileManager.Instance().GetCurrentProfile().SetHintsCount(9)"));
   EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetProfile(1).GetHintsCount()"), "9");
   EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetCurrentProfile() ~= nil"), "true");
+}
+
+// Names and other texts: Lua strings (UTF-8) stand for the wide and narrow strings the
+// members take, and their results reach scripts as std.wstring and std.string objects.
+TEST_F(ProfilesLuaBindTest, TextMembersTakeLuaStringsAndGiveStringObjects) {
+  ASSERT_TRUE(m_Lua.Run("m = k47.g_ProfileManager.Instance(); ann = m.CreateProfile('Ann', false); "
+                        "zoe = m.CreateProfile('Zo\\195\\171', true)"));
+  ASSERT_EQ(m_Manager.EnumProfiles(), 2u);
+  EXPECT_EQ(m_Manager.GetCurrentProfile()->GetName(), u"Zo\u00eb");
+  const std::string guid = m_Manager.GetProfile(u"Ann")->GetGUID();
+  const struct {
+    const char* expression;
+    std::string value;
+  } cases[] = {
+      {"ann.GetName()", "Ann"},
+      {"__get_type(ann.GetName())", "std.wstring"},
+      {"zoe.GetName()", "Zo\xC3\xAB"},
+      {"ann.GetGUID()", guid},
+      {"__get_type(ann.GetGUID())", "std.string"},
+      {"m.GetProfile('Ann').GetGUID()", guid},
+      {"m.GetProfile('nobody')", "nil"},
+      {"m.GetSavesFolder()", SavesPath()},
+      {"ann.GetSaveFileName()", SavesPath() + "/" + guid + ".sav"},
+      {"m.CompareWithoutCase('ANN', 'ann')", "true"},
+      {"m.CompareWithoutCase('ZO\\195\\139', 'zo\\195\\171')", "true"},
+      {"m.CompareWithoutCase('Ann', 'Anne')", "false"},
+      {"m.CompareWithoutCase(ann.GetName(), std.wstring('aNN'))", "true"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
+
+  ASSERT_TRUE(m_Lua.Run("m.SetCurrentProfile('Ann'); cur = m.GetCurrentProfile(); cur.SetGameGUID('game-7'); "
+                        "cur.SetStep('level_3'); cur.SetName('Anna')"));
+  const k47::CProfile* anna = m_Manager.GetCurrentProfile();
+  ASSERT_NE(anna, nullptr);
+  EXPECT_EQ(anna->GetName(), u"Anna");
+  EXPECT_EQ(anna->GetGameGUID(), "game-7");
+  EXPECT_EQ(anna->GetStep(), "level_3");
+  EXPECT_EQ(Eval("cur.GetGameGUID() .. '/' .. cur.GetStep()"), "game-7/level_3");
+
+  ASSERT_TRUE(m_Lua.Run("m.Rename('Anna', 'Hanna'); m.SetCurrentProfile(zoe.GetName()); m.DeleteProfile('Hanna')"));
+  EXPECT_EQ(m_Manager.EnumProfiles(), 1u);
+  EXPECT_EQ(m_Manager.GetProfile(u"Hanna"), nullptr);
+  EXPECT_EQ(m_Manager.GetCurrentProfile()->GetName(), u"Zo\u00eb");
+  // Profiles that do not exist change nothing and report nothing.
+  ASSERT_TRUE(m_Lua.Run("m.Rename('nobody', 'x'); m.DeleteProfile('nobody'); m.SetCurrentProfile('nobody')"));
+  EXPECT_EQ(m_Manager.EnumProfiles(), 1u);
+  EXPECT_TRUE(m_Lua.m_Errors.empty()) << LastError();
+  m_Lua.Run("m = nil; ann = nil; zoe = nil; cur = nil");
+}
+
+TEST_F(ProfilesLuaBindTest, TextSettersDoNotApplyToAProfileFromGetProfile) {
+  m_Manager.CreateProfile(u"p", true);
+  m_Lua.Run("k47.g_ProfileManager.Instance().GetProfile(0).SetName('q')");
+  EXPECT_EQ(LastError(),
+            "Can't match method to call 'k47.CProfile.SetName const', candidates are:\nSetName(const std.wstring&)\n"
+            "Parameters are:\n* string\nCaused by: no one can be used.\n");
+  EXPECT_EQ(m_Manager.GetProfile(0u)->GetName(), u"p");
+  ASSERT_TRUE(m_Lua.Run("k47.g_ProfileManager.Instance().GetCurrentProfile().SetName('q')"));
+  EXPECT_EQ(m_Manager.GetProfile(0u)->GetName(), u"q");
+}
+
+// Names as long or as odd as a script may make them survive the save and the next start.
+TEST_F(ProfilesLuaBindTest, LongAndUnusualNamesFromScriptsAreKept) {
+  ASSERT_TRUE(m_Lua.Run("m = k47.g_ProfileManager.Instance(); m.CreateProfile(string.rep('n', 10000), false); "
+                        "m.CreateProfile('a\\1b\\t\"<&>', true); m.Save(); m = nil"));
+  while (m_Manager.EnumProfiles() > 0) m_Manager.DeleteProfile(m_Manager.GetProfile(0u)->GetName());
+  m_Manager.Load();
+  ASSERT_EQ(m_Manager.EnumProfiles(), 2u);
+  EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetProfile(0).GetName().size()"), "10000");
+  EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetCurrentProfile().GetName()"), "a\1b\t\"<&>");
+  EXPECT_TRUE(m_Lua.m_Errors.empty()) << LastError();
 }
