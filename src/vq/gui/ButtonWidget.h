@@ -65,12 +65,14 @@ class CButtonWidget : public CWidget {
   // The cross-fade between the idle and the hover image (and their label colours).
   void DoUpdate() override;
 
- private:
+ protected:
   // Cuts the texture into the four state images; false (and nothing changes) without one.
   bool SetImage(const graphics::CImage& _image);
   // The idle image shows when the fade timer has run forward to its end, the hover image
   // when it is back at 0; the timer starts running back.
   void SetImageState(int _idle, int _hover);
+
+ private:
   void SetFadeDirection(float _k);
   void ReplaceLabel(const CLabelWidgetPtrT& _label);
   bool IsInside(const misc::Vector<int>& _pos) const;

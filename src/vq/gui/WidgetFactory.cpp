@@ -10,6 +10,7 @@
 #include "vq/gui/ListWidget.h"
 #include "vq/gui/LuaWidget.h"
 #include "vq/gui/ScrollWidget.h"
+#include "vq/gui/TimeLineWidget.h"
 
 namespace vq::gui {
 
@@ -44,6 +45,7 @@ void RegisterStandardWidgetTypes() {
          return new CEditWidget(none, none, std::u16string(), nullptr, Insets<float>(), CWidget::IdT(), 0, 0);
        }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
+      {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
