@@ -11,6 +11,7 @@
 #include "vq/gui/LuaWidget.h"
 #include "vq/gui/ScrollWidget.h"
 #include "vq/gui/TimeLineWidget.h"
+#include "vq/gui/TransformationWidget.h"
 
 namespace vq::gui {
 
@@ -46,6 +47,7 @@ void RegisterStandardWidgetTypes() {
        }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
+      {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
