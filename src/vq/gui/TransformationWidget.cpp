@@ -158,11 +158,13 @@ bool CTransformationWidget::GetNextTransformingLocation(misc::Location& _out) {
 misc::Location CTransformationWidget::GetTransformedLocation() const {
   const misc::Location& stored = *m_TransformingCursor;
   misc::Location result;
+  // The gizmo's outline once for the five points.
+  const misc::Poly<4> outline = m_Location.GetPoly();
   result.angle = m_Location.angle - m_FitAngle + stored.angle;
-  result.position = m_Location.GetAbsPos(stored.position);
+  result.position = misc::Poly4ConvertToAbsPos(outline, stored.position);
   const misc::FloatMatrix unturn = misc::MatrixRotation(-result.angle, result.position.x, result.position.y);
   for (unsigned int k = 0; k < 4; ++k)
-    result.contour.Point(k) = m_Location.GetAbsPos(stored.contour.Point(k)) * unturn - result.position;
+    result.contour.Point(k) = misc::Poly4ConvertToAbsPos(outline, stored.contour.Point(k)) * unturn - result.position;
   return result;
 }
 
