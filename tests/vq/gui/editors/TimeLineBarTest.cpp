@@ -135,6 +135,21 @@ TEST_F(TimeLineTest, ASpanShowsThePictureOfItsLeftKeyPointsInterpolateFlag) {
   EXPECT_EQ(picture(), normal);
 }
 
+TEST_F(TimeLineTest, BarsWithoutPicturesKeepTheirKeyPointsAndSpansUnplaced) {
+  AssertionRecorder assertions;  // whatever the pictures' lookups report
+  ASSERT_NE(ShowTimeLine("keypoint_image='' anim_image_normal='no_such_texture' anim_image_assigned='' "
+                         "anim_bar_image='no_such_texture'"),
+            nullptr);
+  CBar* bar = AddBar(u"bar", 1, {10, 20, 30});
+  EXPECT_EQ(Spans(*bar), (std::vector<std::pair<int, int>>{{10, 20}, {20, 30}}));
+  for (const auto& span : bar->GetAnimations()) EXPECT_EQ(span->GetSize(), Vector<float>(0, 0)) << "not placed";
+  EXPECT_EQ(bar->GetKeyPointByFrame(20)->GetOffset(), Vector<float>(120, 0)) << "a key point of no width on its frame";
+  m_Renderer.ClearDraws();
+  m_Window->Draw(&m_Renderer.Renderer());
+  EXPECT_TRUE(bar->RemoveKeyPoint(bar->GetKeyPointByFrame(20)));
+  EXPECT_EQ(Spans(*bar), (std::vector<std::pair<int, int>>{{10, 30}}));
+}
+
 TEST_F(TimeLineTest, ADraggedKeyPointStaysBetweenItsNeighbours) {
   ASSERT_NE(ShowTimeLine(), nullptr);
   CBar* bar = AddBar(u"bar", 1, {10, 20, 30});
