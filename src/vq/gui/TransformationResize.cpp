@@ -35,6 +35,18 @@ bool Ratio(const Point& _numerator, const Point& _denominator, float& _ratio) {
   return true;
 }
 
+// _point moved along when a corner goes from _from to _to: its distance from the line through
+// _a and _b scales as the corner's does, its place along the line follows the corner's foot.
+bool FollowAcross(const Point& _from, const Point& _to, const Point& _a, const Point& _b, const Point& _point,
+                  Point& _result) {
+  const Point fromFoot = Foot(_from, _a, _b);
+  const Point toFoot = Foot(_to, _a, _b);
+  float r = 0;
+  if (!Ratio(_to - toFoot, _from - fromFoot, r)) return false;
+  _result = toFoot + (_point - fromFoot) * r;
+  return true;
+}
+
 bool IsFinite(const Point& _p) { return std::isfinite(_p.x) && std::isfinite(_p.y); }
 
 class CResize {
@@ -84,11 +96,7 @@ class CResize {
       // The neighbours follow: a scaled copy with the opposite corner fixed.
       for (const int s : {-NextCorner, NextCorner}) {
         const int n = At(i, s);
-        const Point p1 = Foot(O[i], O[o], O[n]);
-        const Point p2 = Foot(N[i], O[o], O[n]);
-        float r = 0;
-        if (!Ratio(N[i] - p2, O[i] - p1, r)) return false;
-        N[n] = p2 + (O[n] - p1) * r;
+        if (!FollowAcross(O[i], N[i], O[o], O[n], O[n], N[n])) return false;
       }
     }
     if (!m_Step.Alt) return true;
@@ -99,11 +107,7 @@ class CResize {
     N[o] = O[o] + (O[i] - N[i]);
     for (const int s : {-NextCorner, NextCorner}) {
       const int n = At(i, s);
-      const Point p3 = Foot(O[o], N[i], N[n]);
-      const Point p4 = Foot(N[o], N[i], N[n]);
-      float r = 0;
-      if (!Ratio(N[o] - p4, O[o] - p3, r)) return false;
-      N[n] = p4 + (N[n] - p3) * r;
+      if (!FollowAcross(O[o], N[o], N[i], N[n], N[n], N[n])) return false;
     }
     return true;
   }

@@ -69,8 +69,19 @@ void ExpectContour(const Location& _location, const Poly<4>& _expected, const st
     ExpectNear(_location.contour.Point(k), _expected.Point(k), _what + ", corner " + std::to_string(k));
 }
 
+// Two edited objects: a 20 x 20 square and a 40 x 20 box, together within (90, 90) to (220, 160).
+const Location ObjectA(V(100, 100), Poly<4>(V(-10, -10), V(10, -10), V(10, 10), V(-10, 10)), 0);
+const Location ObjectB(V(200, 150), Poly<4>(V(-20, -10), V(20, -10), V(20, 10), V(-20, 10)), 0);
+
 class GizmoTest : public EditorTest {
  protected:
+  // The gizmo takes the objects over (FitLocation(false)).
+  static void FitAround(CTransformationWidget& _gizmo, const std::vector<Location>& _objects) {
+    _gizmo.ResetTransformingLocations();
+    for (const Location& object : _objects) _gizmo.AddTransformingLocation(object);
+    _gizmo.FitLocation(false);
+  }
+
   // The gizmo over the window's top left 600 x 400, on the box.
   CTransformationWidget& ShowGizmo(int _flags = Standard) {
     m_Gizmo = ShowWidget<CTransformationWidget>(
@@ -327,9 +338,7 @@ TEST_F(GizmoTest, TheOutlineIsDrawnAlsoWithoutHandles) {
 TEST_F(GizmoTest, FittingTakesOneLocationOrTheBoxAroundSeveral) {
   CTransformationWidget& gizmo = ShowGizmo();
   const Location one(V(100, 100), Poly<4>(V(-10, -5), V(10, -5), V(10, 5), V(-10, 5)), 0.3f);
-  gizmo.ResetTransformingLocations();
-  gizmo.AddTransformingLocation(one);
-  gizmo.FitLocation(false);
+  FitAround(gizmo, {one});
   EXPECT_EQ(gizmo.GetLocation().position, one.position);
   EXPECT_EQ(gizmo.GetLocation().angle, 0.3f);
   ExpectContour(gizmo.GetLocation(), one.contour, "one taken over");
@@ -344,12 +353,9 @@ TEST_F(GizmoTest, FittingTakesOneLocationOrTheBoxAroundSeveral) {
   gizmo.FitLocation(true);
   EXPECT_EQ(gizmo.GetLocation().angle, 0.0f) << "forced into a box";
 
-  const Location a(V(100, 100), Poly<4>(V(-10, -10), V(10, -10), V(10, 10), V(-10, 10)), 0);
-  const Location b(V(200, 150), Poly<4>(V(-20, -10), V(20, -10), V(20, 10), V(-20, 10)), 0);
-  gizmo.ResetTransformingLocations();
-  gizmo.AddTransformingLocation(a);
-  gizmo.AddTransformingLocation(b);
-  gizmo.FitLocation(false);
+  const Location a = ObjectA;
+  const Location b = ObjectB;
+  FitAround(gizmo, {a, b});
   // The box from (90, 90) to (220, 160).
   EXPECT_EQ(gizmo.GetLocation().position, V(155, 125));
   EXPECT_EQ(gizmo.GetLocation().angle, 0.0f);
@@ -358,12 +364,9 @@ TEST_F(GizmoTest, FittingTakesOneLocationOrTheBoxAroundSeveral) {
 
 TEST_F(GizmoTest, TheEditedObjectsFollowTheGizmo) {
   CTransformationWidget& gizmo = ShowGizmo();
-  const Location a(V(100, 100), Poly<4>(V(-10, -10), V(10, -10), V(10, 10), V(-10, 10)), 0);
-  const Location b(V(200, 150), Poly<4>(V(-20, -10), V(20, -10), V(20, 10), V(-20, 10)), 0);
-  gizmo.ResetTransformingLocations();
-  gizmo.AddTransformingLocation(a);
-  gizmo.AddTransformingLocation(b);
-  gizmo.FitLocation(false);
+  const Location a = ObjectA;
+  const Location b = ObjectB;
+  FitAround(gizmo, {a, b});
   auto readBack = [&] {
     std::vector<Location> all;
     Location out;
@@ -425,9 +428,7 @@ TEST_F(GizmoTest, ShapesWithoutSizeNeverTurnIntoNotANumber) {
     for (int modifiers = 0; modifiers < 8; ++modifiers) {
       for (int point = 0; point < CTransformationWidget::ResizePointCount; ++point) {
         CTransformationWidget& gizmo = ShowGizmo();
-        gizmo.ResetTransformingLocations();
-        gizmo.AddTransformingLocation(shape);
-        gizmo.FitLocation(false);
+        FitAround(gizmo, {shape});
         const Location handle = gizmo.GetLocation();
         const unsigned corner = unsigned(point / 2);
         const V place = handle.position + (point % 2 ? (handle.contour.Point(corner) + handle.contour.Point(corner + 1)) / 2
@@ -451,9 +452,7 @@ TEST_F(GizmoTest, ShapesWithoutSizeNeverTurnIntoNotANumber) {
   }
   // A point stays the point it was.
   CTransformationWidget& gizmo = ShowGizmo();
-  gizmo.ResetTransformingLocations();
-  gizmo.AddTransformingLocation(shapes[0].second);
-  gizmo.FitLocation(false);
+  FitAround(gizmo, {shapes[0].second});
   DragBy(V(300, 200), V(20, 20), 0);
   Location out;
   ASSERT_TRUE(gizmo.GetFirstTransformingLocation(out));
