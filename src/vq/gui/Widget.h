@@ -21,6 +21,8 @@ class CWidget : public CBaseWidget {
     BroadcastOnMouseWheel = 256
   };
   enum Anchors : u32 { AnchorLeft = 1, AnchorRight = 2, AnchorTop = 4, AnchorBottom = 8 };
+  // Stretched with the parent on both axes.
+  static constexpr u32 AllAnchors = AnchorLeft | AnchorRight | AnchorTop | AnchorBottom;
   // Layers compare as unsigned numbers: LayerAlwaysOnTop lies in front of every other layer.
   enum Layers : u32 { LayerTop = 0, LayerAlwaysOnTop = 0xFFFFFFFFu };
 

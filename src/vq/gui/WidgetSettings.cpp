@@ -57,9 +57,13 @@ Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _inse
   return _insets;
 }
 
+const core::CSettingsGroup& FindSettingsGroup(const core::CSettingsGroup& _settings, const char* _name) {
+  if (const core::CSettingsGroup* named = _settings.GetNamedChildRef(_name)) return *named;
+  return _settings.GetChild(_name);
+}
+
 const core::CSettingsGroup& FindStringsGroup(const core::CSettingsGroup& _settings) {
-  if (const core::CSettingsGroup* named = _settings.GetNamedChildRef("strings")) return *named;
-  return _settings.GetChild("strings");
+  return FindSettingsGroup(_settings, "strings");
 }
 
 }  // namespace vq::gui

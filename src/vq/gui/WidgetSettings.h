@@ -25,8 +25,11 @@ float FiniteValue(float _value);
 // replaces that side of _insets.
 Insets<float> ReadInsets(const core::CSettingsGroup& _group, Insets<float> _insets);
 
-// The group of a widget's initial lines ("strings", whose "string" children carry "text"):
-// the named child of that name, else the child element.
+// A group of a widget's settings or template ("insets", "tabs", "buttons"): the named child of
+// that name, else the child element; the empty group when there is neither.
+const core::CSettingsGroup& FindSettingsGroup(const core::CSettingsGroup& _settings, const char* _name);
+
+// The group of a widget's initial lines ("strings", whose "string" children carry "text").
 const core::CSettingsGroup& FindStringsGroup(const core::CSettingsGroup& _settings);
 
 }  // namespace vq::gui
