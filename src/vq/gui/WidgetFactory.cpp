@@ -3,12 +3,14 @@
 #include <initializer_list>
 
 #include "vq/gui/ButtonWidget.h"
+#include "vq/gui/CheckboxWidget.h"
 #include "vq/gui/ComboBoxWidget.h"
 #include "vq/gui/EditWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
 #include "vq/gui/LuaWidget.h"
+#include "vq/gui/RadioButtonGroupWidget.h"
 #include "vq/gui/ScrollWidget.h"
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/TransformationWidget.h"
@@ -32,6 +34,11 @@ void RegisterStandardWidgetTypes() {
       {"image_widget", []() -> CWidget* { return new CImageWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"button_widget",
        []() -> CWidget* { return new CButtonWidget(graphics::CImage(), nullptr, CWidget::IdT(), 0, 0); }},
+      {"checkbox_widget",
+       []() -> CWidget* {
+         return new CCheckboxWidget(graphics::CImage(), graphics::CImage(), nullptr, std::u16string(), CWidget::IdT(),
+                                    0, 0);
+       }},
       {"scroll_widget",
        []() -> CWidget* {
          const graphics::CImage none;
@@ -44,6 +51,10 @@ void RegisterStandardWidgetTypes() {
        []() -> CWidget* {
          const graphics::CImage none;
          return new CEditWidget(none, none, std::u16string(), nullptr, Insets<float>(), CWidget::IdT(), 0, 0);
+       }},
+      {"radio_group_widget",
+       []() -> CWidget* {
+         return new CRadioButtonGroupWidget(std::u16string(), std::u16string(), nullptr, CWidget::IdT(), 0, 0);
        }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
