@@ -12,6 +12,7 @@
 #include "vq/gui/LuaWidget.h"
 #include "vq/gui/RadioButtonGroupWidget.h"
 #include "vq/gui/ScrollWidget.h"
+#include "vq/gui/SliderWidget.h"
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/TransformationWidget.h"
 
@@ -52,6 +53,8 @@ void RegisterStandardWidgetTypes() {
          const graphics::CImage none;
          return new CEditWidget(none, none, std::u16string(), nullptr, Insets<float>(), CWidget::IdT(), 0, 0);
        }},
+      {"slider_widget",
+       []() -> CWidget* { return new CSliderWidget(graphics::CImage(), graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"radio_group_widget",
        []() -> CWidget* {
          return new CRadioButtonGroupWidget(std::u16string(), std::u16string(), nullptr, CWidget::IdT(), 0, 0);
