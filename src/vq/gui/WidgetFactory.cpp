@@ -13,6 +13,7 @@
 #include "vq/gui/RadioButtonGroupWidget.h"
 #include "vq/gui/ScrollWidget.h"
 #include "vq/gui/SliderWidget.h"
+#include "vq/gui/TabWidget.h"
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/TransformationWidget.h"
 
@@ -55,6 +56,7 @@ void RegisterStandardWidgetTypes() {
        }},
       {"slider_widget",
        []() -> CWidget* { return new CSliderWidget(graphics::CImage(), graphics::CImage(), CWidget::IdT(), 0, 0); }},
+      {"tab_widget", []() -> CWidget* { return new CTabWidget(CWidget::IdT(), 0, 0); }},
       {"radio_group_widget",
        []() -> CWidget* {
          return new CRadioButtonGroupWidget(std::u16string(), std::u16string(), nullptr, CWidget::IdT(), 0, 0);
