@@ -6,6 +6,7 @@
 #include "vq/gui/CheckboxWidget.h"
 #include "vq/gui/ComboBoxWidget.h"
 #include "vq/gui/EditWidget.h"
+#include "vq/gui/ImageBoxWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
@@ -57,6 +58,8 @@ void RegisterStandardWidgetTypes() {
       {"slider_widget",
        []() -> CWidget* { return new CSliderWidget(graphics::CImage(), graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"tab_widget", []() -> CWidget* { return new CTabWidget(CWidget::IdT(), 0, 0); }},
+      {"image_box_widget",
+       []() -> CWidget* { return new CImageBoxWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"radio_group_widget",
        []() -> CWidget* {
          return new CRadioButtonGroupWidget(std::u16string(), std::u16string(), nullptr, CWidget::IdT(), 0, 0);
