@@ -11,6 +11,7 @@
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ListWidget.h"
 #include "vq/gui/LuaWidget.h"
+#include "vq/gui/ProgressBarWidget.h"
 #include "vq/gui/RadioButtonGroupWidget.h"
 #include "vq/gui/ScrollWidget.h"
 #include "vq/gui/SliderWidget.h"
@@ -64,6 +65,7 @@ void RegisterStandardWidgetTypes() {
        []() -> CWidget* {
          return new CRadioButtonGroupWidget(std::u16string(), std::u16string(), nullptr, CWidget::IdT(), 0, 0);
        }},
+      {"progress_bar_widget", []() -> CWidget* { return new CProgressBarWidget(CWidget::IdT(), 0, 0); }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
       {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
