@@ -17,6 +17,7 @@
 #include "vq/gui/SliderWidget.h"
 #include "vq/gui/TabWidget.h"
 #include "vq/gui/TimeLineWidget.h"
+#include "vq/gui/ToolbarWidget.h"
 #include "vq/gui/TransformationWidget.h"
 
 namespace vq::gui {
@@ -67,6 +68,7 @@ void RegisterStandardWidgetTypes() {
        }},
       {"progress_bar_widget", []() -> CWidget* { return new CProgressBarWidget(CWidget::IdT(), 0, 0); }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
+      {"toolbar_widget", []() -> CWidget* { return new CToolbarWidget(); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
       {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
   };
