@@ -4,6 +4,7 @@
 
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/CheckboxWidget.h"
+#include "vq/gui/ClipWidget.h"
 #include "vq/gui/ComboBoxWidget.h"
 #include "vq/gui/EditWidget.h"
 #include "vq/gui/ImageBoxWidget.h"
@@ -68,6 +69,7 @@ void RegisterStandardWidgetTypes() {
        }},
       {"progress_bar_widget", []() -> CWidget* { return new CProgressBarWidget(CWidget::IdT(), 0, 0); }},
       {"lua_widget", []() -> CWidget* { return new CLuaWidget(CWidget::IdT(), 0, 0); }},
+      {"clip_widget", []() -> CWidget* { return new CClipWidget(CWidget::IdT(), 0, 0); }},
       {"toolbar_widget", []() -> CWidget* { return new CToolbarWidget(); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
       {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
