@@ -7,6 +7,7 @@
 #include "vq/gui/ClipWidget.h"
 #include "vq/gui/ComboBoxWidget.h"
 #include "vq/gui/EditWidget.h"
+#include "vq/gui/FlashWidget.h"
 #include "vq/gui/ImageBoxWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/LabelWidget.h"
@@ -73,6 +74,10 @@ void RegisterStandardWidgetTypes() {
       {"toolbar_widget", []() -> CWidget* { return new CToolbarWidget(); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
       {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
+      {"flash_widget",
+       []() -> CWidget* {
+         return new CFlashWidget(std::u16string(), 0, 0, CFlashWidget::NameT(), CWidget::IdT(), 0, 0);
+       }},
   };
   CWidgetFactory& factory = g_WidgetFactory::Instance();
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
