@@ -47,6 +47,14 @@ const CTextureDeclaration g_ProgressFill(SolidTexture("options_fill", 120, 12, 0
 class ControlImageTest : public HiddenWindowSuite<256, 160> {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenRenderer(*m_Renderer)); }
+  // The window drawn on a dark ground, compared with the committed image.
+  void ExpectFrameMatches(const vq::gui::CBaseWindow& _window, const char* _expected) {
+    m_Renderer->Clear(vq::graphics::Color(0xFF101018u));
+    _window.Draw(m_Renderer.get());
+    const std::string difference = CompareWithExpected(Capture(*m_Renderer), DataPath(_expected), 8);
+    EXPECT_TRUE(difference.empty()) << difference;
+    m_Renderer->EndScene();
+  }
   std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
 };
 
@@ -93,16 +101,8 @@ TEST_F(ControlImageTest, AListWithItsScrollBarAndAButtonInEachStateMatchTheExpec
   button("pressed")->OnMouseDown(Vector<int>(5, 5), CBaseWidget::LeftButton, 0, false);
   window.Update();
   ASSERT_EQ(button("pressed")->GetButtonState(), CButtonWidget::StatePressed);
-  m_Renderer->Clear(vq::graphics::Color(0xFF101018u));
-  window.Draw(m_Renderer.get());
-  const std::string difference = CompareWithExpected(Capture(*m_Renderer), DataPath("gui/controls.png"), 8);
-  EXPECT_TRUE(difference.empty()) << difference;
-  m_Renderer->EndScene();
+  ExpectFrameMatches(window, "gui/controls.png");
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(ControlImageTest, AnOptionsPanelOfTabsCheckBoxesARadioGroupASliderAndAProgressBarMatchesTheExpectedImage) {
   CTestTexturesUse textures;
@@ -152,11 +152,7 @@ TEST_F(ControlImageTest, AnOptionsPanelOfTabsCheckBoxesARadioGroupASliderAndAPro
   clock.Frames(200);  // the marks fade in
   window.Update();
   ASSERT_EQ(quality->GetChecked(), 1);
-  m_Renderer->Clear(vq::graphics::Color(0xFF101018u));
-  window.Draw(m_Renderer.get());
-  const std::string difference = CompareWithExpected(Capture(*m_Renderer), DataPath("gui/options_panel.png"), 8);
-  EXPECT_TRUE(difference.empty()) << difference;
-  m_Renderer->EndScene();
+  ExpectFrameMatches(window, "gui/options_panel.png");
 }
 
 }  // namespace
