@@ -41,6 +41,9 @@ TEST_F(ImageBoxTest, TheFrameGivesTheSizeOrStretchesToTheLoadedOne) {
   EXPECT_EQ(big->GetInsets().Left, 0.0f) << "no template, no insets";
   EXPECT_EQ(none->GetSize(), Vector<float>(0, 0));
   EXPECT_EQ(none->GetStretchMode(), CImageBoxWidget::StretchFit) << "an unknown stretch keeps the mode";
+  m_Renderer.ClearDraws();
+  none->Draw(&m_Renderer.Renderer());
+  EXPECT_TRUE(m_Renderer.Draws().empty()) << "no frame picture";
 
   const struct {
     int set, mode;

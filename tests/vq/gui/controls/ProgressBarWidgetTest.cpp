@@ -48,7 +48,12 @@ TEST_F(ProgressBarTest, TheFillFollowsTheValueAndTheBarsWidth) {
 
   m_Window = Show("<progress_bar_widget id='natural' progress='progress_fill'/><progress_bar_widget id='empty'/>");
   EXPECT_EQ(Find<CProgressBarWidget>(m_Window, "natural")->GetSize(), Vector<float>(180, 16));
-  EXPECT_EQ(Find<CProgressBarWidget>(m_Window, "empty")->GetSize(), Vector<float>(0, 0));
+  const CProgressBarWidgetPtrT empty = Find<CProgressBarWidget>(m_Window, "empty");
+  EXPECT_EQ(empty->GetSize(), Vector<float>(0, 0));
+  empty->SetValue(0.5f);
+  m_Renderer.ClearDraws();
+  empty->Draw(&m_Renderer.Renderer());
+  EXPECT_TRUE(m_Renderer.Draws().empty()) << "no pictures";
 }
 
 TEST_F(ProgressBarTest, TheFillRevealsTheLeftPartOfItsPicture) {

@@ -77,6 +77,13 @@ TEST_F(ToolbarTest, ASecondLoadReplacesTheBackground) {
   EXPECT_EQ(first->GetParentWidget(), nullptr);
   EXPECT_EQ(bar->GetSize(), Vector<float>(300, 60));
   EXPECT_EQ(bar->GetBackImage()->GetSize(), Vector<float>(300, 60)) << "the background follows the bar";
+
+  const CToolbarWidgetPtrT bare = ShowWidget<CToolbarWidget>("bare", "<toolbar_widget id='bare'/>", "");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetSize(), Vector<float>(0, 0)) << "no background picture";
+  m_Renderer.ClearDraws();
+  bare->Draw(&m_Renderer.Renderer());
+  EXPECT_TRUE(m_Renderer.Draws().empty());
 }
 
 }  // namespace
