@@ -21,6 +21,7 @@
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/ToolbarWidget.h"
 #include "vq/gui/TransformationWidget.h"
+#include "vq/gui/TreeWidget.h"
 
 namespace vq::gui {
 
@@ -74,6 +75,7 @@ void RegisterStandardWidgetTypes() {
       {"toolbar_widget", []() -> CWidget* { return new CToolbarWidget(); }},
       {"time_line_widget", []() -> CWidget* { return new CTimeLineWidget(CWidget::IdT(), 0, 10, 5.0f); }},
       {"transformation_widget", []() -> CWidget* { return new CTransformationWidget(CWidget::IdT()); }},
+      {"tree_widget", []() -> CWidget* { return new CTreeWidget(); }},
       {"flash_widget",
        []() -> CWidget* {
          return new CFlashWidget(std::u16string(), 0, 0, CFlashWidget::NameT(), CWidget::IdT(), 0, 0);
