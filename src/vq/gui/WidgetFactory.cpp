@@ -18,6 +18,7 @@
 #include "vq/gui/ScrollWidget.h"
 #include "vq/gui/SliderWidget.h"
 #include "vq/gui/TabWidget.h"
+#include "vq/gui/TableWidget.h"
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/ToolbarWidget.h"
 #include "vq/gui/TransformationWidget.h"
@@ -63,6 +64,7 @@ void RegisterStandardWidgetTypes() {
       {"slider_widget",
        []() -> CWidget* { return new CSliderWidget(graphics::CImage(), graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"tab_widget", []() -> CWidget* { return new CTabWidget(CWidget::IdT(), 0, 0); }},
+      {"table_widget", []() -> CWidget* { return new CTableWidget(CWidget::IdT(), 0, 0); }},
       {"image_box_widget",
        []() -> CWidget* { return new CImageBoxWidget(graphics::CImage(), CWidget::IdT(), 0, 0); }},
       {"radio_group_widget",
