@@ -20,10 +20,11 @@ inline const CTextureDeclaration g_TableTrack(SolidTexture("table_track", 20, 20
 inline const CTextureDeclaration g_TableKnob(BandsTexture("table_knob", 20, 20,
                                                           {0xFF6060A0u, 0xFF8080C0u, 0xFF404080u, 0xFF808080u}));
 // Piece i of the grid strip is band i: 20 wide, its colour telling the pieces apart on screen.
-inline const CTextureDeclaration g_TableLines(BandsTexture(
-    "table_lines", 20, 10,
-    {0xFFFF0000u, 0xFFFF4000u, 0xFFFF8000u, 0xFFFFC000u, 0xFFFFFF00u, 0xFFC0FF00u, 0xFF80FF00u, 0xFF40FF00u,
-     0xFF00FF00u, 0xFF00FF80u, 0xFF00FFFFu, 0xFF0080FFu, 0xFF0000FFu, 0xFF8000FFu, 0xFFFF00FFu}));
+inline const CTextureDeclaration g_TableLines(BandsTexture("table_lines", 20, 10,
+                                                           {0xFFFF0000u, 0xFFFF4000u, 0xFFFF8000u, 0xFFFFC000u,
+                                                            0xFFFFFF00u, 0xFFC0FF00u, 0xFF80FF00u, 0xFF40FF00u,
+                                                            0xFF00FF00u, 0xFF00FF80u, 0xFF00FFFFu, 0xFF0080FFu,
+                                                            0xFF0000FFu, 0xFF8000FFu, 0xFFFF00FFu}));
 inline const CTextureDeclaration g_TableLinesNarrow(SolidTexture("table_lines_narrow", 14, 10, 0xFFFFFFFFu));
 
 constexpr float TableX = 100;
@@ -73,9 +74,9 @@ class TableTest : public ControlTest {
   // The table "table" at (100, 100) of the template, with the attributes and the row entries.
   CTableWidgetPtrT ShowTable(const std::string& _template, const std::string& _attributes, const std::string& _rows) {
     m_Table = ShowWidget<CTableWidget>("table",
-                                       "<table_widget id='table' table_template='" + _template +
-                                           "' x='100' y='100' " + _attributes + "><named_object name='rows'><rows>" +
-                                           _rows + "</rows></named_object></table_widget>",
+                                       "<table_widget id='table' table_template='" + _template + "' x='100' y='100' " +
+                                           _attributes + "><named_object name='rows'><rows>" + _rows +
+                                           "</rows></named_object></table_widget>",
                                        TableTemplates);
     return m_Table;
   }

@@ -56,8 +56,8 @@ class TreeInputTest : public TreeTest {
     return names;
   }
   int Notices() {
-    const int count = static_cast<int>(std::count(m_Window->Events.begin(), m_Window->Events.end(),
-                                                  "tree selection_changed"));
+    const int count =
+        static_cast<int>(std::count(m_Window->Events.begin(), m_Window->Events.end(), "tree selection_changed"));
     m_Window->Events.clear();
     return count;
   }
