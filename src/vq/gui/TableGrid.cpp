@@ -1,5 +1,6 @@
 // The table's drawing: its cells in its own order and the grid lines over them, cut from one
 // strip of fifteen pieces. With a title row the rows below it are clipped under the title.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,10 +64,13 @@ void CTableWidget::DrawGrid(graphics::CRenderer& _renderer, bool _titlePart) con
   }
   const float s = IsScrollBarEnabled() ? -m_Scroll->GetValue() : 0.0f;
   float height = 0.0f;
+  // Row boundaries whose pieces lie wholly outside the table's own clip are left out: scrolled
+  // tables have many.
   std::vector<float> rowEdges;
   for (int r = 0; r < m_RowCount; ++r) {
     height += RowHeight(r);
-    if (r + 1 < m_RowCount) rowEdges.push_back(s + height);
+    const float y = s + height;
+    if (r + 1 < m_RowCount && y + lh / 2 >= 0.0f && y - lh / 2 <= GetSize().y) rowEdges.push_back(y);
   }
   const float shown = ShownHeight();
   const float h0 = RowHeight(0);
@@ -91,8 +95,21 @@ void CTableWidget::DrawGrid(graphics::CRenderer& _renderer, bool _titlePart) con
     clip.reset(new graphics::CRenderStateGuard(_renderer));
     _renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(0, h0, width, shown - h0)));
   }
-  // Upper rows over lower ones where cells overlap.
-  for (int r = m_RowCount - 1; r >= (_titlePart ? 1 : 0); --r) DrawRow(_renderer, r);
+  // Upper rows over lower ones where cells overlap. Rows wholly outside the table's own clip
+  // leave no pixel; a row's widgets may reach past it by the tallest row's height at most.
+  std::vector<float> rowTops(static_cast<std::size_t>(m_RowCount));
+  float top = m_Scroll ? -m_Scroll->GetValue() : 0.0f;
+  float reach = 0.0f;
+  for (int r = 0; r < m_RowCount; ++r) {
+    rowTops[static_cast<std::size_t>(r)] = top;
+    top += RowHeight(r);
+    reach = std::max(reach, RowHeight(r));
+  }
+  for (int r = m_RowCount - 1; r >= (_titlePart ? 1 : 0); --r) {
+    const float rowTop = rowTops[static_cast<std::size_t>(r)];
+    if (rowTop + RowHeight(r) + reach < 0.0f || rowTop - reach > GetSize().y) continue;
+    DrawRow(_renderer, r);
+  }
   if (!m_HasGrid) return;
 
   for (float y : rowEdges) DrawPiece(_renderer, PieceInnerHorizontal, 0, y - lh / 2, width, lh);
