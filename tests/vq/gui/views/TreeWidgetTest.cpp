@@ -115,6 +115,23 @@ TEST_F(TreeTest, AddingMovingAndRemovingNodesTellsTheHandler) {
   EXPECT_TRUE(m_Window->Events.empty()) << "no selection change is told";
 }
 
+TEST_F(TreeTest, ANodeAddedUnderARemovedGroupStaysOutOfTheTree) {
+  const CTreeWidgetPtrT tree = ShowTree();
+  ASSERT_NE(tree, nullptr);
+  Build(*tree, "A(B) C");
+  const TreeNodePtrT held(&N("A"));  // as a script holds it
+  tree->RemoveNode(*held);
+  const float rangeBefore = tree->GetVScroll()->GetMaxValue();
+  m_Events.Take();
+  TreeNode* added = tree->AddNode(vq::graphics::CImage(), u"D", held.get(), 0, 0);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetParent(), held.get());
+  EXPECT_EQ(Shape(held.get()), "A(B D)");
+  EXPECT_EQ(Shape(tree->GetFirstNode()), "C");
+  EXPECT_EQ(tree->GetVScroll()->GetMaxValue(), rangeBefore) << "the tree's rows did not change";
+  EXPECT_EQ(m_Events.Take(), std::vector<std::string>({"added D"}));
+}
+
 TEST_F(TreeTest, TheLayoutGivesTheBarsTheRowsHeightAndTheWidestRow) {
   const CTreeWidgetPtrT tree = ShowTree();
   ASSERT_NE(tree, nullptr);
