@@ -10,11 +10,13 @@
 #include <string>
 
 #include "support/HiddenWindowRenderer.h"
+#include "vq/core/Settings.h"
 #include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/ImageFixtures.h"
 #include "vq/graphics/ResourceDeclarations.h"
+#include "vq/gui/BaseWidget.h"
 
 namespace k47bench {
 
@@ -59,6 +61,18 @@ struct GuiResources {
 inline GuiResources& GetGuiResources() {
   static GuiResources s_Resources;
   return s_Resources;
+}
+
+// Loads a widget (or window) from the XML text of its element, with the GUI templates from the
+// text of a "GUITemplates" element.
+inline void LoadFromXml(vq::gui::CBaseWidget& _widget, const std::string& _element, const std::string& _templates) {
+  vq::core::CSettingsGroup settings;
+  vq::core::CSettingsGroup guiTemplates;
+  const std::string xml = "<?xml version='1.0'?>" + _element;
+  const std::string templates = "<?xml version='1.0'?>" + _templates;
+  vq::core::CSettings::ParseXml(settings, xml.data(), xml.size());
+  vq::core::CSettings::ParseXml(guiTemplates, templates.data(), templates.size());
+  _widget.Load(settings.GetFirstChild(), guiTemplates.GetFirstChild());
 }
 
 // Frames of what _draw puts on the shared renderer, each presented and finished by the GL;

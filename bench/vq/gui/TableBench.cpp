@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "GuiBenchSupport.h"
-#include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/TextFlags.h"
 #include "vq/gui/TableWidget.h"
@@ -41,8 +40,8 @@ struct TableScene {
 
   TableScene() {
     if (!resources.Ready()) return;
-    std::string xml = "<?xml version='1.0'?><table_widget table_template='bench' table_height='" +
-                      std::to_string(RowsInView) + "'><named_object name='rows'><rows>";
+    std::string xml = "<table_widget table_template='bench' table_height='" + std::to_string(RowsInView) +
+                      "'><named_object name='rows'><rows>";
     for (int r = 0; r < Rows; ++r) {
       xml += "<row>";
       for (int c = 0; c < Columns; ++c)
@@ -52,16 +51,12 @@ struct TableScene {
     }
     xml += "</rows></named_object></table_widget>";
     const std::string templates =
-        "<?xml version='1.0'?><GUITemplates><label_template id='text' font='sans12'/>"
+        "<GUITemplates><label_template id='text' font='sans12'/>"
         "<table_template id='bench' default_back_image='box' lines_image='picture' scroll_template='bar'/>"
         "</GUITemplates>";
-    core::CSettingsGroup settings;
-    core::CSettingsGroup guiTemplates;
-    core::CSettings::ParseXml(settings, xml.data(), xml.size());
-    core::CSettings::ParseXml(guiTemplates, templates.data(), templates.size());
     gui::RegisterStandardWidgetTypes();
     table = new gui::CTableWidget("table", 0, 0);
-    table->Load(settings.GetFirstChild(), guiTemplates.GetFirstChild());
+    k47bench::LoadFromXml(*table, xml, templates);
     table->SetOffset(TableX, TableY);
     for (int r = 0; r < Rows; ++r)
       for (int c = 0; c < Columns; ++c) texts.push_back(CellText(r, c));

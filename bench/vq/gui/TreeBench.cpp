@@ -3,11 +3,11 @@
 // sibling chain of nodes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GuiBenchSupport.h"
-#include "vq/core/Settings.h"
 #include "vq/graphics/Font.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/TreeWidget.h"
@@ -45,17 +45,11 @@ struct TreeScene {
 
   TreeScene() {
     if (!resources.Ready()) return;
-    const std::string xml = "<?xml version='1.0'?><tree_widget tree_template='bench' width='" +
-                            std::to_string(static_cast<int>(TreeWidth)) + "' height='" +
-                            std::to_string(static_cast<int>(TreeHeight)) + "'/>";
-    const std::string templates =
-        "<?xml version='1.0'?><GUITemplates><tree_template id='bench' font='sans12' offset='16'/></GUITemplates>";
-    core::CSettingsGroup settings;
-    core::CSettingsGroup guiTemplates;
-    core::CSettings::ParseXml(settings, xml.data(), xml.size());
-    core::CSettings::ParseXml(guiTemplates, templates.data(), templates.size());
+    const std::string xml = "<tree_widget tree_template='bench' width='" + std::to_string(static_cast<int>(TreeWidth)) +
+                            "' height='" + std::to_string(static_cast<int>(TreeHeight)) + "'/>";
+    const std::string templates = "<GUITemplates><tree_template id='bench' font='sans12' offset='16'/></GUITemplates>";
     tree = new gui::CTreeWidget();
-    tree->Load(settings.GetFirstChild(), guiTemplates.GetFirstChild());
+    k47bench::LoadFromXml(*tree, xml, templates);
     tree->SetOffset(TreeX, TreeY);
     rowHeight = static_cast<float>(resources.font->m_PixHeight);
     // Linked directly, then laid out once: AddNode lays the whole tree out at each call.
@@ -108,43 +102,34 @@ void BM_TreeFrame(benchmark::State& _state) {
 }
 BENCHMARK(BM_TreeFrame)->Unit(benchmark::kMillisecond);
 
-// A hand-written tree's frame of the same look: the rows in view, each its icon and its text,
-// under the same clip.
+// The first _count rows, each its icon and its text straight through the renderer, clipped to
+// the tree's view.
+void DrawRowsDirect(graphics::CRenderer& _renderer, const TreeScene& _scene, std::size_t _count) {
+  const graphics::CRenderStateGuard guard(_renderer);
+  _renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(TreeX, TreeY, TreeWidth, TreeHeight)));
+  const float iconWidth = static_cast<float>(_scene.icon.GetTextureSize().x);
+  for (std::size_t i = 0; i < _count && i < _scene.rows.size(); ++i) {
+    const float x = TreeX + static_cast<float>(_scene.rows[i].depth) * Indent;
+    const float y = TreeY + static_cast<float>(i) * _scene.rowHeight;
+    _scene.icon.Draw(_renderer, x, y);
+    _renderer.RenderString(_scene.resources.font, _scene.rows[i].text, x + iconWidth, y, -1, -1, 1.0f,
+                           graphics::Color(), graphics::Color(0u));
+  }
+}
+
+// A hand-written tree's frame of the same look: the rows in view.
 void BM_TreeRowsInViewDirect(benchmark::State& _state) {
   TreeScene& scene = GetTree();
-  RunFrames(_state, scene, [&](graphics::CRenderer& _renderer) {
-    const graphics::CRenderStateGuard guard(_renderer);
-    _renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(TreeX, TreeY, TreeWidth, TreeHeight)));
-    const int inView = static_cast<int>(TreeHeight / scene.rowHeight) + 1;
-    const float iconWidth = static_cast<float>(scene.icon.GetTextureSize().x);
-    for (int i = 0; i < inView && i < static_cast<int>(scene.rows.size()); ++i) {
-      const TreeScene::Row& row = scene.rows[static_cast<std::size_t>(i)];
-      const float x = TreeX + static_cast<float>(row.depth) * Indent;
-      const float y = TreeY + static_cast<float>(i) * scene.rowHeight;
-      scene.icon.Draw(_renderer, x, y);
-      _renderer.RenderString(scene.resources.font, row.text, x + iconWidth, y, -1, -1, 1.0f, graphics::Color(),
-                             graphics::Color(0u));
-    }
-  });
+  const auto inView = static_cast<std::size_t>(TreeHeight / std::max(scene.rowHeight, 1.0f)) + 1;
+  RunFrames(_state, scene, [&](graphics::CRenderer& _renderer) { DrawRowsDirect(_renderer, scene, inView); });
 }
 BENCHMARK(BM_TreeRowsInViewDirect)->Unit(benchmark::kMillisecond);
 
-// Every one of the 2,000 texts and icons drawn straight through the renderer, clipped to the
-// same view: what a tree that culled nothing would cost.
+// Every one of the 2,000 texts and icons: what a tree that culled nothing would cost.
 void BM_TreeAllRowsDirect(benchmark::State& _state) {
   TreeScene& scene = GetTree();
-  RunFrames(_state, scene, [&](graphics::CRenderer& _renderer) {
-    const graphics::CRenderStateGuard guard(_renderer);
-    _renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(TreeX, TreeY, TreeWidth, TreeHeight)));
-    const float iconWidth = static_cast<float>(scene.icon.GetTextureSize().x);
-    for (std::size_t i = 0; i < scene.rows.size(); ++i) {
-      const float x = TreeX + static_cast<float>(scene.rows[i].depth) * Indent;
-      const float y = TreeY + static_cast<float>(i) * scene.rowHeight;
-      scene.icon.Draw(_renderer, x, y);
-      _renderer.RenderString(scene.resources.font, scene.rows[i].text, x + iconWidth, y, -1, -1, 1.0f,
-                             graphics::Color(), graphics::Color(0u));
-    }
-  });
+  RunFrames(_state, scene,
+            [&](graphics::CRenderer& _renderer) { DrawRowsDirect(_renderer, scene, scene.rows.size()); });
 }
 BENCHMARK(BM_TreeAllRowsDirect)->Unit(benchmark::kMillisecond);
 

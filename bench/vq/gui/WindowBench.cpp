@@ -102,7 +102,7 @@ struct WindowScene {
 
   WindowScene() {
     if (!labels.Ready()) return;
-    std::string xml = "<?xml version='1.0'?><window window_template='screen' width='1024' height='768'>";
+    std::string xml = "<window window_template='screen' width='1024' height='768'>";
     for (int i = 0; i < WindowLabels; ++i)
       xml += "<label_widget label_template='text' text='Label " + std::to_string(i) + " of the window' x='" +
              std::to_string(40 + (i % 4) * 240) + "' y='" + std::to_string(40 + (i / 4) * 140) + "'/>";
@@ -111,14 +111,10 @@ struct WindowScene {
              std::to_string(80 + (i / 4) * 140) + "'/>";
     xml += "</window>";
     const std::string templates =
-        "<?xml version='1.0'?><GUITemplates><label_template id='text' font='sans12'/>"
+        "<GUITemplates><label_template id='text' font='sans12'/>"
         "<window_template id='screen' background='box' tile_step_x='10' tile_step_y='10'/></GUITemplates>";
-    core::CSettingsGroup settings;
-    core::CSettingsGroup guiTemplates;
-    core::CSettings::ParseXml(settings, xml.data(), xml.size());
-    core::CSettings::ParseXml(guiTemplates, templates.data(), templates.size());
     window = new gui::CWindow();
-    window->Load(settings.GetFirstChild(), guiTemplates.GetFirstChild());
+    k47bench::LoadFromXml(*window, xml, templates);
   }
   bool Ready() const { return labels.Ready() && window; }
 };
