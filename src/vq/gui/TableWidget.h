@@ -65,8 +65,6 @@ class CTableWidget : public CWidget {
   const std::vector<float>& GetColumnWidths() const { return m_ColumnWidths; }
   const std::vector<float>& GetRowHeights() const { return m_RowHeights; }
   const CScrollWidgetPtrT& GetScrollBar() const { return m_Scroll; }
-  bool HasTitle() const { return m_HasTitle; }
-  int GetShownRows() const { return m_ShownRows; }
   const graphics::CImage& GetLinePiece(LinePieces _piece) const { return m_LinePieces[_piece]; }
   // False when the strip is missing or too narrow to hold a pixel in each piece.
   bool HasGrid() const { return m_HasGrid; }

@@ -117,6 +117,23 @@ TEST_F(TableGridTest, InnerLinesMoveWithTheScrollBarWhileTheEdgesStay) {
   EXPECT_EQ(byPiece[14].front().Y, 100.0f);
 }
 
+TEST_F(TableGridTest, ATitleRowAndItsLinesComeFirstAndTheRowsBelowAreClippedUnderIt) {
+  ASSERT_NE(ShowTable("scrolled", "table_height='3' has_title='true'", TableRows(5, "40x20 40x20")), nullptr);
+  DrawTable();
+  // W = 80, V = 60, the title row 20 high: its lines are drawn before anything is clipped.
+  const std::vector<Piece> title = {
+      {9, {100, 100, 80, 10}},  {11, {100, 100, 18, 60}}, {12, {162, 100, 18, 60}}, {13, {100, 115, 80, 10}},
+      {14, {131, 100, 18, 20}}, {8, {131, 115, 18, 10}},  {4, {100, 115, 18, 10}},  {6, {162, 115, 18, 10}},
+  };
+  ASSERT_GE(m_Pieces.size(), title.size());
+  EXPECT_EQ(std::vector<Piece>(m_Pieces.begin(), m_Pieces.begin() + static_cast<std::ptrdiff_t>(title.size())), title);
+  std::map<int, int> counts;
+  for (const Piece& piece : m_Pieces) ++counts[piece.Index];
+  EXPECT_EQ(counts[9], 1) << "the body's top edge lies above the clip";
+  EXPECT_EQ(counts[0] + counts[1] + counts[5], 0) << "so do the top corners and junctions";
+  EXPECT_EQ(counts[10], 1) << "the bottom edge stays";
+}
+
 TEST_F(TableGridTest, AStripTooNarrowForItsPiecesDrawsNoGrid) {
   for (const char* tmpl : {"narrow", "stripless"}) {
     ASSERT_NE(ShowTable(tmpl, "", TableRow("40x20 40x20")), nullptr);
