@@ -287,7 +287,8 @@ bool CTableWidget::OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _
 
 void CTableWidget::Load(const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates) {
   ClearTable();
-  m_Templates = &_templates;
+  m_Templates.reset(new core::CSettingsGroup());
+  _templates.CopyTo(*m_Templates);
   const core::CSettingsGroup& tmpl = FindWidgetTemplate(_settings, _templates, "table_template");
   m_DefaultBackImage = tmpl.GetValue("default_back_image").c_str();
   CutLinePieces(graphics::CImage(tmpl.GetValue("lines_image").c_str()));

@@ -139,8 +139,9 @@ class CTableWidget : public CWidget {
   std::array<graphics::CImage, LinePieceCount> m_LinePieces;
   bool m_HasGrid = false;
   std::vector<core::SettingsGroupPtrT> m_StoredRows;
-  // The GUI templates of the last Load; they live as long as the settings that hold them.
-  const core::CSettingsGroup* m_Templates = nullptr;
+  // A copy of the GUI templates of the last Load: the group a caller loads from may go before
+  // a stored row is appended.
+  core::SettingsGroupPtrT m_Templates;
 };
 
 using CTableWidgetPtrT = boost::intrusive_ptr<CTableWidget>;

@@ -231,6 +231,22 @@ TEST_F(TableTest, RemovingRowsKeepsTheSelectionOnItsRowAndClearingEmptiesTheTabl
   EXPECT_EQ(m_Table->GetCellsCount(), Vector<int>(2, 1)) << "the stored rows stay";
 }
 
+TEST_F(TableTest, AStoredRowIsAppendedWithTheTemplatesOfTheLoadAfterTheirGroupWent) {
+  // The templates Show loads from are gone when it returns.
+  ASSERT_NE(ShowTable("plain", "", "<row><cell><scroll_widget scroll_template='table_bar'/></cell></row>"), nullptr);
+  m_Table->AppendStoredRow(0);
+  m_Table->FitCells();
+  ASSERT_EQ(m_Table->GetCellsCount(), Vector<int>(1, 2));
+  for (int row = 0; row < 2; ++row) {
+    const CWidget* cell = m_Table->GetCell(row, 0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetChildWidgets().size(), 1u) << row;
+    const auto* bar = dynamic_cast<const vq::gui::CScrollWidget*>(cell->GetChildWidgets().front().get());
+    ASSERT_NE(bar, nullptr) << row;
+    EXPECT_EQ(bar->GetPreferredSize().x, TableBar) << row << ": the bar found its template";
+  }
+}
+
 TEST_F(TableTest, ATableWithoutATemplateHasNoScrollBarAndNoGrid) {
   ASSERT_NE(ShowTable("missing", "table_height='1'", TableRows(3, "40x20")), nullptr);
   EXPECT_EQ(m_Table->GetScrollBar(), nullptr);
