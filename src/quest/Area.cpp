@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "quest/ListInsert.h"
+#include "quest/NodeAttributes.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/XmlWriter.h"
-#include "quest/NodeAttributes.h"
 
 namespace qe {
 
@@ -27,9 +28,7 @@ float Distance(const Vector<float>& _a, const Vector<float>& _b) {
 }  // namespace
 
 void CArea::InsertPoint(const AreaPointPtrT& _point, CAreaPoint* _after) {
-  auto found = std::find_if(m_Points.begin(), m_Points.end(),
-                            [_after](const AreaPointPtrT& _p) { return _after && _p.get() == _after; });
-  m_Points.insert(found == m_Points.end() ? m_Points.begin() : found + 1, _point);
+  InsertAfter(m_Points, _point, _after);
 }
 
 void CArea::RemovePoint(CAreaPoint* _point) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "quest/ListInsert.h"
 #include "quest/SceneGroup.h"
 
 namespace qe {
@@ -46,10 +47,8 @@ CBaseSceneObject* GetCursorInventStateObject(CBaseSceneObject* _object) {
 }
 
 void CObjectsBox::InsertObject(const SceneObjectPtrT& _object, CBaseSceneObject* _after) {
-  auto found = std::find_if(m_Items.begin(), m_Items.end(),
-                            [_after](const BoxItem& _entry) { return _after && _entry.Item.get() == _after; });
   const BoxItem entry{_object, GetInventConditionObject(_object.get())};
-  m_Items.insert(found == m_Items.end() ? m_Items.begin() : std::next(found), entry);
+  InsertAfterMatch(m_Items, entry, [_after](const BoxItem& _held) { return _after && _held.Item.get() == _after; });
 }
 
 void CObjectsBox::RemoveObject(const std::string& _id) {

@@ -7,6 +7,7 @@
 #include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/LevelLua.h"
+#include "quest/ListInsert.h"
 #include "quest/NodeAttributes.h"
 #include "quest/SceneGroup.h"
 #include "vq/core/Settings.h"
@@ -25,12 +26,6 @@ namespace {
 
 const char* const NewImageId = "new_image";
 const char* const NewImageTexture = "bounding_box";
-
-void InsertAfter(CScene::ObjectsT& _list, const SceneObjectPtrT& _object, CBaseSceneObject* _after) {
-  auto found = std::find_if(_list.begin(), _list.end(),
-                            [_after](const SceneObjectPtrT& _o) { return _after && _o.get() == _after; });
-  _list.insert(found == _list.end() ? _list.begin() : std::next(found), _object);
-}
 
 void RemoveAll(CScene::ObjectsT& _list, const CBaseSceneObject& _object) {
   _list.remove_if([&_object](const SceneObjectPtrT& _o) { return _o.get() == &_object; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "quest/ListInsert.h"
 #include "quest/Scene.h"
 #include "quest/SceneEffects.h"
 #include "vq/core/Settings.h"
@@ -70,9 +71,7 @@ void CSceneGroup::SetCurrentByNumber(int _number) {
 }
 
 void CSceneGroup::InsertChild(const SceneObjectPtrT& _state, CBaseSceneObject* _after) {
-  auto found = std::find_if(m_States.begin(), m_States.end(),
-                            [_after](const SceneObjectPtrT& _s) { return _after && _s.get() == _after; });
-  m_States.insert(found == m_States.end() ? m_States.begin() : std::next(found), _state);
+  InsertAfter(m_States, _state, _after);
 }
 
 void CSceneGroup::RemoveChild(CBaseSceneObject& _state) {

@@ -1,0 +1,45 @@
+// The quest: the editable form of the game's whole scene tree, its levels in file order,
+// read from and written to the quest file.
+#pragma once
+#include <list>
+#include <string>
+
+#include "quest/Level.h"
+#include "quest/TreeNode.h"
+#include "vq/misc/GenericIterator.h"
+
+namespace qe {
+
+class CQuest : public CTreeNode {
+ public:
+  using LevelsT = std::list<LevelPtrT>;
+  static constexpr const char* QuestFile = "properties/quest.xml";
+
+  CQuest() = default;
+  // Shares the levels.
+  CQuest(const CQuest& _other) : CTreeNode(_other), m_Levels(_other.m_Levels) {}
+  CQuest& operator=(const CQuest&) = delete;
+
+  // The levels of the quest file, replacing those held: the first "level" element found
+  // depth first, and every later sibling of it whatever its name.
+  void Load();
+  // The quest file at _path, under a root "Quest".
+  void Save(const std::string& _path);
+
+  CLevel* GetLevelById(const std::string& _id) const;
+  // Right after _after; at the front when _after is null or not a level of the quest.
+  virtual void InsertLevel(const LevelPtrT& _level, CLevel* _after);
+  // Every occurrence.
+  virtual void RemoveLevel(CLevel* _level);
+  unsigned int EnumLevels() const { return static_cast<unsigned int>(m_Levels.size()); }
+  vq::misc::CGenericIterator<LevelsT> GetLevels() { return vq::misc::CGenericIterator<LevelsT>(&m_Levels); }
+  vq::misc::CConstGenericIterator<LevelsT> GetLevels() const {
+    return vq::misc::CConstGenericIterator<LevelsT>(&m_Levels);
+  }
+  void UpdateLinks();
+
+ private:
+  LevelsT m_Levels;
+};
+
+}  // namespace qe
