@@ -39,6 +39,8 @@ class CArea : public CSceneObject {
   // Behind _after; at the front when _after is null or not a corner of this area.
   void InsertPoint(const AreaPointPtrT& _point, CAreaPoint* _after);
   void RemovePoint(CAreaPoint* _point);
+  // Behind the last corner.
+  void AppendPoint(const AreaPointPtrT& _point) { m_Points.push_back(_point); }
   unsigned int EnumPoints() const { return static_cast<unsigned int>(m_Points.size()); }
   vq::misc::CGenericIterator<PointsT> GetPoints() { return vq::misc::CGenericIterator<PointsT>(&m_Points); }
   vq::misc::CConstGenericIterator<PointsT> GetPoints() const {
