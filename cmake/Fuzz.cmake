@@ -1,6 +1,6 @@
 # Fuzzing of the readers of outside data (XML, game.pack, string-table images, PVR/LZO
 # textures, texture declarations, alpha-mask, particle and clip bindumps, Ogg Vorbis streams,
-# the sound declarations dump, Ogg Theora video and input event files).
+# the sound declarations dump, Ogg Theora video, input event files and the quest's image).
 # The entry points are one library shared by the libFuzzer targets and by the corpus-replay
 # test, which runs the committed corpus in every build. The libFuzzer targets need clang:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DK47_FUZZ=ON -DK47_SANITIZE=address,undefined
@@ -23,7 +23,7 @@ if(K47_FUZZ)
   target_compile_options(k47_engine_dev PRIVATE -fsanitize=fuzzer-no-link)
   target_compile_options(k47_fuzz_entries PRIVATE -fsanitize=fuzzer-no-link)
   foreach(name xml_reader pack_reader string_image pvr_reader texture_bindump alpha_bindump
-               vorbis_stream sound_dump particle_bindump video clip_bindump event_file)
+               vorbis_stream sound_dump particle_bindump video clip_bindump event_file quest_bindump)
     add_executable(fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}_fuzz.cpp)
     target_link_libraries(fuzz_${name} PRIVATE k47_fuzz_entries)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)

@@ -7,6 +7,7 @@
 #include "ClipFuzzEntries.h"
 #include "FuzzEntries.h"
 #include "ParticleFuzzEntries.h"
+#include "QuestFuzzEntries.h"
 #include "ReplayFuzzEntries.h"
 #include "SoundFuzzEntries.h"
 #include "TextureFuzzEntries.h"
@@ -80,6 +81,10 @@ TEST(CorpusReplay, Video) {
 TEST(CorpusReplay, ClipBindump) {
   k47test::LogCapture log;
   Replay("clip_bindump", k47fuzz::FuzzClipBindump, true);
+}
+TEST(CorpusReplay, QuestBindump) {
+  k47test::LogCapture log;
+  Replay("quest_bindump", k47fuzz::FuzzQuestBindump, true);
 }
 TEST(CorpusReplay, EventFile) {
   k47test::LogCapture log;

@@ -56,6 +56,13 @@ std::string SceneIds(const CLevel& _level) {
   return ids;
 }
 
+template <class Node>
+boost::intrusive_ptr<Node> Named(const char* _id) {
+  boost::intrusive_ptr<Node> node(new Node());
+  node->SetId(_id);
+  return node;
+}
+
 std::string IdOf(const CBaseSceneObject* _object) { return _object ? _object->GetId() : "null"; }
 
 class QuestFileTest : public ::testing::Test {
@@ -169,11 +176,7 @@ TEST(LevelTest, ScriptAndSoundIndicesOutsideTheTwoReadEmptyAndIgnoreWrites) {
 
 TEST(LevelTest, ScenesAndLevelsInsertAfterTheGivenOneOrAtTheFront) {
   CLevel level;
-  const ScenePtrT a(new CScene()), b(new CScene()), c(new CScene()), d(new CScene());
-  a->SetId("a");
-  b->SetId("b");
-  c->SetId("c");
-  d->SetId("d");
+  const ScenePtrT a = Named<CScene>("a"), b = Named<CScene>("b"), c = Named<CScene>("c"), d = Named<CScene>("d");
   level.InsertScene(a, nullptr);
   level.InsertScene(b, nullptr);
   level.InsertScene(c, a.get());
@@ -189,10 +192,7 @@ TEST(LevelTest, ScenesAndLevelsInsertAfterTheGivenOneOrAtTheFront) {
   EXPECT_EQ(0u, level.EnumScenes());
 
   CQuest quest;
-  const LevelPtrT x(new CLevel()), y(new CLevel()), z(new CLevel());
-  x->SetId("x");
-  y->SetId("y");
-  z->SetId("z");
+  const LevelPtrT x = Named<CLevel>("x"), y = Named<CLevel>("y"), z = Named<CLevel>("z");
   quest.InsertLevel(x, nullptr);
   quest.InsertLevel(y, nullptr);
   quest.InsertLevel(z, x.get());
