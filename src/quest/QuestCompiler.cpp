@@ -126,11 +126,9 @@ class CQuestCompiler {
     return _written;
   }
 
+  // Every child of the root is a level and every child of a level a scene, whatever their
+  // names, as the node loaders take the siblings of the first level and the first scene.
   bool Level(const CSettingsGroup& _element) {
-    if (!NamedAs(_element, "level")) {
-      LogLeftOut(_element, "not a level");
-      return false;
-    }
     LevelRecord record{};
     if (!TakeId(_element, record.id)) return false;
     const std::string levelScript = TakeText(_element, "s1");
@@ -153,10 +151,6 @@ class CQuestCompiler {
   }
 
   bool Scene(const CSettingsGroup& _element) {
-    if (!NamedAs(_element, "scene")) {
-      LogLeftOut(_element, "not a scene");
-      return false;
-    }
     SceneRecord record{};
     if (!TakeId(_element, record.id)) return false;
     record.flags = static_cast<vq::u32>(_element.GetInt("flags"));
@@ -169,6 +163,7 @@ class CQuestCompiler {
     const vq::u32 objects = Section(_element.GetChildRef("objects"), [this](const CSettingsGroup& _child) {
       return TypeOf(_child) == TypeArea ? LeftOut(_child, "an area among the objects") : Object(_child, true);
     });
+    // As the node loaders, which pass over the other children of "areas".
     const vq::u32 areas = Section(_element.GetChildRef("areas"), [this](const CSettingsGroup& _child) {
       return NamedAs(_child, "area") ? Area(_child) : LeftOut(_child, "not an area");
     });

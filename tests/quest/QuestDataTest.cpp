@@ -302,17 +302,20 @@ TEST(QuestCompileTest, ElementsTheImageCannotHoldAreLoggedAndLeftOut) {
   CQuestClips clips;
   LogCapture log;
   const std::string image = Compiled(xml);
-  for (const char* left : {"scripted", "unknown", "longhint", "<objects id", "misplaced", "inner", "odd", "stray", "\"e\"",
-                           "\"n\""})
+  for (const char* left : {"scripted", "unknown", "longhint", "<objects id", "misplaced", "inner", "odd", "<corner", "stray"})
     EXPECT_TRUE(log.Contains(left)) << left;
   EXPECT_TRUE(log.Contains("longer than 87 characters"));
   LevelPtrT level = Build(image, "L");
   ASSERT_NE(nullptr, level);
   EXPECT_EQ(65531u, level->GetLuaScript(CLevel::ScriptStart).size());
   EXPECT_EQ(nullptr, Build(image, "scripted"));
+  // Children of the root and of a level of other names are levels and scenes, as the node
+  // loaders take them.
+  EXPECT_NE(nullptr, Build(image, "n"));
   qe::CScene* scene = level->GetSceneById("S");
   ASSERT_NE(nullptr, scene);
-  EXPECT_EQ(1u, level->EnumScenes());
+  EXPECT_EQ(2u, level->EnumScenes());
+  EXPECT_NE(nullptr, level->GetSceneById("e"));
   EXPECT_EQ(70000u, scene->GetScript().size());
   std::string objects;
   for (auto it = scene->GetObjects(); !it.IsEnd(); it.Next()) objects += it.Get()->GetId() + ";";
