@@ -105,8 +105,9 @@ class CLevelBuilder {
  public:
   explicit CLevelBuilder(CSpan _level) : m_Level(_level) {}
 
+  // The level is new and held by nobody (a count of 0) until the caller takes it.
   CLevel* Build(const LevelRecord& _record) {
-    LevelPtrT level(new CLevel());
+    std::unique_ptr<CLevel> level(new CLevel());
     level->SetId(_record.id.c_str());
     vq::u64 at = m_Level.Begin() + sizeof(LevelRecord);
     std::string script;
@@ -129,7 +130,7 @@ class CLevelBuilder {
       level->InsertScene(built, nullptr);
       at += scene.length;
     }
-    return level.detach();
+    return level.release();
   }
 
  private:

@@ -217,6 +217,17 @@ TEST_F(QuestDataTest, BuiltLevelEqualsTheNodeLoadedOneButForItsSceneOrder) {
   EXPECT_EQ(nullptr, LevelPtrT(data.CreateLevel("Cellar")));
 }
 
+TEST_F(QuestDataTest, ABuiltLevelBelongsToItsFirstHolder) {
+  PutQuest(RichXml);
+  CQuestData data;
+  data.Load();
+  LevelPtrT level(data.CreateLevel("cellar"));
+  ASSERT_NE(nullptr, level);
+  const int number = qe::TreeNodeToInt(level.get());
+  level.reset();
+  EXPECT_EQ(nullptr, qe::IntToIntTreeNode(number)) << "the level outlived its only holder";
+}
+
 TEST_F(QuestDataTest, AnObjectWithoutColourIsTransparentInTheImage) {
   PutQuest("<Quest><level id='L'><scene id='S'><objects><object type='image' id='o' image_id='opaque'/>"
            "<object type='clip' id='c' clip_id='lamp'/></objects></scene></level></Quest>");
