@@ -87,4 +87,8 @@ void RegisterStandardWidgetTypes() {
   for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
 }
 
+CWidgetTypeRegistrar::CWidgetTypeRegistrar(const char* _name, CWidgetFactory::Creator _creator) {
+  g_WidgetFactory::Instance().Register(String<char, 88>(_name), _creator);
+}
+
 }  // namespace vq::gui

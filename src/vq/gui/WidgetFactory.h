@@ -16,4 +16,12 @@ using g_WidgetFactory = Loki::SingletonHolder<CWidgetFactory, Loki::CreateUsingN
 // registrar took keeps its first creator. Called once by the application's initialisation.
 void RegisterStandardWidgetTypes();
 
+// A static object of this class adds a widget type of another subsystem to the factory
+// before the entry point runs (the factory is made on first use, whatever the order of the
+// static initialisers).
+class CWidgetTypeRegistrar {
+ public:
+  CWidgetTypeRegistrar(const char* _name, CWidgetFactory::Creator _creator);
+};
+
 }  // namespace vq::gui
