@@ -3,6 +3,7 @@
 #include "quest/Area.h"
 #include "quest/NodeAttributes.h"
 #include "quest/SceneGroup.h"
+#include "quest/ScriptNameCache.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -23,6 +24,8 @@ constexpr vq::s16 HiddenSelectedAlpha = 100;
 const char* const ScriptAttributes[CBaseSceneObject::ScriptSlots] = {"s1", "s2", "s3", "s4"};
 
 }  // namespace
+
+CBaseSceneObject::~CBaseSceneObject() { ForgetScriptNames(this); }
 
 void CBaseSceneObject::SetSelected(bool _on) {
   if (_on) {

@@ -47,7 +47,8 @@ class CBaseSceneObject : public CTreeNode {
   CBaseSceneObject() = default;
   CBaseSceneObject(const CBaseSceneObject& _other) = default;
   CBaseSceneObject& operator=(const CBaseSceneObject&) = delete;
-  ~CBaseSceneObject() override = default;
+  // The object's generated script functions are forgotten with it.
+  ~CBaseSceneObject() override;
 
   bool IsSelected() const override { return ReadFlag(FlagSelected); }
   void SetSelected(bool _on) override;

@@ -5,6 +5,7 @@
 #include "minigames/MiniGameWidget.h"
 #include "quest/AlphaImageWidget.h"
 #include "quest/ObjectsBoxWidget.h"
+#include "quest/SceneWidget.h"
 #include "support/ChildProcess.h"
 #include "vq/gui/WidgetFactory.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using namespace k47test;
 
-const char* const kQuestWidgetTypes[] = {"objects_box_widget", "alpha_image_widget", "minigame_widget"};
+const char* const kQuestWidgetTypes[] = {"scene_widget", "objects_box_widget", "alpha_image_widget", "minigame_widget"};
 
 // Runs as the first thing main does in a child process: its exit code has one bit per type
 // the factory does not know yet.
@@ -39,6 +40,13 @@ boost::intrusive_ptr<W> Made(const char* _type) {
 }
 
 TEST(QuestWidgetTypes, TheFactoryMakesEachTypeInItsStartingState) {
+  const auto scene = Made<qe::CSceneWidget>("scene_widget");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_FALSE(scene->GetShowBorder());
+  EXPECT_EQ(scene->GetScene(), nullptr);
+  EXPECT_EQ(scene->GetCloseButton(), nullptr);
+  EXPECT_FALSE(scene->IsDead());
+
   const auto box = Made<qe::CObjectsBoxWidget>("objects_box_widget");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->GetId().empty());
