@@ -204,15 +204,22 @@ void CSceneWidget::CloseScene() {
   CallLevelHook(LevelChangedFunction);
 }
 
-void CSceneWidget::CloseChildScenes() { CloseChildSceneById(std::string()); }
-
-void CSceneWidget::CloseChildSceneById(const std::string& _id) {
+template <class Match>
+void CSceneWidget::CloseChildScenesWhere(const Match& _match) {
   // The hooks may change the children: walk a copy.
   const WidgetsT children = GetChildWidgets();
   for (const vq::gui::WidgetPtrT& child : children) {
     auto* scene = dynamic_cast<CSceneWidget*>(child.get());
-    if (scene && (_id.empty() || scene->GetSceneId() == _id)) scene->CloseScene();
+    if (scene && _match(*scene)) scene->CloseScene();
   }
+}
+
+void CSceneWidget::CloseChildScenes() {
+  CloseChildScenesWhere([](const CSceneWidget&) { return true; });
+}
+
+void CSceneWidget::CloseChildSceneById(const std::string& _id) {
+  CloseChildScenesWhere([&_id](const CSceneWidget& _child) { return _child.GetSceneId() == _id; });
 }
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* _object, const Vector<float>& _clickPos) {

@@ -94,6 +94,8 @@ class CSceneWidget : public vq::gui::CWidget {
   void BuildBorder(const std::string& _templateId, const vq::core::CSettingsGroup& _templates);
   void Click(const vq::misc::Vector<int>& _pos);
   void CloseScene();
+  template <class Match>
+  void CloseChildScenesWhere(const Match& _match);
 
   vq::gui::CImageWidgetPtrT m_Background;
   vq::gui::CButtonWidgetPtrT m_CloseButton;

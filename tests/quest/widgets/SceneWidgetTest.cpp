@@ -339,6 +339,8 @@ TEST_F(SceneWidgetTest, ChildScenesCloseAllOrById) {
   EXPECT_EQ(TakeCalls(), Calls({"OnCloseScene widget ", "OnLevelChanged"}));
   EXPECT_TRUE(second->IsDead());
   EXPECT_FALSE(first->IsDead());
+  widget->CloseChildSceneById("");
+  EXPECT_TRUE(TakeCalls().empty()) << "no child shows a scene without id";
   widget->CloseChildScenes();
   EXPECT_EQ(TakeCalls().size(), 4u);
   EXPECT_TRUE(first->IsDead());
