@@ -13,6 +13,7 @@
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
 #include "support/TestTextures.h"
+#include "quest/ImageObject.h"
 #include "support/WorkingFolder.h"
 #include "vq/core/Settings.h"
 #include "vq/core/TextureManager.h"
@@ -54,6 +55,20 @@ inline const CTextureDeclaration g_BoundingBoxTexture(SolidTexture(BoundingBoxTe
 
 inline vq::graphics::CTexture* QuestTexture(const char* _id) {
   return vq::core::CTextureManager::Instance()->GetItem(_id);
+}
+
+// An image object of the opaque texture at a place and size, tinted and turned as given.
+inline boost::intrusive_ptr<qe::CImageObject> TintedImage(const char* _id, vq::misc::Vector<float> _pos,
+                                                          vq::misc::Vector<float> _size, vq::u32 _argb,
+                                                          float _angle = 0.0f) {
+  boost::intrusive_ptr<qe::CImageObject> image(new qe::CImageObject());
+  image->SetId(_id);
+  image->SetTextureId(OpaqueTexture);
+  image->SetPos(_pos);
+  image->SetSize(_size);
+  image->SetColor(vq::graphics::Color(_argb));
+  image->SetAngle(_angle);
+  return image;
 }
 
 constexpr const char* QuadAt50x25 = "py='-50 -25 50 -25 50 25 -50 25'";

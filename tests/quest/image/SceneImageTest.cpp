@@ -32,18 +32,6 @@ class SceneImageTest : public HiddenWindowSuite<WindowWidth, WindowHeight> {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenRenderer(*m_Renderer)); }
   void TearDown() override { qe::CEffectsList::Instance().Clear(); }
 
-  static boost::intrusive_ptr<CImageObject> Tinted(const char* _id, Vector<float> _pos, Vector<float> _size,
-                                                  vq::u32 _argb, float _angle = 0.0f) {
-    boost::intrusive_ptr<CImageObject> image(new CImageObject());
-    image->SetId(_id);
-    image->SetTextureId(OpaqueTexture);
-    image->SetPos(_pos);
-    image->SetSize(_size);
-    image->SetColor(vq::graphics::Color(_argb));
-    image->SetAngle(_angle);
-    return image;
-  }
-
   std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
   CTestTexturesUse m_Textures;
   CQuestClips m_Clips;
@@ -61,15 +49,15 @@ TEST_F(SceneImageTest, GameAndEditorViewsMatchTheExpectedImage) {
     scene.InsertObject(_object, last);
     last = _object.get();
   };
-  place(Tinted("floor", {40, 48}, {80, 96}, 0xFF203060u));
-  place(Tinted("rug", {28, 24}, {40, 20}, 0xFFD04030u, 0.4f));
+  place(TintedImage("floor", {40, 48}, {80, 96}, 0xFF203060u));
+  place(TintedImage("rug", {28, 24}, {40, 20}, 0xFFD04030u, 0.4f));
   boost::intrusive_ptr<qe::CClipObject> beacon(new qe::CClipObject());
   beacon->SetClipId("beacon");
   beacon->SetPos({62, 22});
   beacon->SetSize({30, 30});
   place(beacon);
   boost::intrusive_ptr<qe::CSceneGroup> door(new qe::CSceneGroup());
-  for (const auto& state : {Tinted("open", {48, 62}, {24, 24}, 0xFF30C050u), Tinted("shut", {56, 70}, {24, 24}, 0xFFF0E040u)}) {
+  for (const auto& state : {TintedImage("open", {48, 62}, {24, 24}, 0xFF30C050u), TintedImage("shut", {56, 70}, {24, 24}, 0xFFF0E040u)}) {
     door->InsertChild(state, door->EnumChilds() ? door->GetStateById("open") : nullptr);
     state->SetParentGroup(door.get());
   }

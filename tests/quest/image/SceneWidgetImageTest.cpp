@@ -23,17 +23,6 @@ class SceneWidgetImageTest : public HiddenWindowSuite<WindowWidth, WindowHeight>
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenRenderer(*m_Renderer)); }
 
-  static boost::intrusive_ptr<qe::CImageObject> Tinted(const char* _id, Vector<float> _pos, Vector<float> _size,
-                                                        vq::u32 _argb) {
-    boost::intrusive_ptr<qe::CImageObject> image(new qe::CImageObject());
-    image->SetId(_id);
-    image->SetTextureId(OpaqueTexture);
-    image->SetPos(_pos);
-    image->SetSize(_size);
-    image->SetColor(vq::graphics::Color(_argb));
-    return image;
-  }
-
   std::unique_ptr<vq::graphics::CRenderer> m_Renderer = std::make_unique<vq::graphics::CRenderer>();
   CTestTexturesUse m_Textures;
 };
@@ -42,9 +31,9 @@ TEST_F(SceneWidgetImageTest, AFramedSceneMatchesTheExpectedImage) {
   const qe::ScenePtrT scene(new qe::CScene());
   scene->SetSize({80, 60});
   qe::CBaseSceneObject* last = nullptr;
-  for (const auto& object : {Tinted("floor", {20, 45}, {30, 20}, 0xFF203060u),
-                             Tinted("lamp", {40, 20}, {16, 16}, 0xFFF0E040u),
-                             Tinted("shelf", {75, 30}, {30, 20}, 0xFFD04030u)}) {
+  for (const auto& object : {TintedImage("floor", {20, 45}, {30, 20}, 0xFF203060u),
+                             TintedImage("lamp", {40, 20}, {16, 16}, 0xFFF0E040u),
+                             TintedImage("shelf", {75, 30}, {30, 20}, 0xFFD04030u)}) {
     scene->InsertObject(object, last);
     last = object.get();
   }
