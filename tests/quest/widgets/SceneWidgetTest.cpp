@@ -8,11 +8,12 @@
 
 #include "SceneWidgetTestSupport.h"
 #include "quest/Cursor.h"
+#include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/QuestTestSupport.h"
+#include "quest/SceneObject.h"
 #include "quest/ScriptNameCache.h"
-#include "quest/ImageObject.h"
 #include "vq/gui/controls/ControlTestSupport.h"
 
 namespace {
@@ -373,6 +374,9 @@ TEST_F(SceneWidgetTest, TheBorderComesFromItsTemplate) {
   Press(110, 120);
   EXPECT_EQ(TakeCalls()[2], "SetClickPos 110,120");
   EXPECT_EQ(widget->FindObjectAt(Vector<int>(110, 120)), Object("key"));
+  // On the frame, outside the scene: a click on nothing.
+  Press(5, 5);
+  EXPECT_EQ(TakeCalls(), Calls({"IsClikThread", "wrong_click 5,5", "clear_cursor"}));
 
   // A scene in a window of its own moves the widget so its content lands at its offset.
   const qe::ScenePtrT closeup(new qe::CScene());
@@ -383,6 +387,9 @@ TEST_F(SceneWidgetTest, TheBorderComesFromItsTemplate) {
   EXPECT_EQ(widget->GetOffset(), Vector<float>(290, 180));
   widget->SetScene(nullptr);
   EXPECT_EQ(widget->GetSize(), Vector<float>(20, 50));
+  widget->SetOffset(0, 0);
+  Press(5, 5);
+  EXPECT_EQ(TakeCalls(), Calls({"IsClikThread", "wrong_click 5,5", "clear_cursor"})) << "no scene";
 
   widget->DisableCloseButton(true);
   EXPECT_TRUE(widget->GetCloseButton()->GetFlags() & CBaseWidget::FlagDisabled);
@@ -430,6 +437,26 @@ TEST_F(SceneWidgetTest, DrawingShowsTheBackgroundThenTheSceneClippedOverBlackThe
   EXPECT_EQ(black[1], 0xFFFFFFFFu);
   EXPECT_EQ(std::count(black, colours.end(), 0xFF102030u), 3);
   EXPECT_EQ(std::count(colours.begin(), colours.end(), 0xFF000000u), 1);
+}
+
+// Counts the scene's per-frame updates of it.
+class CCountingObject : public qe::CObject {
+ public:
+  void Update() override { ++Updates; }
+  int Updates = 0;
+};
+
+TEST_F(SceneWidgetTest, EachFrameUpdatesTheSceneObjectsThatAreNotRemoved) {
+  const CSceneWidgetPtrT widget = ShowRoom();
+  ASSERT_NE(widget, nullptr);
+  boost::intrusive_ptr<CCountingObject> shown(new CCountingObject()), removed(new CCountingObject());
+  removed->RaiseObjectFlag(CBaseSceneObject::ObjectFlagRemoved);
+  m_Scene->InsertObject(shown, nullptr);
+  m_Scene->InsertObject(removed, nullptr);
+  Frame(20);
+  Frame(20);
+  EXPECT_EQ(shown->Updates, 2);
+  EXPECT_EQ(removed->Updates, 0);
 }
 
 // The hooks and the scripts may be missing or bad: each fault is reported and the road
