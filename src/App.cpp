@@ -1,5 +1,7 @@
 #include "App.h"
 
+#include "quest/LuaThreadManager.h"
+#include "quest/SceneEffects.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
@@ -19,6 +21,13 @@ void CApp::OnStop() {
   // The scripts save what they must before the loop ends.
   if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) vexbind::CallLuaFunction<void>(*lua, "quest.OnClose");
   CApplication::OnStop();
+}
+
+void CApp::OnUpdate() {
+  if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) lua->CheckFileChanges();
+  qe::CLuaThreadManager::Instance().Update();
+  qe::CEffectsList::Instance().Update();
+  CApplication::OnUpdate();
 }
 
 void CApp::OnSystemEvent() {

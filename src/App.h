@@ -15,6 +15,9 @@ class CApp : public vq::core::CApplication {
   bool Init() override;
   void OnStop() override;
   void OnSystemEvent() override;
+  // Reloads changed scripts, then runs the script threads before the scene effects they may
+  // have started.
+  void OnUpdate() override;
 
   unsigned GetFrameLimit() const { return m_FrameLimit; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "App.h"
+#include "quest/LuaThreadManager.h"
+#include "quest/SceneEffects.h"
 #include "support/AppTestSupport.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
@@ -34,6 +36,47 @@ TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
   EXPECT_EQ(app.GetFrameLimit(), 5u) << "never below 5";
   adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
   EXPECT_EQ(app.GetFrameLimit(), 10u);
+  app.DoShutdown();
+  delete adapter;
+}
+
+namespace {
+
+// Remembers, at each of its updates, how many times the script threads had been pumped.
+class CPumpWatchingEffect : public qe::CBaseEffect {
+ public:
+  explicit CPumpWatchingEffect(vq::lua::CLua& _lua) : m_Lua(_lua) {}
+  bool Update() override {
+    m_Seen.push_back(vexbind::CallLuaFunction<int>(m_Lua, "Pumps"));
+    return true;
+  }
+  const std::vector<int>& Seen() const { return m_Seen; }
+
+ private:
+  vq::lua::CLua& m_Lua;
+  std::vector<int> m_Seen;
+};
+
+}  // namespace
+
+TEST(GameApp, EachFrameRunsTheScriptThreadsBeforeTheSceneEffects) {
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
+  k47::CApp app;
+  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app, false);
+  ASSERT_NE(adapter, nullptr);
+  vq::lua::CLua lua("threads", false);
+  ASSERT_TRUE(lua.Run("pumps = 0; function ManageThreads() pumps = pumps + 1 end; "
+                      "function Pumps() return pumps end"));
+  qe::CLuaThreadManager::Instance().SetLua(lua);
+  boost::intrusive_ptr<CPumpWatchingEffect> effect(new CPumpWatchingEffect(lua));
+  qe::CEffectsList::Instance().AddEffect(effect);
+
+  app.Update();
+  app.Update();
+  EXPECT_EQ(effect->Seen(), (std::vector<int>{1, 2}));
+
+  qe::CEffectsList::Instance().Clear();
+  qe::CLuaThreadManager::Instance().Clear();
   app.DoShutdown();
   delete adapter;
 }
