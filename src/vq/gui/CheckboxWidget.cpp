@@ -93,7 +93,12 @@ void CCheckboxWidget::SetIndent(float _indent) {
   ArrangeItems();
 }
 
-void CCheckboxWidget::SetCheckTime(float _ms) { m_CheckTime = misc::ScalarCast<int>(_ms); }
+void CCheckboxWidget::SetCheckTime(float _ms) {
+  m_CheckTime = misc::ScalarCast<int>(_ms);
+  // The fade timer waits paused until a box has a check time; one given after the load (as
+  // the radio group gives its boxes) must start it too, or the mark never becomes visible.
+  if (m_CheckTime != 0 && m_FadeTimer) m_FadeTimer->Pause(false);
+}
 
 void CCheckboxWidget::SetText(const std::u16string& _text) {
   m_Label->SetText(_text);

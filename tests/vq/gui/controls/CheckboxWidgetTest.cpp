@@ -178,13 +178,15 @@ TEST_F(CheckboxTest, WithoutACheckTimeTheMarkShowsAtOnceAndKeepsItsOpacity) {
   EXPECT_TRUE(Shown(box->GetCheckMark()));
   EXPECT_EQ(MarkAlpha(*box), 100);
 
-  // A check time given later finds the fade timer paused at 0: the mark stays transparent.
+  // A check time given later starts the fade from the transparent mark.
   box->SetCheckTime(100.9f);
   EXPECT_EQ(box->GetCheckTime(), 100);
   box->Check(false, false);
   box->Check(true, false);
   Frame(60);
-  EXPECT_EQ(MarkAlpha(*box), 0);
+  EXPECT_EQ(MarkAlpha(*box), 153);
+  Frame(60);
+  EXPECT_EQ(MarkAlpha(*box), 255);
 
   // A box made in code has the constructor's transparent mark.
   const CCheckboxWidgetPtrT made(new CCheckboxWidget(vq::graphics::CImage("check_box"),

@@ -122,6 +122,21 @@ TEST_F(RadioGroupTest, TheGroupTakesEveryPressAndKeepsOneBoxChecked) {
   }
 }
 
+TEST_F(RadioGroupTest, TheCheckedBoxShowsItsMarkThoughTheTemplateHasNoCheckTime) {
+  const CRadioButtonGroupWidgetPtrT group = ShowGroup("");
+  ASSERT_NE(group, nullptr);
+  group->Check(1);
+  Frame(20);
+  const auto alpha = [&](int _index) {
+    return group->GetButtons()[static_cast<std::size_t>(_index)]->GetCheckMark()->GetColor().Alpha;
+  };
+  EXPECT_EQ(alpha(1), 255);
+  group->Check(2);
+  Frame(20);
+  EXPECT_EQ(alpha(1), 0);
+  EXPECT_EQ(alpha(2), 255);
+}
+
 TEST_F(RadioGroupTest, AGroupWithoutButtonsIsEmpty) {
   const CRadioButtonGroupWidgetPtrT group = ShowWidget<CRadioButtonGroupWidget>(
       "radio", "<radio_group_widget id='radio' checkbox_template='radio' x='10' y='10'/>", Templates);
