@@ -240,7 +240,8 @@ TEST_F(TimeLineTest, RemovalsDuringAControlDragEndTheGroup) {
   };
   for (const Case& c : cases) {
     ASSERT_NE(ShowTimeLine(), nullptr);
-    CBar* a = AddBar(u"a", 1, {10, 20, 30});
+    // Held here too, so a bar the timeline let go can still be read.
+    const boost::intrusive_ptr<CBar> a(AddBar(u"a", 1, {10, 20, 30}));
     const boost::intrusive_ptr<CBar> b(AddBar(u"b", 2, {15, 40}));
     PressWith(FrameX(20), RowY(0), CBaseWidget::ControlPressed);
     c.act(*m_TimeLine, *a, *b);
