@@ -68,23 +68,25 @@ CClipObject::CClipObject(core::CGroupTimer* _parent) {
 CClipObject::CClipObject(const CClipObject& _other)
     : m_Path(_other.m_Path),
       m_Base(_other.m_Base),
-      m_UserFlags(_other.m_UserFlags),
+      m_States(_other.m_States),
+      m_KeyCount(_other.m_KeyCount),
+      m_SoundCount(_other.m_SoundCount),
+      m_LastInterpolateTime(_other.m_LastInterpolateTime),
+      m_StartTime(_other.m_StartTime),
+      m_Timer(_other.m_Timer),
       m_SoundsDisabled(_other.m_SoundsDisabled),
       m_Visible(_other.m_Visible),
       m_OwnStates(_other.m_OwnStates),
       m_State(_other.m_State),
       m_Type(_other.m_Type),
       m_Direction(_other.m_Direction),
-      m_LastInterpolateTime(_other.m_LastInterpolateTime),
-      m_States(_other.m_States),
-      m_OwnCopy(_other.m_OwnCopy),
-      m_CurrentState(_other.m_CurrentState),
-      m_Timer(_other.m_Timer),
-      m_StartTime(_other.m_StartTime),
+      m_WalkKept(_other.m_WalkKept),
+      m_WalkTime(_other.m_WalkTime),
       m_Walk(_other.m_Walk),
       m_WalkPeriodStart(_other.m_WalkPeriodStart),
-      m_WalkTime(_other.m_WalkTime),
-      m_WalkKept(_other.m_WalkKept) {
+      m_CurrentState(_other.m_CurrentState),
+      m_UserFlags(_other.m_UserFlags),
+      m_OwnCopy(_other.m_OwnCopy) {
   if (m_OwnStates) m_States = m_OwnCopy.data();
 }
 
@@ -126,6 +128,8 @@ void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _pat
   m_WalkKept = false;
   VQ_ASSERT_TEXT(reinterpret_cast<std::size_t>(m_States) % 4 == 0, "(size_t)m_States % 4 == 0");
   m_Base = _object;
+  m_KeyCount = _object->keypointsnum;
+  m_SoundCount = _object->soundpointsnum;
   SetPos(_object->pos);
   SetPoly(_object->poly);
   SetAngle(_object->angle);
@@ -142,7 +146,7 @@ void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _pat
                  "EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType()");
 }
 
-bool CClipObject::IsSnapping() const { return m_Base && m_Base->snap && m_Path; }
+bool CClipObject::IsSnapping() const { return m_Path && m_Base && m_Base->snap; }
 
 void CClipObject::SetPos(const Vec& _pos) {
   Vec pos = _pos;
@@ -260,7 +264,8 @@ void CClipObject::EnsureTimer() {
 }
 
 void CClipObject::AnimateIfChanged() {
-  if (GetElapsedTime() != m_LastInterpolateTime) Animate();
+  const int clock = GetElapsedTime();
+  if (clock != m_LastInterpolateTime) Animate(clock);
 }
 
 void CClipObject::Play() {
@@ -340,31 +345,39 @@ bool CClipObject::Advance(Walk& _walk) const {
   return false;
 }
 
-CClipObject::Walk CClipObject::StartWalk(s64 _periodStart, bool _repeating) const {
-  if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return m_Walk;
-  Walk walk;
-  walk.repeating = _repeating;
-  walk.last = int(EnumKeyStates()) - 1;
+void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
+  if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return;
+  m_Walk = Walk();
+  m_Walk.period = _period;
+  m_Walk.repeating = _repeating;
+  m_Walk.last = int(EnumKeyStates()) - 1;
   if (m_Direction == AnimationDirectionBackward) {
-    std::swap(walk.first, walk.last);
-    walk.step = -1;
+    std::swap(m_Walk.first, m_Walk.last);
+    m_Walk.step = -1;
   }
-  walk.cur = walk.first;
-  walk.base = _periodStart;
-  return walk;
+  m_Walk.cur = m_Walk.first;
+  m_Walk.base = _periodStart;
+  m_WalkPeriodStart = _periodStart;
 }
 
-void CClipObject::KeepWalk(const Walk& _walk, s64 _periodStart) {
-  m_Walk = _walk;
-  m_WalkPeriodStart = _periodStart;
+void CClipObject::KeepWalk() {
   m_WalkTime = m_LastInterpolateTime;
   m_WalkKept = true;
 }
 
-void CClipObject::Animate() {
+s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
+  if (m_LastInterpolateTime == -1 || !_repeating) return 0;
+  // Most frames stay inside the period the kept walk started in: no division needed.
+  const s64 last = m_LastInterpolateTime;
+  if (m_WalkKept && m_WalkPeriodStart >= 0 && m_WalkPeriodStart <= last && last - m_WalkPeriodStart < _period)
+    return m_WalkPeriodStart;
+  return s64(m_LastInterpolateTime / _period) * _period;
+}
+
+void CClipObject::Animate(s64 _clock) {
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
-  const s64 clock = GetElapsedTime();
+  const s64 clock = _clock;
   if (m_State == AnimationStateStopped) {
     AnimateStill(clock);
     return;
@@ -376,15 +389,14 @@ void CClipObject::Animate() {
     return;
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  const int period = GetPeriodTime();
-  const bool repeating = IsRepeating(period);
-  // The start of the period of the last animated time (a repeating period is above 0).
-  s64 periodStart = 0;
-  if (m_LastInterpolateTime != -1 && repeating) periodStart = s64(m_LastInterpolateTime / period) * period;
-  Walk walk = StartWalk(periodStart, repeating);
+  // The period and its kind change only with what drops the kept walk.
+  const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
+  const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
+  StartWalk(LastPeriodStart(period, repeating), period, repeating);
+  Walk& walk = m_Walk;
   while (walk.base <= m_LastInterpolateTime) {
     if (Advance(walk)) {
-      KeepWalk(walk, periodStart);
+      KeepWalk();
       return;
     }
   }
@@ -393,7 +405,7 @@ void CClipObject::Animate() {
     ApplyState(reached, reached.time, walk.base);
     if (Advance(walk)) {
       m_LastInterpolateTime = ToInt(clock);
-      KeepWalk(walk, periodStart);
+      KeepWalk();
       return;
     }
   }
@@ -409,7 +421,7 @@ void CClipObject::Animate() {
     }
   }
   m_LastInterpolateTime = ToInt(clock);
-  KeepWalk(walk, periodStart);
+  KeepWalk();
 }
 
 void CClipObject::AnimateStill(s64 _clock) {
@@ -467,17 +479,21 @@ float CClipObject::InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, f
 }
 
 void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start) {
-  ApplyPos(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos);
+  ApplyValues(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos, _state);
+  if (!m_SoundsDisabled && _keyTime >= 0) StartSound(_keyTime, _start);
+}
+
+void CClipObject::ApplyValues(const Vec& _pos, const KeyPoint& _state) {
+  ApplyPos(_pos);
   SetPoly(_state.poly);
   SetAngle(_state.angle);
   SetColor(_state.color);
   SetFlipFlags(_state.flip_flags);
   SetCustomFlags(_state.custom_flags);
-  if (!m_SoundsDisabled && _keyTime >= 0) StartSound(_keyTime, _start);
 }
 
 void CClipObject::StartSound(s64 _keyTime, s64 _start) {
-  if (!m_Base) return;
+  if (!m_Base || m_SoundCount == 0) return;
   const SoundPoint* sounds = m_Base->SoundPoints();
   const SoundPoint* sound = nullptr;
   for (u32 i = 0; i < m_Base->soundpointsnum && !sound; ++i)

@@ -119,12 +119,15 @@ class CClipObject {
   int GetElapsedTime() const;
 
  protected:
-  u32 EnumKeyStates() const { return m_Base ? m_Base->keypointsnum : 0; }
+  u32 EnumKeyStates() const { return m_KeyCount; }
   const KeyPoint* GetKeyStates() const { return m_States; }
   // Copies the key points into memory of the object's own, so they can be changed.
   void MakeOwnStates();
   KeyPoint* GetOwnStates() { return m_OwnStates ? m_OwnCopy.data() : nullptr; }
   bool IsPlaying() const { return m_State == AnimationStatePlaying; }
+  // Stores the values of a key point (the position already placed on the path) through the
+  // setters, in their order; a kind whose setters are known may store them in one call.
+  virtual void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state);
 
  private:
   // Where the walk over the key points stands: the key points that start and end the travel
@@ -135,20 +138,25 @@ class CClipObject {
     int cur = 0;
     int step = 1;
     s64 base = 0;
+    // The period the walk was started for; it holds while the walk is kept.
+    int period = 0;
     bool moved = false;
     // Whether the travel turns or starts again at its end.
     bool repeating = false;
   };
 
-  void Animate();
+  void Animate() { Animate(GetElapsedTime()); }
+  void Animate(s64 _clock);
   void AnimateStill(s64 _clock);
   // Moves the walk one key point on in travel order; true when a once-animation ended.
   bool Advance(Walk& _walk) const;
   // The walk from the start of the period of the last animated time. Every frame would walk
   // again from there; the walk kept from the last frame serves when it started at the same
   // place, for it passed exactly the key points a new walk would pass.
-  Walk StartWalk(s64 _periodStart, bool _repeating) const;
-  void KeepWalk(const Walk& _walk, s64 _periodStart);
+  void StartWalk(s64 _periodStart, int _period, bool _repeating);
+  void KeepWalk();
+  // The start of the period of the last animated time (a repeating period is above 0).
+  s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
   void Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const;
   float InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const;
@@ -159,25 +167,29 @@ class CClipObject {
   void EnsureTimer();
   void FreeOwnStates();
 
+  // What the animation reads every frame comes first, together, with the declaration's
+  // counts kept beside it; the rest follows.
   CPathObject* m_Path = nullptr;
   const ClipObjectBase* m_Base = nullptr;
-  s32 m_UserFlags = 0;
+  const KeyPoint* m_States = nullptr;
+  u32 m_KeyCount = 0;
+  u32 m_SoundCount = 0;
+  s32 m_LastInterpolateTime = -1;
+  s32 m_StartTime = 0;
+  core::CTimerWrapper m_Timer;
   bool m_SoundsDisabled = false;
   bool m_Visible = true;
   bool m_OwnStates = false;
   u8 m_State = AnimationStateStopped;
   u8 m_Type = AnimationTypeOnce;
   u8 m_Direction = AnimationDirectionForward;
-  s32 m_LastInterpolateTime = -1;
-  const KeyPoint* m_States = nullptr;
-  std::vector<KeyPoint> m_OwnCopy;
-  KeyPoint m_CurrentState;
-  core::CTimerWrapper m_Timer;
-  s32 m_StartTime = 0;
+  bool m_WalkKept = false;
+  s32 m_WalkTime = -1;
   Walk m_Walk;
   s64 m_WalkPeriodStart = 0;
-  s32 m_WalkTime = -1;
-  bool m_WalkKept = false;
+  KeyPoint m_CurrentState;
+  s32 m_UserFlags = 0;
+  std::vector<KeyPoint> m_OwnCopy;
 };
 
 }  // namespace vq::misc::anim

@@ -61,6 +61,16 @@ void CImageObject::ApplyPos(const Vector<float>& _pos) {
   m_Dirty = true;
 }
 
+// The setters' own checks, called directly: the kind is known.
+void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) {
+  ApplyPos(_pos);
+  SetPoly(_state.poly);
+  SetAngle(_state.angle);
+  SetColor(_state.color);
+  SetFlipFlags(_state.flip_flags);
+  SetCustomFlags(_state.custom_flags);
+}
+
 void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
   if (_object) {
     const CClipsLoader::Id& image = _object->PayloadAs<CClipsLoader::ImagePayload>().image;

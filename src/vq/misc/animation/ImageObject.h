@@ -8,7 +8,7 @@ class CTexture;
 
 namespace vq::misc::anim {
 
-class CImageObject : public CClipObject {
+class CImageObject final : public CClipObject {
  public:
   // The texture of that id (none when it is not declared), at its own size.
   explicit CImageObject(const char* _imageId);
@@ -48,16 +48,20 @@ class CImageObject : public CClipObject {
   // The quad the last Draw used, flips applied.
   const Poly<4>& GetDrawQuad() const { return m_DrawQuad; }
 
+ protected:
+  void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) override;
+
  private:
-  graphics::CTexture* m_Texture = nullptr;
-  Id m_ImageId;
+  // What every frame changes first, beside the base's animation state.
   Location m_Location;
   graphics::Color m_Color;
   u32 m_AnimationTime = 0;
-  Poly<4> m_DrawQuad;
   u8 m_FlipFlags = 0;
   bool m_Additive = false;
   bool m_Dirty = true;
+  graphics::CTexture* m_Texture = nullptr;
+  Poly<4> m_DrawQuad;
+  Id m_ImageId;
 };
 
 }  // namespace vq::misc::anim
