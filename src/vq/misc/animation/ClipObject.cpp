@@ -49,11 +49,22 @@ float WrapCoef(float _x) {
 
 float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
 Vec Lerp(const Vec& _a, const Vec& _b, float _t) { return Vec{_a.x + (_b.x - _a.x) * _t, _a.y + (_b.y - _a.y) * _t}; }
-// Truncated toward zero. Between its key points the value lies between two 16-bit values; a
-// time moved backwards reaches outside, where the conversion saturates.
-s16 LerpChannel(s16 _a, s16 _b, float _t) {
-  const float value = Lerp(float(_a), float(_b), _t);
-  return _t >= 0.f && _t <= 1.f ? s16(int(value)) : ScalarCast<s16>(value);
+// Truncated toward zero. Between its key points each channel lies between two 16-bit values;
+// a time moved backwards reaches outside, where the conversion saturates.
+graphics::Color LerpColor(const graphics::Color& _a, const graphics::Color& _b, float _t) {
+  graphics::Color color = _a;
+  if (_t >= 0.f && _t <= 1.f) {
+    color.Red = s16(int(Lerp(float(_a.Red), float(_b.Red), _t)));
+    color.Green = s16(int(Lerp(float(_a.Green), float(_b.Green), _t)));
+    color.Blue = s16(int(Lerp(float(_a.Blue), float(_b.Blue), _t)));
+    color.Alpha = s16(int(Lerp(float(_a.Alpha), float(_b.Alpha), _t)));
+  } else {
+    color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
+    color.Green = ScalarCast<s16>(Lerp(float(_a.Green), float(_b.Green), _t));
+    color.Blue = ScalarCast<s16>(Lerp(float(_a.Blue), float(_b.Blue), _t));
+    color.Alpha = ScalarCast<s16>(Lerp(float(_a.Alpha), float(_b.Alpha), _t));
+  }
+  return color;
 }
 
 }  // namespace
@@ -450,15 +461,12 @@ void CClipObject::AnimateStill(s64 _clock) {
   }
 }
 
-void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
+inline void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
   _target.pos = Lerp(_a.pos, _b.pos, _t);
   _target.angle = Lerp(_a.angle, _b.angle, _t);
   for (unsigned i = 0; i < 4; ++i) _target.poly.Point(i) = Lerp(_a.poly.Point(i), _b.poly.Point(i), _t);
   if (m_Path) _target.coef = InterpolatePathCoef(_a, _b, _t);
-  _target.color.Red = LerpChannel(_a.color.Red, _b.color.Red, _t);
-  _target.color.Green = LerpChannel(_a.color.Green, _b.color.Green, _t);
-  _target.color.Blue = LerpChannel(_a.color.Blue, _b.color.Blue, _t);
-  _target.color.Alpha = LerpChannel(_a.color.Alpha, _b.color.Alpha, _t);
+  _target.color = LerpColor(_a.color, _b.color, _t);
   _target.flip_flags = _t <= 1.f - kKeyPointTolerance ? _a.flip_flags : _b.flip_flags;
   // Custom flags are events: seen only on their key point.
   if (_t > 1.f - kKeyPointTolerance)
@@ -478,9 +486,9 @@ float CClipObject::InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, f
   return WrapCoef(backward <= forward ? fa - backward * _t : fa + forward * _t);
 }
 
-void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start) {
+inline void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start) {
   ApplyValues(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos, _state);
-  if (!m_SoundsDisabled && _keyTime >= 0) StartSound(_keyTime, _start);
+  if (_keyTime >= 0 && m_SoundCount != 0 && !m_SoundsDisabled) StartSound(_keyTime, _start);
 }
 
 void CClipObject::ApplyValues(const Vec& _pos, const KeyPoint& _state) {
