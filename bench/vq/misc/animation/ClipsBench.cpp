@@ -135,13 +135,16 @@ void BM_ClipAnimation(benchmark::State& _state) {
 BENCHMARK(BM_ClipAnimation)->Unit(benchmark::kMillisecond);
 
 // What a programmer would write for the same output: per object a cursor into its own key
-// points, moved on as time passes, and the same values interpolated and stored.
+// points, moved on as time passes, and the same values interpolated and stored. A key point
+// reached exactly shows its own values, and the flips are the earlier key point's until the
+// later one is all but reached, as the clip objects show them.
 struct HandKey {
   int time;
   Vec pos;
   Vec corners[4];
   float angle;
   s16 color[4];
+  u32 flips;
 };
 
 struct HandObject {
@@ -151,7 +154,11 @@ struct HandObject {
   Vec corners[4];
   float angle = 0;
   s16 color[4] = {};
+  u32 flips = 0;
 };
+
+// The share of the way to the next key point up to which the earlier key point's flips hold.
+constexpr float kFlipsHeldUpTo = 0.999f;
 
 void BM_HandWrittenAnimation(benchmark::State& _state) {
   std::vector<HandObject> objects(kObjects);
@@ -168,6 +175,7 @@ void BM_HandWrittenAnimation(benchmark::State& _state) {
       key.angle = KeyAngle(o, k);
       key.color[0] = key.color[1] = key.color[2] = 255;
       key.color[3] = KeyAlpha(k);
+      key.flips = 0;
       objects[o].keys.push_back(key);
     }
   const int period = (kKeyPoints - 1) * kKeyPointStepMs;
@@ -179,7 +187,7 @@ void BM_HandWrittenAnimation(benchmark::State& _state) {
       const int t = clock % period;
       for (HandObject& o : objects) {
         if (t < o.keys[o.cursor].time) o.cursor = 0;
-        while (o.keys[o.cursor + 1].time < t) ++o.cursor;
+        while (o.keys[o.cursor + 1].time <= t) ++o.cursor;
         const HandKey& a = o.keys[o.cursor];
         const HandKey& b = o.keys[o.cursor + 1];
         const float k = float(t - a.time) / float(b.time - a.time);
@@ -187,6 +195,7 @@ void BM_HandWrittenAnimation(benchmark::State& _state) {
         for (int c = 0; c < 4; ++c) o.corners[c] = a.corners[c] + (b.corners[c] - a.corners[c]) * k;
         o.angle = a.angle + (b.angle - a.angle) * k;
         for (int c = 0; c < 4; ++c) o.color[c] = s16(float(a.color[c]) + float(b.color[c] - a.color[c]) * k);
+        o.flips = k <= kFlipsHeldUpTo ? a.flips : b.flips;
       }
     }
     benchmark::DoNotOptimize(objects.back().pos);

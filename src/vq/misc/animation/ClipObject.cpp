@@ -95,7 +95,6 @@ CClipObject::CClipObject(const CClipObject& _other)
       m_WalkTime(_other.m_WalkTime),
       m_Walk(_other.m_Walk),
       m_WalkPeriodStart(_other.m_WalkPeriodStart),
-      m_CurrentState(_other.m_CurrentState),
       m_UserFlags(_other.m_UserFlags),
       m_OwnCopy(_other.m_OwnCopy) {
   if (m_OwnStates) m_States = m_OwnCopy.data();
@@ -427,8 +426,9 @@ void CClipObject::Animate(s64 _clock) {
     const s64 reached = walk.base - span;
     VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
     if (clock != reached && previous.interpolate && span > 0) {
-      Interpolate(previous, m_States[walk.cur], float(clock - reached) / float(span), m_CurrentState);
-      ApplyState(m_CurrentState, -1, -1);
+      KeyPoint state = previous;
+      Interpolate(previous, m_States[walk.cur], float(clock - reached) / float(span), state);
+      ApplyState(state, -1, -1);
     }
   }
   m_LastInterpolateTime = ToInt(clock);
@@ -443,8 +443,9 @@ void CClipObject::AnimateStill(s64 _clock) {
   }
   const KeyPoint& last = m_States[n - 1];
   if (_clock > last.time) {
-    Interpolate(last, last, 0.5f, m_CurrentState);
-    ApplyState(m_CurrentState, -1, -1);
+    KeyPoint state = last;
+    Interpolate(last, last, 0.5f, state);
+    ApplyState(state, -1, -1);
     return;
   }
   for (u32 i = 0; i + 1 < n; ++i) {
@@ -454,8 +455,9 @@ void CClipObject::AnimateStill(s64 _clock) {
       const s64 span = s64(b.time) - a.time;
       VQ_ASSERT_TEXT(!a.interpolate || span > 0, "delta_time > 0");
       const float t = a.interpolate && span > 0 ? float(_clock - a.time) / float(span) : 0.f;
-      Interpolate(a, b, t, m_CurrentState);
-      ApplyState(m_CurrentState, -1, -1);
+      KeyPoint state = a;
+      Interpolate(a, b, t, state);
+      ApplyState(state, -1, -1);
       return;
     }
   }

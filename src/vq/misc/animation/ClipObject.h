@@ -187,7 +187,6 @@ class CClipObject {
   s32 m_WalkTime = -1;
   Walk m_Walk;
   s64 m_WalkPeriodStart = 0;
-  KeyPoint m_CurrentState;
   s32 m_UserFlags = 0;
   std::vector<KeyPoint> m_OwnCopy;
 };
