@@ -493,15 +493,6 @@ inline void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _s
   if (_keyTime >= 0 && m_SoundCount != 0 && !m_SoundsDisabled) StartSound(_keyTime, _start);
 }
 
-void CClipObject::ApplyValues(const Vec& _pos, const KeyPoint& _state) {
-  ApplyPos(_pos);
-  SetPoly(_state.poly);
-  SetAngle(_state.angle);
-  SetColor(_state.color);
-  SetFlipFlags(_state.flip_flags);
-  SetCustomFlags(_state.custom_flags);
-}
-
 void CClipObject::StartSound(s64 _keyTime, s64 _start) {
   if (!m_Base || m_SoundCount == 0) return;
   const SoundPoint* sounds = m_Base->SoundPoints();

@@ -127,7 +127,17 @@ class CClipObject {
   bool IsPlaying() const { return m_State == AnimationStatePlaying; }
   // Stores the values of a key point (the position already placed on the path) through the
   // setters, in their order; a kind whose setters are known may store them in one call.
-  virtual void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state);
+  virtual void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) { StoreValues(*this, _pos, _state); }
+  // The setters in their order; called on a final kind they are called directly.
+  template <class Kind>
+  static void StoreValues(Kind& _kind, const Vector<float>& _pos, const KeyPoint& _state) {
+    _kind.ApplyPos(_pos);
+    _kind.SetPoly(_state.poly);
+    _kind.SetAngle(_state.angle);
+    _kind.SetColor(_state.color);
+    _kind.SetFlipFlags(_state.flip_flags);
+    _kind.SetCustomFlags(_state.custom_flags);
+  }
 
  private:
   // Where the walk over the key points stands: the key points that start and end the travel

@@ -62,14 +62,7 @@ void CImageObject::ApplyPos(const Vector<float>& _pos) {
 }
 
 // The setters' own checks, called directly: the kind is known.
-void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) {
-  ApplyPos(_pos);
-  SetPoly(_state.poly);
-  SetAngle(_state.angle);
-  SetColor(_state.color);
-  SetFlipFlags(_state.flip_flags);
-  SetCustomFlags(_state.custom_flags);
-}
+void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) { StoreValues(*this, _pos, _state); }
 
 void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
   if (_object) {
