@@ -5,6 +5,9 @@
 // manager's pump resuming 100 coroutines.
 #include <benchmark/benchmark.h>
 
+#include <new>
+#include <string>
+
 #include "quest/Level.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/Scene.h"
@@ -23,9 +26,6 @@ constexpr int Columns = 20;
 constexpr float Spacing = 50.0f;
 constexpr float ObjectSize = 40.0f;
 constexpr int Coroutines = 100;
-// IsClikThread, SetModifyFlag, SetClickPos, SetScriptObject, CreateScript, GetModifyFlag,
-// wrong_click, clear_cursor.
-constexpr int ClickCalls = 8;
 
 const char* const kHooks = R"lua(
 quest = {} cursor_lua_widget = {} created = 0
@@ -131,14 +131,81 @@ void BM_SceneWidgetClick(benchmark::State& _state) {
 }
 BENCHMARK(BM_SceneWidgetClick)->Unit(benchmark::kMicrosecond);
 
-// As many calls as a click makes, each a global function looked up and called by hand.
+// The same eight calls (IsClikThread, SetModifyFlag, SetClickPos, SetScriptObject,
+// CreateScript, GetModifyFlag, wrong_click, clear_cursor) written by hand on the plain API: each function looked up by name
+// (dotted names through their table), its arguments pushed as a skilled programmer would
+// hand them to scripts (the vector copied into a userdata with a metatable, the object as a
+// userdata holding its pointer, the name as a string), called under lua_pcall with the
+// error checked, and the boolean results read.
+const char* const kBaselineMetatable = "bench.baseline";
+
+void PushHandVector(lua_State* _state, const Vector<float>& _value) {
+  new (lua_newuserdata(_state, sizeof(Vector<float>))) Vector<float>(_value);
+  luaL_getmetatable(_state, kBaselineMetatable);
+  lua_setmetatable(_state, -2);
+}
+
+void PushHandObject(lua_State* _state, qe::CBaseSceneObject* _object) {
+  *static_cast<qe::CBaseSceneObject**>(lua_newuserdata(_state, sizeof(_object))) = _object;
+  luaL_getmetatable(_state, kBaselineMetatable);
+  lua_setmetatable(_state, -2);
+}
+
+// Pushes quest.<name> (or the global <name> when _table is null).
+void PushHandFunction(lua_State* _state, const char* _table, const char* _name) {
+  if (!_table) {
+    lua_getglobal(_state, _name);
+    return;
+  }
+  lua_getglobal(_state, _table);
+  lua_getfield(_state, -1, _name);
+  lua_remove(_state, -2);
+}
+
+bool HandCall(lua_State* _state, int _arguments, int _results) {
+  if (lua_pcall(_state, _arguments, _results, 0) == 0) return true;
+  lua_pop(_state, 1);
+  return false;
+}
+
+bool HandBoolean(lua_State* _state, const char* _table, const char* _name) {
+  PushHandFunction(_state, _table, _name);
+  if (!HandCall(_state, 0, 1)) return false;
+  const bool result = lua_toboolean(_state, -1) != 0;
+  lua_pop(_state, 1);
+  return result;
+}
+
 void BM_PlainPcalls(benchmark::State& _state) {
-  lua_State* L = GetStage().lua.GetState();
+  Stage& stage = GetStage();
+  lua_State* L = stage.lua.GetState();
+  luaL_newmetatable(L, kBaselineMetatable);
+  lua_pop(L, 1);
+  qe::CBaseSceneObject* object = stage.scene->IsContentObject("o0");
+  const Vector<float> pos(25, 25);
+  const std::string name = "__object_script_0";
   for (auto _ : _state) {
-    for (int i = 0; i < ClickCalls; ++i) {
-      lua_getglobal(L, "empty");
-      lua_pcall(L, 0, 0, 0);
+    benchmark::DoNotOptimize(HandBoolean(L, nullptr, "IsClikThread"));
+    PushHandFunction(L, "quest", "SetModifyFlag");
+    lua_pushboolean(L, 0);
+    HandCall(L, 1, 0);
+    PushHandFunction(L, "quest", "SetClickPos");
+    PushHandVector(L, pos);
+    HandCall(L, 1, 0);
+    PushHandFunction(L, "quest", "SetScriptObject");
+    PushHandObject(L, object);
+    HandCall(L, 1, 0);
+    PushHandFunction(L, nullptr, "CreateScript");
+    lua_pushlstring(L, name.data(), name.size());
+    PushHandObject(L, object);
+    HandCall(L, 2, 0);
+    if (!HandBoolean(L, "quest", "GetModifyFlag")) {
+      PushHandFunction(L, nullptr, "wrong_click");
+      PushHandVector(L, pos);
+      HandCall(L, 1, 0);
     }
+    PushHandFunction(L, nullptr, "clear_cursor");
+    HandCall(L, 0, 0);
   }
 }
 BENCHMARK(BM_PlainPcalls)->Unit(benchmark::kMicrosecond);

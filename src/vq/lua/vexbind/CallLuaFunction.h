@@ -86,7 +86,7 @@ R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
   enum { NOT_FOUND, NOT_PUSHED, NOT_CONVERTED, DONE } outcome = NOT_FOUND;
   std::conditional_t<std::is_void<R>::value, int, R> result{};
   auto call = [&](lua_State* _state) {
-    if (!PushGlobalByPathProtected(_state, _path)) return;
+    if (!_host.PushGlobalByPathInRun(_state, _path)) return;
     outcome = NOT_PUSHED;
     bool pushed = true;
     ((pushed = pushed && i::PushArgument(_state, &_host, std::forward<A>(_arguments)) == 1), ...);

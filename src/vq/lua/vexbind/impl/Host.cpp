@@ -70,6 +70,7 @@ void CHost::CloseState() {
 }
 
 void CHost::RegisterGlobalFunctions() {
+  i::InstallProtectedEntry(m_State);
   lua_pushlightuserdata(m_State, &g_HostRegistryKey);
   lua_pushlightuserdata(m_State, this);
   lua_rawset(m_State, LUA_REGISTRYINDEX);
@@ -289,6 +290,19 @@ const CHost::FunctionSet* CHost::FindFunctionSet(const char* _fullName) const {
   return found == m_Functions.end() ? nullptr : &found->second;
 }
 
+bool CHost::PushGlobalByPathInRun(lua_State* _state, const char* _path) {
+  switch (m_PathPieces.Push(_state, _path)) {
+    case i::PathPieces::WALK_FOUND:
+      return true;
+    case i::PathPieces::WALK_NOT_FOUND:
+      return false;
+    case i::PathPieces::WALK_NEEDS_METAMETHODS:
+    case i::PathPieces::WALK_NOT_KEPT:
+      break;
+  }
+  return PushGlobalByPathProtected(_state, _path, &m_PathPieces);
+}
+
 bool CHost::IsLuaObjectExists(const char* _path) {
   if (!m_State || !PushGlobalByPathProtected(m_State, _path)) return false;
   const bool exists = !lua_isnil(m_State, -1);
@@ -344,12 +358,45 @@ bool PushGlobalByPath(lua_State* _state, const char* _path) {
   return false;
 }
 
+namespace i {
+namespace {
+// The registry key of a state's entry function of protected runs.
+char g_ProtectedEntryKey;
+
+int RunErased(lua_State* _state) {
+  auto* run = static_cast<ProtectedRun*>(lua_touserdata(_state, 1));
+  lua_pop(_state, 1);
+  run->invoke(run->body, _state);
+  return 0;
+}
+}  // namespace
+
+void InstallProtectedEntry(lua_State* _state) {
+  lua_pushlightuserdata(_state, &g_ProtectedEntryKey);
+  lua_pushcfunction(_state, &Guarded<RunErased>);
+  lua_rawset(_state, LUA_REGISTRYINDEX);
+}
+
+int RunProtectedErased(lua_State* _state, ProtectedRun& _run) {
+  // Reading the registry allocates nothing; a state without the entry function (no host
+  // took it) makes a closure for the run, inside the protected call.
+  lua_pushlightuserdata(_state, &g_ProtectedEntryKey);
+  lua_rawget(_state, LUA_REGISTRYINDEX);
+  if (lua_type(_state, -1) != LUA_TFUNCTION) {
+    lua_pop(_state, 1);
+    return lua_cpcall(_state, &Guarded<RunErased>, &_run);
+  }
+  lua_pushlightuserdata(_state, &_run);
+  return lua_pcall(_state, 1, 0, 0);
+}
+}  // namespace i
+
 namespace {
 // The registry key under which a protected look-up hands its value out of the protected call.
 char g_FoundValueKey;
 }  // namespace
 
-bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path, i::PathPieces* _keep) {
   if (!_path) return false;
   const int top = lua_gettop(_state);
   bool found = false;
@@ -361,6 +408,7 @@ bool PushGlobalByPathProtected(lua_State* _state, const char* _path) {
     lua_insert(_inner, -2);
     lua_rawset(_inner, LUA_REGISTRYINDEX);
     found = true;
+    if (_keep) _keep->Keep(_inner, _path);
   };
   if (RunProtected(_state, lookUp) != 0) {
     // A metamethod on the way, or a finaliser that the look-up's allocation ran, raised:

@@ -16,6 +16,7 @@
 #include "vq/lua/LuaApi.h"
 #include "vq/lua/vexbind/HostStack.h"
 #include "vq/lua/vexbind/impl/Guard.h"
+#include "vq/lua/vexbind/impl/PathPieces.h"
 #include "vq/lua/vexbind/impl/String.h"
 #include "vq/lua/vexbind/impl/Types.h"
 
@@ -109,6 +110,10 @@ class CHost {
     std::vector<i::GenericFunction*> overloads;
   };
   const FunctionSet* FindFunctionSet(const char* _fullName) const;
+  // Pushes the value at a dotted path as PushGlobalByPathProtected does, for a caller that
+  // is already inside a protected run: a path found before is walked through its kept
+  // pieces without a protected call of its own, unless a metamethod could answer a step.
+  bool PushGlobalByPathInRun(lua_State* _state, const char* _path);
   bool IsLuaObjectExists(const char* _path);
   bool IsLuaObjectExists(const std::string& _path) { return IsLuaObjectExists(_path.c_str()); }
 
@@ -156,6 +161,7 @@ class CHost {
   // Nodes never move: function closures keep a pointer to their set.
   std::map<std::string, FunctionSet, std::less<>> m_Functions;
   std::deque<TemporaryObjectRecord> m_Temporaries;
+  i::PathPieces m_PathPieces;
   lua_State* m_State = nullptr;
   bool m_OwnsState = false;
   // Chunks of declaration memory (vq::misc::CChunkBuffer).
@@ -165,22 +171,25 @@ class CHost {
 };
 
 namespace i {
-template <class F>
-int RunBody(lua_State* _state) {
-  auto* body = static_cast<F*>(lua_touserdata(_state, 1));
-  lua_pop(_state, 1);
-  (*body)(_state);
-  return 0;
-}
+// A protected run's body with its type erased, so that one C function enters every run.
+struct ProtectedRun {
+  void (*invoke)(void* _body, lua_State* _state);
+  void* body;
+};
+int RunProtectedErased(lua_State* _state, ProtectedRun& _run);
+// Makes the state's entry function of protected runs (a host does when it takes the state).
+void InstallProtectedEntry(lua_State* _state);
 }  // namespace i
 
 // Runs _body(state) inside a protected call, as every entry of the engine into Lua runs: an
 // error raised in it (also by a finaliser during a collector step) is left on top of the
 // stack and its status returned, instead of ending the process. Native exceptions become
-// reports (see Guard.h).
+// reports (see Guard.h). The entry function is made once per state, so a run itself
+// allocates nothing and leaves no garbage.
 template <class F>
 int RunProtected(lua_State* _state, F& _body) {
-  return lua_cpcall(_state, &i::Guarded<&i::RunBody<F>>, &_body);
+  i::ProtectedRun run{[](void* _erased, lua_State* _inner) { (*static_cast<F*>(_erased))(_inner); }, &_body};
+  return i::RunProtectedErased(_state, run);
 }
 
 // Chooses among the overloads of a bound function and calls the one that fits, or reports:
@@ -192,7 +201,8 @@ int DispatchFunctionSet(lua_State* _state, CHost* _host, const CHost::FunctionSe
 bool PushGlobalByPath(lua_State* _state, const char* _path);
 // The same inside a protected call, for callers outside any script: a metamethod of a table
 // on the way that raises an error (or a finaliser that raises while the look-up allocates)
-// makes the path not found instead of ending the process.
-bool PushGlobalByPathProtected(lua_State* _state, const char* _path);
+// makes the path not found instead of ending the process. With _keep, a path found has its
+// pieces kept there.
+bool PushGlobalByPathProtected(lua_State* _state, const char* _path, i::PathPieces* _keep = nullptr);
 
 }  // namespace vexbind
