@@ -1,7 +1,10 @@
 // Calls of script functions by dotted name: arguments, results, reports and stack height.
+#include <cstdio>
+
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 #include "support/TestSupport.h"
+#include "vq/lua/LuaArena.h"
 
 namespace k47test {
 namespace {
@@ -89,6 +92,63 @@ TEST_F(CallLuaFunctionTest, LookupThroughARaisingMetamethodIsNotFound) {
   EXPECT_FALSE(vexbind::CallLuaFunction<bool>(Host(), "trap.Handler"));
   EXPECT_EQ(LastError(), "CallLuaFunction: error - can't find function trap.Handler.");
   EXPECT_FALSE(Host().IsLuaObjectExists("trap.Handler"));
+}
+
+// A path called before is walked again at every call: what the scripts changed in between
+// is what the next call finds.
+TEST_F(CallLuaFunctionTest, RepeatedCallsFollowWhatScriptsChanged) {
+  Run("quest = {} function quest.Which() return 1 end");
+  const char* const path = "quest.Which";
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 1);
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 1);
+  Run("function quest.Which() return 2 end");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 2);
+  Run("quest = {Which = function() return 3 end}");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 3);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("quest = 5");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 0);
+  EXPECT_EQ(LastError(), "CallLuaFunction: error - can't find function quest.Which.");
+  Errors().clear();
+  Run("quest = setmetatable({}, {__index = function(_, name) return function() return #name end end})");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 5) << "the field now comes from __index";
+  Run("quest = setmetatable({}, {__index = function() error('trapped', 0) end})");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 0);
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[0], "trapped");
+  EXPECT_EQ(Errors()[1], "CallLuaFunction: error - can't find function quest.Which.");
+  Errors().clear();
+  Run("quest = nil");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 0);
+  EXPECT_EQ(LastError(), "CallLuaFunction: error - can't find function quest.Which.");
+}
+
+// Names come from buffers that callers reuse: the same address with another text is
+// another path.
+TEST_F(CallLuaFunctionTest, ReusedNameBufferCallsTheNameItHoldsNow) {
+  Run("a = {} b = {} function a.F() return 1 end function b.G() return 2 end function a.Long() return 3 end");
+  char path[16] = "a.F";
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 1);
+  std::snprintf(path, sizeof(path), "b.G");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 2);
+  std::snprintf(path, sizeof(path), "a.Long");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 3);
+  std::snprintf(path, sizeof(path), "a.F");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 1);
+  std::snprintf(path, sizeof(path), "a");
+  EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), path), 0);
+  EXPECT_EQ(LastError(), "attempt to call a table value");
+}
+
+// A repeated call of a function without arguments allocates nothing in the arena, so it
+// leaves no garbage for the collector.
+TEST_F(CallLuaFunctionTest, RepeatedCallWithoutArgumentsAllocatesNothing) {
+  Run("quest = {} function quest.Nothing() end");
+  vexbind::CallLuaFunction(Host(), "quest.Nothing");
+  const vexbind::u64 before = vexbind::LuaArena::Instance().GetAllocationCount();
+  for (int i = 0; i < 100; ++i) vexbind::CallLuaFunction(Host(), "quest.Nothing");
+  EXPECT_EQ(vexbind::LuaArena::Instance().GetAllocationCount(), before);
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(CallLuaFunctionTest, FinaliserRaisingWhileTheCallAllocatesIsReported) {
