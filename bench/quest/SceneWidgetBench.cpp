@@ -1,7 +1,7 @@
 // The scene widget's input paths with real Lua hooks: a mouse move over a scene of 200
 // objects (hit test, focus change, enter and leave scripts, cursor hooks) beside the bare
 // hit-test loop over the same objects; one click on an object with a script (the whole Lua
-// sequence) beside as many plain lua_pcall calls of empty functions; and the thread
+// sequence) beside the same calls written by hand on the plain API; and the thread
 // manager's pump resuming 100 coroutines.
 #include <benchmark/benchmark.h>
 
