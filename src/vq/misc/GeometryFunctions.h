@@ -4,12 +4,11 @@
 #include <utility>
 
 #include "vq/misc/FloatMatrix.h"
+#include "vq/misc/GeometryEpsilon.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/Vector.h"
 
 namespace vq::misc {
-
-constexpr float kGeometryEpsilon = 0.001f;
 
 // GetAngle's result: whether the angle exists, and the angle.
 using BoolFloatPair = std::pair<bool, float>;

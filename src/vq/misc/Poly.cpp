@@ -8,17 +8,6 @@
 
 namespace vq::misc {
 
-namespace {
-
-// The side of the point relative to the edge start -> end, as a signed area.
-float SideValue(const Vector<float>& _point, const Vector<float>& _start, const Vector<float>& _end) {
-  const Vector<float> w = _point - _start;
-  const Vector<float> d = _end - _start;
-  return w.x * d.y - w.y * d.x;
-}
-
-}  // namespace
-
 Poly<4>& Poly<4>::operator+=(const Vector<float>& _offset) {
   for (Vector<float>& point : m_Points) {
     point += _offset;
@@ -63,19 +52,15 @@ bool Poly<4>::operator==(const Poly& _other) const {
   return true;
 }
 
-bool Poly<4>::IsContains(float _x, float _y) const {
-  const Vector<float> point(_x, _y);
-  // Every other edge must see the point on the same side as the edge 2 -> 3, by a margin;
-  // a product below the margin (opposite side, on the line, or a degenerate quad) is out,
-  // and so is a NaN, which no comparison would otherwise reject.
-  const float reference = SideValue(point, m_Points[2], m_Points[3]);
-  static constexpr unsigned int kEdges[3][2] = {{3, 0}, {0, 1}, {1, 2}};
-  for (const auto& edge : kEdges) {
-    if (!(reference * SideValue(point, m_Points[edge[0]], m_Points[edge[1]]) >= kGeometryEpsilon)) {
-      return false;
-    }
+bool Poly<4>::IsContains(float _x, float _y) const { return QuadInside(*this).IsContains(_x, _y); }
+
+QuadInside::QuadInside(const Poly<4>& _quad) {
+  static constexpr unsigned int kEdgeStarts[Poly<4>::kCorners] = {2, 3, 0, 1};
+  for (unsigned int edge = 0; edge < Poly<4>::kCorners; ++edge) {
+    const unsigned int start = kEdgeStarts[edge];
+    m_Start[edge] = _quad.Point(start);
+    m_Direction[edge] = _quad.Point(start + 1) - m_Start[edge];
   }
-  return true;
 }
 
 bool Poly<4>::IsIntersects(const Poly& _other) const {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "vq/misc/FloatMatrix.h"
+#include "vq/misc/GeometryEpsilon.h"
 #include "vq/misc/Rect.h"
 #include "vq/misc/Vector.h"
 
@@ -55,6 +56,37 @@ class Poly<4> {
 };
 
 static_assert(sizeof(Poly<4>) == 32 && std::is_trivially_copyable_v<Poly<4>>);
+
+// The strict inside test of one quad with its edges' directions worked out once, for many
+// points against the same quad: the arithmetic, so the answers, of Poly<4>::IsContains.
+class QuadInside {
+ public:
+  QuadInside() = default;
+  explicit QuadInside(const Poly<4>& _quad);
+
+  bool IsContains(float _x, float _y) const {
+    const Vector<float> point(_x, _y);
+    // Every other edge must see the point on the same side as the first (corner 2 -> 3), by
+    // a margin; a product below it (opposite side, on the line, a degenerate quad or a NaN)
+    // is out.
+    // All sides worked out and joined without branches.
+    const float reference = Side(point, 0);
+    return (reference * Side(point, 1) >= kGeometryEpsilon) & (reference * Side(point, 2) >= kGeometryEpsilon) &
+           (reference * Side(point, 3) >= kGeometryEpsilon);
+  }
+
+ private:
+  // The side of the point relative to an edge, as a signed area.
+  float Side(const Vector<float>& _point, unsigned int _edge) const {
+    const Vector<float> w = _point - m_Start[_edge];
+    const Vector<float>& d = m_Direction[_edge];
+    return w.x * d.y - w.y * d.x;
+  }
+
+  // Edges 2 -> 3, 3 -> 0, 0 -> 1, 1 -> 2.
+  Vector<float> m_Start[Poly<4>::kCorners];
+  Vector<float> m_Direction[Poly<4>::kCorners];
+};
 
 Poly<4> Poly4FromRect(const Rect<float>& _rect);
 Poly<4> Poly4FromPoints(const Vector<float>& _p0, const Vector<float>& _p1, const Vector<float>& _p2,
