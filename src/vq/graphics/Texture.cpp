@@ -1,5 +1,6 @@
 #include "vq/graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -124,13 +125,6 @@ const UVRect& CTexture::GetFrameSurfaceRect(s32 _frame) const {
   return m_Data->Parts()[0];
 }
 
-u32 CTexture::EnumFrames() const {
-  VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
-  return m_Data ? m_Data->frame_delays_count : 0;
-}
-
-bool CTexture::IsAnimated() const { return EnumFrames() > 1; }
-
 s32 CTexture::GetAnimTime() const {
   VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
   return m_Data ? m_Data->anim_time : 0;
@@ -184,17 +178,18 @@ bool CTexture::CommitBits() { return m_Surface && m_Surface->CommitBits(); }
 
 bool CTexture::SurfaceIsBuffer() const { return m_Surface && m_Surface->GetBuffer(); }
 
-u32* CTexture::GetPixelPtr(s32 _x, s32 _y, s32 _frame) const {
+CFramePixels CTexture::GetFramePixels(s32 _frame) const {
   VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
-  if (!m_Data || !m_Surface || !m_Surface->GetBuffer()) return nullptr;
+  if (!m_Data || !m_Surface || !m_Surface->GetBuffer()) return CFramePixels();
   VQ_ASSERT_TEXT(m_Data->parts_amount > 0, "m_Data->parts_amount > 0");
-  if (m_Data->parts_amount == 0) return nullptr;
+  if (m_Data->parts_amount == 0) return CFramePixels();
   const UVRect& part = _frame == -1 ? m_Data->Parts()[0] : GetFrameSurfaceRect(_frame);
-  if (_x < 0 || _y < 0 || u32(_x) >= m_Data->width || u32(_y) >= m_Data->height) return nullptr;
   const u32 sw = m_Surface->GetWidth(), sh = m_Surface->GetHeight();
-  const s64 px = s64(float(sw) * part.u1) + _x, py = s64(float(sh) * part.v1) + _y;
-  if (px < 0 || py < 0 || px >= sw || py >= sh) return nullptr;
-  return m_Surface->GetBuffer() + std::size_t(py) * sw + std::size_t(px);
+  const s64 left = s64(float(sw) * part.u1), top = s64(float(sh) * part.v1);
+  // A pixel must lie inside both the texture's own size and the surface.
+  return CFramePixels(m_Surface->GetBuffer(), top * sw + left, sw, std::max<s64>(0, -left),
+                      std::min<s64>(m_Data->width, s64(sw) - left), std::max<s64>(0, -top),
+                      std::min<s64>(m_Data->height, s64(sh) - top));
 }
 
 u32 CTexture::Pixel(s32 _x, s32 _y, s32 _frame) const {

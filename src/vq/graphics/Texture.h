@@ -3,11 +3,35 @@
 // frames. Declared textures use their block inside the declarations; others own theirs.
 #pragma once
 #include "vq/core/TextureDeclarationsLoader.h"
+#include "vq/diag/Assert.h"
 #include "vq/graphics/Surface.h"
 #include "vq/graphics/UVRect.h"
 #include "vq/misc/Types.h"
 
 namespace vq::graphics {
+
+// The pixels of one texture frame in its surface's system copy, worked out once for many
+// reads; At gives GetPixelPtr's answers. Empty (every read null) without a copy.
+class CFramePixels {
+ public:
+  CFramePixels() = default;
+  CFramePixels(u32* _buffer, s64 _origin, u32 _stride, s64 _xBegin, s64 _xEnd, s64 _yBegin, s64 _yEnd)
+      : m_Buffer(_buffer), m_Origin(_origin), m_Stride(_stride), m_XBegin(_xBegin), m_XEnd(_xEnd), m_YBegin(_yBegin),
+        m_YEnd(_yEnd) {}
+
+  u32* At(s32 _x, s32 _y) const {
+    if (_x < m_XBegin || _x >= m_XEnd || _y < m_YBegin || _y >= m_YEnd) return nullptr;
+    return m_Buffer + (m_Origin + s64(_y) * m_Stride + _x);
+  }
+
+ private:
+  u32* m_Buffer = nullptr;
+  // The frame's pixel (0, 0) in the buffer, counted in pixels; may lie outside it.
+  s64 m_Origin = 0;
+  u32 m_Stride = 0;
+  // The frame pixels that lie on the surface: x in [begin, end), y likewise.
+  s64 m_XBegin = 0, m_XEnd = 0, m_YBegin = 0, m_YEnd = 0;
+};
 
 class CTexture {
  public:
@@ -32,8 +56,12 @@ class CTexture {
   u32 GetHeight() const;
   const UVRect& GetSurfaceRect() const;
   const UVRect& GetFrameSurfaceRect(s32 _frame) const;
-  u32 EnumFrames() const;
-  bool IsAnimated() const;
+  // Inline: hit tests ask at every call.
+  u32 EnumFrames() const {
+    VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
+    return m_Data ? m_Data->frame_delays_count : 0;
+  }
+  bool IsAnimated() const { return EnumFrames() > 1; }
   s32 GetAnimTime() const;
   // The frame to show _time ms after the animation started; -1 when there is none.
   s32 GetFrameByTime(s32 _time) const;
@@ -46,7 +74,8 @@ class CTexture {
   bool CommitBits();
   bool SurfaceIsBuffer() const;
   // The buffer pixel at (x, y) of a frame (-1: part 0); null outside the frame or surface.
-  u32* GetPixelPtr(s32 _x, s32 _y, s32 _frame) const;
+  u32* GetPixelPtr(s32 _x, s32 _y, s32 _frame) const { return GetFramePixels(_frame).At(_x, _y); }
+  CFramePixels GetFramePixels(s32 _frame) const;
   u32 Pixel(s32 _x, s32 _y, s32 _frame) const;
 
  private:
