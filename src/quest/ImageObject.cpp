@@ -1,7 +1,6 @@
 #include "quest/ImageObject.h"
 
 #include "quest/NodeAttributes.h"
-#include "quest/TexturePixels.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
@@ -35,9 +34,8 @@ void CImageObject::Draw(vq::graphics::CRenderer* _renderer) const {
   _renderer->PopMatrix();
 }
 
-Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
-
-Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
+// Inline: the hit test's own step.
+inline Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
   const Vector<float> d = _point - _placement.pos;
   const float lx = _placement.cos * d.x + _placement.sin * d.y;
   const float ly = _placement.cos * d.y - _placement.sin * d.x;
@@ -46,10 +44,12 @@ Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector
                      ly * textureSize.y / _placement.size.y + textureSize.y / 2.0f);
 }
 
+Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
+
 bool CImageObject::IsContains(const Vector<float>& _point) const {
   const PlacementCache& placement = Placement();
   // A size of 0 or NaN gives an outline that holds no point, so no division below sees it.
-  if (!placement.outline.IsContains(_point.x, _point.y)) return false;
+  if (!placement.inside.IsContains(_point.x, _point.y)) return false;
   const vq::graphics::CTexture* texture = m_Image.GetTexture();
   if (!texture) {
     VQ_LOG("quest", vq::diag::LogWarning, "Error using texture tex_id=%s", m_TextureId.c_str());
@@ -57,7 +57,7 @@ bool CImageObject::IsContains(const Vector<float>& _point) const {
   }
   const Vector<int> pixel = PixelAt(placement, _point);
   const vq::s32 frame = texture->IsAnimated() ? texture->GetFrameByTime(m_Image.GetTime()) : -1;
-  return IsTexturePixelOpaque(*texture, pixel.x, pixel.y, frame);
+  return m_PixelTest.IsOpaque(*texture, pixel.x, pixel.y, frame);
 }
 
 void CImageObject::Save(vq::misc::CXmlElement& _parent, bool _stateOnly) {

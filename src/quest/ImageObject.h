@@ -3,6 +3,7 @@
 // transparent.
 #pragma once
 #include "quest/SceneObject.h"
+#include "quest/TexturePixels.h"
 #include "vq/graphics/Image.h"
 #include "vq/misc/String.h"
 
@@ -35,6 +36,7 @@ class CImageObject : public CObject {
 
   vq::graphics::CImage m_Image;
   vq::String<char, 88> m_TextureId;
+  mutable CTexturePixelTest m_PixelTest;
 };
 
 }  // namespace qe

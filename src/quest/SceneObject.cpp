@@ -1,7 +1,6 @@
 #include "quest/SceneObject.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "quest/NodeAttributes.h"
 #include "vq/core/Settings.h"
@@ -25,17 +24,13 @@ void CSceneObject::Load(const vq::core::CSettingsGroup* _element, bool _stateOnl
   if (!_stateOnly) SetSound(_element->GetString("sound"));
 }
 
-const CObject::PlacementCache& CObject::Placement() const {
+const CObject::PlacementCache& CObject::RemakePlacement() const {
   PlacementCache& cache = m_Placement;
-  // Compared as bits, so that a placement holding a NaN is not made again at every call.
-  const bool same = cache.valid && std::memcmp(&cache.pos, &m_Pos, sizeof(m_Pos)) == 0 &&
-                    std::memcmp(&cache.size, &m_Size, sizeof(m_Size)) == 0 &&
-                    std::memcmp(&cache.angle, &m_Angle, sizeof(m_Angle)) == 0;
-  if (same) return cache;
   cache.pos = m_Pos;
   cache.size = m_Size;
   cache.angle = m_Angle;
   cache.outline = GetPoly();
+  cache.inside = vq::misc::QuadInside(cache.outline);
   cache.cos = std::cos(m_Angle);
   cache.sin = std::sin(m_Angle);
   cache.valid = true;

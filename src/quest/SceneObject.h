@@ -2,6 +2,7 @@
 // sound id and the outline hit test, CObject the placement (centre, angle, size), the
 // natural size of its drawable and its colour.
 #pragma once
+#include <cstring>
 #include <string>
 
 #include "quest/BaseSceneObject.h"
@@ -58,14 +59,24 @@ class CObject : public CSceneObject {
   // In both modes: present, parsed; absent, opaque white.
   void LoadColor(const vq::core::CSettingsGroup& _element);
 
+  // What a hit test reads comes first, to touch few cache lines.
   struct PlacementCache {
     vq::misc::Vector<float> pos, size;
     float angle = 0.0f;
     bool valid = false;
-    vq::misc::Poly<4> outline;
     float cos = 1.0f, sin = 0.0f;  // of the angle
+    vq::misc::QuadInside inside;   // the outline's inside test
+    vq::misc::Poly<4> outline;
   };
-  const PlacementCache& Placement() const;
+  // Inline: every hit test asks for it.
+  const PlacementCache& Placement() const {
+    // Compared as bits, so that a placement holding a NaN is not made again at every call.
+    const PlacementCache& cache = m_Placement;
+    const bool same = cache.valid && std::memcmp(&cache.pos, &m_Pos, sizeof(m_Pos)) == 0 &&
+                      std::memcmp(&cache.size, &m_Size, sizeof(m_Size)) == 0 &&
+                      std::memcmp(&cache.angle, &m_Angle, sizeof(m_Angle)) == 0;
+    return same ? cache : RemakePlacement();
+  }
 
  private:
   vq::misc::Vector<float> m_TextureSize;
@@ -74,6 +85,8 @@ class CObject : public CSceneObject {
   vq::misc::Vector<float> m_Size;
   vq::graphics::Color m_Color;
   mutable PlacementCache m_Placement;
+
+  const PlacementCache& RemakePlacement() const;
 };
 
 }  // namespace qe

@@ -1,8 +1,6 @@
 #include "quest/TexturePixels.h"
 
-#include "vq/graphics/AlphaMasks.h"
 #include "vq/graphics/Surface.h"
-#include "vq/graphics/Texture.h"
 
 namespace qe {
 
@@ -17,11 +15,27 @@ bool MakeTexturePixelCopy(const vq::graphics::CTexture& _texture) {
 }
 
 bool IsTexturePixelOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y, vq::s32 _frame) {
-  const vq::graphics::CAlphaMasks& masks = *vq::graphics::CAlphaMasks::Instance();
-  if (masks.IsAvailable()) return masks.IsOpaque(&_texture, _x, _y);
-  const vq::u32* pixel = _texture.GetPixelPtr(_x, _y, _frame);
-  if (!pixel && MakeTexturePixelCopy(_texture)) pixel = _texture.GetPixelPtr(_x, _y, _frame);
-  return pixel && (*pixel >> 24) != 0;
+  return CTexturePixelTest().IsOpaque(_texture, _x, _y, _frame);
+}
+
+bool CTexturePixelTest::MaskOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y) {
+  return vq::graphics::CAlphaMasks::Instance()->IsOpaque(&_texture, _x, _y);
+}
+
+bool CTexturePixelTest::CopiedPixelOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y,
+                                          vq::s32 _frame) {
+  if (!MakeTexturePixelCopy(_texture)) return false;
+  const vq::u32* pixel = Pixels(_texture, _frame).At(_x, _y);
+  return pixel && IsAlphaAboveZero(*pixel);
+}
+
+void CTexturePixelTest::Refresh(const vq::graphics::CTexture& _texture, vq::s32 _frame) {
+  m_Texture = &_texture;
+  m_Surface = _texture.GetSurface();
+  m_Buffer = m_Surface ? m_Surface->GetBuffer() : nullptr;
+  m_Data = _texture.GetData();
+  m_Frame = _frame;
+  m_Pixels = _texture.GetFramePixels(_frame);
 }
 
 }  // namespace qe

@@ -4,6 +4,7 @@
 
 #include "QuestTestSupport.h"
 #include "quest/ImageObject.h"
+#include "quest/TexturePixels.h"
 #include "support/SteppedClock.h"
 #include "vq/graphics/Surface.h"
 
@@ -201,6 +202,108 @@ TEST_F(ImageObjectTest, BadAttributesAreRefusedWithALogLine) {
   EXPECT_TRUE(log.Contains("offset=\"nan 5\">: not a finite number"));
   EXPECT_TRUE(log.Contains("angle=\"inf\">: not a finite number"));
   EXPECT_TRUE(log.Contains("image_id longer than 87 characters, cut: " + longId));
+}
+
+// 12 x 8, alpha in a pattern of 0, 1 and 255 that changes from pixel to pixel.
+std::string WriteCheckerPng() {
+  PngLayout checker;
+  checker.width = 12;
+  checker.height = 8;
+  for (int y = 0; y < checker.height; ++y)
+    for (int x = 0; x < checker.width; ++x) {
+      const unsigned char alpha = (x + 2 * y) % 3 == 0 ? 0 : ((x * 7 + y) % 5 == 0 ? 1 : 255);
+      checker.rows.insert(checker.rows.end(), {40, 160, 255, alpha});
+    }
+  const std::string path = TestTexturesFolder() + "/checker_pixels.png";
+  WriteFile(path, EncodePng(checker));
+  return path;
+}
+
+const char* const CheckerTexture = "checker";
+const CTextureDeclaration g_CheckerTexture(FileTexture(CheckerTexture, WriteCheckerPng()));
+
+// The hit test written out plainly, step by step, reading the surface's pixel copy by hand:
+// strictly inside the outline by the engine's edge tolerance, the point turned back and
+// stretched onto the texture, the pixel of the frame's part of the surface.
+bool PlainHit(const CImageObject& _image, const Vector<float>& _point, vq::s32 _frame) {
+  const vq::misc::Poly<4> outline = _image.GetPoly();
+  const auto side = [&](unsigned int _from, unsigned int _to) {
+    const Vector<float> w = _point - outline.Point(_from);
+    const Vector<float> d = outline.Point(_to) - outline.Point(_from);
+    return w.x * d.y - w.y * d.x;
+  };
+  const float reference = side(2, 3);
+  if (!(reference * side(3, 0) >= 0.001f && reference * side(0, 1) >= 0.001f && reference * side(1, 2) >= 0.001f))
+    return false;
+  const Vector<float> d = _point - _image.GetPos();
+  const float c = std::cos(_image.GetAngle()), s = std::sin(_image.GetAngle());
+  const float lx = c * d.x + s * d.y, ly = c * d.y - s * d.x;
+  const Vector<float> texture = _image.GetTextureSize(), size = _image.GetSize();
+  const Vector<int> pixel(lx * texture.x / size.x + texture.x / 2.0f, ly * texture.y / size.y + texture.y / 2.0f);
+  if (pixel.x < 0 || pixel.y < 0 || pixel.x >= texture.x || pixel.y >= texture.y) return false;
+  const vq::graphics::CSurface& surface = *_image.GetImage().GetTexture()->GetSurface();
+  const auto& part = _image.GetImage().GetTexture()->GetFrameSurfaceRect(_frame < 0 ? 0 : _frame);
+  const int x = int(float(surface.GetWidth()) * part.u1) + pixel.x;
+  const int y = int(float(surface.GetHeight()) * part.v1) + pixel.y;
+  return (surface.GetBuffer()[y * surface.GetWidth() + x] >> 24) != 0;
+}
+
+TEST_F(ImageObjectTest, HitsAgreeWithThePlainComputationOverAGridOfPoints) {
+  CSteppedClock clock;
+  const struct {
+    const char* name;
+    const char* texture;
+    Vector<float> pos, size;
+    float angle;
+  } cases[] = {
+      {"as large as the texture", CheckerTexture, {100, 100}, {12, 8}, 0.0f},
+      {"scaled unevenly, pixel edges on the grid", CheckerTexture, {100, 100}, {48, 16}, 0.0f},
+      {"turned", CheckerTexture, {100.5f, 99.25f}, {36, 24}, 0.3f},
+      {"a quarter turn", CheckerTexture, {100, 100}, {24, 16}, 1.5707964f},
+      {"a half turn", CheckerTexture, {100, 100}, {24, 16}, 3.1415927f},
+      {"mirrored across", CheckerTexture, {100, 100}, {-24, 16}, 0.0f},
+      {"mirrored both ways and turned", CheckerTexture, {100, 100}, {-30, -20}, -0.7f},
+      {"thin", CheckerTexture, {100, 100}, {0.05f, 20}, 0.0f},
+      {"a frame lying beside another on the surface", FlipTexture, {100, 100}, {20, 20}, 0.2f},
+  };
+  ASSERT_NE(QuestTexture(CheckerTexture), nullptr);
+  for (const auto& c : cases) {
+    auto image = Image(c.texture, c.pos, c.size, c.angle);
+    image->PlayFromStart();
+    const vq::graphics::CTexture& texture = *image->GetImage().GetTexture();
+    qe::MakeTexturePixelCopy(texture);
+    ASSERT_TRUE(texture.SurfaceIsBuffer()) << c.name;
+    int hits = 0, misses = 0;
+    // Two frames of an animated texture: 0 ms and 100 ms.
+    for (int step = 0; step < (texture.IsAnimated() ? 2 : 1); ++step) {
+      const vq::s32 frame = texture.IsAnimated() ? texture.GetFrameByTime(image->GetImage().GetTime()) : -1;
+      for (float y = c.pos.y - 25; y <= c.pos.y + 25; y += 0.25f)
+        for (float x = c.pos.x - 25; x <= c.pos.x + 25; x += 0.25f) {
+          const bool plain = PlainHit(*image, {x, y}, frame);
+          ASSERT_EQ(image->IsContains({x, y}), plain) << c.name << " at " << x << ", " << y << " frame " << frame;
+          (plain ? hits : misses) += 1;
+        }
+      clock.Frame(100);
+    }
+    EXPECT_GT(hits, 0) << c.name;
+    EXPECT_GT(misses, 0) << c.name;
+  }
+}
+
+// A pixel copy dropped and made again, or another texture, is read afresh.
+TEST_F(ImageObjectTest, HitsFollowThePixelCopyAndTheTexture) {
+  auto image = Image(OpaqueTexture, {100, 100}, {20, 20});
+  EXPECT_TRUE(image->IsContains({100, 100}));
+  vq::graphics::CSurface& surface = *image->GetImage().GetTexture()->GetSurface();
+  surface.DropBuffer();
+  EXPECT_TRUE(image->IsContains({100, 100}));
+  surface.GetBuffer()[0] = 0x00FFFFFFu;  // the pixel under (91, 91)
+  EXPECT_FALSE(image->IsContains({91, 91}));
+  EXPECT_TRUE(image->IsContains({96, 91}));
+  image->SetTextureId(ProbeTexture);
+  EXPECT_FALSE(image->IsContains({96, 91}));
+  image->SetSize({200, 100});
+  EXPECT_TRUE(image->IsContains({11, 61}));  // pixel (5, 5) of the probe
 }
 
 // The pixel copy of a surface that cannot reach the device yet is not kept: once the device
