@@ -32,6 +32,13 @@ constexpr int Objects = 200;
 constexpr int HitTests = 1000;
 constexpr int TileSize = 64;
 constexpr float ObjectSize = 48;
+// The engine's edge tolerance: a product of two edge sides below it is outside.
+constexpr float EdgeTolerance = 0.001f;
+
+// An outline's edges from corner 2 -> 3 (the reference side), 3 -> 0, 0 -> 1, 1 -> 2.
+struct Edges {
+  Vector<float> start[4], direction[4];
+};
 
 // 200 image objects of a checkered 64 x 64 texture (transparent and opaque 8-pixel squares)
 // spread over the screen, some of them turned, and 1,000 points inside their outlines.
@@ -46,6 +53,7 @@ struct Stage {
   std::vector<Vector<float>> positions;
   std::vector<float> angles;
   std::vector<Vector<float>> turns;  // cos and sin of each angle
+  std::vector<Edges> edges;
   std::vector<graphics::CImage> images;
 
   Stage() {
@@ -83,6 +91,13 @@ struct Stage {
       positions.push_back(pos);
       angles.push_back(angle);
       turns.push_back({std::cos(angle), std::sin(angle)});
+      const misc::Poly<4>& outline = object->GetOutline();
+      Edges objectEdges;
+      for (unsigned int e = 0; e < 4; ++e) {
+        objectEdges.start[e] = outline.Point(e + 2);
+        objectEdges.direction[e] = outline.Point(e + 3) - outline.Point(e + 2);
+      }
+      edges.push_back(objectEdges);
       images.emplace_back("tile");
     }
     for (int i = 0; i < HitTests; ++i) {
@@ -134,9 +149,11 @@ void RunObjectHitTests(benchmark::State& _state, bool _masks) {
   _state.counters["hits"] = hits;
 }
 
-// The same answers by hand over plain arrays: the point turned into the object's axes (each
-// object's cosine and sine made once), the bounds, the pixel straight from the pixel copy or
-// the masks.
+// The same answers by hand over plain arrays, edge handling included: the point strictly
+// inside the object's outline by the engine's edge tolerance (corners and edge directions
+// made once), turned into the object's axes (cosine and sine made once), stretched onto the
+// texture by the same arithmetic, the pixel inside the texture read straight from the pixel
+// copy or the masks.
 void RunHandHitTests(benchmark::State& _state, bool _masks) {
   Stage& stage = GetStage();
   if (Skip(_state, stage)) return;
@@ -144,17 +161,26 @@ void RunHandHitTests(benchmark::State& _state, bool _masks) {
   const graphics::CTexture* texture = stage.Texture();
   const graphics::CAlphaMasks& alpha = *graphics::CAlphaMasks::Instance();
   const u32* pixels = texture->GetSurface()->GetBuffer();
-  const float scale = float(TileSize) / ObjectSize;
   int hits = 0;
   for (auto _ : _state) {
     hits = 0;
     for (int i = 0; i < HitTests; ++i) {
       const int o = i % Objects;
-      const Vector<float> d = stage.points[i] - stage.positions[o];
+      const Vector<float>& p = stage.points[i];
+      const Edges& edges = stage.edges[o];
+      float side[4];
+      for (int e = 0; e < 4; ++e) {
+        const Vector<float> w = p - edges.start[e];
+        side[e] = w.x * edges.direction[e].y - w.y * edges.direction[e].x;
+      }
+      if (!(side[0] * side[1] >= EdgeTolerance && side[0] * side[2] >= EdgeTolerance &&
+            side[0] * side[3] >= EdgeTolerance))
+        continue;
+      const Vector<float> d = p - stage.positions[o];
       const float c = stage.turns[o].x, s = stage.turns[o].y;
       const float lx = c * d.x + s * d.y, ly = c * d.y - s * d.x;
-      if (!(std::fabs(lx) < ObjectSize / 2 && std::fabs(ly) < ObjectSize / 2)) continue;
-      const int x = int(lx * scale + TileSize / 2), y = int(ly * scale + TileSize / 2);
+      const int x = int(lx * TileSize / ObjectSize + TileSize / 2.0f), y = int(ly * TileSize / ObjectSize + TileSize / 2.0f);
+      if (x < 0 || y < 0 || x >= TileSize || y >= TileSize) continue;
       hits += _masks ? alpha.IsOpaque(texture, x, y) : (pixels[y * TileSize + x] >> 24) != 0;
     }
     benchmark::DoNotOptimize(hits);
