@@ -39,16 +39,6 @@ void SetFocusScripts(CFocusScripts* _scripts) { g_FocusScripts = _scripts; }
 
 CFocusScripts* GetFocusScripts() { return g_FocusScripts; }
 
-CLevel::CLevel(const CLevel& _other)
-    : CTreeNode(_other),
-      m_Scenes(_other.m_Scenes),
-      m_Id(_other.m_Id),
-      m_FocusedObject(_other.m_FocusedObject),
-      m_ShowChildSceneAreas(_other.m_ShowChildSceneAreas) {
-  std::copy(std::begin(_other.m_Sounds), std::end(_other.m_Sounds), std::begin(m_Sounds));
-  std::copy(std::begin(_other.m_Scripts), std::end(_other.m_Scripts), std::begin(m_Scripts));
-}
-
 CLevel::~CLevel() {
   CEffectsList::Instance().Clear();
   // A scene may outlive its level in a scene widget or a script.

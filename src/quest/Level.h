@@ -33,7 +33,7 @@ class CLevel : public CTreeNode {
 
   CLevel() = default;
   // Copies every field and shares the scenes; Clone copies them.
-  CLevel(const CLevel& _other);
+  CLevel(const CLevel&) = default;
   CLevel& operator=(const CLevel&) = delete;
   // Stops every running scene effect; the scenes no longer name this level.
   ~CLevel() override;

@@ -207,7 +207,7 @@ class CLevelBuilder {
         Area(_span, _child, _at);
         return nullptr;
       case TypeGroup: {
-        GroupPayload payload;
+        GroupPayload payload{};
         CSpan inside = _span;
         if (_span.Read(_at, payload, "a group payload past its scene")) GroupSpan(_span, payload, _at, inside);
         return nullptr;
@@ -234,7 +234,7 @@ class CLevelBuilder {
 
   SceneObjectPtrT Group(CSpan& _span, const ChildTexts& _child, vq::u64& _at) {
     _at = _child.payload;
-    GroupPayload payload;
+    GroupPayload payload{};
     if (!_span.Read(_at, payload, "a group payload past its scene")) return nullptr;
     CSpan states = _span;
     vq::u64 at = _at + sizeof(GroupPayload);

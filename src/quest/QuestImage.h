@@ -82,6 +82,10 @@ struct AreaPayload {
 constexpr vq::u32 CornerSize = 8;
 
 static_assert(sizeof(FixedId) == 96);
+// The fixed-size id string has private members, which makes the records non-standard layout;
+// their offsets still follow declaration order, which is what these checks pin down.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(sizeof(LevelRecord) == 108 && offsetof(LevelRecord, sceneCount) == 100);
 static_assert(sizeof(SceneRecord) == 128 && offsetof(SceneRecord, scriptLength) == 116 &&
               offsetof(SceneRecord, objectCount) == 124);
@@ -90,6 +94,7 @@ static_assert(sizeof(GroupPayload) == 8);
 static_assert(sizeof(ImagePayload) == 124 && offsetof(ImagePayload, colour) == 96 && offsetof(ImagePayload, angle) == 120);
 static_assert(sizeof(ClipPayload) == 128 && offsetof(ClipPayload, useAlpha) == 124);
 static_assert(sizeof(AreaPayload) == 24 && offsetof(AreaPayload, corners) == 20);
+#pragma GCC diagnostic pop
 
 // The length of the block that holds a text of _length bytes: the text and at least one zero,
 // rounded to 4; 0 for an empty text.

@@ -47,7 +47,9 @@ class MiniGameWidgetTest : public ControlTest {
     m_Top = lua_gettop(m_Lua->GetState());
   }
   void TearDown() override {
-    if (m_Lua) EXPECT_EQ(lua_gettop(m_Lua->GetState()), m_Top) << "the Lua stack height changed";
+    if (m_Lua) {
+      EXPECT_EQ(lua_gettop(m_Lua->GetState()), m_Top) << "the Lua stack height changed";
+    }
     ControlTest::TearDown();
   }
   void Run(const std::string& _chunk) { EXPECT_TRUE(m_Lua->Run(_chunk)) << _chunk; }

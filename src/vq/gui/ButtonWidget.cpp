@@ -15,7 +15,6 @@ namespace vq::gui {
 
 namespace {
 
-constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 // The fade timer runs forward (the idle image fades in) or back (it fades out).
 constexpr float FadeIn = 1.0f;
 constexpr float FadeOut = -1.0f;
@@ -72,7 +71,7 @@ bool CButtonWidget::SetImage(const graphics::CImage& _image) {
     image->SetAnchors(AllAnchors);
     graphics::CImage& stateImage = image->GetImage();
     stateImage.SetSourceRect(frame);
-    stateImage.SetFlags(stateImage.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+    image->DrawAsBox();
     image->AddFlags(FlagHidden);
     frame.X += frameWidth;
   }

@@ -181,8 +181,7 @@ void CCheckboxWidget::Load(const core::CSettingsGroup& _settings, const core::CS
 
   float checkTime = static_cast<float>(m_CheckTime);
   ReadFiniteFloat(checkTemplate, "check_time", checkTime);
-  m_CheckTime = misc::ScalarCast<int>(checkTime);
-  if (m_CheckTime != 0 && m_FadeTimer) m_FadeTimer->Pause(false);
+  SetCheckTime(checkTime);
 
   AddWidget(m_Label);
   AddWidget(m_Box);

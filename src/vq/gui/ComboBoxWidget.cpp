@@ -76,7 +76,7 @@ std::u16string CComboBoxWidget::GetText() const { return m_Label ? m_Label->GetT
 
 void CComboBoxWidget::OnLineSelected() { RaiseEvent("line_selected"); }
 
-void CComboBoxWidget::SetSize(float _width, float _height) {
+void CComboBoxWidget::SetSize(float _width, float /*_height*/) {
   const float height = ButtonHeight() + (IsListShown() ? m_List->GetSize().y : 0.0f);
   CWidget::SetSize(_width, height);
 }
@@ -143,8 +143,7 @@ void CComboBoxWidget::Load(const core::CSettingsGroup& _settings, const core::CS
   m_Label->Load(comboTemplate, _templates);
   m_Label->SetInsets(ReadInsets(comboTemplate.GetNamedChild("label_insets"), Insets<float>()));
   m_Back = new CImageWidget(IdT(comboTemplate.GetValue("back_image").c_str()), IdT(), LayerTop, 0);
-  graphics::CImage& backImage = m_Back->GetImage();
-  backImage.SetFlags(backImage.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_Back->DrawAsBox();
   m_List = new CListWidget(graphics::CImage(), nullptr, nullptr, IdT(), LayerTop, BroadcastOnMouseWheel);
   m_List->Load(comboTemplate, _templates);
   m_List->SetListHeight(_settings.GetInt("list_height"));

@@ -60,10 +60,9 @@ void CEditWidget::TakeImages(const graphics::CImage& _back, const graphics::CIma
   }
   SetSize(width, height);
 
-  graphics::CImage& image = m_BackImage->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_BackImage->DrawAsBox();
   m_BackImage->SetSize(width, height);
-  m_BackImage->SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
+  m_BackImage->SetAnchors(AllAnchors);
   AddWidget(m_BackImage);
   AddWidget(m_CaretImage);
 }

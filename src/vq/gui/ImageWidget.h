@@ -30,6 +30,10 @@ class CImageWidget : public CWidget {
   void SetImage(const graphics::CImage& _image);
   graphics::CImage& GetImage() { return m_Image; }
   const graphics::CImage& GetImage() const { return m_Image; }
+  // Backgrounds and frames: the image stretches as a nine-part box and lands on whole pixels.
+  void DrawAsBox() {
+    m_Image.SetFlags(m_Image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  }
 
   // The common keys, then "image"; a size the settings leave at 0 is the image's.
   void Load(const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates) override;

@@ -43,14 +43,8 @@ void CLayoutBox::Load(const core::CSettingsGroup& _settings, const core::CSettin
   _settings.ReadUInt("flex", m_Flex);
   ReadChoice(_settings, "align", kAlignNames, m_Align);
   ReadChoice(_settings, "pack", kPackNames, m_Pack);
-  if (const core::CSettingsGroup* insets = _settings.GetNamedChildRef("insets")) {
-    Insets<float> values;
-    ReadFiniteFloat(*insets, "left", values.Left);
-    ReadFiniteFloat(*insets, "top", values.Top);
-    ReadFiniteFloat(*insets, "right", values.Right);
-    ReadFiniteFloat(*insets, "bottom", values.Bottom);
-    SetInsets(values);
-  }
+  if (const core::CSettingsGroup* insets = _settings.GetNamedChildRef("insets"))
+    SetInsets(ReadInsets(*insets, Insets<float>()));
   LoadChildren(_settings, _templates, _parent);
 }
 

@@ -17,7 +17,6 @@ namespace vq::gui {
 
 namespace {
 
-constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr u32 ScrollAnchors = CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr u32 Shut = CBaseWidget::FlagHidden | CBaseWidget::FlagDisabled;
 
@@ -41,8 +40,7 @@ CListWidget::CListWidget(const graphics::CImage& _back, const CScrollWidgetPtrT&
 CListWidget::~CListWidget() = default;
 
 void CListWidget::PlaceBackAndScroll(float _backWidth) {
-  graphics::CImage& image = m_Back->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_Back->DrawAsBox();
   m_Back->SetAnchors(AllAnchors);
   m_Back->SetSize(_backWidth, GetSize().y);
   AddWidget(m_Back);

@@ -41,8 +41,7 @@ void CScrollWidget::LayOut(float _track) {
   const float breadth = Across(GetSize());
   const float topLength = Along(m_TopButton->GetSize());
   // The track image is a box stretched over the whole track.
-  graphics::CImage& image = m_Back->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_Back->DrawAsBox();
   m_Back->SetAnchors(m_Vertical ? AnchorTop | AnchorBottom : AnchorLeft | AnchorRight);
   const misc::Vector<float> trackOffset = Axial(topLength, 0.0f);
   m_Back->SetOffset(trackOffset.x, trackOffset.y);

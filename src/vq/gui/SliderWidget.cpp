@@ -28,11 +28,6 @@ CImageWidgetPtrT MakeThumb(const graphics::CImage& _image) {
   return thumb;
 }
 
-void DrawAsBox(CImageWidget& _track) {
-  graphics::CImage& image = _track.GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
-}
-
 misc::Vector<float> TextureSize(const CImageWidget& _part) {
   const misc::Vector<int> size = _part.GetImage().GetTextureSize();
   return misc::Vector<float>(static_cast<float>(size.x), static_cast<float>(size.y));
@@ -46,7 +41,7 @@ CSliderWidget::CSliderWidget(const graphics::CImage& _slider, const graphics::CI
   const misc::Vector<float> track = TextureSize(*m_Track);
   CSliderWidget::SetSize(track.x, track.y);
   CentreVertically(*m_Thumb);
-  DrawAsBox(*m_Track);
+  m_Track->DrawAsBox();
   CentreVertically(*m_Track);
   AddWidget(m_Track);
   AddWidget(m_Thumb);
@@ -136,7 +131,7 @@ void CSliderWidget::Load(const core::CSettingsGroup& _settings, const core::CSet
   SetSize(track.x, track.y);
   m_Thumb = MakeThumb(graphics::CImage(sliderTemplate.GetValue("thumb_image").c_str()));
   CentreVertically(*m_Thumb);
-  DrawAsBox(*m_Track);
+  m_Track->DrawAsBox();
   CentreVertically(*m_Track);
   AddWidget(m_Track);
   AddWidget(m_Thumb);

@@ -162,8 +162,7 @@ void CTabWidget::Load(const core::CSettingsGroup& _settings, const core::CSettin
   SetSize(preferred.x, preferred.y);
 
   m_BackImage->SetLayer(BackLayer);
-  graphics::CImage& back = m_BackImage->GetImage();
-  back.SetFlags(back.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_BackImage->DrawAsBox();
   m_BackImage->SetAnchors(AllAnchors);
   const misc::Vector<float>& corner = m_Panels.back().Content->GetOffset();
   const misc::Vector<float>& size = GetSize();

@@ -35,8 +35,7 @@ void CTableWidget::Cell::SetOffset(float _x, float _y) {
 void CTableWidget::Cell::SetBackImage(bool _useGiven, const IdT& _imageId) {
   if (!Back) return;
   Back->SetImage(_useGiven ? _imageId : BackImage);
-  graphics::CImage& image = Back->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  Back->DrawAsBox();
 }
 
 CTableWidget::CTableWidget(const IdT& _id, u32 _layer, u32 _broadcastMask) : CWidget(_id, _layer, _broadcastMask) {
@@ -78,8 +77,7 @@ void CTableWidget::LoadRow(const core::CSettingsGroup& _row, const core::CSettin
     cell.BackImage = ownBack.empty() ? m_DefaultBackImage : IdT(ownBack.c_str());
     cell.Back = new CImageWidget(cell.BackImage, IdT(), LayerTop, 0);
     cell.Back->AddFlags(FlagHidden);
-    graphics::CImage& image = cell.Back->GetImage();
-    image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+    cell.Back->DrawAsBox();
     entry->ReadInt("flex", cell.Flex);
     AddWidget(cell.Back);
     AddWidget(cell.Content);

@@ -17,7 +17,6 @@ namespace vq::gui {
 
 namespace {
 
-constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr u32 Shown = CBaseWidget::FlagHidden | CBaseWidget::FlagDisabled;
 constexpr int MillisecondsPerSecond = 1000;
 // One arrow click of the horizontal bar scrolls this part of all frames.
@@ -108,8 +107,7 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& _settings, const core::CS
 
   const CImageWidgetPtrT back(new CImageWidget(IdT(_settings.GetValue("back_image").c_str()), IdT(), LayerTop, 0));
   back->SetAnchors(AllAnchors);
-  graphics::CImage& backImage = back->GetImage();
-  backImage.SetFlags(backImage.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  back->DrawAsBox();
   AddWidget(back);
   CWidget::Load(_settings, _templates);
   back->SetSize(GetSize().x, GetSize().y);

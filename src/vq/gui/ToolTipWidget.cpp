@@ -21,7 +21,7 @@ CToolTipHelperWidget::CToolTipHelperWidget() : CWidget("ToolTipHelperWidget", La
 
 void CToolTipHelperWidget::SetParentWidget(CBaseWidget* _parent) {
   CWidget::SetParentWidget(_parent);
-  SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
+  SetAnchors(AllAnchors);
 }
 
 bool CToolTipHelperWidget::IsInside(const misc::Vector<int>& _pos) const {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr u32 VScrollAnchors = CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr u32 HScrollAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorBottom;
-constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 // The check texture's frames: an expanded (or empty) group, a collapsed one with children.
 constexpr u32 FrameOpen = 0;
 constexpr u32 FrameClosed = 1;
@@ -354,8 +353,7 @@ void CTreeWidget::Load(const core::CSettingsGroup& _settings, const core::CSetti
   m_HScroll->SetAnchors(HScrollAnchors);
 
   const CImageWidgetPtrT back(new CImageWidget(IdT(tmpl.GetValue("background").c_str()), IdT(), LayerTop, 0));
-  graphics::CImage& image = back->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  back->DrawAsBox();
   back->SetAnchors(AllAnchors);
   back->SetSize(preferred.x, preferred.y);
 

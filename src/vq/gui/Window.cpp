@@ -43,7 +43,6 @@ namespace vq::gui {
 
 namespace {
 
-constexpr u32 AllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 // Starts the named effect when one is registered; true when the name was known.
 bool StartEffect(CBaseWidget& _widget, const std::u16string& _name) {
   CEffectFactory& factory = g_EffectFactory::Instance();
@@ -80,9 +79,8 @@ void CWindow::SetBackgroundWidget(const CImageWidgetPtrT& _background) {
   const misc::Vector<float>& size = m_Background->GetSize();
   SetSize(size.x, size.y);
   m_Background->SetSize(GetSize().x, GetSize().y);
-  m_Background->SetAnchors(AllAnchors);
-  graphics::CImage& image = m_Background->GetImage();
-  image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
+  m_Background->SetAnchors(CWidget::AllAnchors);
+  m_Background->DrawAsBox();
   AddWidget(m_Background);
 }
 
@@ -124,9 +122,6 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& _template, const core::CSe
     m_ToolTipBackground = new CImageWidget(IdT(backgroundId.c_str()), IdT(), CWidget::LayerTop, 0);
     graphics::CImage& image = m_ToolTipBackground->GetImage();
     image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage);
-    m_ToolTipLabel->SetDrawFrame(false);
-  }
-  if (m_ToolTipBackground) {
     const Insets<float> insets = ReadInsets(_template.GetNamedChild("tool_tip_background_insets"), Insets<float>());
     m_ToolTipInsets.Left = static_cast<int>(insets.Left);
     m_ToolTipInsets.Top = static_cast<int>(insets.Top);

@@ -25,12 +25,6 @@ using graphics::TextFlags;
 constexpr u32 kAlignmentBits = 63;
 constexpr u32 kAlignmentShift = 5;
 
-// The text layout of every text object (main thread only).
-graphics::CTextRender& LayoutRender() {
-  static auto* render = new graphics::CTextRender();
-  return *render;
-}
-
 // The corners of a contour along one axis: those on its start side (the one that leads
 // first) and those on its end side, leading first.
 struct AxisCorners {
@@ -130,9 +124,9 @@ void CTextObject::UpdateLayout() {
     width = r.Width;
     Rect<int> last;
     if (!m_Text.empty() &&
-        LayoutRender().GetCharRect(*m_Font, m_Text.c_str(), r, flags, 0, u32(m_Text.size() - 1), last))
+        graphics::CTextRender::Measuring().GetCharRect(*m_Font, m_Text.c_str(), r, flags, 0, u32(m_Text.size() - 1), last))
       height = last.Y + last.Height;
-  } else if (!LayoutRender().GetTextSize(*m_Font, m_Text.c_str(), r, flags, 0, width, height)) {
+  } else if (!graphics::CTextRender::Measuring().GetTextSize(*m_Font, m_Text.c_str(), r, flags, 0, width, height)) {
     width = height = 0;
   }
   // The box only grows.

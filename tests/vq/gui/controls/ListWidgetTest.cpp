@@ -122,7 +122,9 @@ TEST_F(ListTest, TheScrollBarShowsOnlyWhileTheLinesDoNotFit) {
     EXPECT_EQ(bar->GetMaxValue(), c.maximum) << c.lines;
     EXPECT_EQ(bar->GetPageSize(), c.page) << c.lines;
     EXPECT_EQ(list->GetBack()->GetSize().x, c.backWidth) << c.lines;
-    if (c.lines != 0) EXPECT_EQ(list->GetLineLabel(0)->GetSize().x, c.backWidth) << c.lines;
+    if (c.lines != 0) {
+      EXPECT_EQ(list->GetLineLabel(0)->GetSize().x, c.backWidth) << c.lines;
+    }
   }
 }
 
