@@ -25,7 +25,7 @@ misc::Vector<float> ToFloat(const misc::Vector<int>& _pos) {
 }  // namespace
 
 void CTreeWidget::UpdateDropTarget() {
-  if (!m_Dragging || !m_DragNode) return;
+  if (!m_DragNode) return;
   CNode* oldParent = nullptr;
   if (m_DropTarget) oldParent = IsDropInto(*m_DropTarget) ? m_DropTarget : m_DropTarget->m_Parent;
   misc::Rect<float> row;
@@ -112,7 +112,6 @@ bool CTreeWidget::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _butto
   }
   DeselectDescendants(*m_Root);
   if (OfferSelection(*node)) {
-    m_Dragging = true;
     m_DragPos = ToFloat(_pos);
     m_DragNode = node.get();
     m_DropTarget = nullptr;
@@ -132,7 +131,7 @@ void CTreeWidget::Scroll(const CScrollWidgetPtrT& _bar, float _pos, float _viewL
 }
 
 bool CTreeWidget::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  if (m_Dragging) {
+  if (m_DragNode) {
     m_DragPos = ToFloat(_pos);
     Scroll(m_HScroll, m_DragPos.x, GetSize().x - BarWidth());
     Scroll(m_VScroll, m_DragPos.y, GetSize().y - BarHeight());
@@ -144,12 +143,12 @@ bool CTreeWidget::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, boo
 bool CTreeWidget::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
   if (CWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast)) return true;
   UpdateDropTarget();
-  m_Dragging = false;
-  if (!m_DropTarget || _broadcast || !m_DragNode) {
+  const NodePtrT dragged(m_DragNode);
+  m_DragNode = nullptr;
+  if (!m_DropTarget || _broadcast || !dragged) {
     m_DropTarget = nullptr;
     return false;
   }
-  const NodePtrT dragged(m_DragNode);
   const NodePtrT target(m_DropTarget);
   CNode* const oldParent = dragged->m_Parent;
   bool moved = false;

@@ -138,7 +138,6 @@ void CTreeWidget::RemoveNode(CNode& _node) {
   const bool dragGoes =
       (m_DragNode && m_DragNode->IsInSubtreeOf(_node)) || (m_DropTarget && m_DropTarget->IsInSubtreeOf(_node));
   if (dragGoes) {
-    m_Dragging = false;
     m_DragNode = nullptr;
     m_DropTarget = nullptr;
   }
@@ -165,7 +164,6 @@ void CTreeWidget::UpdateNodes() {
 
 void CTreeWidget::Clear() {
   m_Root = NewRoot();
-  m_Dragging = false;
   m_DragNode = nullptr;
   m_DropTarget = nullptr;
   m_Anchor = nullptr;
@@ -397,7 +395,7 @@ void CTreeWidget::DrawRow(graphics::CRenderer& _renderer, const CNode& _node, fl
   const float ih = _node.m_Icon.GetRect().Height;
   const float tw = static_cast<float>(m_Font->GetStringWidth(_node.m_Text));
   bool dropInto = false;
-  if (m_Dragging && &_node == m_DropTarget) {
+  if (m_DragNode && &_node == m_DropTarget) {
     dropInto = IsDropInto(_node);
     if (!dropInto) {
       const float e = m_DropMode == DropBefore ? 0.0f : p;

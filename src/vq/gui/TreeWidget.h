@@ -100,8 +100,8 @@ class CTreeWidget : public CWidget {
   graphics::Color GetTreeColor(ColorSlots _slot) const;
   const CScrollWidgetPtrT& GetVScroll() const { return m_VScroll; }
   const CScrollWidgetPtrT& GetHScroll() const { return m_HScroll; }
-  bool IsDragging() const { return m_Dragging; }
-  CNode* GetDragNode() const { return m_Dragging ? m_DragNode : nullptr; }
+  bool IsDragging() const { return m_DragNode != nullptr; }
+  CNode* GetDragNode() const { return m_DragNode; }
   CNode* GetDropTarget() const { return m_DropTarget; }
   DropModes GetDropMode() const { return m_DropMode; }
   CNode* GetAnchor() const { return m_Anchor; }
@@ -166,8 +166,8 @@ class CTreeWidget : public CWidget {
   float m_Offset = 0.0f;
   std::map<int, graphics::Color> m_Colors;
   float m_DragLineLength = 0.0f;
-  bool m_Dragging = false;
   misc::Vector<float> m_DragPos;
+  // The node being dragged, from its press to the release.
   CNode* m_DragNode = nullptr;
   CNode* m_DropTarget = nullptr;
   DropModes m_DropMode = DropBefore;
