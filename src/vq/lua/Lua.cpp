@@ -62,7 +62,7 @@ bool CLua::CallChunk(int _top) {
     ActiveScope active(this);
     if (active.Pushed()) status = lua_pcall(m_Lua, 0, LUA_MULTRET, 0);
   }
-  if (status != 0) ReportTopError();
+  if (status != 0) ReportTopError(m_Lua);
   // A chunk's results and a non-text error value are not wanted: left on the stack they
   // would pile up with every load and reload.
   lua_settop(m_Lua, _top);
@@ -92,7 +92,7 @@ void CLua::LoadScript(const char* _path) {
     if (result == 0) {
       CallChunk(top);
     } else {
-      ReportTopError();
+      ReportTopError(m_Lua);
     }
     pack.Release(bytes);
   }
@@ -124,7 +124,7 @@ bool CLua::Run(const std::string& _chunk) {
   if (!m_Lua) return false;
   const int top = lua_gettop(m_Lua);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
-    ReportTopError();
+    ReportTopError(m_Lua);
     lua_settop(m_Lua, top);
     return false;
   }
@@ -154,7 +154,7 @@ void CLua::StepCollector(int _size) {
   if (!active.Pushed()) return;
   // A finaliser may raise: the error is reported like any script error.
   auto step = [_size](lua_State* _state) { lua_gc(_state, LUA_GCSTEP, _size); };
-  if (vexbind::RunProtected(m_Lua, step) != 0) ReportTopError();
+  if (vexbind::RunProtected(m_Lua, step) != 0) ReportTopError(m_Lua);
   lua_settop(m_Lua, top);
 }
 
@@ -167,17 +167,6 @@ void CLua::Error(const char* _format, ...) {
   va_end(args);
   vq::diag::message::ShowA("Lua Error", text.c_str());
   vq::diag::CLog::Instance()->WriteLine("lua", vq::diag::LogError, text);
-}
-
-void CLua::ReportTopError() {
-  if (!m_Lua || lua_gettop(m_Lua) == 0) return;
-  const int type = lua_type(m_Lua, -1);
-  if (type != LUA_TSTRING && type != LUA_TNUMBER) return;
-  std::size_t length = 0;
-  const char* text = lua_tolstring(m_Lua, -1, &length);
-  const std::string message(text, length);
-  lua_pop(m_Lua, 1);
-  Error("%s", message.c_str());
 }
 
 std::u16string ToWide(const std::string& _text) { return vq::misc::Utf8ToUtf16(_text); }

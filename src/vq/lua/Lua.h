@@ -42,7 +42,6 @@ class CLua : public vexbind::CHost {
   static void SetGcStepSize(int _size);
 
   void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3)));
-  virtual void ReportTopError();
 
   vq::misc::CFileWatcher* GetWatcher() const { return m_Watcher.get(); }
   // Expires when this host starts to be destroyed; weak references (CLuaWeakRef) watch it.

@@ -44,10 +44,12 @@ struct StringMembers {
     const View text = ViewOf(_text);
     return text.substr(0, std::min<std::size_t>(_count, text.size()));
   }
-  static void CheckPosition(const S& _string, std::size_t _position) {
-    if (_position <= _string.size()) return;
+  [[noreturn]] static void ThrowOutOfRange(const S& _string, std::size_t _position) {
     throw std::out_of_range("position " + std::to_string(_position) + " is out of range (length " +
                             std::to_string(_string.size()) + ")");
+  }
+  static void CheckPosition(const S& _string, std::size_t _position) {
+    if (_position > _string.size()) ThrowOutOfRange(_string, _position);
   }
   // The part of _string from _position, at most _count long (checked position).
   static View Part(const S& _string, unsigned _position, unsigned _count) {
@@ -63,9 +65,6 @@ struct StringMembers {
   static S FromText(Text _text) { return S(ViewOf(_text)); }
   static S FromCounted(Text _text, unsigned _count) { return S(Counted(_text, _count)); }
   static S FromTail(const S& _string, unsigned _position) { return S(Part(_string, _position, SCRIPT_NPOS)); }
-  static S FromPart(const S& _string, unsigned _position, unsigned _count) {
-    return S(Part(_string, _position, _count));
-  }
   static S Repeated(unsigned _count, Ch _character) {
     CheckScriptLength(_count);
     return S(_count, _character);
@@ -130,10 +129,7 @@ struct StringMembers {
   // ---- Reading --------------------------------------------------------------------------------
 
   static Ch At(const S& _string, unsigned _position) {
-    if (_position >= _string.size()) {
-      throw std::out_of_range("position " + std::to_string(_position) + " is out of range (length " +
-                              std::to_string(_string.size()) + ")");
-    }
+    if (_position >= _string.size()) ThrowOutOfRange(_string, _position);
     return _string[_position];
   }
   static Ch AtMutable(S& _string, unsigned _position) { return At(_string, _position); }
@@ -290,7 +286,7 @@ Namespace BindStringClass(const char* _name) {
   string.FactoryConstructor(&M::FromText)
       .FactoryConstructor(&M::FromCounted)
       .FactoryConstructor(&M::FromTail)
-      .FactoryConstructor(&M::FromPart)
+      .FactoryConstructor(&M::Substr)
       .FactoryConstructor(&M::Repeated)
       .Method("append", &M::Append)
       .Method("append", &M::AppendCounted)

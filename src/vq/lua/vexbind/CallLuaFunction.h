@@ -99,8 +99,7 @@ R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
     outcome = DONE;
   };
   if (RunProtected(state, call) != 0) {
-    const int type = lua_type(state, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER) _host.Error("%s", lua_tostring(state, -1));
+    _host.ReportTopError(state);
     lua_settop(state, top);
     return R();
   }

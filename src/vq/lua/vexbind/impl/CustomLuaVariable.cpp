@@ -5,18 +5,16 @@
 
 namespace vexbind::i {
 
-bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, bool _create) {
+void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block) {
   if (_index < 0) _index = lua_gettop(_state) + _index + 1;
   if (_block->HasTable()) {
     lua_getfenv(_state, _index);
-    return true;
+    return;
   }
-  if (!_create) return false;
   lua_createtable(_state, 1, 2);
   lua_pushvalue(_state, -1);
   lua_setfenv(_state, _index);
   _block->SetHasTable();
-  return true;
 }
 
 namespace {
@@ -52,7 +50,7 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
   } else {
     lua_pushvalue(_state, owner);
   }
-  PushObjectTable(_state, _result, result, true);
+  PushObjectTable(_state, _result, result);
   lua_insert(_state, -2);
   lua_rawseti(_state, -2, 1);
   lua_pop(_state, 1);

@@ -122,9 +122,8 @@ inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
 }
 
 // The table that a script object keeps beside its block (its environment): the holder that
-// a member view keeps alive. Pushes it and returns true when the object has one; with
-// _create, makes it first.
-bool PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block, bool _create);
+// a member view keeps alive. Pushes it, made first when the object has none yet.
+void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block);
 
 // The result at _result (a script object) was made by a call on _owner and points into it:
 // a reference to it or to a part of it, or a position in it. When Lua owns the owner, or the

@@ -138,7 +138,7 @@ int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lu
   const int top = lua_gettop(_state);
   // The script object exists before the native one, so a memory error of Lua cannot leave
   // a constructed object without an owner; the arguments stay at 1..top below it.
-  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
+  CustomLuaVariable* block = cls->CreateVariable(_state, nullptr, true, false);
   void* object = _constructor->Construct(_host, _state, 1);
   if (!object) {
     lua_settop(_state, top);

@@ -217,13 +217,6 @@ void GenericClass::SetMetatable(lua_State* _state, bool _finaliser) {
   }
 }
 
-CustomLuaVariable* GenericClass::CreateOwnedVariable(lua_State* _state) {
-  void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
-  CustomLuaVariable* block = new (memory) CustomLuaVariable(true, false, this, nullptr);
-  SetMetatable(_state, true);
-  return block;
-}
-
 CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const) {
   void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
   CustomLuaVariable* block = new (memory) CustomLuaVariable(_owned, _const, this, nullptr);
@@ -312,13 +305,14 @@ const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool 
     route.path.clear();
     if (!SearchValue(_host, _name, _assign, route, 0)) return nullptr;
   }
-  FieldRoute& stored = routes.emplace(_name, std::move(route)).first->second;
+  const auto inserted = routes.emplace(_name, std::move(route)).first;
+  FieldRoute& stored = inserted->second;
   if (stored.kind == FieldRoute::Method) {
     GenericMethod* single = stored.count == 1 ? stored.target->m_Methods[std::size_t(stored.first)].second : nullptr;
     stored.call = single ? single->SingleDispatcher() : nullptr;
     if (!stored.call) stored.call = &Guarded<LuaMethodCallProxieFunction>;
   } else {
-    stored.name = routes.find(_name)->first.c_str();
+    stored.name = inserted->first.c_str();
   }
   return &stored;
 }

@@ -82,9 +82,8 @@ class GenericClass : public DeclaratedClass {
   // objects' closure caches.
   enum MetatableKind { PLAIN, FINALISED, CACHE, METATABLE_KINDS };
   void PushMetatable(lua_State* _state, int _which);
-  // Pushes a new script object of this class: owned and without object yet, or one that
-  // holds _object with the given flags.
-  CustomLuaVariable* CreateOwnedVariable(lua_State* _state);
+  // Pushes a new script object of this class that holds _object (null: none yet) with the
+  // given flags.
   CustomLuaVariable* CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const);
   void PushConstants(CHost* _host, lua_State* _state, int _depth = 0);
   int FindOperator(int _index) const;

@@ -93,6 +93,16 @@ void CHost::Error(const char* _format, ...) {
   lua_error(m_State);
 }
 
+void CHost::ReportTopError(lua_State* _state) {
+  if (!_state || lua_gettop(_state) == 0) return;
+  const int type = lua_type(_state, -1);
+  if (type != LUA_TSTRING && type != LUA_TNUMBER) return;
+  // Copied and popped first, since the base Error raises a new error on the state.
+  const std::string message = lua_tostring(_state, -1);
+  lua_pop(_state, 1);
+  Error("%s", message.c_str());
+}
+
 void CHost::SetArenaSize(u32 _size) { g_ArenaSize = _size; }
 u32 CHost::GetArenaSize() { return g_ArenaSize; }
 
@@ -413,13 +423,7 @@ bool PushGlobalByPathProtected(lua_State* _state, const char* _path, i::PathPiec
   if (RunProtected(_state, lookUp) != 0) {
     // A metamethod on the way, or a finaliser that the look-up's allocation ran, raised:
     // reported like any script error. What was found before a finaliser raised still counts.
-    const int type = lua_type(_state, -1);
-    CHost* host = CHost::GetCurrent(_state);
-    if (host && (type == LUA_TSTRING || type == LUA_TNUMBER)) {
-      const std::string message = lua_tostring(_state, -1);
-      lua_settop(_state, top);
-      host->Error("%s", message.c_str());
-    }
+    if (CHost* host = CHost::GetCurrent(_state)) host->ReportTopError(_state);
   }
   lua_settop(_state, top);
   if (!found) return false;

@@ -48,6 +48,9 @@ class CHost {
 
   // Reports a binding-layer error. The base raises it as a Lua error of the running call.
   virtual void Error(const char* _format, ...) __attribute__((format(printf, 2, 3)));
+  // Reports the error value on top of _state (a text or a number) through Error and pops it;
+  // any other value is left where it is.
+  void ReportTopError(lua_State* _state);
 
   static void SetArenaSize(u32 _size);
   static u32 GetArenaSize();

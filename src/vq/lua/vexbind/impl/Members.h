@@ -11,7 +11,7 @@ namespace vexbind::i {
 // A member of a bound class type is pushed as a view into its holder; the view keeps the
 // holder's script object alive (through its environment table), so it never outlives it.
 inline void KeepHolderAlive(lua_State* _state, CustomLuaVariable* _view, int _holder) {
-  PushObjectTable(_state, -1, _view, true);
+  PushObjectTable(_state, -1, _view);
   lua_pushvalue(_state, _holder);
   lua_rawseti(_state, -2, 1);
   lua_pop(_state, 1);
@@ -123,9 +123,7 @@ class FPC : public GenericMember {
     using R = decltype(CallOnObject(holder, m_Getter));
     const int top = lua_gettop(_state);
     const int pushed = ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
-    if constexpr (RefersIntoOwner<R>::value) {
-      if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, false);
-    }
+    KeepOwnerAliveAfterCall<R>(_state, pushed, top + 1, _object, false);
     return pushed;
   }
 
@@ -245,9 +243,7 @@ class BOG : public GenericMethod {
             return ApplyOperator<Op>::Apply(std::forward<decltype(_left)>(_left), std::forward<decltype(_right)>(_right));
           },
           held);
-      if constexpr (RefersIntoOwner<R>::value) {
-        if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, IsDerivedPosition<T, R>::value);
-      }
+      KeepOwnerAliveAfterCall<R>(_state, pushed, top + 1, _object, IsDerivedPosition<T, R>::value);
       return pushed;
     }
   }

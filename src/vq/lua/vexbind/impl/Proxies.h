@@ -278,9 +278,7 @@ class BoundMethod : public GenericMethod {
           }
         },
         held);
-    if constexpr (RefersIntoOwner<Result>::value) {
-      if (pushed > 0) KeepOwnerAlive(_state, top + 1, _object, IsDerivedPosition<T, Result>::value);
-    }
+    KeepOwnerAliveAfterCall<Result>(_state, pushed, top + 1, _object, IsDerivedPosition<T, Result>::value);
     return pushed;
   }
 

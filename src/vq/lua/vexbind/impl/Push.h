@@ -98,7 +98,7 @@ int PushByVal(lua_State* _state, CHost* _host, V&& _value, bool _const) {
     if (_host) _host->Error("CreateCustomLuaVariable<ByVal> can't find GenericClass for %s!\n", TypeName(typeid(T)));
     return 0;
   }
-  CustomLuaVariable* block = cls->CreateOwnedVariable(_state);
+  CustomLuaVariable* block = cls->CreateVariable(_state, nullptr, true, false);
   block->TakeObject(new T(std::forward<V>(_value)));
   block->SetConst(_const);
   return 1;
@@ -138,6 +138,15 @@ template <class T, class R>
 struct IsDerivedPosition
     : std::integral_constant<bool, IsContainerPosition<std::remove_cv_t<R>>::value &&
                                        std::is_same<std::remove_cv_t<R>, T>::value> {};
+
+// After a call on _owner pushed _pushed values from _result on: a result of type R that
+// points into the owner keeps it alive (see KeepOwnerAlive).
+template <class R>
+void KeepOwnerAliveAfterCall(lua_State* _state, int _pushed, int _result, CustomLuaVariable* _owner, bool _derived) {
+  if constexpr (RefersIntoOwner<R>::value) {
+    if (_pushed > 0) KeepOwnerAlive(_state, _result, _owner, _derived);
+  }
+}
 
 // The result of a bound call.
 template <class R, class Enable = void>

@@ -50,7 +50,6 @@ class STLIteratorHolder {
   using Element = std::remove_reference_t<decltype(*std::declval<NativeIterator>())>;
   static constexpr bool RANDOM_ACCESS = HasRandomAccess<C>;
   static constexpr bool IS_CONST = Const;
-  static constexpr bool IS_REVERSE = Reverse;
   using Position = std::conditional_t<RANDOM_ACCESS, std::size_t, NativeIterator>;
 
   // The first position and the one past the last, in the direction of travel.
