@@ -1,5 +1,5 @@
 // Program entry of k47_dev and k47_release: the working folder is the current folder.
-#include "App.h"
+#include "game/App.h"
 #include "vq/graphics/Renderer.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "GameOptions.h"
-#include "ProfileManager.h"
+#include "game/GameOptions.h"
+#include "game/ProfileManager.h"
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/SafeSave.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Achievements.h"
-#include "ProfileManager.h"
+#include "game/Achievements.h"
+#include "game/ProfileManager.h"
 #include "game/PlayerDataFixture.h"
 #include "vq/misc/StringTable.h"
 

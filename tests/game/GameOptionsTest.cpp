@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GameOptions.h"
+#include "game/GameOptions.h"
 #include "game/PlayerDataFixture.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/SystemIntegration.h"

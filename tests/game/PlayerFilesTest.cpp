@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "Achievements.h"
-#include "GameOptions.h"
-#include "Profile.h"
-#include "ProfileManager.h"
-#include "RecordTable.h"
+#include "game/Achievements.h"
+#include "game/GameOptions.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/RecordTable.h"
 #include "game/PlayerDataFixture.h"
 
 using namespace k47;

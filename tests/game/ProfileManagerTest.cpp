@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "GameOptions.h"
-#include "PlayerFiles.h"
-#include "ProfileManager.h"
+#include "game/GameOptions.h"
+#include "game/PlayerFiles.h"
+#include "game/ProfileManager.h"
 #include "game/PlayerDataFixture.h"
 #include "vq/core/AudioManager.h"
 

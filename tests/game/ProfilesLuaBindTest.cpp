@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "GameOptions.h"
-#include "ProfileManager.h"
-#include "ProfilesLuaBind.h"
+#include "game/GameOptions.h"
+#include "game/ProfileManager.h"
+#include "game/ProfilesLuaBind.h"
 #include "game/PlayerDataFixture.h"
 #include "vq/lua/StdLuaBind.h"
 #include "vq/lua/LuaTestFixture.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Profile.h"
-#include "RecordTable.h"
+#include "game/Profile.h"
+#include "game/RecordTable.h"
 #include "game/PlayerDataFixture.h"
 
 using k47::CProfile;

@@ -3,7 +3,7 @@
 // shrinks, fades and goes, the simple scene effect's pivot, and effects.xml missing or odd.
 #include <gtest/gtest.h>
 
-#include "WindowEffects.h"
+#include "game/WindowEffects.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingRenderer.h"
 #include "support/SteppedClock.h"

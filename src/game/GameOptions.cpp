@@ -1,6 +1,6 @@
-#include "GameOptions.h"
+#include "game/GameOptions.h"
 
-#include "PlayerFiles.h"
+#include "game/PlayerFiles.h"
 #include "vq/core/Application.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/Settings.h"

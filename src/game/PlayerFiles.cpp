@@ -1,4 +1,4 @@
-#include "PlayerFiles.h"
+#include "game/PlayerFiles.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "WindowEffectRegistrars.h"
+#include "game/WindowEffectRegistrars.h"
 
-#include "WindowEffects.h"
+#include "game/WindowEffects.h"
 #include "vq/gui/EffectFactory.h"
 
 namespace k47 {

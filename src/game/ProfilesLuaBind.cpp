@@ -1,7 +1,7 @@
-#include "ProfilesLuaBind.h"
+#include "game/ProfilesLuaBind.h"
 
-#include "Profile.h"
-#include "ProfileManager.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/VexBind.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App.h"
+#include "game/App.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
 #include "support/AppTestSupport.h"

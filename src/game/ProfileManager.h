@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Profile.h"
+#include "game/Profile.h"
 #include "vq/misc/Types.h"
 
 namespace vq::core {

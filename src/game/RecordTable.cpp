@@ -1,10 +1,10 @@
-#include "RecordTable.h"
+#include "game/RecordTable.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "PlayerFiles.h"
-#include "Profile.h"
+#include "game/PlayerFiles.h"
+#include "game/Profile.h"
 #include "vq/core/Settings.h"
 #include "vq/misc/Path.h"
 #include "vq/misc/Unicode.h"

@@ -1,4 +1,4 @@
-#include "WindowEffects.h"
+#include "game/WindowEffects.h"
 
 #include <algorithm>
 #include <cmath>

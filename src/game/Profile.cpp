@@ -1,7 +1,7 @@
-#include "Profile.h"
+#include "game/Profile.h"
 
-#include "PlayerFiles.h"
-#include "ProfileManager.h"
+#include "game/PlayerFiles.h"
+#include "game/ProfileManager.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/misc/Path.h"

@@ -1,4 +1,4 @@
-#include "App.h"
+#include "game/App.h"
 
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"

@@ -1,11 +1,11 @@
-#include "Achievements.h"
+#include "game/Achievements.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
-#include "PlayerFiles.h"
-#include "ProfileManager.h"
+#include "game/PlayerFiles.h"
+#include "game/ProfileManager.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"

@@ -1,10 +1,10 @@
-#include "ProfileManager.h"
+#include "game/ProfileManager.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "GameOptions.h"
-#include "PlayerFiles.h"
+#include "game/GameOptions.h"
+#include "game/PlayerFiles.h"
 #include "vq/core/Settings.h"
 #include "vq/misc/CharClass.h"
 #include "vq/misc/Path.h"
