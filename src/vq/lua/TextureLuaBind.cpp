@@ -51,9 +51,17 @@ CSurface* Surface(CTexture& _texture) { return _texture.GetSurface(); }
 // The buffer members change the surface, not the texture: scripts may call them on a
 // read-only texture, whose engine object is never const.
 CTexture& Buffered(const CTexture& _texture) { return const_cast<CTexture&>(_texture); }
+// Reading the device texture back, and uploading, need the buffer CreateBuffer makes.
+CTexture& WithBuffer(const CTexture& _texture) {
+  if (_texture.GetSurface() && !_texture.SurfaceIsBuffer()) {
+    throw std::logic_error("the texture has no pixel buffer: CreateBuffer makes one");
+  }
+  return Buffered(_texture);
+}
 void CreateBuffer(const CTexture& _texture) { Buffered(_texture).CreateBuffer(); }
-void LoadBuffer(const CTexture& _texture) { Buffered(_texture).LoadBuffer(); }
+void LoadBuffer(const CTexture& _texture) { WithBuffer(_texture).LoadBuffer(); }
 void DropBuffer(const CTexture& _texture) { Buffered(_texture).DropBuffer(); }
+bool CommitBits(CTexture& _texture) { return WithBuffer(_texture).CommitBits(); }
 
 }  // namespace
 
@@ -109,7 +117,7 @@ vexbind::i::GenericClass* DeclareTexture() {
       .Method("DropBuffer", &DropBuffer)
       .Method("Pixel", &GetTexturePixel)
       .Method("SurfaceIsBuffer", &TextureSurfaceIsBuffer)
-      .Method("CommitBits", &CTexture::CommitBits)
+      .Method("CommitBits", &CommitBits)
       .Method("IsAnimated", &DataRead<Flag, &CTexture::IsAnimated>::Call)
       .Method("EnumFrames", &DataRead<Count, &CTexture::EnumFrames>::Call)
       .Method("GetFrameSurfaceRect", &FrameSurfaceRect)
