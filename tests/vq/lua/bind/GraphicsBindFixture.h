@@ -26,6 +26,8 @@ class GraphicsBindTest : public LuaTest {
   void SetUp() override {
     LuaTest::SetUp();
     s_Fixture = this;
+    // Text draws need a glyph texture; where the glyphs sit in it does not matter here.
+    m_Font->font.m_Texture = vq::core::CTextureManager::Instance()->GetItem("bind_red");
     vq::lua::BindVQ(Host());
     Bind([](vexbind::CHost& _host) {
       vexbind::Namespace test("test");

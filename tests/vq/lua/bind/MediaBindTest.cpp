@@ -2,6 +2,7 @@
 // them: nil renderers and names, missing or destroyed timers.
 #include "GraphicsBindFixture.h"
 #include "support/FakeFlashControl.h"
+#include "vq/graphics/particles/ParticleFixtures.h"
 #include "vq/graphics/Flash.h"
 #include "vq/graphics/video/VideoTestSupport.h"
 
@@ -9,6 +10,7 @@ namespace k47test {
 namespace {
 
 TEST_F(GraphicsBindTest, ParticleSystemsNeedALiveTimer) {
+  DeclaredParticles declared("<particle id='bare'/>");
   Run(R"(
     G = vq.graphics
     p = G.CParticleSystem(nil)
@@ -24,11 +26,15 @@ TEST_F(GraphicsBindTest, ParticleSystemsNeedALiveTimer) {
   Run(R"(
     p.SetTimer(test.NewTimer()); p.Update(); p.Render(test.Renderer())
     copy = G.CParticleSystem(p); copy.Update()
+    unknown, bare = p.LoadById(vq.StringA88('no_such_particles')), p.LoadById(vq.StringA88('bare'))
     p.SetFlags(G.CParticleSystem.IsStopEmit + G.CParticleSystem.IsContinuous); p.SetEmission(2.5)
     p.SetLocation(3, 4); p.DropOldPos(); p.Reset()
   )");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+  Run("size = p.GetEmiterSize(); size.X = 99; p.SetEmiterSize(vq.misc.FloatVector(6, 7))");
   ExpectResults({
+      {"size.X .. ' ' .. p.GetEmiterSize().X .. ' ' .. p.GetEmiterSize().Y", "99 6 7"},
+      {"tostring(unknown) .. ' ' .. tostring(bare)", "false true"},
       {"p.GetFlags() .. ' ' .. p.GetEmission() .. ' ' .. p.GetLifeParticlesCount()", "34816 2.5 0"},
       {"type(p.IsDead())", "boolean"},
   });

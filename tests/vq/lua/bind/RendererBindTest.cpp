@@ -1,5 +1,7 @@
 // The renderer and fonts from scripts: each RenderTexture form reaches its own engine member,
 // the state the renderer hands out, and text measured and drawn in the mono font.
+#include <algorithm>
+
 #include "GraphicsBindFixture.h"
 
 namespace k47test {
@@ -11,7 +13,7 @@ TEST_F(GraphicsBindTest, RenderTextureFormsReachTheirOwnMembers) {
   struct Case {
     const char* call;
     Rect<float> bounds;
-    float firstU;  // of the draw's top-left corner
+    float leftU;  // the smallest texture coordinate u drawn
     vq::u32 colour;
   };
   // bind_red is 4x2 pixels; the source (1, 0, 2, 2) is its middle half.
@@ -29,7 +31,10 @@ TEST_F(GraphicsBindTest, RenderTextureFormsReachTheirOwnMembers) {
   };
   Run(R"(
     G = vq.graphics; M = vq.misc; r = test.Renderer(); red = test.Texture('bind_red')
-    quad = M.Poly4(M.FloatRect(100, 100, 8, 8))
+    quad = M.Poly4()
+    for i, corner in ipairs({{100, 100}, {108, 100}, {108, 108}, {100, 108}}) do
+      local p = quad.Point(i - 1); p.X = corner[1]; p.Y = corner[2]
+    end
     ro = G.CImage(red).GetTexture()
   )");
   for (const Case& c : cases) {
@@ -37,7 +42,9 @@ TEST_F(GraphicsBindTest, RenderTextureFormsReachTheirOwnMembers) {
     Run(c.call);
     ASSERT_EQ(Draws().size(), 1u) << c.call;
     EXPECT_EQ(DrawBounds(Draws()[0]), c.bounds) << c.call;
-    EXPECT_FLOAT_EQ(Draws()[0].Vertices[0].u, c.firstU) << c.call;
+    float leftU = 1.0f;
+    for (const vq::graphics::ScreenVertex& v : Draws()[0].Vertices) leftU = std::min(leftU, v.u);
+    EXPECT_FLOAT_EQ(leftU, c.leftU) << c.call;
     EXPECT_EQ(Draws()[0].Vertices[0].diffuse, c.colour) << c.call;
   }
   m_Renderer.ClearDraws();
@@ -59,8 +66,8 @@ TEST_F(GraphicsBindTest, TheRendererHandsOutItsStateAndWindow) {
       {"afterSet .. ' ' .. afterPush", "255 255"},
       {"r.GetWidth() .. 'x' .. r.GetHeight() .. ' ' .. tostring(r.Is32BPP()) .. ' ' .. tostring(r.IsFullscreen())",
        "1024x768 true false"},
-      {"r.GetScale().x .. ' ' .. r.GetActiveRect().width", "1 1024"},
-      {"r.GetSourceResolution().x", "1024"},
+      {"r.GetScale().X .. ' ' .. r.GetActiveRect().Width", "1 1024"},
+      {"r.GetSourceResolution().X", "1024"},
   });
   EXPECT_EQ(Renderer().GetState().GetBlendMode(), 3);
   Errors().clear();
@@ -74,20 +81,39 @@ TEST_F(GraphicsBindTest, TheRendererHandsOutItsStateAndWindow) {
 }
 
 TEST_F(GraphicsBindTest, FontsMeasureAndDrawText) {
-  Run("G = vq.graphics; r = test.Renderer(); f = test.Font(); f.PixHeight = 24");
+  Run("G = vq.graphics; r = test.Renderer(); f = test.Font()");
   ExpectResults({
       {"f.GetStringWidth('abc')", "30"},
       {"f.GetStringWidth('')", "0"},
-      {"f.PixHeight .. ' ' .. f.SpaceWidth .. ' ' .. f.LineSpacing", "24 10 0"},
-      {"f.Texture", "nil"},
+      {"f.PixHeight .. ' ' .. f.SpaceWidth .. ' ' .. f.LineSpacing", "20 10 0"},
+      {"f.Texture.GetWidth()", "4"},
   });
-  EXPECT_EQ(Font().m_PixHeight, 24);
   ExpectReports({
       {"f.Texture = nil", "MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n"},
   });
   m_Renderer.ClearDraws();
   Run("r.RenderString(nil, 'abc', 0, 0, 2, 2, 1, 0xFFFFFFFF, 0); r.RenderString(f, '', 0, 0, 2, 2, 1, 0xFFFFFFFF, 0)");
   EXPECT_TRUE(Draws().empty());
+  // Anchored at (100, 50): centred on it (0, 0), or starting there (2, 2).
+  const std::pair<const char*, Rect<float>> anchored[] = {
+      {"r.RenderString(f, 'abcd', 100, 50, 0, 0, 1, 0xFFFFFFFF, 0)", Rect<float>(80, 40, 40, 20)},
+      {"r.RenderString(f, 'abcd', 100, 50, 2, 2, 1, 0xFFFFFFFF, 0)", Rect<float>(100, 50, 40, 20)},
+      {"r.RenderText(f, 'abcd', vq.misc.IntRect(100, 50, 200, 100), 0, 0, 0xFFFFFFFF, 0)", Rect<float>(100, 50, 40, 20)},
+  };
+  for (const auto& c : anchored) {
+    m_Renderer.ClearDraws();
+    Run(c.first);
+    ASSERT_FALSE(Draws().empty()) << c.first;
+    Rect<float> all = DrawBounds(Draws()[0]);
+    for (const RecordedDraw& d : Draws()) all = all.GetUnion(DrawBounds(d));
+    EXPECT_EQ(all, c.second) << c.first;
+  }
+  Errors().clear();
+  Run("r.RenderText(nil, 'abc', vq.misc.IntRect(0, 0, 9, 9), 0, 0, 0, 0)");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Can't match method to call 'vq.graphics.CRenderer.RenderText'", 0), 0u) << Errors()[0];
+  Run("f.PixHeight = 24");
+  EXPECT_EQ(Font().m_PixHeight, 24);
 }
 
 // Classes that scripts only receive have no constructor, so their tables cannot be called.

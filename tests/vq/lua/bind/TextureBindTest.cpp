@@ -105,5 +105,52 @@ TEST_F(GraphicsBindTest, ImagesDrawTheirTextureOnTheRenderer) {
       << Errors()[0];
 }
 
+TEST_F(GraphicsBindTest, ImagesTakeTexturesByIdOrObject) {
+  Run(R"(
+    G = vq.graphics; M = vq.misc; r = test.Renderer()
+    identity = M.FloatMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1)
+    byId = G.CImage(vq.StringA88('bind_strip'))
+    byObject = G.CImage(test.Texture('bind_red'))
+    unknown = G.CImage(vq.StringA88('no_such_texture'))
+    switched = G.CImage(nil); switched.SetTexture(vq.StringA88('bind_red'), true)
+    cleared = G.CImage(test.Texture('bind_red')); cleared.SetTexture(nil, true)
+    size = byObject.GetTextureSize()
+    rect = byObject.GetRect(); byObject.SetRect(M.FloatRect(5, 6, 7, 8))
+    shared = byObject.GetSourceRect(); sharedWidth = shared.Width
+    other = byId.GetSourceRect()
+    own = G.CImage(test.Texture('bind_red')); own.SetSourceRect(M.IntRect(1, 0, 2, 2)); ownRect = own.GetSourceRect()
+    own.SetSourceRect(M.IntRect(0, 1, 3, 1))
+  )");
+  ExpectResults({
+      {"byId.GetFrameCount() .. ' ' .. tostring(byId.IsAnimated())", "3 true"},
+      {"unknown.GetTexture()", "nil"},
+      {"switched.GetTextureSize().X .. ' ' .. tostring(cleared.GetTexture())", "4 nil"},
+      {"size.X .. 'x' .. size.Y", "4x2"},
+      {"rect.X .. ' ' .. rect.Height", "5 8"},
+      // Images without a source rectangle of their own share one computed rectangle.
+      {"sharedWidth .. ' ' .. shared.Width", "4 2"},
+      {"ownRect.X .. ' ' .. ownRect.Y .. ' ' .. ownRect.Width", "0 1 3"},
+  });
+  ExpectReports({
+      {"byObject.GetRect().X = 1", "MetaOperatorNewIndex: can't assign a value to a member 'X' of a const object.\n"},
+  });
+  const std::pair<const char*, vq::misc::Rect<float>> draws[] = {
+      {"byObject.Draw(r, M.FloatRect(0, 0, 40, 20))", vq::misc::Rect<float>(0, 0, 40, 20)},
+      {"byObject.Draw(r)", vq::misc::Rect<float>(5, 6, 7, 8)},
+      {"byObject.DrawTransformed(r, identity)", vq::misc::Rect<float>(5, 6, 7, 8)},
+      {"byObject.DrawTransformed(r, M.FloatRect(1, 2, 3, 4), identity)", vq::misc::Rect<float>(1, 2, 3, 4)},
+  };
+  for (const auto& c : draws) {
+    m_Renderer.ClearDraws();
+    Run(c.first);
+    ASSERT_EQ(Draws().size(), 1u) << c.first;
+    EXPECT_EQ(DrawBounds(Draws()[0]), c.second) << c.first;
+  }
+  ExpectReports({
+      {"byObject.DrawTransformed(nil, identity)", "vq.graphics.CImage.DrawTransformed: a renderer is needed, not nil\n"},
+      {"byObject.Draw(nil, M.FloatRect(0, 0, 1, 1))", "vq.graphics.CImage.Draw: a renderer is needed, not nil\n"},
+  });
+}
+
 }  // namespace
 }  // namespace k47test
