@@ -73,5 +73,44 @@ TEST_F(GraphicsBindTest, ColourMisuseIsAReport) {
   EXPECT_EQ(Eval("c.Red"), "255");
 }
 
+// Object parameters given nil, another class or a plain value are no match: one report,
+// nothing drawn, nothing changed.
+TEST_F(GraphicsBindTest, WrongObjectsForParametersAreNoMatch) {
+  Run("G = vq.graphics; r = test.Renderer(); red = test.Texture('bind_red'); image = G.CImage(red); l = G.CRenderer.ResolutionsT()");
+  const std::pair<const char*, const char*> cases[] = {
+      {"r.RenderTexture(G.Color(), 1, 2, 0, 0)", "Can't match method to call 'vq.graphics.CRenderer.RenderTexture'"},
+      {"r.RenderTexture(red, 'x', 2, 0, 0)", "Can't match method to call 'vq.graphics.CRenderer.RenderTexture'"},
+      {"r.SetColor(image)", "Can't match method to call 'vq.graphics.CRenderer.SetColor'"},
+      {"r.SetColor(nil)", "Can't match method to call 'vq.graphics.CRenderer.SetColor'"},
+      {"r.GetAvailableResolutions(image)", "Can't match method to call 'vq.graphics.CRenderer.GetAvailableResolutions'"},
+      {"image.Draw('renderer', 1, 2)", "Can't match method to call 'vq.graphics.CImage.Draw'"},
+      {"image.SetTexture(r, true)", "Can't match method to call 'vq.graphics.CImage.SetTexture'"},
+      {"l.push_back(image)", "Can't match method to call 'vq.graphics.CRenderer.ResolutionsT.push_back'"},
+      {"local c = G.Color({})", "Can't match constructor to create vq.graphics.Color"},
+      {"local i = G.CImage(G.Color())", "Can't match constructor to create vq.graphics.CImage"},
+      {"local p = G.CParticleSystem(image)", "Can't match constructor to create vq.graphics.CParticleSystem"},
+      {"local c = G.Color(1, 2, 3) * 'x'", "Can't match method to call 'vq.graphics.Color.__mul'"},
+  };
+  for (const auto& c : cases) {
+    Errors().clear();
+    Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0].rfind(c.second, 0), 0u) << c.first << "\n" << Errors()[0];
+  }
+  EXPECT_TRUE(Draws().empty());
+  EXPECT_EQ(Eval("r.GetColor().Red .. ' ' .. l.size() .. ' ' .. image.GetTextureSize().X"), "255 0 4");
+}
+
+// The engine's binders may run again on a state that has them (scripts can call BindVQ).
+TEST_F(GraphicsBindTest, BindingAgainKeepsEveryClassWorking) {
+  Run("c = vq.graphics.Color(1, 2, 3); l = vq.graphics.CRenderer.ResolutionsT(2)");
+  vq::lua::BindVQ(Host());
+  ExpectResults({
+      {"(c + vq.graphics.Color(1, 1, 1)).Blue", "4"},
+      {"l.size() .. ' ' .. vq.graphics.CRenderer.ResolutionsT(3).size()", "2 3"},
+      {"vq.graphics.CImage(test.Texture('bind_red')).GetFrameCount()", "1"},
+  });
+}
+
 }  // namespace
 }  // namespace k47test

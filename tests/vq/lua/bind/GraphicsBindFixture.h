@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "MiscBindFixture.h"
 #include "support/RecordingRenderer.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
@@ -11,8 +12,6 @@
 #include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/graphics/FontTestFonts.h"
-#include "vq/lua/BindVQ.h"
-#include "vq/lua/LuaTestFixture.h"
 #include "vq/lua/vexbind/impl/Push.h"
 
 namespace k47test {
@@ -21,14 +20,13 @@ namespace k47test {
 inline const CTextureDeclaration g_BindRed(SolidTexture("bind_red", 4, 2, 0xFFFF0000));
 inline const CTextureDeclaration g_BindStrip(StripTexture("bind_strip", 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
 
-class GraphicsBindTest : public LuaTest {
+class GraphicsBindTest : public BoundLuaTest {
  protected:
   void SetUp() override {
-    LuaTest::SetUp();
+    BoundLuaTest::SetUp();
     s_Fixture = this;
     // Text draws need a glyph texture; where the glyphs sit in it does not matter here.
     m_Font->font.m_Texture = vq::core::CTextureManager::Instance()->GetItem("bind_red");
-    vq::lua::BindVQ(Host());
     Bind([](vexbind::CHost& _host) {
       vexbind::Namespace test("test");
       // The core binder publishes the timer class; until it runs here the test does.
@@ -42,7 +40,7 @@ class GraphicsBindTest : public LuaTest {
     });
   }
   void TearDown() override {
-    LuaTest::TearDown();
+    BoundLuaTest::TearDown();
     s_Fixture = nullptr;
   }
 
