@@ -1,6 +1,6 @@
 // Scripts against a host bound by vq::lua::BindVQ, with the table "test" handing them what
 // the engine would: the recording renderer, the program's test textures, the mono font and
-// timers of the time manager (made and destroyed on request).
+// timers and groups of the time manager (made and destroyed on request).
 #pragma once
 #include <memory>
 
@@ -29,13 +29,18 @@ class GraphicsBindTest : public BoundLuaTest {
     m_Font->font.m_Texture = vq::core::CTextureManager::Instance()->GetItem("bind_red");
     Bind([](vexbind::CHost& _host) {
       vexbind::Namespace test("test");
-      // The core binder publishes the timer class; until it runs here the test does.
+      // The core binder publishes the timer classes; until it runs here the test does.
       if (!vexbind::i::ClassOf<vq::core::CTimer>(&_host)) test.AddClass(vexbind::Class<vq::core::CTimer>("CTimer"));
+      if (!vexbind::i::ClassOf<vq::core::CGroupTimer>(&_host)) {
+        test.AddClass(vexbind::Class<vq::core::CGroupTimer>("CGroupTimer"));
+      }
       test.AddFunction(vexbind::Function("Renderer", &RendererForScripts))
           .AddFunction(vexbind::Function("Texture", &TextureForScripts))
           .AddFunction(vexbind::Function("Font", &FontForScripts))
           .AddFunction(vexbind::Function("NewTimer", &NewTimer))
-          .AddFunction(vexbind::Function("RemoveTimer", &RemoveTimer));
+          .AddFunction(vexbind::Function("RemoveTimer", &RemoveTimer))
+          .AddFunction(vexbind::Function("NewGroup", &NewGroup))
+          .AddFunction(vexbind::Function("RemoveGroup", &RemoveGroup));
       _host.Bind(test);
     });
   }
@@ -61,6 +66,10 @@ class GraphicsBindTest : public BoundLuaTest {
   static vq::graphics::CFont* FontForScripts() { return &s_Fixture->Font(); }
   static vq::core::CTimer* NewTimer() { return vq::core::CTimeManager::Instance()->AttachTimer(nullptr); }
   static void RemoveTimer(vq::core::CTimer* _timer) { vq::core::CTimeManager::Instance()->RemoveTimer(_timer); }
+  static vq::core::CGroupTimer* NewGroup() { return vq::core::CTimeManager::Instance()->AttachGroupTimer("", nullptr); }
+  static void RemoveGroup(vq::core::CGroupTimer* _group) {
+    vq::core::CTimeManager::Instance()->RemoveGroupTimer(_group);
+  }
 
   static inline GraphicsBindTest* s_Fixture = nullptr;
 };

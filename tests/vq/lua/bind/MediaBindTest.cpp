@@ -62,6 +62,8 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
   Run(R"(
     G = vq.graphics
     player = G.CVideoPlayer(nil)
+    group = test.NewGroup(); grouped = G.CVideoPlayer(group)
+    goneGroup = test.NewGroup(); test.RemoveGroup(goneGroup)
     opaque = G.COpaqueVideo()
     translucent = G.CTranslucentVideo()
     texture = opaque.GetTexture()
@@ -77,6 +79,7 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
   Run("opaque.Draw(test.Renderer(), 5, 6); opaque.Release(); same = opaque.GetTexture()");
   EXPECT_EQ(Eval("tostring(same.GetSurface()) .. ' ' .. opaque.GetWidth()"), "nil 0");
   ExpectReports({
+      {"local p = G.CVideoPlayer(goneGroup)", "vq.graphics.CVideoPlayer constructor: the group timer no longer exists\n"},
       {"player.LoadFromFile(nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
       {"player.LoadFromFile('flat.ogv', nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
       {"player.LoadFromFileAlpha(nil)", "vq.graphics.CVideoPlayer.LoadFromFileAlpha: a name is needed, not nil\n"},
