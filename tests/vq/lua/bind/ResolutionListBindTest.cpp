@@ -95,6 +95,9 @@ TEST_F(ResolutionListBindTest, ARendererFillsAListWithItsModes) {
   Renderer().EnumerateResolutions();
   Run("l = L(2); test.Renderer().GetAvailableResolutions(l)");
   EXPECT_EQ(Eval("Dump(l)"), "800x600+ 1024x768+ 1024x768+");
+  // A count builds a list for the call, which ends with it.
+  Run("test.Renderer().GetAvailableResolutions(5)");
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ResolutionListBindTest, MisusedPositionsAndCountsAreLuaErrors) {

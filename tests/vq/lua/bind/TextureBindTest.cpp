@@ -1,9 +1,12 @@
 // Surfaces, textures and images from scripts: the manager's textures, textures made by
 // scripts (no surface, no data) and images drawn on the recording renderer.
 #include "GraphicsBindFixture.h"
+#include "vq/graphics/Image.h"
 
 namespace k47test {
 namespace {
+
+vq::u32 FramesOf(const vq::graphics::CImage& _image) { return _image.GetFrameCount(); }
 
 TEST_F(GraphicsBindTest, TexturesAnswerTheirDataAndPixels) {
   Run("G = vq.graphics; red = test.Texture('bind_red'); strip = test.Texture('bind_strip')");
@@ -106,6 +109,15 @@ TEST_F(GraphicsBindTest, ImagesDrawTheirTextureOnTheRenderer) {
 }
 
 TEST_F(GraphicsBindTest, ImagesTakeTexturesByIdOrObject) {
+  Bind([](vexbind::CHost& _host) {
+    _host.Bind(vexbind::Namespace("images").AddFunction(vexbind::Function("FramesOf", &FramesOf)));
+  });
+  // Both constructors also make an image where a parameter takes one.
+  ExpectResults({
+      {"images.FramesOf(vq.StringA88('bind_strip'))", "3"},
+      {"images.FramesOf(test.Texture('bind_red'))", "1"},
+      {"images.FramesOf(nil)", "0"},
+  });
   Run(R"(
     G = vq.graphics; M = vq.misc; r = test.Renderer()
     identity = M.FloatMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1)
