@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "PairedChunks.h"
 #include "support/HiddenWindowRenderer.h"
 #include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/core/TextureManager.h"
@@ -138,32 +138,18 @@ Fixture& Shared() {
   return fixture;
 }
 
-// Runs the raw and the bound chunk in turn in every iteration, so both see the same machine
-// load, and reports each one's processor time per repetition and the ratio bound / raw.
-// Each chunk runs inside a begun scene; presenting it is not timed.
-void RunPair(benchmark::State& _state, const std::string& _raw, const std::string& _bound, double _repetitions) {
+// The chunks run in one scene, presented after both (not timed).
+void RunPair(benchmark::State& _state, const std::string& _raw, const std::string& _bound, int _units) {
   Fixture& fixture = Shared();
   if (!fixture.lua) return _state.SkipWithError("no OpenGL renderer or texture");
-  const std::string chunks[] = {_raw, _bound};
-  double seconds[2] = {0, 0};
-  for (auto _ : _state) {
-    for (int at = 0; at < 2; ++at) {
-      fixture.frame.Renderer().BeginScene();
-      const std::clock_t start = std::clock();
-      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError("the chunk failed");
-      seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
-      fixture.frame.Renderer().EndScene();
-    }
-  }
-  const double count = double(_state.iterations()) * _repetitions;
-  _state.counters["raw_ns"] = seconds[0] / count * 1e9;
-  _state.counters["bound_ns"] = seconds[1] / count * 1e9;
-  _state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+  fixture.frame.Renderer().BeginScene();
+  k47bench::RunPairedChunks(_state, *fixture.lua, _raw, _bound, _units);
+  fixture.frame.Renderer().EndScene();
 }
 
 // _count runs of _body, after _locals (the names the body uses, read once).
 std::string Loop(const char* _locals, int _count, const char* _body) {
-  return std::string(_locals) + " for i = 1, " + std::to_string(_count) + " do " + _body + " end";
+  return std::string(_locals) + " " + k47bench::Loop(_count, _body);
 }
 
 const int DRAWS = 100000;
