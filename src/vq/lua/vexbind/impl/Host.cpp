@@ -254,6 +254,12 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
     auto found = m_Functions.find(fullName);
     if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{this, fullName, {}}).first;
     FunctionSet& set = found->second;
+    // Binding the same declarations again (the engine bound twice into one state) must leave
+    // the function callable: a second overload of equal parameters would make every call
+    // ambiguous, so the one bound first stays alone.
+    for (const i::GenericFunction* bound : set.overloads) {
+      if (bound->TakesSameParameters(*_function)) return;
+    }
     set.overloads.push_back(_function);
     // Besides the name, the closure remembers this host's overload set, so a call needs no
     // look-up by name while this host is the active one. A name of one overload gets that
