@@ -1,6 +1,7 @@
 // vq.misc's engine utility classes for scripts: the file watcher, the string tables, the
 // localised string, the name of the reference-counted base and the XML writer.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,14 @@ void WriteAttribute(CXmlElement& _element, const char* _name, const char* _value
 }
 
 // An element writes into its writer (through its parent) until it is collected: its script
-// object keeps the script object it was made from alive.
+// object keeps the script object it was made from alive. A value that is no script object
+// (a boolean would make a temporary writer) is refused: nothing could keep it alive.
 class KeepsFirstArgumentAlive : public vexbind::i::GenericMethodPolicy {
  public:
   KeepsFirstArgumentAlive() { m_Policies.push_back(this); }
+  void BeforeCall(vexbind::CHost*, lua_State* _state, vexbind::i::CustomLuaVariable*, bool, int _first) override {
+    if (!vexbind::i::ToBlock(_state, _first)) throw std::invalid_argument("the writer or parent must be an object");
+  }
   int AfterCall(vexbind::CHost*, lua_State* _state, vexbind::i::CustomLuaVariable*, bool, int _results) override {
     vexbind::i::CustomLuaVariable* made = _results == 1 ? vexbind::i::ToBlock(_state, -1) : nullptr;
     if (!made) return _results;
