@@ -4,6 +4,7 @@
 
 #include "vq/graphics/Color.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/animation/Clip.h"
@@ -11,7 +12,12 @@
 #include "vq/misc/animation/ClipViewObject.h"
 #include "vq/misc/animation/ImageObject.h"
 
-namespace vq::misc::anim {
+namespace vq::misc {
+
+using anim::CClip;
+using anim::CClipObject;
+using anim::CClipViewObject;
+using anim::CImageObject;
 
 namespace {
 
@@ -157,4 +163,4 @@ void DeclareClipViews(vexbind::Namespace& _anim) {
       .AddNamespace(vexbind::Namespace("CClip").AddFunction(vexbind::Function("ReloadClips", &CClip::ReloadClips)));
 }
 
-}  // namespace vq::misc::anim
+}  // namespace vq::misc

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "support/TestSupport.h"
-#include "vq/lua/DiagLuaBind.h"
+#include "vq/lua/BindVQ.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/LuaHostLuaBind.h"
 #include "vq/lua/LuaTestFixture.h"
@@ -79,11 +79,23 @@ TEST_F(LuaHostBindTest, LoadLuaScriptsTakesTheFolderAsANamePrefix) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(LuaHostBindTest, BindVQGivesAStateEveryEngineTableButSound) {
+  Run("t = vq.lua.CLua('t', false); vq.lua.BindVQ(t)");
+  ExpectResults({{"t.Run('assert(vq.misc and vq.misc.anim and vq.lua and vq.replay and vq.diag and vq.diag.message)')",
+                  "true"},
+                 {"t.Run('assert(std.string and _T and T_ and FormatString and vq.StringA88)')", "true"},
+                 {"t.Run('assert(vq.sound == nil)')", "true"}});
+  Run("t = nil; collectgarbage()");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(LuaHostBindTest, BindingTwiceLeavesEveryFunctionCallable) {
-  vq::lua::BindLua(Host());
-  vq::diag::BindDiag(Host());
-  vq::diag::BindDiag(Host());
+  vq::lua::BindVQ(Host());
+  vq::lua::BindVQ(Host());
   ExpectResults({{"vq.lua.CLua.GetLua('main').GetId()", "main"},
+                 {"_T('x').size()", "1"},
+                 {"vq.misc.BitwiseXor(5, 3)", "6"},
+                 {"vq.misc.anim.CImageObject.GetClassType()", "image"},
                  {"(function() vq.diag.LogA('x', 1, 'y') return 'logged' end)()", "logged"},
                  {"(function() vq.diag.message.ShowA('c', 't') return 'shown' end)()", "shown"}});
   EXPECT_TRUE(Errors().empty()) << LastError();

@@ -7,26 +7,12 @@
 #include <string>
 
 #include "support/TestSupport.h"
-#include "vq/lua/LuaTestFixture.h"
-#include "vq/lua/StdLuaBind.h"
-
-namespace vq::misc {
-void DeclareMiscEngineClasses(vexbind::Namespace& _misc);
-}
+#include "MiscBindFixture.h"
 
 namespace {
 
-class MiscClassesBindTest : public k47test::LuaTest {
+class MiscClassesBindTest : public k47test::BoundLuaTest {
  protected:
-  void SetUp() override {
-    LuaTest::SetUp();
-    Bind([](vexbind::CHost& _host) {
-      vexbind::std_bind::BindStd(&_host);
-      vexbind::Namespace misc("misc");
-      vq::misc::DeclareMiscEngineClasses(misc);
-      _host.Bind(vexbind::Namespace("vq").AddNamespace(misc));
-    });
-  }
   // Runs the script with `path` naming a file of the test's folder and gives the file.
   std::string Written(const std::string& _script) {
     Run("path = '" + m_Dir.File("out.xml") + "'\n" + _script);

@@ -84,8 +84,6 @@ class GenericFunction : public DeclaratedClass {
   String GetSignature(CHost* _host) const;
   bool MakesTemporaries() const { return m_MakesTemporaries; }
   bool HasPolicy() const { return m_Policy != nullptr; }
-  // Overloads of the same parameter types share their matcher.
-  bool TakesSameParameters(const GenericFunction& _other) const { return m_Match == _other.m_Match; }
   // The Lua function of a name that has this one overload (see CHost::BindGlobalFunction),
   // or null to use the general dispatcher.
   virtual lua_CFunction SingleDispatcher() const { return nullptr; }
