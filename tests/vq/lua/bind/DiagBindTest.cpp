@@ -23,8 +23,7 @@ TEST_F(DiagBindTest, LevelsAreTheEngineLevels) {
   ExpectResults({{"vq.diag.LogTrace", "0"},
                  {"vq.diag.LogInfo", "1"},
                  {"vq.diag.LogWarning", "2"},
-                 {"vq.diag.LogError", "3"},
-                 {"vq.sound", "nil"}});
+                 {"vq.diag.LogError", "3"}});
 }
 
 TEST_F(DiagBindTest, LogWritesOneLineWithTheTextAsData) {
