@@ -122,4 +122,19 @@ TEST_F(LuaHostBindTest, AStateCollectedWhileItRunsClosesAfterItsCall) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(LuaHostBindTest, TheOnceASecondCollectionClosesDroppedStates) {
+  Run("a = vq.lua.CLua('dropped_a', false); b = vq.lua.CLua('dropped_b', false); a = nil; b = nil");
+  ASSERT_NE(CLua::GetLua("dropped_a"), nullptr);
+  // Large steps finish a collection cycle; the finalisers delete named states while the
+  // collector walks the named states.
+  CLua::SetGcStepSize(100000);
+  const vq::u32 quarter = 0x40000000u;
+  for (vq::u32 at = 0; at < 4; ++at) CLua::Tick(at * quarter);
+  CLua::SetGcStepSize(CLua::GC_STEP_SIZE);
+  EXPECT_EQ(CLua::GetLua("dropped_a"), nullptr);
+  EXPECT_EQ(CLua::GetLua("dropped_b"), nullptr);
+  EXPECT_NE(CLua::GetLua("main"), nullptr);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 }  // namespace
