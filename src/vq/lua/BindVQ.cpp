@@ -1,9 +1,10 @@
 #include "vq/lua/BindVQ.h"
 
 #include "vq/core/Application.h"
+#include "vq/lua/BindVQ.h"
+#include "vq/lua/DiagLuaBind.h"
 #include "vq/lua/GraphicsLuaBind.h"
 #include "vq/lua/Lua.h"
-#include "vq/lua/DiagLuaBind.h"
 #include "vq/lua/LuaHostLuaBind.h"
 #include "vq/lua/MiscLuaBind.h"
 #include "vq/lua/ReplayLuaBind.h"
