@@ -2,6 +2,7 @@
 // declarations of each group of classes and the auxiliary classes, ready to be added to the
 // namespace tree in the frame's order.
 #pragma once
+#include "vq/lua/GuiLuaBindConversions.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::lua::gui_bind {

@@ -1,0 +1,102 @@
+// Holders of the GUI's counted objects, the inset records and the widgets' lifetimes between
+// Lua and the engine: adopted widgets live while any holder, parent or Lua value holds them.
+#include "GuiBindTestSupport.h"
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace k47test;
+
+using GuiHolderBindTest = GuiBindTest;
+
+TEST_F(GuiHolderBindTest, HoldersConstructGetAndSwap) {
+  Run("w1 = vq.gui.CWidget('one', 1, 0) w2 = vq.gui.CWidget('two', 2, 0) "
+      "h1 = vq.gui.CWidgetPtrT(w1) h2 = vq.gui.CWidgetPtrT(h1) empty = vq.gui.CWidgetPtrT(nil) "
+      "layer = h1.GetLayer "
+      "h3 = vq.gui.CWidgetPtrT(w2) h1.swap(h3)");
+  ExpectResults({
+      {"empty.get()", "nil"},
+      {"h2.get().GetLayer()", "1"},
+      {"h1.get().GetLayer()", "2"},
+      {"h3.GetLayer()", "1"},
+      {"layer()", "2"},
+      {"vq.gui.CBaseWidgetPtrT(w1).get().GetFlags()", "0"},
+  });
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(GuiHolderBindTest, RefusedArgumentsAndEmptyHolders) {
+  const struct {
+    const char* chunk;
+    const char* start;
+  } cases[] = {
+      {"vq.gui.CWindowPtrT(vq.gui.CWidget('w', 0, 0))", "Can't match constructor to create vq.gui.CWindowPtrT"},
+      {"vq.gui.CWidgetPtrT()", "Can't match constructor to create vq.gui.CWidgetPtrT"},
+      {"vq.gui.CWidgetPtrT(vq.gui.FloatInsets())", "Can't match constructor to create vq.gui.CWidgetPtrT"},
+      {"vq.gui.CEffectPtrT(vq.gui.CWidget('w', 0, 0))", "Can't match constructor to create vq.gui.CEffectPtrT"},
+      {"vq.gui.CWidgetPtrT(nil).GetLayer()",
+       "MetaOperatorIndex: error - can't reach GetLayer through the empty vq.gui.CWidgetPtrT.\n"},
+      {"local p = vq.gui.CWidget('p', 0, 0) local c = vq.gui.CWidget('c', 0, 0) p.AddWidget(c) "
+       "p.LayChildWidgetInFront(vq.gui.CWidgetPtrT(nil), c)",
+       "Can't match method to call"},
+  };
+  for (const auto& c : cases) {
+    Errors().clear();
+    EXPECT_FALSE(Host().Run(c.chunk)) << c.chunk;
+    ASSERT_FALSE(Errors().empty()) << c.chunk;
+    EXPECT_EQ(Errors()[0].rfind(c.start, 0), 0u) << c.chunk << "\n" << Errors()[0];
+  }
+}
+
+TEST_F(GuiHolderBindTest, ScriptMadeWidgetsLiveWhileAnyHolderParentOrValueHoldsThem) {
+  const struct {
+    const char* make;     // leaves one counted widget somewhere
+    const char* use;      // runs after collection, while it must still live
+    const char* release;  // drops the last holder
+  } cases[] = {
+      {"w = test.CCountedWidget()", "assert(w.GetLayer() == 0)", "w = nil"},
+      {"h = vq.gui.CWidgetPtrT(test.CCountedWidget())", "assert(h.GetLayer() == 0)", "h = nil"},
+      {"p = vq.gui.CWidget('p', 0, 0) p.AddWidget(test.CCountedWidget())",
+       "assert(p.GetWidget('counted').GetLayer() == 0)", "p = nil"},
+      {"w = test.CCountedWidget() h = vq.gui.CWidgetPtrT(w) h = nil", "w.SetLayer(3) assert(w.GetLayer() == 3)",
+       "w = nil"},
+      {"w = test.CCountedWidget() t = {} for i = 1, 300 do t[i] = vq.gui.CWidgetPtrT(w) end t = nil",
+       "assert(w.GetLayer() == 0)", "w = nil"},
+      {"p = vq.gui.CWidget('p', 0, 0) w = test.CCountedWidget() p.AddWidget(w) o = w.GetOffset() "
+       "p.RemoveWidget(w) p.Update() p = nil w = nil",
+       "assert(o.x == 0)", "o = nil"},
+  };
+  for (const auto& c : cases) {
+    Run(c.make);
+    Collect();
+    EXPECT_EQ(CCountedWidget::Alive(), 1) << c.make;
+    Run(c.use);
+    Run(c.release);
+    Collect();
+    EXPECT_EQ(CCountedWidget::Alive(), 0) << c.make << " / " << c.release;
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(GuiHolderBindTest, InsetsTakeLeftTopRightBottom) {
+  ExpectResults({
+      {"(function() local i = vq.gui.FloatInsets(1, 2, 3, 4) return i.Left .. i.Top .. i.Right .. i.Bottom end)()",
+       "1234"},
+      {"(function() local i = vq.gui.IntInsets(1.9, -1.9, 2.5, true) "
+       "return i.Left .. ' ' .. i.Top .. ' ' .. i.Right .. ' ' .. i.Bottom end)()",
+       "1 -1 2 1"},
+      {"vq.gui.FloatInsets().Bottom", "0"},
+      {"(function() local w = vq.gui.CWidget('w', 0, 0) w.SetInsets(vq.gui.FloatInsets(5, 6, 7, 8)) "
+       "return w.GetInsets().Top end)()",
+       "6"},
+  });
+  for (const char* chunk : {"vq.gui.FloatInsets(1, 2, 3)", "vq.gui.IntInsets(1, 2, 3, 4, 5)",
+                            "vq.gui.CWidget('w', 0, 0).GetInsets().Left = 5"}) {
+    Errors().clear();
+    Host().Run(chunk);
+    EXPECT_FALSE(Errors().empty()) << chunk;
+  }
+}
+
+}  // namespace
