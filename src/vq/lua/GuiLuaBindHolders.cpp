@@ -62,13 +62,16 @@ ClassRecord DeclareInsets(const char* _name) {
 
 }  // namespace
 
-// A holder adopts what it is made from: the object's life is then decided by its count.
+// A holder takes a count on what it is made from, beside the one Lua's own value holds, so
+// the object lives while either holds it. The constructor adopts nothing: every held class is
+// counted, and adopting the argument's script value would strand a holder given as that
+// argument (vq.gui.CWidgetPtrT(h)), whose own count would then never be given back.
 template <class T>
 ClassRecord DeclareHolder(const char* _name) {
   using H = boost::intrusive_ptr<T>;
   return vexbind::Class<H>(_name)
       .UpCast(&Held<T>)
-      .template Constructor<T*>(vexbind::Adopt(1))
+      .template Constructor<T*>()
       .Method("get", &H::get)
       .Method("swap", &H::swap);
 }

@@ -9,6 +9,7 @@
 #include "vq/gui/BaseWindow.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/LuaTestFixture.h"
+#include "vq/lua/bind/GuiBindTestSupport.h"
 #include "vq/lua/vexbind/impl/Push.h"
 
 namespace {
@@ -23,6 +24,7 @@ class GuiModalBindTest : public ::testing::Test {
     ASSERT_NE(m_Adapter, nullptr);
     m_App.SetMainWindow(m_Main);
     m_App.Update();
+    k47test::BindCountedBase(m_Lua);
     vq::lua::BindVQ(m_Lua);
     vexbind::i::PushByPtr<CBaseWindow>(m_Lua.GetState(), &m_Lua, m_Main.get());
     lua_setglobal(m_Lua.GetState(), "main");
@@ -50,8 +52,8 @@ class GuiModalBindTest : public ::testing::Test {
 
 TEST_F(GuiModalBindTest, ADialogEndsTheNestedLoopFromItsLuaHandlers) {
   ASSERT_TRUE(m_Lua.Run(
-      "Dialog = {} frames = 0 "
-      "function Dialog.DoUpdate(self) frames = frames + 1 if frames == 3 then dialog.EndModal(7) end end "
+      "Dialog = {} frames = 0 function Dialog.__CreateInstance() return '' end "
+      "function Dialog.DoUpdate(self) frames = frames + 1 if frames == 3 then dialog.EndModal(7) end return false end "
       "dialog = vq.gui.CWindow() "
       "local ticker = vq.gui.CLuaWidget('ticker', 0, 0) ticker.SetLua('modal') ticker.SetOverloadTable('Dialog') "
       "dialog.AddWidget(ticker) "

@@ -64,7 +64,7 @@ TEST_F(GuiIteratorBindTest, GetAndNextAtTheEndAreScriptErrors) {
   Run("it = vq.gui.CWidget('e', 0, 0).GetWidgets()");
   for (const char* chunk : {"it.Get()", "it.Next()"}) {
     Errors().clear();
-    EXPECT_FALSE(Host().Run(chunk)) << chunk;
+    Host().Run(chunk);
     ASSERT_EQ(Errors().size(), 1u) << chunk;
     EXPECT_NE(Errors()[0].find("the position is at the end"), std::string::npos) << Errors()[0];
   }

@@ -26,11 +26,11 @@ TEST_F(GuiWidgetBindTest, ViewsFollowTheWidgetAndCopiesDoNot) {
   Run("c.SetOffset(1, 2) offset = c.GetOffset() abs = c.GetAbsPos(false) preferred = c.GetPreferredSize() "
       "c.SetOffset(5, 6) c.SetSize(30, 40)");
   ExpectResults({
-      {"offset.x .. ',' .. offset.y", "5,6"},
-      {"abs.x .. ',' .. abs.y", "1,2"},
-      {"preferred.x", "0"},
-      {"c.GetSize().y", "40"},
-      {"g.GetAbsPos(false).x", "5"},
+      {"offset.X .. ',' .. offset.Y", "5,6"},
+      {"abs.X .. ',' .. abs.Y", "1,2"},
+      {"preferred.X", "0"},
+      {"c.GetSize().Y", "40"},
+      {"g.GetAbsPos(false).X", "5"},
   });
   Run("offset = nil abs = nil preferred = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();

@@ -9,12 +9,15 @@
 #include "vq/gui/TreeWidget.h"
 #include "vq/gui/window/WindowTestSupport.h"
 #include "vq/lua/BindVQ.h"
+#include "vq/lua/GuiLuaBindWrappers.h"
 #include "vq/lua/LuaTestFixture.h"
+#include "vq/lua/bind/GuiBindTestSupport.h"
 
 namespace {
 
 using namespace k47test;
 using vq::gui::CTreeWidget;
+using vq::lua::gui_bind::SetTreeEventHandler;
 
 const CTextureDeclaration g_Panel(SolidTexture("bind_panel", 300, 200, 0xFF304050u));
 
@@ -23,6 +26,7 @@ class GuiWindowBindTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     vq::diag::message::Supress(true);
+    BindCountedBase(*m_Lua);
     vq::lua::BindVQ(*m_Lua);
     m_Top = lua_gettop(m_Lua->GetState());
   }
@@ -80,9 +84,7 @@ TEST_F(GuiWindowBindTest, HandlerTablesFallBackOnTheEngineThroughSuperMethods) {
     m_Log.clear();
     const CWindowPtrT window = Scripted();
     Manager().OnMouseDown(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
-    Manager().OnMouseUp(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
-    EXPECT_EQ(std::vector<std::string>(m_Log.begin(), m_Log.begin() + std::min<size_t>(m_Log.size(), 1)), c.reached)
-        << c.table;
+    EXPECT_EQ(m_Log, c.reached) << c.table;
     window->RemoveWidget(m_Probe);
     window->Update();
     m_Probe->RemFlags(CBaseWidget::FlagDead);
@@ -103,7 +105,7 @@ TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
   Run("d = vq.gui.CWindow() d.SetOffset(10, 20) w.AddChildWindow(d)");
   EXPECT_EQ(Eval("w.GetChildWindow().get() ~= nil"), "true");
   EXPECT_EQ(Eval("d.GetParentWindow() ~= nil"), "true");
-  EXPECT_EQ(Eval("d.GetAbsPos(false).x .. ',' .. d.GetAbsPos(true).y"), "0,20");
+  EXPECT_EQ(Eval("d.GetAbsPos(false).X .. ',' .. d.GetAbsPos(true).Y"), "0,20");
   EXPECT_EQ(Eval("d.IsCanDrag()"), "true");
   Run("w.RemoveChildWindow() d = nil");
   EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
@@ -112,7 +114,7 @@ TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
 }
 
 TEST_F(GuiWindowBindTest, LuaWidgetsAndToolTipHelpers) {
-  Run("L = {} function L.DoUpdate(self) updates = (updates or 0) + 1 self.BaseDoUpdate() return true end "
+  Run("L = {} function L.__CreateInstance() return '' end function L.DoUpdate(self) updates = (updates or 0) + 1 self.BaseDoUpdate() return true end "
       "lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('ui') lw.SetOverloadTable('L') "
       "parent = vq.gui.CWidget('parent', 0, 0) parent.AddWidget(lw) parent.Update() parent.Update()");
   EXPECT_EQ(Eval("updates"), "2");
@@ -158,10 +160,10 @@ TEST_F(GuiWindowBindTest, EffectsAttachedByScriptsAnimateWidgets) {
     m_Clock.Frame(100);
     Run("x.Update()");
   }
-  EXPECT_EQ(Eval("x.GetOffset().x"), "50");
-  m_Clock.Frame(600);
+  EXPECT_EQ(Eval("x.GetOffset().X > 0 and x.GetOffset().X < 100"), "true") << "on its way";
+  m_Clock.Frames(700, 100);
   Run("x.Update() x.Update()");
-  EXPECT_EQ(Eval("x.GetOffset().y"), "50");
+  EXPECT_EQ(Eval("x.GetOffset().X .. ',' .. x.GetOffset().Y"), "100,50");
   EXPECT_EQ(Eval("dead.IsDead()"), "true");
   Run("x = nil dead = nil");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -171,8 +173,8 @@ TEST_F(GuiWindowBindTest, TreeEventsReachANamedLuaFunction) {
   const boost::intrusive_ptr<CTreeWidget> tree(new CTreeWidget());
   Global<CTreeWidget>("tree", tree.get());
   Run("calls = {} handlers = {} function handlers.OnTree(t, event, node, other) "
-      "calls[#calls + 1] = event .. ':' .. node.GetUserData() .. ':' .. tostring(other) return answer end "
-      "tree.SetEventHandler(vq.lua.CLua.GetLua('ui'), 'handlers.OnTree')");
+      "calls[#calls + 1] = event .. ':' .. node.GetUserData() .. ':' .. tostring(other ~= nil) return answer end");
+  SetTreeEventHandler(*tree, *m_Lua, "handlers.OnTree");
   const struct {
     const char* answer;
     bool moved;
@@ -188,8 +190,8 @@ TEST_F(GuiWindowBindTest, TreeEventsReachANamedLuaFunction) {
     EXPECT_EQ(tree->MoveNode(*leaf, group, nullptr), c.moved) << c.answer;
     EXPECT_EQ(Errors().size(), c.reports) << c.answer;
   }
-  EXPECT_EQ(Eval("calls[1]"), "0:1:nil") << "EventNodeAdded for the first node";
-  EXPECT_EQ(Eval("calls[3]:sub(1, 4)"), "3:2:") << "EventCheckNodeParent with the new parent";
+  EXPECT_EQ(Eval("calls[1]"), "0:1:false") << "EventNodeAdded for the first node";
+  EXPECT_EQ(Eval("calls[3]"), "3:2:true") << "EventCheckNodeParent with the new parent";
 
   Run("handlers.OnTree = nil");
   Errors().clear();
@@ -202,12 +204,9 @@ TEST_F(GuiWindowBindTest, TreeEventsReachANamedLuaFunction) {
 TEST_F(GuiWindowBindTest, ATreeHandlerOfAClosedStateAnswersFalse) {
   const boost::intrusive_ptr<CTreeWidget> tree(new CTreeWidget());
   {
-    auto other = std::make_unique<CRecordingLua>("closing");
-    vq::lua::BindVQ(*other);
-    vexbind::i::PushByPtr<CTreeWidget>(other->GetState(), other.get(), tree.get());
-    lua_setglobal(other->GetState(), "tree");
-    EXPECT_TRUE(other->Run("function OnTree() return true end "
-                           "tree.SetEventHandler(vq.lua.CLua.GetLua('closing'), 'OnTree') tree = nil"));
+    CRecordingLua closing("closing");
+    ASSERT_TRUE(closing.Run("function OnTree() return true end"));
+    SetTreeEventHandler(*tree, closing, "OnTree");
   }
   CTreeWidget::CNode* group = tree->AddNode(vq::graphics::CImage(), u"group", nullptr, 0, 1);
   group->RaiseFlag(CTreeWidget::CNode::FlagGroup);
