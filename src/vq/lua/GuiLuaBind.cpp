@@ -156,7 +156,7 @@ void BindGui(vexbind::CHost& _host) {
       .AddClass(DeclareColorChangeEffect())
       .AddClass(DeclareHolder<gui::CColorChangeEffect>("CColorChangeEffectPtrT"))
       .AddClass(DeclareWidgetManager())
-      .AddClass(DeclareBaseWidget())
+      .AddClass(DeclareBaseWidget(_host))
       .AddClass(DeclareHolder<gui::CBaseWidget>("CBaseWidgetPtrT"))
       .AddClass(DeclareWidget())
       .AddClass(DeclareHolder<gui::CWidget>("CWidgetPtrT"))

@@ -16,8 +16,9 @@ ClassRecord DeclareEffect();
 ClassRecord DeclarePositionChangeEffect();
 ClassRecord DeclareColorChangeEffect();
 
-// The two root classes of the widget tree.
-ClassRecord DeclareBaseWidget();
+// The two root classes of the widget tree; vq.misc.CRefCountedObj is declared as the base
+// when the host has it bound.
+ClassRecord DeclareBaseWidget(const vexbind::CHost& _host);
 ClassRecord DeclareWidget();
 
 // Windows and the small widgets that belong to them.

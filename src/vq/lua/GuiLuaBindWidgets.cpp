@@ -1,8 +1,8 @@
 // The two root classes of the widget tree for scripts: vq.gui.CBaseWidget (every widget and
 // window) and vq.gui.CWidget (every child widget, and plain widgets that scripts create).
 #include "vq/core/Settings.h"
-#include "vq/gui/Effect.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/gui/Effect.h"
 #include "vq/gui/Widget.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
@@ -15,10 +15,14 @@ using gui::WidgetPtrT;
 using IdT = CBaseWidget::IdT;
 using Children = CBaseWidget::WidgetsT;
 
-ClassRecord DeclareBaseWidget() {
+// The misc binder publishes the counted base before this binder runs. On a host without it
+// the base is left out: a base that is not bound could not be reached, and every walk through
+// the widgets' bases would report it.
+ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
   using vexbind::Overload;
-  return vexbind::Class<CBaseWidget>("CBaseWidget")
-      .Base<misc::CRefCountedObj>()
+  vexbind::Class<CBaseWidget> baseWidget("CBaseWidget");
+  if (_host.FindGenericClass(typeid(misc::CRefCountedObj))) baseWidget.Base<misc::CRefCountedObj>();
+  return baseWidget
       .Constant("FlagHidden", int(CBaseWidget::FlagHidden))
       .Constant("FlagDisabled", int(CBaseWidget::FlagDisabled))
       .Constant("FlagClipDraw", int(CBaseWidget::FlagClipDraw))

@@ -9,7 +9,6 @@
 #include "vq/gui/BaseWindow.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/LuaTestFixture.h"
-#include "vq/lua/bind/GuiBindTestSupport.h"
 #include "vq/lua/vexbind/impl/Push.h"
 
 namespace {
@@ -24,7 +23,6 @@ class GuiModalBindTest : public ::testing::Test {
     ASSERT_NE(m_Adapter, nullptr);
     m_App.SetMainWindow(m_Main);
     m_App.Update();
-    k47test::BindCountedBase(m_Lua);
     vq::lua::BindVQ(m_Lua);
     vexbind::i::PushByPtr<CBaseWindow>(m_Lua.GetState(), &m_Lua, m_Main.get());
     lua_setglobal(m_Lua.GetState(), "main");

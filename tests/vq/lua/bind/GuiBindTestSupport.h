@@ -21,17 +21,6 @@ class CCountedWidget : public vq::gui::CWidget {
   }
 };
 
-// vq.gui.CBaseWidget declares vq.misc.CRefCountedObj as its base, which the misc classes'
-// binder publishes. Until BindVQ runs that binder the base class is stood in for (a class
-// without members) before BindVQ, so that the widgets' bases resolve; once it runs, its own
-// declaration replaces the stand-in.
-inline void BindCountedBase(CRecordingLua& _host) {
-  _host.BeginBinding();
-  _host.Bind(vexbind::Namespace("vq").AddNamespace(vexbind::Namespace("misc").AddClass(
-      vexbind::Class<vq::misc::CRefCountedObj>("CRefCountedObj"))));
-  _host.EndBinding();
-}
-
 class GuiBindTest : public LuaTest {
  protected:
   // The host takes a name, so that widgets and windows can find it by its name.
@@ -40,7 +29,6 @@ class GuiBindTest : public LuaTest {
   void SetUp() override {
     vq::diag::message::Supress(true);
     m_Host = std::make_unique<CRecordingLua>(HOST_NAME);
-    BindCountedBase(Host());
     vq::lua::BindVQ(Host());
     Bind([](vexbind::CHost& _host) {
       _host.Bind(vexbind::Namespace("test").AddClass(

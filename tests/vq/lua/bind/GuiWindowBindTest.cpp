@@ -11,7 +11,6 @@
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
 #include "vq/lua/LuaTestFixture.h"
-#include "vq/lua/bind/GuiBindTestSupport.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ class GuiWindowBindTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     vq::diag::message::Supress(true);
-    BindCountedBase(*m_Lua);
     vq::lua::BindVQ(*m_Lua);
     m_Top = lua_gettop(m_Lua->GetState());
   }
