@@ -90,6 +90,37 @@ TEST_F(GuiWindowBindTest, HandlerTablesFallBackOnTheEngineThroughSuperMethods) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// A handler that fails, answers nothing, or is gone after its first lookup is reported, and
+// the engine handles the event.
+TEST_F(GuiWindowBindTest, FailingHandlersLeaveTheEventToTheEngine) {
+  const struct {
+    const char* table;
+    const char* after;  // run after the window looked its handlers up
+    const char* report;
+  } cases[] = {
+      {"W = {} function W.OnMouseDown() error('broken', 0) end", "", "broken"},
+      {"W = {} function W.OnMouseDown() end", "", "CallLuaFunction: return value can't be converted to desired type."},
+      {"W = {} function W.OnMouseDown() return true end", "W.OnMouseDown = nil",
+       "CallLuaFunction: error - can't find function W.OnMouseDown."},
+  };
+  for (const auto& c : cases) {
+    Run(c.table);
+    const CWindowPtrT window = Scripted();
+    Manager().OnMouseDown(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+    Manager().OnMouseUp(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+    Run(c.after);
+    m_Log.clear();
+    Errors().clear();
+    Manager().OnMouseDown(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+    EXPECT_EQ(m_Log, EventLog({"probe down0 10,20"})) << c.table;
+    ASSERT_FALSE(Errors().empty()) << c.table;
+    EXPECT_EQ(Errors()[0], c.report) << c.table;
+    window->RemoveWidget(m_Probe);
+    window->Update();
+    m_Probe->RemFlags(CBaseWidget::FlagDead);
+  }
+}
+
 TEST_F(GuiWindowBindTest, SuperOnCharPassesTheLowSixteenBits) {
   Run("W = {}");
   Scripted();
