@@ -3,6 +3,8 @@
 #include "GuiBindTestSupport.h"
 
 #include "support/TestSupport.h"
+#include "vq/gui/TimeLineBar.h"
+#include "vq/gui/TimeLineWidget.h"
 
 namespace {
 
@@ -96,6 +98,28 @@ TEST_F(GuiHolderBindTest, ThreeHundredHoldersOfOneWidgetAreHarmless) {
   Run("w.SetLayer(2) assert(w.GetLayer() == 2) w = nil");
   Collect();
   EXPECT_EQ(CCountedWidget::Alive(), 0);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// The timeline's pair has no table; scripts meet it as a list entry. Assigning a member takes
+// a count on the new bar and gives back the old one; the pair stays Lua's own.
+TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
+  using Bar = vq::gui::CTimeLineWidget::CAnimationBarWidget;
+  using Pair = vq::gui::CTimeLineWidget::AnimationBarsT::value_type;
+  const boost::intrusive_ptr<Bar> bar(new Bar(nullptr, "", 3));
+  vexbind::i::PushByVal<Pair>(L(), &Host(), Pair(), false);
+  lua_setglobal(L(), "pr");
+  Global<Bar>("bar", bar.get());
+  ExpectResults({{"pr.first.get()", "nil"}, {"pr.second.get()", "nil"}});
+  Run("pr.first = bar");
+  EXPECT_EQ(bar->GetRefCount(), 2u);
+  ExpectResults({{"pr.first.get().GetUserData()", "3"}});
+  Run("pr.first = nil");
+  EXPECT_EQ(bar->GetRefCount(), 1u);
+  Run("pr.first = bar pr = nil");
+  Collect();
+  EXPECT_EQ(bar->GetRefCount(), 1u) << "collecting the pair gave its count back";
+  Run("bar = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
