@@ -3,10 +3,10 @@
 // binding vq.gui into a fresh state.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <new>
 
+#include "PairedChunks.h"
 #include "vq/diag/Message.h"
 #include "vq/gui/Widget.h"
 #include "vq/lua/BindVQ.h"
@@ -86,24 +86,10 @@ struct Fixture {
   std::unique_ptr<vq::lua::CLua> lua;
 };
 
-// Both loops in every iteration, each timed with the processor clock, so both see the same
-// machine load.
 void RunPair(benchmark::State& _state, const char* _raw, const char* _bound) {
   Fixture fixture;
-  const std::string loop = "for i = 1, " + std::to_string(LOOP_COUNT) + " do ";
-  const std::string chunks[2] = {loop + _raw + " end", loop + _bound + " end"};
-  double seconds[2] = {0, 0};
-  for (auto _ : _state) {
-    for (int at = 0; at < 2; ++at) {
-      const std::clock_t start = std::clock();
-      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError(chunks[at].c_str());
-      seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
-    }
-  }
-  const double calls = double(_state.iterations()) * LOOP_COUNT;
-  _state.counters["raw_ns"] = seconds[0] / calls * 1e9;
-  _state.counters["bound_ns"] = seconds[1] / calls * 1e9;
-  _state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+  k47bench::RunPairedChunks(_state, *fixture.lua, k47bench::Loop(LOOP_COUNT, _raw), k47bench::Loop(LOOP_COUNT, _bound),
+                            LOOP_COUNT);
 }
 
 void BM_GuiGetWidget(benchmark::State& _state) {
