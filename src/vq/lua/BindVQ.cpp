@@ -1,9 +1,9 @@
 #include "vq/lua/BindVQ.h"
 
 #include "vq/core/Application.h"
-#include "vq/lua/BindVQ.h"
 #include "vq/lua/DiagLuaBind.h"
 #include "vq/lua/GraphicsLuaBind.h"
+#include "vq/lua/GuiLuaBind.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/LuaHostLuaBind.h"
 #include "vq/lua/MiscLuaBind.h"
@@ -18,6 +18,7 @@ void BindVQ(CLua& _lua) {
   graphics::BindGraphics(_lua);
   misc::BindMisc(_lua);
   BindLua(_lua);
+  BindGui(_lua);
   sound::BindSound(_lua);
   replay::BindReplay(_lua);
   diag::BindDiag(_lua);

@@ -36,7 +36,7 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
   CustomLuaVariable* origin = _owner->GetOrigin();
   const bool itself = result->GetObject() == _owner->GetObject();
   const bool passOn = _derived || (itself && !origin->IsOwned());
-  if (passOn ? !origin->HasTable() : !(origin->IsOwned() || origin->HasTable())) return;
+  if (passOn ? !origin->HasTable() : !(origin->IsOwned() || origin->HoldsReference() || origin->HasTable())) return;
   const int owner = FindScriptObject(_state, origin);
   if (owner == 0) return;
   if (passOn) {

@@ -32,6 +32,9 @@ class CustomLuaVariable {
   // Only a block whose collection has work to do (delete, or give back Lua's reference)
   // needs a finaliser in its metatable.
   bool NeedsFinaliser() const { return m_Owned || m_HoldsReference; }
+  // A counted object that Lua made keeps the reference Lua took also after a holder adopted
+  // it (a widget added to a parent).
+  bool HoldsReference() const { return Origin()->m_HoldsReference != 0; }
 
   // The native object is set right after it exists; a reference-counted object then gets
   // the one reference that Lua holds (see GenericClass::Retain).
@@ -126,12 +129,12 @@ inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
 void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block);
 
 // The result at _result (a script object) was made by a call on _owner and points into it:
-// a reference to it or to a part of it, or a position in it. When Lua owns the owner, or the
-// owner itself keeps another script object alive, the result keeps that alive in turn, so a
-// script never holds a result whose object was collected. A result that is the owner itself
-// (a method returning *this), or a position made from the position _owner (_derived), keeps
-// what _owner keeps alive instead of _owner: chains such as s = s.append('x') or
-// h = h + 1 do not grow.
+// a reference to it or to a part of it, or a position in it. When Lua owns the owner or holds
+// a count on it, or the owner itself keeps another script object alive, the result keeps that
+// alive in turn, so a script never holds a result whose object was collected. A result that
+// is the owner itself (a method returning *this), or a position made from the position _owner
+// (_derived), keeps what _owner keeps alive instead of _owner: chains such as
+// s = s.append('x') or h = h + 1 do not grow.
 void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived);
 
 }  // namespace vexbind::i

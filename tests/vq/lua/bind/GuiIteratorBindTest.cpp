@@ -1,0 +1,73 @@
+// Walking a widget's children from scripts: the list's own entries in order, in place (a swap
+// through an entry changes the list), read-only through the const iterator, and Get or Next at
+// the end as script errors.
+#include "GuiBindTestSupport.h"
+
+namespace {
+
+using namespace k47test;
+
+class GuiIteratorBindTest : public GuiBindTest {
+ protected:
+  void SetUp() override {
+    GuiBindTest::SetUp();
+    // Anchors tell the children apart; AddWidget puts each new child in front.
+    Run("p = vq.gui.CWidget('p', 0, 0) "
+        "for i = 1, 3 do local c = vq.gui.CWidget('c' .. i, 0, 0) c.SetAnchors(i) p.AddWidget(c) end "
+        "function Walk(it) local s = '' while not it.IsEnd() do s = s .. it.Get().get().GetAnchors() it.Next() end "
+        "return s end");
+  }
+  void TearDown() override {
+    Run("p = nil Walk = nil it = nil");
+    GuiBindTest::TearDown();
+  }
+};
+
+TEST_F(GuiIteratorBindTest, WalksTheChildrenInListOrder) {
+  ExpectResults({
+      {"Walk(p.GetWidgets())", "321"},
+      {"Walk(vq.gui.CWidget('e', 0, 0).GetWidgets())", ""},
+      {"vq.gui.CWidget('e', 0, 0).GetWidgets().IsEnd()", "true"},
+  });
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(GuiIteratorBindTest, AnEntryIsTheListsOwnHolder) {
+  Run("it = p.GetWidgets() local x = vq.gui.CWidget('x', 0, 0) x.SetAnchors(9) it.Get().swap(vq.gui.CWidgetPtrT(x))");
+  Collect();
+  ExpectResults({
+      {"Walk(p.GetWidgets())", "921"},
+      {"it.Get() ~= it.Get()", "true"},
+      {"it.Get().get().GetAnchors() == it.Get().get().GetAnchors()", "true"},
+  });
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(GuiIteratorBindTest, TheConstIteratorGivesReadOnlyEntries) {
+  const boost::intrusive_ptr<vq::gui::CWidget> parent(new vq::gui::CWidget("cp"));
+  for (vq::u32 anchors : {1u, 2u}) {
+    const vq::gui::WidgetPtrT child(new vq::gui::CWidget("c"));
+    child->SetAnchors(anchors);
+    parent->AddWidget(child);
+  }
+  Global<const vq::gui::CWidget>("cp", parent.get());
+  ExpectResults({{"Walk(cp.GetWidgets())", "21"}});
+  Errors().clear();
+  Host().Run("cp.GetWidgets().Get().swap(vq.gui.CWidgetPtrT(nil))");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Can't match method to call", 0), 0u) << Errors()[0];
+  Run("cp = nil");
+  Collect();
+}
+
+TEST_F(GuiIteratorBindTest, GetAndNextAtTheEndAreScriptErrors) {
+  Run("it = vq.gui.CWidget('e', 0, 0).GetWidgets()");
+  for (const char* chunk : {"it.Get()", "it.Next()"}) {
+    Errors().clear();
+    Host().Run(chunk);
+    ASSERT_EQ(Errors().size(), 1u) << chunk;
+    EXPECT_NE(Errors()[0].find("the position is at the end"), std::string::npos) << Errors()[0];
+  }
+}
+
+}  // namespace
