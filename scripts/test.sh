@@ -60,7 +60,8 @@ parts=("$@")
 ((${#parts[@]})) || parts=(plain asan tsan)
 for part in "${parts[@]}"; do
   case $part in
-    plain | asan | tsan) "run_$part" ;;
+    plain | asan | tsan) ;;
     *) echo "test.sh: unknown part '$part' (plain, asan, tsan)" >&2; exit 1 ;;
   esac
 done
+for part in "${parts[@]}"; do "run_$part"; done
