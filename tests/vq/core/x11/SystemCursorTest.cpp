@@ -3,8 +3,6 @@
 // custom cursors hide it, and a cursor asked for again unchanged (as every frame does) sends
 // nothing to the X server. Skipped without a display; CTest runs it under Xvfb.
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,9 @@
 
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/gui/Cursor.h"
+// Last: the X headers define macros (None, Bool, Status) that other headers use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
