@@ -50,6 +50,10 @@ function(k47_add_tests)
     K47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     K47_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
+  # One target builds every test program and what they run, without the release flavour or
+  # the benchmarks (the sanitizer builds need nothing else).
+  add_custom_target(k47_tests)
+
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Test.cpp)
   set(dirs "")
   foreach(t ${tests})
@@ -63,6 +67,7 @@ function(k47_add_tests)
     set(exe test_${suffix})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE k47_test_support k47_engine_dev)
+    add_dependencies(k47_tests ${exe})
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")

@@ -1,12 +1,67 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both programs, the tools and the tests, and runs every test.
+# Installs what is missing, builds both programs, the tools and the tests, and runs every test;
+# then builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test there, and runs the threaded programs under ThreadSanitizer.
+# Arguments choose the parts (default: all three in this order): plain, asan, tsan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${K47_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
 # Tests bring up their own headless devices: offscreen SDL, software GL and the null audio driver.
 export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null EGL_PLATFORM=surfaceless
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+# Runs a command and says on stderr how long it took, so CI logs show where the time goes.
+timed() {
+  local what=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $what took $((SECONDS - start)) s" >&2
+}
+
+run_plain() {
+  # shellcheck disable=SC2086 # K47_CMAKE_ARGS holds several arguments on purpose
+  configure "$BUILD_DIR" ${K47_CMAKE_ARGS:-}
+  timed "build" cmake --build "$BUILD_DIR" -j "$JOBS"
+  timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+}
+
+run_asan() {
+  # Leak reports are off because Mesa's software driver leaks a little per OpenGL context.
+  configure build-asan -DK47_SANITIZE=address,undefined -DK47_BENCHMARKS=OFF
+  timed "sanitizer build" cmake --build build-asan -j "$JOBS" --target k47_tests
+  ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" \
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600
+}
+
+# The threads the engine starts (the audio update thread, the video kit's worker, the
+# application's shutdown of both) against the main thread.
+TSAN_PROGRAMS=(test_vq_sound test_vq_graphics_video test_vq_core_app)
+
+run_tsan() {
+  configure build-tsan -DK47_SANITIZE=thread -DK47_BENCHMARKS=OFF
+  timed "ThreadSanitizer build" cmake --build build-tsan -j "$JOBS" --target "${TSAN_PROGRAMS[@]}"
+  local start=$SECONDS failed=0 suppressions=$PWD/tests/tsan.supp
+  for program in "${TSAN_PROGRAMS[@]}"; do
+    (cd build-tsan && TSAN_OPTIONS="suppressions=$suppressions halt_on_error=1" \
+      "./$program" --gtest_brief=1) || failed=1
+  done
+  echo "test.sh: ThreadSanitizer tests took $((SECONDS - start)) s" >&2
+  return $failed
+}
+
+parts=("$@")
+((${#parts[@]})) || parts=(plain asan tsan)
+for part in "${parts[@]}"; do
+  case $part in
+    plain | asan | tsan) ;;
+    *) echo "test.sh: unknown part '$part' (plain, asan, tsan)" >&2; exit 1 ;;
+  esac
+done
+for part in "${parts[@]}"; do "run_$part"; done

@@ -1,7 +1,8 @@
 // The quest data: compiling a quest file of 20 levels x 10 scenes x 100 objects against
 // reading the same file into the settings tree alone; building one level from the image
 // against loading the same level through the node loaders from its XML; and finding an
-// object by id in a level of 1,000 objects against a hand-written loop over their ids.
+// object by id in a level of 1,000 objects against a hand-written loop over their ids. The
+// textures the objects name are declared, so each image object finds its texture.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "QuestBenchTextures.h"
+#include "quest/ImageObject.h"
 #include "quest/Level.h"
 #include "quest/QuestData.h"
 #include "quest/Scene.h"
@@ -57,6 +60,7 @@ struct Stage {
   qe::CQuestData data;
 
   Stage() {
+    k47bench::CQuestBenchTextures::Declare();
     std::filesystem::create_directories(folder / "properties");
     std::string quest = std::string(Declaration) + "<Quest>";
     for (int l = 0; l < Levels; ++l) quest += LevelXml(l);
@@ -98,24 +102,37 @@ void BM_ReadQuestFileIntoSettingsOnly(benchmark::State& _state) {
 }
 BENCHMARK(BM_ReadQuestFileIntoSettingsOnly)->Unit(benchmark::kMillisecond);
 
+// The scene's image objects (its groups' states are not in its list) that found their texture.
+int TexturedObjects(const qe::CLevel& _level) {
+  int textured = 0;
+  for (auto scenes = _level.GetScenes(); !scenes.IsEnd(); scenes.Next())
+    for (auto objects = scenes.Get()->GetObjects(); !objects.IsEnd(); objects.Next())
+      if (const auto* image = dynamic_cast<const qe::CImageObject*>(objects.Get().get()))
+        textured += image->GetImage().GetTexture() != nullptr;
+  return textured;
+}
+
 void BM_CreateLevelFromImage(benchmark::State& _state) {
   Stage& stage = TheStage();
   for (auto _ : _state) {
     qe::LevelPtrT level(stage.data.CreateLevel(MeasuredLevel));
     benchmark::DoNotOptimize(level.get());
   }
+  _state.counters["textured"] = TexturedObjects(*qe::LevelPtrT(stage.data.CreateLevel(MeasuredLevel)));
 }
 BENCHMARK(BM_CreateLevelFromImage)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevelThroughNodeLoaders(benchmark::State& _state) {
   TheStage();
+  qe::LevelPtrT level;
   for (auto _ : _state) {
     vq::core::CSettingsGroup document;
     vq::core::CSettings::LoadXml(document, "level.xml");
-    qe::LevelPtrT level(new qe::CLevel());
+    level = new qe::CLevel();
     level->Load(document.GetFirstChildRef(), false);
     benchmark::DoNotOptimize(level.get());
   }
+  _state.counters["textured"] = TexturedObjects(*level);
 }
 BENCHMARK(BM_LoadLevelThroughNodeLoaders)->Unit(benchmark::kMillisecond);
 

@@ -5,19 +5,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "QuestBenchTextures.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
 #include "support/HiddenWindowRenderer.h"
-#include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/AlphaMaskBuilder.h"
 #include "vq/graphics/AlphaMasks.h"
 #include "vq/graphics/Image.h"
-#include "vq/graphics/PngImage.h"
 #include "vq/graphics/Surface.h"
 #include "vq/misc/GeometryFunctions.h"
 
@@ -30,7 +28,7 @@ constexpr u32 ScreenWidth = 1024;
 constexpr u32 ScreenHeight = 768;
 constexpr int Objects = 200;
 constexpr int HitTests = 1000;
-constexpr int TileSize = 64;
+using k47bench::TileSize;
 constexpr float ObjectSize = 48;
 // The engine's edge tolerance: a product of two edge sides below it is outside.
 constexpr float EdgeTolerance = 0.001f;
@@ -44,7 +42,6 @@ struct Edges {
 // spread over the screen, some of them turned, and 1,000 points inside their outlines.
 struct Stage {
   k47test::CHiddenWindowRenderer frame{ScreenWidth, ScreenHeight};
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "k47bench-quest";
   qe::CScene scene;
   std::vector<boost::intrusive_ptr<qe::CImageObject>> objects;
   std::vector<Vector<float>> points;
@@ -58,23 +55,7 @@ struct Stage {
 
   Stage() {
     if (!frame.Ready()) return;
-    std::filesystem::create_directories(folder);
-    k47test::Image tile;
-    tile.Width = tile.Height = TileSize;
-    for (int y = 0; y < TileSize; ++y)
-      for (int x = 0; x < TileSize; ++x) tile.Pixels.push_back(((x / 8 + y / 8) & 1) ? 0xFF40A0FFu : 0x00000000u);
-    const std::string png = (folder / "tile.png").string();
-    k47test::WritePng(png, tile);
-    const std::string xml = (folder / "resources.xml").string();
-    std::FILE* f = std::fopen(xml.c_str(), "w");
-    std::fprintf(f,
-                 "<?xml version=\"1.0\"?>\n<resources><surfaces><surface path='%s'/></surfaces>"
-                 "<group id='g'><image id='tile' path='%s'/></group></resources>",
-                 png.c_str(), png.c_str());
-    std::fclose(f);
-    auto& declarations = *core::CTextureDeclarationsLoader::Instance();
-    declarations.LoadXml(xml.c_str());
-    core::CTextureManager::Instance()->CreateTextureInfo(&declarations);
+    auto& declarations = k47bench::CQuestBenchTextures::Declare().Declarations();
     masks = graphics::BuildAlphaMasks(declarations, nullptr);
 
     std::srand(47);
@@ -109,7 +90,6 @@ struct Stage {
                                                               std::sin(a) * dx + std::cos(a) * dy));
     }
   }
-  ~Stage() { std::filesystem::remove_all(folder); }
   bool Ready() const { return !objects.empty(); }
   graphics::CTexture* Texture() const { return core::CTextureManager::Instance()->GetItem("tile"); }
 

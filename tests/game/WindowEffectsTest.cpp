@@ -179,7 +179,11 @@ TEST_F(WindowEffectsTest, ClosingHandsTheWindowToAStandInThatShrinksFadesAndGoes
 }
 
 TEST_F(WindowEffectsTest, WithoutEffectElementsWindowsOnlyJumpToTheirEnd) {
-  for (const char* xml : {"", "<?xml version='1.0'?><Effects/>"}) {
+  // The hide effect's stand-in needs both the hide and the shade elements.
+  for (const char* xml : {"", "<?xml version='1.0'?><Effects/>",
+                          "<?xml version='1.0'?><Effects><gui_effect id='hide_window_effect' time='400'/></Effects>",
+                          "<?xml version='1.0'?><Effects><gui_effect id='shadow_window_effect' "
+                          "shadow_color='#128 0 0 0'/></Effects>"}) {
     SetEffects(xml);
     const CWindowPtrT dialog = OpenDialog();
     EXPECT_EQ(dialog->GetColor(), Color()) << "no colour change without the element";

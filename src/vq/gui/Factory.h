@@ -5,8 +5,9 @@
 #include <loki/Factory.h>
 #include <loki/Functor.h>
 
-#include <set>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vq/diag/Log.h"
 #include "vq/misc/String.h"
@@ -35,18 +36,20 @@ class CNamedFactory : public Loki::Factory<Product, Key, Loki::NullType, LoggedF
   // False, and the first creator stays, when the name is taken.
   bool Register(const Key& _key, Creator _creator) {
     if (!Base::Register(_key, _creator)) return false;
-    m_Keys.insert(_key);
+    m_Keys.push_back(_key);
     return true;
   }
   bool Unregister(const Key& _key) {
-    m_Keys.erase(_key);
+    m_Keys.erase(std::remove(m_Keys.begin(), m_Keys.end(), _key), m_Keys.end());
     return Base::Unregister(_key);
   }
-  bool IsRegistered(const Key& _key) const { return m_Keys.count(_key) != 0; }
+  bool IsRegistered(const Key& _key) const { return std::find(m_Keys.begin(), m_Keys.end(), _key) != m_Keys.end(); }
   std::size_t GetCount() const { return m_Keys.size(); }
+  // The registered names in the order of their registration (a few dozen at most).
+  const std::vector<Key>& GetKeys() const { return m_Keys; }
 
  private:
-  std::set<Key> m_Keys;
+  std::vector<Key> m_Keys;
 };
 
 }  // namespace vq::gui

@@ -35,7 +35,9 @@ struct StandardWidgetType {
 
 }  // namespace
 
-void RegisterStandardWidgetTypes() {
+void RegisterStandardWidgetTypes() { RegisterStandardWidgetTypes(g_WidgetFactory::Instance()); }
+
+void RegisterStandardWidgetTypes(CWidgetFactory& _factory) {
   // The toolkit's own types in their fixed order of registration; each widget class adds its
   // row when it joins the toolkit.
   const std::initializer_list<StandardWidgetType> types = {
@@ -83,8 +85,7 @@ void RegisterStandardWidgetTypes() {
          return new CFlashWidget(std::u16string(), 0, 0, CFlashWidget::NameT(), CWidget::IdT(), 0, 0);
        }},
   };
-  CWidgetFactory& factory = g_WidgetFactory::Instance();
-  for (const StandardWidgetType& type : types) factory.Register(String<char, 88>(type.Name), type.Create);
+  for (const StandardWidgetType& type : types) _factory.Register(String<char, 88>(type.Name), type.Create);
 }
 
 CWidgetTypeRegistrar::CWidgetTypeRegistrar(const char* _name, CWidgetFactory::Creator _creator) {

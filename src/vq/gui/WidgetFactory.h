@@ -15,6 +15,8 @@ using g_WidgetFactory = Loki::SingletonHolder<CWidgetFactory, Loki::CreateUsingN
 // Registers the toolkit's standard widget types in their fixed order; a name that an earlier
 // registrar took keeps its first creator. Called once by the application's initialisation.
 void RegisterStandardWidgetTypes();
+// The same into the given factory.
+void RegisterStandardWidgetTypes(CWidgetFactory& _factory);
 
 // A static object of this class adds a widget type of another subsystem to the factory
 // before the entry point runs (the factory is made on first use, whatever the order of the

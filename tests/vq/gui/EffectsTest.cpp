@@ -34,8 +34,11 @@ class EffectsTest : public ::testing::Test {
 };
 
 TEST_F(EffectsTest, PositionMovesLinearlyAfterItsDelayAndEndsOnTheTarget) {
-  m_Clock.Frames(300);  // time before the effect is attached does not count
-  m_Widget->AddEffect(new CPositionChangeEffect(Vector<float>(100, 50), 1000, 500, nullptr));
+  // Made, then left alone for 300 ms before it is attached: a delay counted from its making
+  // would have it 200 ms into its move at the first step below.
+  const vq::gui::CEffectPtrT effect(new CPositionChangeEffect(Vector<float>(100, 50), 1000, 500, nullptr));
+  m_Clock.Frames(300);
+  m_Widget->AddEffect(effect);
   struct Step {
     double ms;
     Vector<float> offset;

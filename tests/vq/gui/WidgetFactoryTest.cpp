@@ -2,9 +2,15 @@
 // an unknown name gives null and one log line instead of ending the program.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "StandardWidgetTable.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 #include "vq/gui/EffectFactory.h"
+#include "vq/gui/WidgetFactory.h"
 
 namespace {
 
@@ -29,6 +35,34 @@ TEST(WidgetFactory, CreatesRegisteredTypesByTheirExactName) {
   EXPECT_EQ(made->GetRefCount(), 1u) << "the caller's pointer holds the first reference";
   EXPECT_STREQ(made->GetId().c_str(), "made");
   EXPECT_EQ(dynamic_cast<CSecondProbe*>(made.get()), nullptr) << "the first creator stays";
+}
+
+std::vector<std::string> KeysOf(const CWidgetFactory& _factory) {
+  std::vector<std::string> keys;
+  for (const Name& key : _factory.GetKeys()) keys.emplace_back(key.c_str());
+  return keys;
+}
+
+TEST(WidgetFactory, StandardTypesRegisterInTheirOrderEachMakingItsClass) {
+  CWidgetFactory factory;
+  vq::gui::RegisterStandardWidgetTypes(factory);
+  EXPECT_EQ(KeysOf(factory), StandardWidgetNames());
+  for (const StandardWidgetType& row : kStandardWidgetTypes) {
+    const vq::gui::WidgetPtrT made(factory.CreateObject(Name(row.name)));
+    ASSERT_NE(made, nullptr) << row.name;
+    EXPECT_EQ(typeid(*made), *row.type) << row.name;
+    EXPECT_EQ(made->GetRefCount(), 1u) << row.name;
+  }
+}
+
+TEST(WidgetFactory, AStandardNameTakenEarlierKeepsItsFirstCreator) {
+  CWidgetFactory factory;
+  factory.Register(Name("tree_widget"), []() -> CWidget* { return new CProbeWidget("early"); });
+  vq::gui::RegisterStandardWidgetTypes(factory);
+  EXPECT_EQ(factory.GetCount(), std::size(kStandardWidgetTypes));
+  const vq::gui::WidgetPtrT made(factory.CreateObject(Name("tree_widget")));
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->GetId().c_str(), "early");
 }
 
 TEST(WidgetFactory, AnUnknownNameGivesNullAndOneLogLine) {

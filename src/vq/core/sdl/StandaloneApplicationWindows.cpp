@@ -258,8 +258,11 @@ int CStandaloneApplicationWindows::GetCursorType() { return m_CursorType; }
 void CStandaloneApplicationWindows::ShowCursor(bool _show) {
   m_CursorShown = _show;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // The cursor is asked for at every frame, and SDL sends each setting to the window system
+  // at once (a request and a flush): only a change is passed on.
+  const int wanted = _show ? SDL_ENABLE : SDL_DISABLE;
   if (!_show) {
-    SDL_ShowCursor(SDL_DISABLE);
+    if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
     return;
   }
   static const SDL_SystemCursor kSystemCursors[kCursorTypes] = {
@@ -269,8 +272,8 @@ void CStandaloneApplicationWindows::ShowCursor(bool _show) {
   if (!known) return;
   SDL_Cursor*& cursor = m_Cursors[static_cast<size_t>(m_CursorType)];
   if (!cursor) cursor = SDL_CreateSystemCursor(kSystemCursors[m_CursorType]);
-  if (cursor) SDL_SetCursor(cursor);
-  SDL_ShowCursor(SDL_ENABLE);
+  if (cursor && SDL_GetCursor() != cursor) SDL_SetCursor(cursor);
+  if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
 bool CStandaloneApplicationWindows::IsCursorShown() { return m_CursorShown; }

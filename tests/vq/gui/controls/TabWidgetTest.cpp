@@ -170,6 +170,11 @@ TEST_F(TabTest, WithoutTabsNothingIsLoadedAndLoadsAppendPanels) {
   EXPECT_EQ(far->EnumPanels(), 5u);
   EXPECT_EQ(Shown(*far), "4");
   EXPECT_EQ(far->GetPanelButton(3)->GetOffset(), Vector<float>(10, 0)) << "a load starts its own row";
+  const CXmlSettings selectingNone("<tab_widget tab_template='look' selected='9'><tabs><tab caption='Extra'/></tabs>"
+                                   "</tab_widget>");
+  far->Load(selectingNone.Node(), templates.Node());
+  EXPECT_EQ(far->EnumPanels(), 6u);
+  EXPECT_EQ(Shown(*far), "4") << "a load hides its own panels only";
 }
 
 }  // namespace
