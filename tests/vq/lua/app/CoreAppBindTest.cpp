@@ -7,6 +7,7 @@
 #include "support/WorkingFolder.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/FrameTimer.h"
+#include "vq/core/Settings.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/LuaTestFixture.h"
 #include "vq/sound/DeclaredSounds.h"
