@@ -254,7 +254,9 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
     auto found = m_Functions.find(fullName);
     if (found == m_Functions.end()) found = m_Functions.emplace(fullName, FunctionSet{this, fullName, {}}).first;
     FunctionSet& set = found->second;
-    set.overloads.push_back(_function);
+    // Binding the same declarations again (a second BindVQ on one state) must not make the
+    // name ambiguous: an overload whose signature the set already has is not added.
+    if (!HasOverloadOfSignature(set, _function)) set.overloads.push_back(_function);
     // Besides the name, the closure remembers this host's overload set, so a call needs no
     // look-up by name while this host is the active one. A name of one overload gets that
     // overload's own dispatcher, which reads the set directly: the set lives as long as the
@@ -272,6 +274,14 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
     }
     lua_setfield(m_State, _t, _short);
   });
+}
+
+bool CHost::HasOverloadOfSignature(const FunctionSet& _set, const i::GenericFunction* _function) {
+  const i::String signature = _function->GetSignature(this);
+  for (const i::GenericFunction* overload : _set.overloads) {
+    if (overload->GetSignature(this) == signature) return true;
+  }
+  return false;
 }
 
 void CHost::BindConstant(i::GenericConstant* _constant, int _table, const char* _name) {

@@ -158,6 +158,7 @@ class CHost {
   void RegisterGlobalFunctions();
   void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
   void PublishClass(i::GenericClass* _class, int _table, const char* _name);
+  bool HasOverloadOfSignature(const FunctionSet& _set, const i::GenericFunction* _function);
 
   std::unordered_map<std::type_index, i::GenericClass*> m_ClassesByType;
   std::map<i::String, i::GenericClass*> m_ClassesByName;
