@@ -20,11 +20,11 @@ namespace vq::lua::core_bind {
 
 namespace {
 
+using vexbind::Overload;
 using vq::core::CSettings;
 using vq::core::CSettingsGroup;
 using vq::core::CSettingsKey;
 using vq::core::SettingsGroupPtrT;
-using vexbind::Overload;
 using Name = vq::String<char, 88>;
 
 // ---- Holders ----------------------------------------------------------------------------
@@ -122,9 +122,7 @@ const CSettingsGroup* GetNamedChildRef(const CSettingsGroup& _group, const Name&
   return _group.GetNamedChildRef(_name, _recursive);
 }
 
-void AddValue(CSettingsGroup& _group, const Name& _key, const std::string& _value) {
-  _group.AddValue(_key, _value);
-}
+void AddValue(CSettingsGroup& _group, const Name& _key, const std::string& _value) { _group.AddValue(_key, _value); }
 // nil reads as the empty text.
 void AddTextValue(CSettingsGroup& _group, const char* _key, const char* _value) {
   AddValue(_group, Name(_key ? _key : ""), _value ? _value : "");

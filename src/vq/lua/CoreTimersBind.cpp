@@ -17,12 +17,12 @@ namespace vq::lua::core_bind {
 
 namespace {
 
+using vexbind::Overload;
 using vq::core::CGroupTimer;
 using vq::core::CGroupTimerWrapper;
 using vq::core::CTimeManager;
 using vq::core::CTimer;
 using vq::core::CTimerWrapper;
-using vexbind::Overload;
 
 bool IsHeld(const CTimer* _timer) { return CTimeManager::Instance()->HoldsTimer(_timer); }
 bool IsHeld(const CGroupTimer* _group) { return CTimeManager::Instance()->HoldsGroup(_group); }
@@ -67,60 +67,58 @@ CGroupTimer* AttachGroupTimer(CTimeManager& _manager, const CGroupTimer::Id& _id
 }
 CGroupTimer* GetTimer(CTimeManager& _manager, const CGroupTimer::Id& _id) { return _manager.GetTimer(_id); }
 // The manager ignores what it does not hold, so a stale reference removes nothing.
-void RemoveTimer(CTimeManager& _manager, const CTimer* _timer) {
-  _manager.RemoveTimer(const_cast<CTimer*>(_timer));
-}
+void RemoveTimer(CTimeManager& _manager, const CTimer* _timer) { _manager.RemoveTimer(const_cast<CTimer*>(_timer)); }
 void RemoveGroupTimer(CTimeManager& _manager, const CGroupTimer* _group) {
   _manager.RemoveGroupTimer(const_cast<CGroupTimer*>(_group));
 }
 
 vexbind::Class<CTimer> DeclareTimer() {
   return vexbind::Class<CTimer>("CTimer")
-                       .Method("SetK", &HeldCall<&CTimer::SetK>::Call)
-                       .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
-                       .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
-                       .Method("SetTime", &HeldCall<&CTimer::SetTime>::Call)
-                       .Method("GetFrameDelta", &HeldCall<&CTimer::GetFrameDelta>::Call)
-                       .Method("Pause", &HeldCall<&CTimer::Pause>::Call)
-                       .Method("IsPaused", &HeldCall<&CTimer::IsPaused>::Call)
-                       .Method("Destroy", &HeldCall<&CTimer::Destroy>::Call);
+      .Method("SetK", &HeldCall<&CTimer::SetK>::Call)
+      .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
+      .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
+      .Method("SetTime", &HeldCall<&CTimer::SetTime>::Call)
+      .Method("GetFrameDelta", &HeldCall<&CTimer::GetFrameDelta>::Call)
+      .Method("Pause", &HeldCall<&CTimer::Pause>::Call)
+      .Method("IsPaused", &HeldCall<&CTimer::IsPaused>::Call)
+      .Method("Destroy", &HeldCall<&CTimer::Destroy>::Call);
 }
 
 vexbind::Class<CGroupTimer> DeclareGroupTimer() {
   return vexbind::Class<CGroupTimer>("CGroupTimer")
-                       .Method("GetId", &HeldCall<&CGroupTimer::GetId>::Call)
-                       .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
-                       .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
-                       .Method("GetChildGroupTimer", &HeldCall<&CGroupTimer::GetChildGroupTimer>::Call)
-                       .Method("SetK", &HeldCall<&CGroupTimer::SetK>::Call)
-                       .Method("GetK", &HeldCall<&CGroupTimer::GetK>::Call)
-                       .Method("GetTime", &HeldCall<&CGroupTimer::GetTime>::Call)
-                       .Method("SetTime", &HeldCall<&CGroupTimer::SetTime>::Call)
-                       .Method("GetFrameDelta", &HeldCall<&CGroupTimer::GetFrameDelta>::Call)
-                       .Method("Pause", &HeldCall<&CGroupTimer::Pause>::Call)
-                       .Method("IsPaused", &HeldCall<&CGroupTimer::IsPaused>::Call)
-                       .Method("Destroy", &HeldCall<&CGroupTimer::Destroy>::Call);
+      .Method("GetId", &HeldCall<&CGroupTimer::GetId>::Call)
+      .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
+      .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
+      .Method("GetChildGroupTimer", &HeldCall<&CGroupTimer::GetChildGroupTimer>::Call)
+      .Method("SetK", &HeldCall<&CGroupTimer::SetK>::Call)
+      .Method("GetK", &HeldCall<&CGroupTimer::GetK>::Call)
+      .Method("GetTime", &HeldCall<&CGroupTimer::GetTime>::Call)
+      .Method("SetTime", &HeldCall<&CGroupTimer::SetTime>::Call)
+      .Method("GetFrameDelta", &HeldCall<&CGroupTimer::GetFrameDelta>::Call)
+      .Method("Pause", &HeldCall<&CGroupTimer::Pause>::Call)
+      .Method("IsPaused", &HeldCall<&CGroupTimer::IsPaused>::Call)
+      .Method("Destroy", &HeldCall<&CGroupTimer::Destroy>::Call);
 }
 
 template <class Wrapper, class T>
 vexbind::Class<Wrapper> DeclareWrapper(const char* _name) {
   return vexbind::Class<Wrapper>(_name)
-                       .FactoryConstructor(&TakeOver<Wrapper, T>)
-                       .template Constructor<const Wrapper&>()
-                       .Method("Get", Overload<T*()>(&Wrapper::Get))
-                       .Method("Get", Overload<const T*() const>(&Wrapper::Get));
+      .FactoryConstructor(&TakeOver<Wrapper, T>)
+      .template Constructor<const Wrapper&>()
+      .Method("Get", Overload<T*()>(&Wrapper::Get))
+      .Method("Get", Overload<const T*() const>(&Wrapper::Get));
 }
 
 vexbind::Class<CTimeManager> DeclareTimeManager() {
   return vexbind::Class<CTimeManager>("CTimeManager")
-                       .Method("Pause", &CTimeManager::Pause)
-                       .Method("GetTime", &CTimeManager::GetTime)
-                       .Method("GetAppTime", &CTimeManager::GetAppTime)
-                       .Method("AttachTimer", &AttachTimer)
-                       .Method("AttachGroupTimer", &AttachGroupTimer)
-                       .Method("GetTimer", &GetTimer)
-                       .Method("RemoveTimer", &RemoveTimer)
-                       .Method("RemoveGroupTimer", &RemoveGroupTimer);
+      .Method("Pause", &CTimeManager::Pause)
+      .Method("GetTime", &CTimeManager::GetTime)
+      .Method("GetAppTime", &CTimeManager::GetAppTime)
+      .Method("AttachTimer", &AttachTimer)
+      .Method("AttachGroupTimer", &AttachGroupTimer)
+      .Method("GetTimer", &GetTimer)
+      .Method("RemoveTimer", &RemoveTimer)
+      .Method("RemoveGroupTimer", &RemoveGroupTimer);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace vq::lua {
 
 // A pointer or reference result made read-only; values stay as they are.
 template <class R>
-using ReadOnlyResult = std::conditional_t<
-    std::is_pointer<R>::value, const std::remove_pointer_t<R>*,
-    std::conditional_t<std::is_lvalue_reference<R>::value, const std::remove_reference_t<R>&, R>>;
+using ReadOnlyResult =
+    std::conditional_t<std::is_pointer<R>::value, const std::remove_pointer_t<R>*,
+                       std::conditional_t<std::is_lvalue_reference<R>::value, const std::remove_reference_t<R>&, R>>;
 
 template <auto Member, class = decltype(Member)>
 struct MemberCall;

@@ -4,14 +4,13 @@
 
 #include "support/AppTestSupport.h"
 #include "support/SteppedClock.h"
-#include "support/WorkingFolder.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/FrameTimer.h"
 #include "vq/core/Settings.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/LuaTestFixture.h"
-#include "vq/sound/DeclaredSounds.h"
 #include "vq/sound/OggFixture.h"
+#include "vq/sound/SoundDeclarationsLoader.h"
 
 namespace k47test {
 namespace {
@@ -54,14 +53,15 @@ TEST_F(CoreAppBindTest, PlatformAndDebugConstants) {
 }
 
 TEST_F(CoreAppBindTest, SettingsOfTheApplicationAreWritable) {
-  ExpectResults({{"__get_typeex(app.GetSettings())", "vq.core.CSettings"},
-                 {"app.GetSettings().GetChild('settings', false).GetValue('product').c_str()", "CoreBind"},
-                 {"app.GetSettings().GetChild('settings', true).GetChild('settings', false).GetValue('kind').c_str()",
-                  "game"}});
+  ExpectResults(
+      {{"__get_typeex(app.GetSettings())", "vq.core.CSettings"},
+       {"app.GetSettings().GetChild('settings', false).GetValue('product').c_str()", "CoreBind"},
+       {"app.GetSettings().GetChild('settings', true).GetChild('settings', false).GetValue('kind').c_str()", "game"}});
   Run("app.GetSettings().AddValue('from_script', 'yes')");
   EXPECT_EQ(m_App.GetSettings().GetValue("from_script"), "yes");
   // The tree belongs to the application: no holder may take it.
-  ExpectReports({{"S.SettingsGroupPtrT(app.GetSettings())", ""}});
+  ExpectReports({{"S.SettingsGroupPtrT(app.GetSettings())",
+                  "vq.core.SettingsGroupPtrT constructor: the group belongs to another owner\n"}});
   EXPECT_EQ(Eval("app.GetSettings().GetValue('from_script').c_str()"), "yes");
 }
 
@@ -87,11 +87,16 @@ TEST_F(CoreAppBindTest, ManagersAnswerNothingForUnknownNames) {
 }
 
 TEST_F(CoreAppBindTest, AudioManagerPlaysDeclaredSoundsOnly) {
-  WorkingFolder sounds;
   ToneParams tone;
-  tone.seconds = 1.0;
-  sounds.Put("sounds/tone.ogg", MakeTone(tone));
-  StartAudioWithSounds(sounds, "<sounds><sound id='tone' file='sounds/tone.ogg'/></sounds>");
+  tone.channels = 1;
+  tone.rate = 22050;
+  WriteFile(m_Folder.Path() + "/sounds/tone.ogg", MakeTone(tone));
+  WriteFile(m_Folder.Path() + "/properties/sounds.xml",
+            "<?xml version='1.0' encoding='UTF-8'?><sounds><sound id='tone' file='sounds/tone.ogg'/></sounds>");
+  vq::sound::CSoundDeclarations declarations;
+  ASSERT_TRUE(declarations.Load());
+  m_App.GetAudioManager()->AddItem(declarations);
+  declarations.Release();
   Run("audio = app.GetAudioManager(); id = audio.Play('tone', 0, 100, 0, 0, 1)");
   ExpectResults({{"audio.IsAudioAvailable()", "true"},
                  {"id > 0", "true"},
@@ -109,10 +114,14 @@ TEST_F(CoreAppBindTest, AudioManagerPlaysDeclaredSoundsOnly) {
 }
 
 TEST_F(CoreAppBindTest, WhatScriptsCannotDoWithTheApplication) {
-  ExpectReports({{"S.CApplication()", ""},
-                 {"app.GetResourceDeclarations()", ""},
-                 {"app.SetDebugLevel('x')", ""},
-                 {"app.GetAudioManager().Play(nil, 0, 100, 0, 0, 1)", ""}});
+  ExpectReports(
+      {{"S.CApplication()", "[string \"S.CApplication()\"]:1: attempt to call field 'CApplication' (a table value)"},
+       {"app.GetResourceDeclarations()",
+        "CreateCustomLuaVariable<ByPtr> can't find GenericClass for vq::core::CResourceDeclarations!\n"},
+       {"app.SetDebugLevel('x')",
+        "Can't match method to call 'vq.core.CApplication.SetDebugLevel', candidates are:\nSetDebugLevel(unsigned)\n"
+        "Parameters are:\n* string\nCaused by: no one can be used.\n"}});
+  EXPECT_EQ(Eval("app.GetAudioManager().Play(nil, 0, 100, 0, 0, 1)"), "0") << "nil is the empty name";
 }
 
 }  // namespace

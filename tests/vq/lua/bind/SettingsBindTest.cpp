@@ -8,17 +8,21 @@
 namespace k47test {
 namespace {
 
+const char* const kCycle =
+    "vq.core.CSettingsGroup.AddChild: a group cannot become a child of itself or of a group below it\n";
+
 class SettingsBindTest : public CoreBindTest {
  protected:
   void SetUp() override {
     CoreBindTest::SetUp();
-    // root: item "first" {name=one, a=1}, item {b=2} with a child leaf {mark=x}, other "second"
+    // root: item "first" {name=one, a=1}; item {b=2} holding leaf "inner" {mark=x}; other "second"
+    // holding deep "deep" {level=2}. Names in quotes enter the parent's name index.
     Run("root = S.CSettingsGroup('root')\n"
         "function Add(parent, id, name) local g = S.CSettingsGroup(id); parent.AddChild(g, name); return g end\n"
         "first = Add(root, 'item', 'first'); first.AddValue('name', 'one'); first.AddValue('a', '1')\n"
         "plain = Add(root, 'item', ''); plain.AddValue('b', '2')\n"
         "leaf = Add(plain, 'leaf', 'inner'); leaf.AddValue('mark', 'x')\n"
-        "second = Add(root, 'other', 'second')");
+        "second = Add(root, 'other', 'second'); deep = Add(second, 'deep', 'deep'); deep.AddValue('level', '2')");
   }
 };
 
@@ -42,7 +46,9 @@ TEST_F(SettingsBindTest, Getters) {
       {"root.GetChildByAttributeRef('leaf', 'mark', 'x', true).GetId().c_str()", "leaf"},
       {"root.GetNamedChild('second', false).GetId().c_str()", "other"},
       {"root.GetNamedChildRef('inner', false)", "nil"},
-      {"root.GetNamedChildRef('inner', true).GetValue('mark').c_str()", "x"},
+      {"root.GetNamedChildRef('deep', false)", "nil"},
+      {"root.GetNamedChildRef('deep', true).GetValue('level').c_str()", "2"},
+      {"root.GetNamedChildRef('inner', true)", "nil"},
       {"first.IsValue('name')", "true"},
       {"first.IsValue('nothing')", "false"},
       {"first.GetValue('nothing').c_str()", ""},
@@ -55,8 +61,18 @@ TEST_F(SettingsBindTest, Getters) {
 
 TEST_F(SettingsBindTest, ReadOnlyGroupsRefuseChanges) {
   Run("found = root.GetChild('item', false)");
-  ExpectReports({{"found.AddValue('k', 'v')", ""}, {"found.AddChild(S.CSettingsGroup('x'), '')", ""},
-                 {"root.CopyTo(found)", ""}});
+  ExpectReports({{"found.AddValue('k', 'v')",
+                  "Can't match method to call 'vq.core.CSettingsGroup.AddValue const', candidates are:\n"
+                  "AddValue(const vq.StringA88&, const std.string&)\nAddValue(const char*, const char*)\n"
+                  "Parameters are:\n* string\n* string\nCaused by: no one can be used.\n"},
+                 {"found.AddChild(S.CSettingsGroup('x'), '')",
+                  "Can't match method to call 'vq.core.CSettingsGroup.AddChild const', candidates are:\n"
+                  "AddChild(const vq.core.SettingsGroupPtrT&, const vq.StringA88&)\nParameters are:\n"
+                  "* custom class: vq.core.CSettingsGroup\n* string\nCaused by: no one can be used.\n"},
+                 {"root.CopyTo(found)",
+                  "Can't match method to call 'vq.core.CSettingsGroup.CopyTo', candidates are:\n"
+                  "CopyTo(vq.core.CSettingsGroup&) const\nParameters are:\n* custom class: const "
+                  "vq.core.CSettingsGroup\nCaused by: no one can be used.\n"}});
   EXPECT_EQ(Eval("found.EnumAttributes()"), "2");
 }
 
@@ -89,22 +105,31 @@ TEST_F(SettingsBindTest, OneGroupInTwoTreesIsSharedNotOwnedTwice) {
 }
 
 TEST_F(SettingsBindTest, GroupCannotHoldItselfOrAnAncestor) {
-  ExpectReports({{"root.AddChild(root, '')", ""}, {"leaf.AddChild(root, 'up')", ""}});
-  ExpectResults({{"root.EnumChildren('')", "3"}, {"leaf.EnumChildren('')", "0"},
-                 {"root.GetChildRef('nothing', true)", "nil"}});
+  Run("holder = S.SettingsGroupPtrT(root)");
+  ExpectReports({{"root.AddChild(root, '')", kCycle},
+                 {"leaf.AddChild(holder, 'up')", kCycle},
+                 {"plain.AddChild(plain, '')", kCycle},
+                 {"lone = S.CSettingsGroup('lone'); lone.AddChild(lone, '')", kCycle}});
+  // The refused group is still the script's to use, though nothing but that call held it.
+  Collect();
+  EXPECT_EQ(Eval("lone.GetId().c_str()"), "lone");
+  ExpectResults(
+      {{"root.EnumChildren('')", "3"}, {"leaf.EnumChildren('')", "0"}, {"root.GetChildRef('nothing', true)", "nil"}});
 }
 
 TEST_F(SettingsBindTest, CopiesAndTreeRoots) {
   Run("target = S.CSettingsGroup('target'); root.CopyTo(target)");
   ExpectResults({{"target.GetId().c_str()", "root"},
-                 {"target.GetNamedChild('inner', true).GetValue('mark').c_str()", "x"},
+                 {"target.GetNamedChild('deep', true).GetValue('level').c_str()", "2"},
+                 {"target.GetChild('leaf', true).GetValue('mark').c_str()", "x"},
                  {"target.EnumChildren('')", "3"}});
   // A copy into the group itself copies what was there once.
   Run("plain.CopyTo(plain)");
   EXPECT_EQ(Eval("plain.EnumChildren('')"), "2");
-  // A tree root is a group.
+  // A tree root is a group; a copy replaces its id and attributes and adds to its children.
   Run("tree = S.CSettings(); tree.AddValue('k', 'v'); tree.AddChild(S.CSettingsGroup('c'), 'c'); root.CopyTo(tree)");
-  ExpectResults({{"tree.GetValue('k').c_str()", "v"},
+  ExpectResults({{"tree.IsValue('k')", "false"},
+                 {"tree.GetNamedChild('c', false).GetId().c_str()", "c"},
                  {"tree.EnumChildren('')", "4"},
                  {"tree.GetId().c_str()", "root"},
                  {"S.CSettings().GetId().c_str()", ""}});
@@ -130,7 +155,18 @@ TEST_F(SettingsBindTest, LoadsFiles) {
 }
 
 TEST_F(SettingsBindTest, BadArguments) {
-  ExpectReports({{"root.CopyTo(nil)", ""}, {"root.AddChild(5, '')", ""}, {"S.SettingsGroupPtrT(io.stdout)", ""}});
+  ExpectReports({{"root.CopyTo(nil)",
+                  "Can't match method to call 'vq.core.CSettingsGroup.CopyTo', candidates are:\n"
+                  "CopyTo(vq.core.CSettingsGroup&) const\nParameters are:\n* lua type: nil\nCaused by: no one can be "
+                  "used.\n"},
+                 {"root.AddChild(5, '')",
+                  "Can't match method to call 'vq.core.CSettingsGroup.AddChild', candidates are:\n"
+                  "AddChild(const vq.core.SettingsGroupPtrT&, const vq.StringA88&)\nParameters are:\n* number\n* "
+                  "string\nCaused by: no one can be used.\n"},
+                 {"S.SettingsGroupPtrT(io.stdout)",
+                  "Can't match constructor to create vq.core.SettingsGroupPtrT, candidates are:\n"
+                  "SettingsGroupPtrT(vq.core.CSettingsGroup*)\nParameters are:\n* userdata\nCaused by: no one can be "
+                  "used."}});
   Errors().clear();
   Run("root.AddChild(nil, 'x'); root.AddValue(nil, nil)");
   EXPECT_TRUE(Errors().empty()) << LastError();

@@ -33,8 +33,8 @@ TEST_F(TimerBindTest, WrapperOwnsTheTimerItTakesOver) {
   Run("w = nil; empty = nil");
   Collect();
   EXPECT_FALSE(Manager().HoldsTimer(timer)) << "collecting the wrapper destroys its timer";
-  ExpectReports({{"t.GetTime()", "vq.core.CTimer.GetTime: the timer was destroyed"},
-                 {"S.CTimerWrapper(t)", "vq.core.CTimerWrapper: the timer was destroyed"}});
+  ExpectReports({{"t.GetTime()", "vq.core.CTimer.GetTime: the timer was destroyed\n"},
+                 {"S.CTimerWrapper(t)", "vq.core.CTimerWrapper constructor: the timer was destroyed\n"}});
 }
 
 TEST_F(TimerBindTest, CopiedWrapperHoldsAClonedTimerUnderTheSameGroup) {
@@ -104,12 +104,12 @@ TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
 TEST_F(TimerBindTest, ReferencesToDestroyedTimersReportInsteadOfTouchingThem) {
   Run("g = tm.AttachGroupTimer('', nil); t = g.AttachTimer(); other = S.CTimerWrapper(tm.AttachTimer(nil))");
   Run("g.Destroy()");
-  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer.SetTime: the timer was destroyed"},
-                 {"t.Destroy()", "vq.core.CTimer.Destroy: the timer was destroyed"},
-                 {"g.Destroy()", "vq.core.CGroupTimer.Destroy: the timer was destroyed"},
-                 {"g.AttachTimer()", "vq.core.CGroupTimer.AttachTimer: the timer was destroyed"},
-                 {"tm.AttachTimer(g)", "vq.core.CTimeManager.AttachTimer: the timer was destroyed"},
-                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimerWrapper: the timer was destroyed"}});
+  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer.SetTime: the timer was destroyed\n"},
+                 {"t.Destroy()", "vq.core.CTimer.Destroy: the timer was destroyed\n"},
+                 {"g.Destroy()", "vq.core.CGroupTimer.Destroy: the timer was destroyed\n"},
+                 {"g.AttachTimer()", "vq.core.CGroupTimer.AttachTimer: the timer was destroyed\n"},
+                 {"tm.AttachTimer(g)", "vq.core.CTimeManager.AttachTimer: the timer was destroyed\n"},
+                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimerWrapper constructor: the timer was destroyed\n"}});
   Errors().clear();
   Run("tm.RemoveTimer(t); tm.RemoveGroupTimer(g); tm.RemoveTimer(nil)");
   EXPECT_TRUE(Errors().empty()) << "the manager ignores what it no longer holds";
@@ -117,14 +117,17 @@ TEST_F(TimerBindTest, ReferencesToDestroyedTimersReportInsteadOfTouchingThem) {
 }
 
 TEST_F(TimerBindTest, ClassesWithoutConstructorsAndWrongArguments) {
-  ExpectReports({{"S.CTimer()",
-                  "Can't match constructor to create vq.core.CTimer, candidates are:\nParameters are:\nCaused by: no one "
-                  "can be used."},
-                 {"S.CTimeManager()",
-                  "Can't match constructor to create vq.core.CTimeManager, candidates are:\nParameters are:\nCaused "
-                  "by: no one can be used."},
-                 {"S.CTimerWrapper(tm)", ""},
-                 {"tm.AttachTimer(tm)", ""}});
+  ExpectReports(
+      {{"S.CTimer()", "[string \"S.CTimer()\"]:1: attempt to call field 'CTimer' (a table value)"},
+       {"S.CTimeManager()", "[string \"S.CTimeManager()\"]:1: attempt to call field 'CTimeManager' (a table value)"},
+       {"S.CTimerWrapper(tm)",
+        "Can't match constructor to create vq.core.CTimerWrapper, candidates are:\n"
+        "CTimerWrapper(vq.core.CTimer*)\nCTimerWrapper(const vq.core.CTimerWrapper&)\nParameters are:\n"
+        "* custom class: vq.core.CTimeManager\nCaused by: no one can be used."},
+       {"tm.AttachTimer(tm)",
+        "Can't match method to call 'vq.core.CTimeManager.AttachTimer', candidates are:\n"
+        "AttachTimer(vq.core.CGroupTimer*)\nParameters are:\n* custom class: vq.core.CTimeManager\n"
+        "Caused by: no one can be used.\n"}});
 }
 
 }  // namespace
