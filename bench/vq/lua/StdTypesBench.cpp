@@ -4,16 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vq/diag/Message.h"
 #include "vq/lua/Lua.h"
-#include "vq/lua/LuaArena.h"
 #include "vq/lua/StdLuaBind.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
+#include "PairedChunks.h"
 
 namespace {
 
@@ -53,35 +52,11 @@ StdFixture& Shared() {
   return fixture;
 }
 
-// Runs the plain-Lua chunk and the chunk through the bound types in turn in every iteration,
-// so both see the same machine load; reports each one's processor time per unit of work, the
-// ratio bound / plain, and the arena blocks the bound chunk took per unit.
 void RunPair(benchmark::State& _state, const std::string& _plain, const std::string& _bound, int _units) {
-  StdFixture& fixture = Shared();
-  const std::string chunks[] = {_plain, _bound};
-  double seconds[2] = {0, 0};
-  vexbind::u64 boundBlocks = 0;
-  for (auto _ : _state) {
-    for (int at = 0; at < 2; ++at) {
-      const vexbind::u64 blocks = vexbind::LuaArena::Instance().GetAllocationCount();
-      const std::clock_t start = std::clock();
-      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError("the loop failed");
-      seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
-      if (at == 1) boundBlocks += vexbind::LuaArena::Instance().GetAllocationCount() - blocks;
-    }
-    // Through Lua, so that an arena too full to shrink Lua's buffers is a reported error.
-    if (!fixture.lua->Run("collectgarbage()")) _state.SkipWithError("the collection failed");
-  }
-  const double units = double(_state.iterations()) * _units;
-  _state.counters["plain_ns"] = seconds[0] / units * 1e9;
-  _state.counters["bound_ns"] = seconds[1] / units * 1e9;
-  _state.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
-  _state.counters["bound_blocks_per_unit"] = double(boundBlocks) / units;
+  k47bench::RunPairedChunks(_state, *Shared().lua, _plain, _bound, _units);
 }
 
-std::string Loop(int _count, const char* _body) {
-  return "for i = 1, " + std::to_string(_count) + " do " + _body + " end";
-}
+using k47bench::Loop;
 
 void BM_FindInTenThousandCharacters(benchmark::State& _state) {
   RunPair(_state, Loop(FIND_CALLS, "local y = string.find(text, 'needle', 1, true)"),

@@ -99,19 +99,31 @@ TEST_F(DispatchTest, FailedCallReturnsNothingAndTheScriptGoesOn) {
   EXPECT_EQ(Eval("y"), "5");
 }
 
+// 25 overloads of distinct signatures: two parameters, each of five types.
+template <class A, class B>
+int TakesTwo(A, B) {
+  return 0;
+}
+template <class A, class... B>
+void AddTakesTwo(vexbind::Namespace& _namespace) {
+  (_namespace.AddFunction(vexbind::Function("F", &TakesTwo<A, B>)), ...);
+}
+
 TEST_F(DispatchTest, ListsAtMostNineteenFunctionCandidates) {
   Bind([](vexbind::CHost& _host) {
     vexbind::Namespace many("m");
-    for (int at = 0; at < 25; ++at) many.AddFunction(vexbind::Function("F", &Bad));
+    AddTakesTwo<int, int, float, double, bool, const char*>(many);
+    AddTakesTwo<float, int, float, double, bool, const char*>(many);
+    AddTakesTwo<double, int, float, double, bool, const char*>(many);
+    AddTakesTwo<bool, int, float, double, bool, const char*>(many);
+    AddTakesTwo<const char*, int, float, double, bool, const char*>(many);
     _host.Bind(many);
   });
   Host().Run("m.F()");
   const std::string text = LastError();
   std::size_t lines = 0;
-  for (std::size_t at = text.find("m.F(int, int)\n"); at != std::string::npos; at = text.find("m.F(int, int)\n", at + 1)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 19u);
+  for (std::size_t at = text.find("\nm.F("); at != std::string::npos; at = text.find("\nm.F(", at + 1)) ++lines;
+  EXPECT_EQ(lines, 19u) << text;
 }
 
 TEST_F(DispatchTest, BadNumbersAndTextsNeverCrash) {

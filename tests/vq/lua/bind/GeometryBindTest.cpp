@@ -118,6 +118,14 @@ TEST_F(GeometryBindTest, LocationFieldsWriteThroughAndRefuseOtherTypes) {
   EXPECT_EQ(Eval("s(L(L(V(0, 0), sq, 0)).GetPoly().Point(2))"), "10,10");
 }
 
+TEST_F(GeometryBindTest, ReferencesKeepTheirOwnerAlive) {
+  Run("pos = L(sq).Pos corner = quad({1, 2}, {0, 0}, {0, 0}, {0, 0}).Point(0) "
+      "contour = L(V(0, 0), sq, 0).Contour collectgarbage() collectgarbage() "
+      "pos.X = 4 corner.Y = 7 contour.Point(1).X = 11");
+  ExpectResults({{"s(pos)", "4,5"}, {"s(corner)", "1,7"}, {"s(contour.Point(1))", "11,0"}});
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(GeometryBindTest, PairsAndAngles) {
   Run("p = vq.misc.BoolFloatPair() q = vq.misc.BoolFloatPair() q.first = 1 q.second = 2.5 "
       "z = vq.misc.BoolFloatPair() z.first = true z.first = 0");

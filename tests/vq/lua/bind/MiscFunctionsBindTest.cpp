@@ -124,6 +124,23 @@ TEST_F(MiscFunctionsBindTest, FilesFoldersAndChecksums) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(MiscFunctionsBindTest, FullAccessGivesTheOwnerAloneReadAndWrite) {
+  TempDir dir;
+  const std::string folder = dir.File("saves");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  WriteFile(folder + "/profile.xml", "<p/>");
+  ASSERT_EQ(chmod((folder + "/profile.xml").c_str(), 0066), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  Run("vq.misc.SetNamedFullAccess('" + folder + "', true) vq.misc.SetNamedFullAccess(nil, true) "
+      "vq.misc.SetNamedFullAccess('" + dir.File("missing") + "', false)");
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((folder + "/profile.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(MiscFunctionsBindTest, CurrentDirectoryIsReadWhole) {
   TempDir dir;
   char* before = getcwd(nullptr, 0);
@@ -189,6 +206,54 @@ TEST_F(MiscFunctionsBindTest, WrongArgumentsListTheCandidatesInDeclarationOrder)
     ASSERT_EQ(Errors().size(), 1u) << chunk;
     EXPECT_NE(Errors()[0].find("Can't match function to call"), std::string::npos) << chunk << ": " << Errors()[0];
   }
+}
+
+TEST_F(MiscFunctionsBindTest, BadArgumentsOfEveryKindRaiseOneScriptError) {
+  // One call per kind of parameter and kind of wrong value; each is refused by matching.
+  for (const char* chunk : {
+           "vq.misc.AppendPath({}, 'a')",                        // text: a table
+           "vq.misc.AppendPath(io.stdout, 'a')",                 // text: foreign userdata
+           "vq.misc.AppendPath(vq.misc.FloatVector(1, 1), 'a')", // text: another bound class
+           "vq.misc.CalcFileCRC({})",                            // wide characters: a table
+           "vq.misc.CalcFileCRC(io.stdout)",
+           "vq.misc.BitwiseOr('1', 2)",                          // integer: a string
+           "vq.misc.BitwiseOr(nil, 2)",
+           "vq.misc.MatrixTranslation({}, 1)",                   // float
+           "vq.misc.MessageBox('a', 'b', 'c')",                  // unsigned
+           "vq.misc.MessageBox({}, 'b', 0)",                     // narrow characters
+           "vq.misc.SetNamedFullAccess('a', {})",                // boolean
+           "vq.misc.CalculateFloatVectorModule(nil)",            // value type
+           "vq.misc.CalculateFloatVectorModule(io.stdout)",
+           "vq.misc.CalculateFloatVectorModule(vq.misc.FloatRect(0, 0, 1, 1))",
+           "vq.misc.MatrixInvert(5)",
+           "vq.misc.GetLinesIntersect(vq.misc.FloatVector(0, 0), vq.misc.FloatVector(1, 0), "
+           "vq.misc.FloatVector(0, 1), vq.misc.FloatVector(1, 1), nil)",  // a value the function writes
+           "vq.misc.ReadWindowsClipboardAsText(io.stdout)",
+           "vq.misc.GetCurrentDirectory(1)",                     // counts
+           "vq.misc.Poly4FromPoints(vq.misc.FloatVector(0, 0))",
+           "T_()",
+           "T_(1, 2)",
+       }) {
+    Errors().clear();
+    Host().Run(chunk);
+    ASSERT_EQ(Errors().size(), 1u) << chunk;
+    EXPECT_NE(Errors()[0].find("Can't match function to call"), std::string::npos) << chunk << ": " << Errors()[0];
+  }
+}
+
+TEST_F(MiscFunctionsBindTest, LongTextsAndPathsAreHandledWhole) {
+  TempDir dir;
+  Run("long = string.rep('a', 100000) path = '" + dir.Path() + "/' .. string.rep('b', 600)");
+  ExpectResults({
+      {"vq.misc.CheckExistPath(long)", "false"},
+      {"vq.misc.AppendPath(long, 'x').size()", "100002"},
+      {"_T(long).size()", "100000"},
+      {"T_(_T(long)).size()", "100000"},
+      {"vq.misc.StringCompare(long, long .. 'a')", "true"},
+      {"vq.misc.Compress(path, path .. '.gz')", "false"},
+      {"vq.misc.CalcFileCRC(path)", "-1"},
+  });
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(MiscFunctionsBindTest, BindingTwiceLeavesEveryFunctionCallable) {

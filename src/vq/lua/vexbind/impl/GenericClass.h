@@ -126,6 +126,8 @@ class GenericClass : public DeclaratedClass {
   const std::vector<std::pair<const char*, GenericMethod*>>& GetMethods() const { return m_Methods; }
   const std::vector<std::pair<int, GenericMethod*>>& Operators() const { return m_Operators; }
   const std::map<std::type_index, ClassConvertAdapter*>& Bases() const { return m_Bases; }
+  const std::vector<GenericConstructor*>& Constructors() const { return m_Constructors; }
+  const std::vector<std::pair<const char*, GenericMember*>>& Members() const { return m_Members; }
 
  private:
   struct RouteByKey {
