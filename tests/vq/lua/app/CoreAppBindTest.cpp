@@ -37,7 +37,8 @@ class CoreAppBindTest : public LuaTest {
 };
 
 TEST_F(CoreAppBindTest, PlatformAndDebugConstants) {
-  ExpectResults({{"S.g_VQPlatform == S.VQ_Windows", "true"},
+  ExpectResults({{"__get_typeex(S.g_Application)", "vq.core.CApplication"},
+                 {"S.g_VQPlatform == S.VQ_Windows", "true"},
                  {"S.VQ_Unknown", "0"},
                  {"S.VQ_Windows", "1"},
                  {"S.VQ_MacOSX", "2"},
