@@ -91,7 +91,7 @@ std::u16string CApplication::BuildAppDataFolder(const std::u16string& _company,
 }
 
 CApplication::CApplication() {
-  m_Settings = new CSettingsGroup();
+  m_Settings = new CSettings();
   m_ResourceDeclarations = new CResourceDeclarations();
   m_Renderer = new graphics::CRenderer();
   m_WidgetManager = new gui::CWidgetManager();

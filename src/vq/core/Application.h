@@ -22,7 +22,7 @@ class CBaseWindow;
 
 namespace vq::core {
 
-class CSettingsGroup;
+class CSettings;
 class CResourceDeclarations;
 class CFontManager;
 class CSystemIntegration;
@@ -60,7 +60,8 @@ class CApplication {
 
   void SetSystemIntegration(CSystemIntegration* _adapter) { m_SystemIntegration = _adapter; }
   CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
-  CSettingsGroup& GetSettings() const { return *m_Settings; }
+  CSettings& GetSettings() { return *m_Settings; }
+  const CSettings& GetSettings() const { return *m_Settings; }
   graphics::CRenderer* GetRenderer() const { return m_Renderer; }
   gui::CWidgetManager* GetWidgetManager() const { return m_WidgetManager; }
   CResourceDeclarations& GetResourceDeclarations() { return *m_ResourceDeclarations; }
@@ -127,7 +128,7 @@ class CApplication {
   u32 m_Version = 0;
   std::u16string m_FullVersion;
   std::u16string m_WindowTitle;
-  CSettingsGroup* m_Settings = nullptr;
+  CSettings* m_Settings = nullptr;
   CResourceDeclarations* m_ResourceDeclarations = nullptr;
   CSystemIntegration* m_SystemIntegration = nullptr;
   graphics::CRenderer* m_Renderer = nullptr;

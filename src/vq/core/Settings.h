@@ -130,8 +130,14 @@ class CSettingsGroup {
   std::vector<Attribute> m_Attributes;  // sorted by name
 };
 
-class CSettings {
+// The root of a settings tree: a group that loads files into itself. It adds no data, so a
+// holder of its base deletes it whole.
+class CSettings : public CSettingsGroup {
  public:
+  CSettings() = default;
+  bool LoadXml(const std::string& _path) { return LoadXml(*this, _path.c_str()); }
+  bool LoadXmlDirect(const std::u16string& _path) { return LoadXmlDirect(*this, _path.c_str()); }
+
   // Through the data pack (language folder, pack, loose file). The file's root element
   // becomes a child of _group.
   static bool LoadXml(CSettingsGroup& _group, const char* _path);
@@ -142,5 +148,6 @@ class CSettings {
   static bool ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size,
                        misc::XmlFault* _fault = nullptr);
 };
+static_assert(sizeof(CSettings) == sizeof(CSettingsGroup), "a settings root is deleted through its base");
 
 }  // namespace vq::core

@@ -111,6 +111,10 @@ void CTextureManager::CreateTextureInfo(CTextureDeclarationsLoader* _loader) {
 }
 
 CTexture* CTextureManager::GetItem(const char* _id) {
+  return const_cast<CTexture*>(static_cast<const CTextureManager*>(this)->GetItem(_id));
+}
+
+const CTexture* CTextureManager::GetItem(const char* _id) const {
   if (!_id || !*_id || !m_Initialised) return nullptr;
   const vq::String<char, 88> id(_id);
   if (id.empty()) return nullptr;

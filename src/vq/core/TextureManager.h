@@ -36,6 +36,7 @@ class CTextureManager {
   bool IsInitialised() const { return m_Initialised != 0; }
 
   graphics::CTexture* GetItem(const char* _id);
+  const graphics::CTexture* GetItem(const char* _id) const;
   const char* GetItemId(const graphics::CTexture& _texture) const;
 
   void LoadSurfaceData(graphics::CSurface& _surface);

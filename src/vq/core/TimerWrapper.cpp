@@ -35,6 +35,15 @@ void CTimerWrapper::Reset(CTimer* _timer) {
   }
 }
 
+CGroupTimerWrapper::CGroupTimerWrapper(const CGroupTimerWrapper& _other) {
+  if (_other.m_Group) Reset(_other.m_Group->Clone(nullptr));
+}
+
+CGroupTimerWrapper& CGroupTimerWrapper::operator=(const CGroupTimerWrapper& _other) {
+  if (this != &_other) Reset(_other.m_Group ? _other.m_Group->Clone(nullptr) : nullptr);
+  return *this;
+}
+
 CGroupTimerWrapper::CGroupTimerWrapper(CGroupTimerWrapper&& _other) noexcept { Reset(_other.m_Group); }
 
 CGroupTimerWrapper& CGroupTimerWrapper::operator=(CGroupTimerWrapper&& _other) noexcept {

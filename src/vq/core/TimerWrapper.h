@@ -36,8 +36,9 @@ class CGroupTimerWrapper {
  public:
   CGroupTimerWrapper() = default;
   explicit CGroupTimerWrapper(CGroupTimer* _group) { Reset(_group); }
-  CGroupTimerWrapper(const CGroupTimerWrapper&) = delete;
-  CGroupTimerWrapper& operator=(const CGroupTimerWrapper&) = delete;
+  // A copy holds a clone of the other's group, with everything under it, under the same parent.
+  CGroupTimerWrapper(const CGroupTimerWrapper& _other);
+  CGroupTimerWrapper& operator=(const CGroupTimerWrapper& _other);
   CGroupTimerWrapper(CGroupTimerWrapper&& _other) noexcept;
   CGroupTimerWrapper& operator=(CGroupTimerWrapper&& _other) noexcept;
   ~CGroupTimerWrapper() { Reset(nullptr); }

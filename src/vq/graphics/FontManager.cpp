@@ -46,9 +46,19 @@ CFontManager* CFontManager::Instance() {
 }
 
 vq::graphics::CFont* CFontManager::GetItem(const char* _id) {
+  return const_cast<vq::graphics::CFont*>(static_cast<const CFontManager*>(this)->GetItem(_id));
+}
+
+const vq::graphics::CFont* CFontManager::GetItem(const char* _id) const {
   if (!_id) return nullptr;
   auto it = m_Items.find(vq::misc::InternedString(vq::String<char, 88>(_id)));
   return it != m_Items.end() ? &it->second : nullptr;
+}
+
+const char* CFontManager::GetItemId(const vq::graphics::CFont& _font) const {
+  for (const auto& item : m_Items)
+    if (&item.second == &_font) return item.first.c_str();
+  return nullptr;
 }
 
 bool CFontManager::ReloadResource(const FontDeclaration& _declaration, vq::graphics::CFont& _font) {

@@ -41,6 +41,9 @@ class CFontManager : public CResourceManager<vq::graphics::CFont, FontDeclaratio
 
   // Null when no font has that id.
   vq::graphics::CFont* GetItem(const char* _id);
+  const vq::graphics::CFont* GetItem(const char* _id) const;
+  // The id the font is kept under; null for a font that is not one of the manager's.
+  const char* GetItemId(const vq::graphics::CFont& _font) const;
 
   bool LoadResource(const FontDeclaration& _declaration, vq::graphics::CFont& _font) override;
   bool ReloadResource(const FontDeclaration& _declaration, vq::graphics::CFont& _font) override;

@@ -1,6 +1,7 @@
 #include "vq/lua/BindVQ.h"
 
 #include "vq/core/Application.h"
+#include "vq/lua/CoreLuaBind.h"
 #include "vq/lua/DiagLuaBind.h"
 #include "vq/lua/GraphicsLuaBind.h"
 #include "vq/lua/GuiLuaBind.h"
@@ -15,6 +16,7 @@ namespace vq::lua {
 void BindVQ(CLua& _lua) {
   // The engine's binders run in this order: core, graphics, misc, lua, gui, sound, replay,
   // diag; each joins at its place as it is written.
+  core::BindCore(_lua);
   graphics::BindGraphics(_lua);
   misc::BindMisc(_lua);
   BindLua(_lua);

@@ -268,6 +268,33 @@ TEST_F(TimeManagerTest, WrappersOwnTheirTimersAndCloneOnCopy) {
   EXPECT_TRUE(group->GetChildTimers().empty());
 }
 
+TEST_F(TimeManagerTest, GroupHandlesCloneTheirSubtreeOnCopyAndAssignment) {
+  CGroupTimerWrapper source(manager.AttachGroupTimer("", nullptr));
+  source->AttachTimer()->SetTime(9);
+  source->AttachGroupTimer("")->AttachTimer();
+  const CGroupTimerWrapper copy = source;
+  ASSERT_NE(copy.Get(), source.Get());
+  EXPECT_EQ(copy->GetParent(), source->GetParent());
+  ASSERT_EQ(copy->GetChildTimers().size(), 1u);
+  EXPECT_EQ((*copy->GetChildTimers().begin())->GetTime(), 9);
+  ASSERT_EQ(copy->GetChildGroups().size(), 1u);
+  EXPECT_EQ((*copy->GetChildGroups().begin())->GetChildTimers().size(), 1u);
+
+  CGroupTimerWrapper target(manager.AttachGroupTimer("", nullptr));
+  CGroupTimer* replaced = target.Get();
+  target = source;
+  EXPECT_FALSE(manager.HoldsGroup(replaced));
+  ASSERT_NE(target.Get(), source.Get());
+  EXPECT_EQ(target->GetChildTimers().size(), 1u);
+  CGroupTimer* assigned = target.Get();
+  target = target;  // self-assignment keeps the group
+  EXPECT_EQ(target.Get(), assigned);
+  target = CGroupTimerWrapper();
+  EXPECT_EQ(target.Get(), nullptr);
+  EXPECT_FALSE(manager.HoldsGroup(assigned));
+  EXPECT_TRUE(manager.HoldsGroup(copy.Get()));
+}
+
 TEST_F(TimeManagerTest, HandlesOfTimersRemovedWithTheirGroupHoldNull) {
   CGroupTimerWrapper scene(manager.AttachGroupTimer("scene", nullptr));
   CTimerWrapper effect(scene->AttachTimer());

@@ -105,6 +105,12 @@ TEST_F(FontManagerTest, DeclarationsOfOneFileShareItsBlock) {
   EXPECT_EQ(white->m_Data, red->m_Data);
   EXPECT_EQ(white->m_Color.ToARGB(), 0xFFFFFFFFu);
   EXPECT_EQ(red->m_Color.ToARGB(), 0xFFFF0000u);
+  // A font is found back by its id, also through the read-only manager; a copy is not the manager's.
+  const vq::core::CFontManager& manager = m_Manager;
+  EXPECT_EQ(manager.GetItem("red"), red);
+  EXPECT_STREQ(manager.GetItemId(*red), "red");
+  const CFont copy = *red;
+  EXPECT_EQ(manager.GetItemId(copy), nullptr);
 }
 
 TEST_F(FontManagerTest, DamagedBindumpsAreRefusedAndTheXmlIsRead) {
