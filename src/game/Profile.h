@@ -3,6 +3,10 @@
 #pragma once
 #include <string>
 
+#include <boost/intrusive_ptr.hpp>
+
+#include "vq/misc/RefCountedObj.h"
+
 namespace vq::core {
 class CSettingsGroup;
 }
@@ -12,7 +16,8 @@ class CXmlElement;
 
 namespace k47 {
 
-class CProfile {
+// Counted: a profile the manager deleted lives on, detached, while a script still holds it.
+class CProfile : public vq::misc::CRefCountedObj {
  public:
   enum GameStepType { GameStepTypeLevel = 0, GameStepTypeComics = 1 };
   enum LevelStateType { LevelStateTypeNew = 0, LevelStateTypeInGame = 1, LevelStateTypeFinished = 2 };
@@ -70,5 +75,7 @@ class CProfile {
   int m_HintsUseCount = 0;
   int m_HintsUseFlag = 0;
 };
+
+using ProfilePtrT = boost::intrusive_ptr<CProfile>;
 
 }  // namespace k47

@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char16_t* kFileName = u"saves.xml";
 
+template <class Profiles>
+auto FindByName(Profiles& _profiles, const std::u16string& _name) {
+  return std::find_if(_profiles.begin(), _profiles.end(), [&](const ProfilePtrT& _p) { return *_p == _name; });
+}
+
 }  // namespace
 
 CProfileManager::CProfileManager(CGameOptions& _options)
@@ -44,23 +49,23 @@ void CProfileManager::Save() const {
   {
     vq::misc::CXmlElement root(writer, "Profiles");
     root.AttrW("current_profile_name", m_CurrentProfile ? m_CurrentProfile->GetName().c_str() : u"");
-    for (const CProfile& profile : m_Profiles) {
+    for (const ProfilePtrT& profile : m_Profiles) {
       vq::misc::CXmlElement element(root, "profile");
-      profile.Save(element);
+      profile->Save(element);
     }
   }
   SavePlayerFile(writer, vq::misc::AppendPath(m_SavesFolder, kFileName));
 }
 
 CProfile* CProfileManager::CreateProfile(const std::u16string& _name, bool _makeCurrent) {
-  m_Profiles.emplace_back(_name);
-  CProfile* created = &m_Profiles.back();
+  m_Profiles.emplace_back(new CProfile(_name));
+  CProfile* created = m_Profiles.back().get();
   if (_makeCurrent) SetCurrentProfile(EnumProfiles() - 1);
   return created;
 }
 
-std::list<CProfile>::iterator CProfileManager::Find(const std::u16string& _name) {
-  return std::find(m_Profiles.begin(), m_Profiles.end(), _name);
+std::list<ProfilePtrT>::iterator CProfileManager::Find(const std::u16string& _name) {
+  return FindByName(m_Profiles, _name);
 }
 
 void CProfileManager::DeleteProfile(const std::u16string& _name) {
@@ -68,32 +73,32 @@ void CProfileManager::DeleteProfile(const std::u16string& _name) {
   if (found == m_Profiles.end()) return;
   // By name, as the scripts expect: a later profile of the same name that is current stops
   // being current too.
-  if (m_CurrentProfile && m_CurrentProfile->GetName() == found->GetName()) m_CurrentProfile = nullptr;
+  if (m_CurrentProfile && m_CurrentProfile->GetName() == (*found)->GetName()) m_CurrentProfile = nullptr;
   m_Profiles.erase(found);
 }
 
 void CProfileManager::Rename(const std::u16string& _oldName, const std::u16string& _newName) {
   const auto found = Find(_oldName);
-  if (found != m_Profiles.end()) found->SetName(_newName);
+  if (found != m_Profiles.end()) (*found)->SetName(_newName);
 }
 
 const CProfile* CProfileManager::GetProfile(vq::u32 _index) const {
   if (_index >= m_Profiles.size()) return nullptr;
-  return &*std::next(m_Profiles.begin(), _index);
+  return std::next(m_Profiles.begin(), _index)->get();
 }
 
 const CProfile* CProfileManager::GetProfile(const std::u16string& _name) const {
-  const auto found = std::find(m_Profiles.begin(), m_Profiles.end(), _name);
-  return found == m_Profiles.end() ? nullptr : &*found;
+  const auto found = FindByName(m_Profiles, _name);
+  return found == m_Profiles.end() ? nullptr : found->get();
 }
 
 void CProfileManager::SetCurrentProfile(const std::u16string& _name) {
   const auto found = Find(_name);
-  if (found != m_Profiles.end()) MakeCurrent(*found);
+  if (found != m_Profiles.end()) MakeCurrent(**found);
 }
 
 void CProfileManager::SetCurrentProfile(vq::u32 _index) {
-  if (_index < m_Profiles.size()) MakeCurrent(*std::next(m_Profiles.begin(), _index));
+  if (_index < m_Profiles.size()) MakeCurrent(**std::next(m_Profiles.begin(), _index));
 }
 
 void CProfileManager::MakeCurrent(CProfile& _profile) {

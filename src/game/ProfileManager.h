@@ -30,7 +30,7 @@ class CProfileManager {
   void Save() const;
 
   // Names need be neither unique nor non-empty. The profile stays where it is until deleted,
-  // so the pointer stays valid that long.
+  // so the pointer stays valid that long; a holder of a count keeps it beyond.
   CProfile* CreateProfile(const std::u16string& _name, bool _makeCurrent);
   void DeleteProfile(const std::u16string& _name);
   void Rename(const std::u16string& _oldName, const std::u16string& _newName);
@@ -45,12 +45,12 @@ class CProfileManager {
   bool CompareWithoutCase(const std::u16string& _a, const std::u16string& _b);
 
  private:
-  std::list<CProfile>::iterator Find(const std::u16string& _name);
+  std::list<ProfilePtrT>::iterator Find(const std::u16string& _name);
   void MakeCurrent(CProfile& _profile);
 
   CGameOptions& m_Options;
   std::unique_ptr<vq::core::CSettingsGroup> m_Settings;  // the last "saves.xml" read
-  std::list<CProfile> m_Profiles;
+  std::list<ProfilePtrT> m_Profiles;
   CProfile* m_CurrentProfile = nullptr;
   std::u16string m_SavesFolder;
 };

@@ -13,20 +13,23 @@ void BindProfiles(vq::lua::CLua& _lua) {
   using vexbind::Namespace;
   using Text = std::u16string;
 
-  // Profiles reach scripts by pointer and stay the manager's: those from GetProfile are
-  // const, so only the getters apply to them.
+  // Profiles reach scripts by pointer; those from GetProfile are const, so only the getters
+  // apply to them. Each script object holds a count of its profile, so a profile deleted
+  // from the manager stays usable, detached from the list, while a script keeps it.
   Class<CProfileManager> manager("CProfileManager");
   manager.Method("Save", &CProfileManager::Save)
       .Method("SetCurrentProfile", static_cast<void (CProfileManager::*)(const Text&)>(&CProfileManager::SetCurrentProfile))
       .Method("SetCurrentProfile", static_cast<void (CProfileManager::*)(vq::u32)>(&CProfileManager::SetCurrentProfile))
       .Method("EnumProfiles", &CProfileManager::EnumProfiles)
-      .Method("GetProfile", static_cast<const CProfile* (CProfileManager::*)(vq::u32) const>(&CProfileManager::GetProfile))
+      .Method("GetProfile", static_cast<const CProfile* (CProfileManager::*)(vq::u32) const>(&CProfileManager::GetProfile),
+              vexbind::HoldResult())
       .Method("GetProfile",
-              static_cast<const CProfile* (CProfileManager::*)(const Text&) const>(&CProfileManager::GetProfile))
-      .Method("GetCurrentProfile", &CProfileManager::GetCurrentProfile)
+              static_cast<const CProfile* (CProfileManager::*)(const Text&) const>(&CProfileManager::GetProfile),
+              vexbind::HoldResult())
+      .Method("GetCurrentProfile", &CProfileManager::GetCurrentProfile, vexbind::HoldResult())
       .Method("Rename", &CProfileManager::Rename)
       .Method("DeleteProfile", &CProfileManager::DeleteProfile)
-      .Method("CreateProfile", &CProfileManager::CreateProfile)
+      .Method("CreateProfile", &CProfileManager::CreateProfile, vexbind::HoldResult())
       .Method("GetSavesFolder", &CProfileManager::GetSavesFolder)
       .Method("CompareWithoutCase", &CProfileManager::CompareWithoutCase);
 

@@ -60,8 +60,11 @@ void CBaseSceneObject::SetLuaScript(const std::string& _text, Scripts _slot) {
   if (IsScriptSlot(_slot)) m_Scripts[_slot] = _text;
 }
 
+void CBaseSceneObject::SetParentGroup(CSceneGroup* _group) { m_ParentGroup.Set(_group); }
+
 bool CBaseSceneObject::IsParentGroupVisible() const {
-  return !m_ParentGroup || !m_ParentGroup->ReadFlag(FlagInvisible);
+  const CSceneGroup* group = m_ParentGroup.Get();
+  return !group || !group->ReadFlag(FlagInvisible);
 }
 
 vq::misc::Poly<4> CBaseSceneObject::GetPoly() const {

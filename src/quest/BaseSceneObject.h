@@ -7,6 +7,7 @@
 
 #include "quest/TreeNode.h"
 #include "vq/graphics/Color.h"
+#include "vq/misc/WeakLink.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/Types.h"
 #include "vq/misc/Vector.h"
@@ -102,8 +103,9 @@ class CBaseSceneObject : public CTreeNode {
   const std::string& GetLuaScript(Scripts _slot) const;
   void SetLuaScript(const std::string& _text, Scripts _slot);
 
-  CSceneGroup* GetParentGroup() const { return m_ParentGroup; }
-  void SetParentGroup(CSceneGroup* _group) { m_ParentGroup = _group; }
+  // Null once the group is gone.
+  CSceneGroup* GetParentGroup() const { return m_ParentGroup.Get(); }
+  void SetParentGroup(CSceneGroup* _group);
   // Only the direct parent group is asked.
   bool IsParentGroupVisible() const;
 
@@ -124,7 +126,7 @@ class CBaseSceneObject : public CTreeNode {
   std::string m_Id;
   std::string m_Hint;
   std::string m_Scripts[ScriptSlots];
-  CSceneGroup* m_ParentGroup = nullptr;
+  vq::misc::CWeakLink<CSceneGroup> m_ParentGroup;
   float m_AlphaFactor = NoAlphaFactor;
 };
 

@@ -39,12 +39,7 @@ void SetFocusScripts(CFocusScripts* _scripts) { g_FocusScripts = _scripts; }
 
 CFocusScripts* GetFocusScripts() { return g_FocusScripts; }
 
-CLevel::~CLevel() {
-  CEffectsList::Instance().Clear();
-  // A scene may outlive its level in a scene widget or a script.
-  for (const ScenePtrT& scene : m_Scenes)
-    if (scene->GetParentLevel() == this) scene->SetParentLevel(nullptr);
-}
+CLevel::~CLevel() { CEffectsList::Instance().Clear(); }
 
 void CLevel::Load(const vq::core::CSettingsGroup* _element, bool _stateOnly) {
   if (!_element) return;

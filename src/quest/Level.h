@@ -10,6 +10,7 @@
 #include "quest/Scene.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 class CSettingsGroup;
@@ -88,6 +89,8 @@ class CLevel : public CTreeNode {
   std::string GetId() const { return m_Id; }
   void SetId(const std::string& _id) { m_Id = _id; }
   bool GetShowChildSceneAreas() const { return m_ShowChildSceneAreas; }
+  // What the scenes' level links watch (see vq/misc/WeakLink.h).
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_LifeToken; }
   void SetShowChildSceneAreas(bool _show) { m_ShowChildSceneAreas = _show; }
 
  private:
@@ -101,6 +104,8 @@ class CLevel : public CTreeNode {
   std::string m_Scripts[ScriptCount];
   SceneObjectPtrT m_FocusedObject;
   bool m_ShowChildSceneAreas = true;
+  // Last: it goes first, so no scene reads a level being destroyed.
+  vq::misc::CLifeToken m_LifeToken;
 };
 
 using LevelPtrT = boost::intrusive_ptr<CLevel>;

@@ -78,6 +78,8 @@ void CScene::UpdateTotalChildList() {
   }
 }
 
+void CScene::SetParentLevel(CLevel* _level) { m_ParentLevel.Set(_level); }
+
 void CScene::Update() {
   for (auto it = m_Childs.rbegin(); it != m_Childs.rend(); ++it) (*it)->Update();
 }
@@ -94,7 +96,8 @@ void CScene::DrawGame(vq::graphics::CRenderer* _renderer) const {
     if (object->ReadObjectFlag(CBaseSceneObject::ObjectFlagHidden) && !IsFading(*object)) continue;
     object->DrawGame(_renderer);
   }
-  if (m_ParentLevel && m_ParentLevel->GetShowChildSceneAreas())
+  const CLevel* level = m_ParentLevel.Get();
+  if (level && level->GetShowChildSceneAreas())
     for (const SceneObjectPtrT& area : m_Areas) area->Draw(_renderer);
 }
 

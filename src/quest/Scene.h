@@ -7,6 +7,7 @@
 
 #include "quest/BaseSceneObject.h"
 #include "quest/TreeNode.h"
+#include "vq/misc/WeakLink.h"
 #include "vq/misc/GenericIterator.h"
 #include "vq/misc/Types.h"
 #include "vq/misc/Vector.h"
@@ -47,8 +48,9 @@ class CScene : public CTreeNode {
   bool ReadFlag(Flags _flag) const { return (m_Flags & _flag) != 0; }
   std::string GetScript() const { return m_Script; }
   void SetScript(const std::string& _script) { m_Script = _script; }
-  CLevel* GetParentLevel() const { return m_ParentLevel; }
-  void SetParentLevel(CLevel* _level) { m_ParentLevel = _level; }
+  // Null once the level is gone.
+  CLevel* GetParentLevel() const { return m_ParentLevel.Get(); }
+  void SetParentLevel(CLevel* _level);
 
   unsigned int EnumObjects() const { return static_cast<unsigned int>(m_Objects.size()); }
   unsigned int EnumAreas() const { return static_cast<unsigned int>(m_Areas.size()); }
@@ -109,7 +111,7 @@ class CScene : public CTreeNode {
   vq::misc::Vector<float> m_Offset;
   vq::u32 m_Flags = 0;
   std::string m_Script;
-  CLevel* m_ParentLevel = nullptr;
+  vq::misc::CWeakLink<CLevel> m_ParentLevel;
 };
 
 using ScenePtrT = boost::intrusive_ptr<CScene>;

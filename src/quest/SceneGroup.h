@@ -7,6 +7,7 @@
 
 #include "quest/BaseSceneObject.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 class CGroupTimer;
@@ -56,11 +57,15 @@ class CSceneGroup : public CBaseSceneObject {
   void Save(vq::misc::CXmlElement& _parent, bool _stateOnly) override;
   void Load(const vq::core::CSettingsGroup* _element, bool _stateOnly) override;
   CBaseSceneObject* Clone() override;
+  // What the states' group links watch (see vq/misc/WeakLink.h).
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_LifeToken; }
 
  private:
   void Adopt(CBaseSceneObject* _state);
 
   StatesT m_States;
+  // Last: it goes first, so no state reads a group being destroyed.
+  vq::misc::CLifeToken m_LifeToken;
 };
 
 // Whether a hidden object is still to be drawn: a fade runs on it.

@@ -199,3 +199,39 @@ TEST_F(ProfilesLuaBindTest, LongAndUnusualNamesFromScriptsAreKept) {
   EXPECT_EQ(Eval("k47.g_ProfileManager.Instance().GetCurrentProfile().GetName()"), "a\1b\t\"<&>");
   EXPECT_TRUE(m_Lua.m_Errors.empty()) << LastError();
 }
+
+// A profile screen keeps the objects it showed while one of them is deleted: every way of
+// getting a profile gives an object that stays usable, detached from the manager, until the
+// script lets it go.
+TEST_F(ProfilesLuaBindTest, ProfilesHeldByAScriptOutliveTheirDeletion) {
+  const struct {
+    const char* how;
+    const char* get;
+    bool writable;
+  } roads[] = {
+      {"CreateProfile", "p = m.CreateProfile('gone', true)", true},
+      {"GetCurrentProfile", "m.CreateProfile('gone', true); p = m.GetCurrentProfile()", true},
+      {"GetProfile by index", "m.CreateProfile('gone', false); p = m.GetProfile(m.EnumProfiles() - 1)", false},
+      {"GetProfile by name", "m.CreateProfile('gone', false); p = m.GetProfile('gone')", false},
+  };
+  m_Manager.CreateProfile(u"stays", false);
+  for (const auto& road : roads) {
+    ASSERT_TRUE(m_Lua.Run(std::string("m = k47.g_ProfileManager.Instance(); ") + road.get)) << road.how;
+    ASSERT_TRUE(m_Lua.Run("guid = p.GetGUID(); m.DeleteProfile('gone'); collectgarbage()")) << road.how;
+    EXPECT_EQ(m_Manager.EnumProfiles(), 1u) << road.how;
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr) << road.how;
+    EXPECT_EQ(Eval("p.GetName()"), "gone") << road.how;
+    EXPECT_EQ(Eval("p.GetGUID() == guid"), "true") << road.how;
+    EXPECT_EQ(Eval("p.GetPointsCount()"), "0") << road.how;
+    if (road.writable) {
+      ASSERT_TRUE(m_Lua.Run("p.SetHintsCount(4); p.SetName('renamed')")) << road.how;
+      EXPECT_EQ(Eval("p.GetHintsCount()"), "4") << road.how;
+      EXPECT_EQ(Eval("p.GetName()"), "renamed") << road.how;
+      EXPECT_EQ(Eval("m.GetProfile('renamed')"), "nil") << road.how << ": the manager does not see it";
+    }
+    EXPECT_EQ(Eval("m.GetProfile(0).GetName()"), "stays") << road.how;
+    m_Lua.Run("p = nil; m = nil");
+    lua_gc(m_Lua.GetState(), LUA_GCCOLLECT, 0);
+  }
+  EXPECT_TRUE(m_Lua.m_Errors.empty()) << LastError();
+}

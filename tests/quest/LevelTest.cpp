@@ -1,6 +1,8 @@
 // Levels and the quest: the quest file read and written, scenes and levels in order, finding
 // and removing objects by id, the focus with its scripts, cursor hooks and hint in the
 // scripts' level state, the level scripts, copies, and tree nodes kept by scripts as numbers.
+#include <functional>
+
 #include "QuestTestSupport.h"
 #include "quest/Area.h"
 #include "quest/Cursor.h"
@@ -25,6 +27,7 @@ using qe::CSceneGroup;
 using qe::LevelPtrT;
 using qe::SceneObjectPtrT;
 using qe::ScenePtrT;
+using vq::misc::Vector;
 
 // Three levels; the second scene of "cellar" holds a group whose state "open" has no hint, and
 // a removed object "rat".
@@ -486,6 +489,67 @@ TEST(TreeNodeNumbersTest, NumbersNameLiveNodesOnly) {
   }
   EXPECT_EQ(nullptr, qe::IntToIntTreeNode(number));
   for (int unknown : {-1, 12345678, INT_MAX}) EXPECT_EQ(nullptr, qe::IntToIntTreeNode(unknown)) << unknown;
+}
+
+// A scene a scene widget or a script keeps after it left its level (removed, copied, its
+// level gone, moved to another level): its level link names a level that still lives or
+// none, and every kind of call on the scene works.
+TEST(LevelTest, AScenesLevelLinkNeverOutlivesTheLevel) {
+  struct Road {
+    const char* what;
+    // Leaves the scene; the level it should name afterwards.
+    std::function<CLevel*(LevelPtrT&, ScenePtrT&, CLevel&)> leave;
+  };
+  const Road roads[] = {
+      {"removed, the level kept", [](LevelPtrT& _level, ScenePtrT& _scene, CLevel&) {
+         _level->RemoveScene(_scene.get());
+         return _level.get();
+       }},
+      {"removed, then the level destroyed", [](LevelPtrT& _level, ScenePtrT& _scene, CLevel&) {
+         _level->RemoveScene(_scene.get());
+         _level = nullptr;
+         return static_cast<CLevel*>(nullptr);
+       }},
+      {"copied, then the level destroyed", [](LevelPtrT& _level, ScenePtrT& _scene, CLevel&) {
+         _scene = _scene->Clone();
+         _level = nullptr;
+         return static_cast<CLevel*>(nullptr);
+       }},
+      {"level destroyed", [](LevelPtrT& _level, ScenePtrT&, CLevel&) {
+         _level = nullptr;
+         return static_cast<CLevel*>(nullptr);
+       }},
+      {"moved, the first level destroyed", [](LevelPtrT& _level, ScenePtrT& _scene, CLevel& _other) {
+         _other.InsertScene(_scene, nullptr);
+         _level = nullptr;
+         return &_other;
+       }},
+      {"its level copied, then destroyed", [](LevelPtrT& _level, ScenePtrT& _scene, CLevel&) {
+         const LevelPtrT copy(_level->Clone());
+         _scene = copy->GetSceneById("s");
+         return static_cast<CLevel*>(nullptr);
+       }},
+  };
+  CRecordingRenderer frame;
+  for (const Road& road : roads) {
+    CLevel other;
+    LevelPtrT level(new CLevel());
+    ScenePtrT scene = Named<CScene>("s");
+    boost::intrusive_ptr<qe::CArea> area(new qe::CArea());
+    for (const Vector<float>& at : {Vector<float>(0, 0), Vector<float>(10, 0), Vector<float>(0, 10)})
+      area->AppendPoint(new qe::CAreaPoint(at));
+    scene->InsertArea(area, nullptr);
+    level->InsertScene(scene, nullptr);
+
+    CLevel* const expected = road.leave(level, scene, other);
+    ASSERT_NE(scene, nullptr) << road.what;
+    EXPECT_EQ(scene->GetParentLevel(), expected) << road.what;
+    frame.ClearDraws();
+    scene->DrawGame(&frame.Renderer());
+    EXPECT_EQ(frame.Draws().empty(), expected == nullptr) << road.what << ": areas show only under a level";
+    EXPECT_EQ(ScenePtrT(scene->Clone())->GetParentLevel(), expected) << road.what;
+    EXPECT_NE(Written([&](vq::misc::CXmlElement& _root) { scene->Save(_root, false); }), "") << road.what;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // State groups: switching states with and without fades, by id and by number, the queries
 // the scripts use, the position, drawing order, and the "group" element.
 #include <cmath>
+#include <functional>
 
 #include "QuestTestSupport.h"
 #include "quest/ImageObject.h"
@@ -16,6 +17,7 @@ using qe::CBaseSceneObject;
 using qe::CEffectsList;
 using qe::CImageObject;
 using qe::CSceneGroup;
+using qe::SceneObjectPtrT;
 using vq::misc::Vector;
 
 boost::intrusive_ptr<CImageObject> State(const char* _id, bool _hidden, Vector<float> _pos = {},
@@ -242,6 +244,60 @@ TEST_F(SceneGroupTest, ACloneHasItsOwnStates) {
   EXPECT_EQ(copy->GetStateById("open")->GetParentGroup(), copy);
   copy->SetCurrent("shut", false, 0, nullptr);
   EXPECT_EQ(Shown(*group), "open");
+}
+
+// A state a script keeps after it left its group, or a copy of a state: its group link names
+// the group while the group lives and none afterwards; every kind of call on the state works.
+TEST_F(SceneGroupTest, AStatesGroupLinkNeverOutlivesTheGroup) {
+  struct Road {
+    const char* what;
+    // Leaves the state; whether the group still lives.
+    std::function<SceneObjectPtrT(boost::intrusive_ptr<CSceneGroup>&, CImageObject&)> leave;
+  };
+  const Road roads[] = {
+      {"removed, the group kept",
+       [](boost::intrusive_ptr<CSceneGroup>& _group, CImageObject& _state) {
+         _group->RemoveChild(_state);
+         return SceneObjectPtrT(&_state);
+       }},
+      {"removed, then the group destroyed",
+       [](boost::intrusive_ptr<CSceneGroup>& _group, CImageObject& _state) {
+         _group->RemoveChild(_state);
+         _group = nullptr;
+         return SceneObjectPtrT(&_state);
+       }},
+      {"group destroyed",
+       [](boost::intrusive_ptr<CSceneGroup>& _group, CImageObject& _state) {
+         _group = nullptr;
+         return SceneObjectPtrT(&_state);
+       }},
+      {"copied, then the group destroyed",
+       [](boost::intrusive_ptr<CSceneGroup>& _group, CImageObject& _state) {
+         const SceneObjectPtrT copy(_state.Clone());
+         _group = nullptr;
+         return copy;
+       }},
+      {"the group copied, then destroyed",
+       [](boost::intrusive_ptr<CSceneGroup>& _group, CImageObject&) {
+         const boost::intrusive_ptr<CBaseSceneObject> copy(_group->Clone());
+         _group = nullptr;
+         return static_cast<CSceneGroup&>(*copy).GetChilds().Get();
+       }},
+  };
+  for (const Road& road : roads) {
+    const boost::intrusive_ptr<CImageObject> state = State("a", false, {}, 0xFFFF0000u);
+    boost::intrusive_ptr<CSceneGroup> group = Group({state, State("b", true)});
+    group->RaiseFlag(CBaseSceneObject::FlagInvisible);  // the editor does not draw the states of a hidden group
+    const SceneObjectPtrT left = road.leave(group, *state);
+    EXPECT_EQ(left->GetParentGroup(), group.get()) << road.what;
+    EXPECT_EQ(left->IsParentGroupVisible(), !group) << road.what;
+    left->DrawGame(&m_Renderer);
+    m_Frame.ClearDraws();
+    left->DoDrawForEditor(&m_Renderer);
+    EXPECT_EQ(QuadColours(m_Frame).empty(), group != nullptr) << road.what << ": the editor hides it only in a hidden group";
+    EXPECT_NE(Written([&](vq::misc::CXmlElement& _root) { left->Save(_root, false); }), "") << road.what;
+    EXPECT_EQ(SceneObjectPtrT(left->Clone())->GetParentGroup(), group.get()) << road.what;
+  }
 }
 
 }  // namespace

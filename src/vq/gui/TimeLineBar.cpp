@@ -193,7 +193,7 @@ bool CTimeLineWidget::CAnimationBarWidget::RemoveKeyPoint(CKeyPointWidget* _keyP
     m_DraggingKeyPoint = false;
   }
   // A drag bounded by this key point is bounded by the one after it from now on.
-  if (m_NextKeyPoint == _keyPoint) m_NextKeyPoint = following != m_KeyPoints.end() ? following->get() : nullptr;
+  if (m_NextKeyPoint == _keyPoint) m_NextKeyPoint = following != m_KeyPoints.end() ? *following : nullptr;
   RemoveWidget(_keyPoint);
   m_KeyPoints.erase(found);
   if (m_TimeLine) m_TimeLine->ResetGroupDrag();
@@ -246,7 +246,7 @@ void CTimeLineWidget::CAnimationBarWidget::SelectKeyPoint(CKeyPointWidget* _keyP
   const auto found = std::find(m_KeyPoints.begin(), m_KeyPoints.end(), _keyPoint);
   if (found == m_KeyPoints.end()) return;
   if (m_LowFrame == -1 && found != m_KeyPoints.begin()) m_LowFrame = (*std::prev(found))->GetFrame();
-  if (!m_NextKeyPoint && std::next(found) != m_KeyPoints.end()) m_NextKeyPoint = std::next(found)->get();
+  if (!m_NextKeyPoint && std::next(found) != m_KeyPoints.end()) m_NextKeyPoint = *std::next(found);
 }
 
 void CTimeLineWidget::CAnimationBarWidget::UpdateLayers() {
@@ -301,7 +301,7 @@ bool CTimeLineWidget::CAnimationBarWidget::OnMouseUp(const misc::Vector<int>& _p
                                                      int _modifiers, bool _broadcast) {
   if (!_broadcast) return false;
   if (m_DraggingKeyPoint) {
-    TellTimeLine("key_point_changing_ended", m_SelectedKeyPoint);
+    TellTimeLine("key_point_changing_ended", m_SelectedKeyPoint.get());
     m_DraggingKeyPoint = false;
   }
   return CImageWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast);

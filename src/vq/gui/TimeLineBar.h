@@ -135,7 +135,7 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   // The key point at or before the frame; null when the first one lies after it.
   CKeyPointWidget* GetNearestKeyPointByFrame(int _frame) const;
   bool IsKeyPointSelected() const { return m_SelectedKeyPoint != nullptr; }
-  CKeyPointWidget* GetSelectedKeyPoint() const { return m_SelectedKeyPoint; }
+  CKeyPointWidget* GetSelectedKeyPoint() const { return m_SelectedKeyPoint.get(); }
   CAnimationWidget* GetSelectedAnimation() const;
   void Clear();
   int GetUserData() const { return m_UserData; }
@@ -162,9 +162,10 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   CTimeLineWidget* m_TimeLine;
   KeyPointsT m_KeyPoints;
   AnimationsT m_Animations;
-  CKeyPointWidget* m_SelectedKeyPoint = nullptr;
+  // Held: SelectKeyPoint takes any key point, also one this bar does not list.
+  KeyPointPtrT m_SelectedKeyPoint;
   int m_LowFrame = -1;
-  CKeyPointWidget* m_NextKeyPoint = nullptr;
+  KeyPointPtrT m_NextKeyPoint;
   bool m_DraggingKeyPoint = false;
   int m_UserData;
 };

@@ -109,7 +109,10 @@ void CTimeLineWidget::CScaleBarWidget::DetachTimeLine() {
 void CTimeLineWidget::CScaleBarWidget::Load(const core::CSettingsGroup& _settings, const core::CSettingsGroup&) {
   if (!m_TimeLine) return;
   // A second load replaces the painter and the thumb.
-  if (CScaleDrawerWidget* drawer = GetDrawer()) RemoveWidget(drawer);
+  if (CScaleDrawerWidget* drawer = GetDrawer()) {
+    drawer->DetachTimeLine();
+    RemoveWidget(drawer);
+  }
   if (m_Thumb) RemoveWidget(m_Thumb);
   DetachDeadChildren();
 

@@ -172,6 +172,7 @@ bool CTimeLineWidget::LayOutPanels(const core::CSettingsGroup& _settings, const 
   animations.SetOffset(0, scale.GetSize().y);
   animations.SetSize(main.GetSize().x, main.GetSize().y - animations.GetOffset().y);
 
+  if (m_ScaleBar) m_ScaleBar->DetachTimeLine();
   m_ScaleBar = new CScaleBarWidget(this, IdT(_settings.GetValue("scale_bar_image").c_str()));
   m_ScaleBar->SetSize(scale.GetSize().x, scale.GetSize().y);
   m_ScaleBar->RemFlags(Shown);
@@ -268,6 +269,7 @@ bool CTimeLineWidget::RemoveAnimationBar(CAnimationBarWidget& _bar) {
   const auto found = std::find_if(m_AnimationBars.begin(), m_AnimationBars.end(),
                                   [&](const auto& _pair) { return _pair.first.get() == &_bar; });
   if (found == m_AnimationBars.end()) return false;
+  found->first->DetachTimeLine();
   m_BarsContainer->RemoveWidget(found->first);
   m_LabelsContainer->RemoveWidget(found->second);
   m_AnimationBars.erase(found);
@@ -281,6 +283,7 @@ bool CTimeLineWidget::RemoveAnimationBar(CAnimationBarWidget& _bar) {
 void CTimeLineWidget::Clear() {
   for (const auto& [bar, label] : m_AnimationBars) {
     bar->Clear();
+    bar->DetachTimeLine();
     m_BarsContainer->RemoveWidget(bar);
     m_LabelsContainer->RemoveWidget(label);
   }

@@ -26,10 +26,18 @@ misc::Vector<float> ToFloat(const misc::Vector<int>& _pos) {
 
 void CTreeWidget::UpdateDropTarget() {
   if (!m_DragNode) return;
+  if (!m_DragNode->IsInSubtreeOf(*m_Root)) {
+    // The dragged node left the tree by a road that did not end the drag.
+    m_DragNode = nullptr;
+    m_DropTarget = nullptr;
+    return;
+  }
   CNode* oldParent = nullptr;
-  if (m_DropTarget) oldParent = IsDropInto(*m_DropTarget) ? m_DropTarget : m_DropTarget->m_Parent;
+  if (m_DropTarget) oldParent = IsDropInto(*m_DropTarget) ? m_DropTarget.get() : m_DropTarget->m_Parent;
   misc::Rect<float> row;
-  FindNodeByPos(m_DragPos, m_DropTarget, row);
+  CNode* found = nullptr;
+  FindNodeByPos(m_DragPos, found, row);
+  m_DropTarget = found;
   if (!m_DropTarget) return;
   CNode& target = *m_DropTarget;
   m_DropMode = DropModeAt(m_DragPos.y - row.Y, RowHeight() + 1, target.ReadFlag(CNode::FlagGroup));
@@ -67,7 +75,7 @@ void CTreeWidget::ShiftSelect(CNode& _node) {
   // From the first of the anchor and the node to the second, both included.
   bool inRun = false;
   for (NodePtrT child = parent.m_FirstChild; child; child = child->m_NextSibling) {
-    const bool end = child.get() == m_Anchor || child.get() == &_node;
+    const bool end = child == m_Anchor || child.get() == &_node;
     if (!inRun && !end) continue;
     OfferSelection(*child);
     if (inRun && end) break;
@@ -96,12 +104,12 @@ bool CTreeWidget::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _butto
   if (areas.Icon.IsContains(static_cast<float>(_pos.x), static_cast<float>(_pos.y)) &&
       Raise(EventIconClicked, *node, nullptr, false))
     return true;
-  if ((_modifiers & ShiftPressed) && m_Anchor && m_Anchor != node.get() && m_Anchor->m_Parent == node->m_Parent &&
+  if ((_modifiers & ShiftPressed) && m_Anchor && m_Anchor != node && m_Anchor->m_Parent == node->m_Parent &&
       node->m_Parent) {
     ShiftSelect(*node);
     return true;
   }
-  m_Anchor = node.get();
+  m_Anchor = node;
   if (_modifiers & ControlPressed) {
     if (node->ReadFlag(CNode::FlagSelected))
       node->ClearFlag(CNode::FlagSelected);
@@ -111,9 +119,10 @@ bool CTreeWidget::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _butto
     return true;
   }
   DeselectDescendants(*m_Root);
-  if (OfferSelection(*node)) {
+  // The selection handler may have removed the node: a drag starts only from one still here.
+  if (OfferSelection(*node) && node->IsInSubtreeOf(*m_Root)) {
     m_DragPos = ToFloat(_pos);
-    m_DragNode = node.get();
+    m_DragNode = node;
     m_DropTarget = nullptr;
     UpdateDropTarget();
   }
@@ -143,13 +152,13 @@ bool CTreeWidget::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, boo
 bool CTreeWidget::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
   if (CWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast)) return true;
   UpdateDropTarget();
-  const NodePtrT dragged(m_DragNode);
+  const NodePtrT dragged = std::move(m_DragNode);
   m_DragNode = nullptr;
   if (!m_DropTarget || _broadcast || !dragged) {
     m_DropTarget = nullptr;
     return false;
   }
-  const NodePtrT target(m_DropTarget);
+  const NodePtrT target = m_DropTarget;
   CNode* const oldParent = dragged->m_Parent;
   bool moved = false;
   if (IsDropInto(*target)) {

@@ -395,7 +395,7 @@ void CTreeWidget::DrawRow(graphics::CRenderer& _renderer, const CNode& _node, fl
   const float ih = _node.m_Icon.GetRect().Height;
   const float tw = static_cast<float>(m_Font->GetStringWidth(_node.m_Text));
   bool dropInto = false;
-  if (m_DragNode && &_node == m_DropTarget) {
+  if (m_DragNode && &_node == m_DropTarget.get()) {
     dropInto = IsDropInto(_node);
     if (!dropInto) {
       const float e = m_DropMode == DropBefore ? 0.0f : p;

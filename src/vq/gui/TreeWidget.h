@@ -101,10 +101,10 @@ class CTreeWidget : public CWidget {
   const CScrollWidgetPtrT& GetVScroll() const { return m_VScroll; }
   const CScrollWidgetPtrT& GetHScroll() const { return m_HScroll; }
   bool IsDragging() const { return m_DragNode != nullptr; }
-  CNode* GetDragNode() const { return m_DragNode; }
-  CNode* GetDropTarget() const { return m_DropTarget; }
+  CNode* GetDragNode() const { return m_DragNode.get(); }
+  CNode* GetDropTarget() const { return m_DropTarget.get(); }
   DropModes GetDropMode() const { return m_DropMode; }
-  CNode* GetAnchor() const { return m_Anchor; }
+  CNode* GetAnchor() const { return m_Anchor.get(); }
 
   void SetSize(float _width, float _height) override;
   misc::Vector<float> GetPreferredSize() const override;
@@ -167,11 +167,12 @@ class CTreeWidget : public CWidget {
   std::map<int, graphics::Color> m_Colors;
   float m_DragLineLength = 0.0f;
   misc::Vector<float> m_DragPos;
-  // The node being dragged, from its press to the release.
-  CNode* m_DragNode = nullptr;
-  CNode* m_DropTarget = nullptr;
+  // The node being dragged, from its press to the release. These three hold their nodes:
+  // a handler may remove any node while the tree still looks at it.
+  NodePtrT m_DragNode;
+  NodePtrT m_DropTarget;
   DropModes m_DropMode = DropBefore;
-  CNode* m_Anchor = nullptr;
+  NodePtrT m_Anchor;
   EventHandlerT m_EventHandler;
   CScrollWidgetPtrT m_HScroll;
   CScrollWidgetPtrT m_VScroll;

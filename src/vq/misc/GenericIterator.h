@@ -1,6 +1,8 @@
 // Cursors over an engine list or vector that accessors hand to scripts by value: the
 // container (null allowed) and a position in it. They neither own nor pin the container.
 #pragma once
+#include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 #include "vq/diag/Assert.h"
@@ -9,8 +11,15 @@ namespace vq::misc {
 
 namespace detail {
 
-// The walk both cursors share; HeldContainer is const for the read-only cursor.
-template <class HeldContainer, class Position>
+template <class C>
+constexpr bool IsRandomAccess = std::is_base_of<std::random_access_iterator_tag,
+                                                typename std::iterator_traits<typename C::iterator>::iterator_category>::value;
+
+// The walk both cursors share; HeldContainer is const for the read-only cursor. Over a vector
+// the cursor keeps an index, checked against the current size on every use: a vector that
+// grew or was cleared under it reallocated, and its old iterators point into freed memory.
+// Over a list it keeps the list's iterator, which growth and clearing other elements leave valid.
+template <class HeldContainer, class NativeIterator>
 class CGenericCursor {
  public:
   using value_type = typename std::remove_const_t<HeldContainer>::value_type;
@@ -18,23 +27,57 @@ class CGenericCursor {
   // Holds no container: at its end.
   CGenericCursor() = default;
   explicit CGenericCursor(HeldContainer* _container)
-      : m_Container(_container), m_Position(_container ? _container->begin() : Position()) {}
+      : m_Container(_container), m_Position(_container ? Begin(*_container) : Position()) {}
 
   // Scripts step these cursors themselves; one that reads or steps past the end gets an empty
   // element or stays where it is instead of touching memory outside the container.
   const value_type& Get() const {
     VQ_ASSERT(!IsEnd());
     if (IsEnd()) return EmptyElement();
-    return *m_Position;
+    return *Native();
   }
   void Next() {
     VQ_ASSERT(!IsEnd());
     if (!IsEnd()) ++m_Position;
   }
-  bool IsEnd() const { return !m_Container || m_Position == m_Container->end(); }
+  // A stale cursor (its vector shrank below it) is at its end too.
+  bool IsEnd() const {
+    if (!m_Container) return true;
+    if constexpr (RandomAccess) {
+      return m_Position >= m_Container->size();
+    } else {
+      return m_Position == m_Container->end();
+    }
+  }
   bool IsValid() const { return !IsEnd(); }
+  // The vector lost the cursor's place: it holds fewer elements than the cursor has passed.
+  bool IsStale() const {
+    if constexpr (RandomAccess) {
+      return m_Container && m_Position > m_Container->size();
+    } else {
+      return false;
+    }
+  }
 
  protected:
+  static constexpr bool RandomAccess = IsRandomAccess<std::remove_const_t<HeldContainer>>;
+  using Position = std::conditional_t<RandomAccess, std::size_t, NativeIterator>;
+
+  static Position Begin(HeldContainer& _container) {
+    if constexpr (RandomAccess) {
+      return 0;
+    } else {
+      return _container.begin();
+    }
+  }
+  NativeIterator Native() const {
+    if constexpr (RandomAccess) {
+      return m_Container->begin() + static_cast<std::ptrdiff_t>(m_Position);
+    } else {
+      return m_Position;
+    }
+  }
+
   // Reset on every use, so a write through one past-the-end read never shows up in the next.
   static value_type& EmptyElement() {
     static value_type s_Empty{};
@@ -60,7 +103,7 @@ class CGenericIterator : public detail::CGenericCursor<Container, typename Conta
   value_type& Get() {
     VQ_ASSERT(!this->IsEnd());
     if (this->IsEnd()) return Base::EmptyElement();
-    return *this->m_Position;
+    return *this->Native();
   }
 };
 

@@ -225,5 +225,23 @@ TEST_F(IteratorAdaptersTest, GenericIteratorsWalkAnEngineVector) {
   EXPECT_FALSE(Host().Run("x = eng.NumberIteratorT()")) << "generic iterators are made only by the engine";
 }
 
+// A script keeps its cursor while the engine's vector reallocates or empties under it: the
+// cursor reads the vector as it is now, and a place the vector no longer has is reported.
+TEST_F(IteratorAdaptersTest, GenericIteratorsFollowTheVectorThroughGrowthAndClearing) {
+  Run("it = eng.Walk(); it.Next(); c = eng.WalkConst(); c.Next(); c.Next()");
+  g_Numbers.resize(g_Numbers.capacity() * 4 + 64, 7);
+  ExpectResults({{"it.Get()", "20"}, {"c.Get()", "30"}});
+  g_Numbers = {1};
+  ExpectReports({
+      {"x = it.Get()", "eng.NumberIteratorT.Get: the position is at the end\n"},
+      {"x = c.Get()", "eng.ConstNumberIteratorT.Get: the position is no longer inside its container\n"},
+      {"c.Next()", "eng.ConstNumberIteratorT.Next: the position is no longer inside its container\n"},
+      {"x = c.IsEnd()", "eng.ConstNumberIteratorT.IsEnd: the position is no longer inside its container\n"},
+  });
+  g_Numbers.clear();
+  g_Numbers.shrink_to_fit();
+  ExpectReports({{"x = it.Get()", "eng.NumberIteratorT.Get: the position is no longer inside its container\n"}});
+}
+
 }  // namespace
 }  // namespace k47test

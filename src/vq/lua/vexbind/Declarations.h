@@ -41,6 +41,10 @@ using i::SelfTypeTag;
 // object called on, 1.. an argument), or to Lua after it (-1, the single result).
 inline i::GenericMethodPolicy* Adopt(int _index) { return CHost::New<i::AdoptPolicy>(_index); }
 
+// Lua holds a count of the single result, a reference-counted object the engine keeps as
+// well: the object lives on while a script keeps it, whatever the engine drops.
+inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
+
 // Several policies on one declaration, run in the order given:
 // vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(2)).
 template <class... P>

@@ -152,22 +152,30 @@ Namespace DeclareSTLIterators(const char* _containerName) {
 
 // ---- The engine's generic iterators ----------------------------------------------------
 
+// A cursor whose vector shrank under it is reported as the holders report theirs.
 template <class It>
 struct GenericIteratorOps {
   using Element = typename It::value_type;
-  static const Element& Get(const It& _iterator) {
+  static void CheckInside(const It& _iterator) {
+    if (_iterator.IsStale()) ThrowPositionError(POSITION_STALE);
     if (_iterator.IsEnd()) ThrowPositionError(POSITION_AT_END);
+  }
+  static const Element& Get(const It& _iterator) {
+    CheckInside(_iterator);
     return _iterator.Get();
   }
   static Element& GetMutable(It& _iterator) {
-    if (_iterator.IsEnd()) ThrowPositionError(POSITION_AT_END);
+    CheckInside(_iterator);
     return _iterator.Get();
   }
   static void Next(It& _iterator) {
-    if (_iterator.IsEnd()) ThrowPositionError(POSITION_AT_END);
+    CheckInside(_iterator);
     _iterator.Next();
   }
-  static bool IsEnd(const It& _iterator) { return _iterator.IsEnd(); }
+  static bool IsEnd(const It& _iterator) {
+    if (_iterator.IsStale()) ThrowPositionError(POSITION_STALE);
+    return _iterator.IsEnd();
+  }
 };
 
 // A cursor over an engine list or vector (names end in "IteratorT"): Get, Next and IsEnd.

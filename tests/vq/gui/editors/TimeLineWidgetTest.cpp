@@ -279,3 +279,53 @@ TEST_F(TimeLineTest, ATimeLineWithoutItsChildrenStaysEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace k47test;
+
+// A script keeps a bar after the timeline let it go, or after the timeline itself went: every
+// kind of call on the bar then works on the bar alone, and nothing reaches the timeline.
+TEST_F(TimeLineTest, ABarHeldAfterItsTimeLineLetItGoWorksAlone) {
+  struct Road {
+    const char* what;
+    std::function<void(CBar&)> leave;
+  };
+  const Road roads[] = {
+      {"removed", [this](CBar& _bar) { EXPECT_TRUE(m_TimeLine->RemoveAnimationBar(_bar)); }},
+      {"cleared", [this](CBar&) { m_TimeLine->Clear(); }},
+      {"timeline destroyed",
+       [this](CBar&) {
+         EXPECT_TRUE(m_Window->RemoveWidget(m_TimeLine));
+         m_TimeLine = nullptr;
+       }},
+  };
+  for (const Road& road : roads) {
+    ASSERT_NE(ShowTimeLine(), nullptr);
+    const boost::intrusive_ptr<CBar> bar(AddBar(u"a", 1, {10, 20}));
+    road.leave(*bar);
+    Frame(20);
+    Frame(20);
+    EXPECT_EQ(bar->GetParentWidget(), nullptr) << road.what;
+    const int currentFrame = m_TimeLine ? m_TimeLine->GetCurrentFrame() : 0;
+    TakeEvents();
+
+    CKeyPoint* added = bar->InsertKeyPoint(30, false, 0);
+    ASSERT_NE(added, nullptr) << road.what;
+    bar->OnChildAction("selected", added);
+    EXPECT_EQ(bar->GetSelectedKeyPoint(), added) << road.what;
+    bar->OnMouseMove(Vector<int>(FrameX(35), RowY(0)), 0, true);
+    bar->OnMouseUp(Vector<int>(FrameX(35), RowY(0)), CBaseWidget::LeftButton, 0, true);
+    bar->DoUpdate();
+    EXPECT_TRUE(bar->RemoveKeyPoint(added)) << road.what;
+    bar->Clear();
+    EXPECT_TRUE(bar->GetKeyPoints().empty()) << road.what;
+
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>()) << road.what << ": the timeline heard of a bar it let go";
+    if (m_TimeLine) {
+      EXPECT_EQ(m_TimeLine->GetCurrentFrame(), currentFrame) << road.what;
+    }
+  }
+}
+
+}  // namespace

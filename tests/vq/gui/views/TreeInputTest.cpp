@@ -3,6 +3,8 @@
 // take, dragging a node before, into or after another with the drop target found again at
 // every move, the handler's refusals and the drop mark, scrolling at the edges and by the
 // wheel, and drags that end without a move.
+#include <functional>
+
 #include "DrawnQuads.h"
 #include "TreeTestSupport.h"
 
@@ -300,6 +302,41 @@ TEST_F(TreeInputTest, ADragEndsWithoutAMoveOutsideTheTreeOrWhenItsNodeGoes) {
   EXPECT_EQ(m_Tree->GetDropTarget(), nullptr);
   Release(onLastE.x, onLastE.y);
   EXPECT_EQ(Shape(m_Tree->GetFirstNode()), "A(B) D");
+}
+
+// A selection handler that takes the pressed node out of the tree (or empties the tree)
+// leaves no drag behind: the moves and the release that follow move nothing.
+TEST_F(TreeInputTest, ASelectionHandlerThatRemovesThePressedNodeStartsNoDrag) {
+  struct Road {
+    const char* what;
+    std::function<void(CTreeWidget&, TreeNode&)> act;
+    const char* shape;
+  };
+  const Road roads[] = {
+      {"removed", [](CTreeWidget& _tree, TreeNode& _node) { _tree.RemoveNode(_node); }, "A(B) D E"},
+      {"parent removed", [](CTreeWidget& _tree, TreeNode& _node) { _tree.RemoveNode(*_node.GetParent()); }, "D E"},
+      {"tree cleared", [](CTreeWidget& _tree, TreeNode&) { _tree.Clear(); }, ""},
+  };
+  for (const Road& road : roads) {
+    ASSERT_NE(Start("A(B C) D E"), nullptr);
+    const TreeNodePtrT pressed(&N("C"));
+    const CTreeEventRecorder recorder{&m_Events};
+    m_Tree->SetEventHandler(CTreeWidget::EventHandlerT(
+        [&](CTreeWidget& _tree, CTreeWidget::Events _event, TreeNode& _node, TreeNode* _other) {
+          const bool answer = recorder(_tree, _event, _node, _other);
+          if (_event == CTreeWidget::EventOnNodeSelection && &_node == pressed.get()) road.act(_tree, _node);
+          return answer;
+        }));
+    const Vector<int> onE = At("E", TreeIndent + 3, 3);
+    Press(OnText("C").x, OnText("C").y);
+    EXPECT_FALSE(m_Tree->IsDragging()) << road.what;
+    Move(onE.x, onE.y);
+    Release(onE.x, onE.y);
+    EXPECT_EQ(Shape(m_Tree->GetFirstNode()), road.shape) << road.what;
+    EXPECT_EQ(pressed->GetParent(), nullptr) << road.what;
+    m_Tree->SetEventHandler(CTreeWidget::EventHandlerT(recorder));
+    m_Nodes.clear();
+  }
 }
 
 TEST_F(TreeInputTest, DraggingNearAnEdgeScrollsOnePixelPerMove) {

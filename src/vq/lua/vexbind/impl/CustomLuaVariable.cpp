@@ -64,6 +64,11 @@ void CustomLuaVariable::SetOwned(bool _owned) {
   origin->m_Owned = _owned ? 1 : 0;
 }
 
+void CustomLuaVariable::HoldReference() {
+  CustomLuaVariable* origin = Origin();
+  if (!origin->m_HoldsReference && origin->m_Object && origin->m_Class) origin->RetainObject();
+}
+
 void CustomLuaVariable::RetainObject() { m_HoldsReference = m_Class->Retain(m_Object) ? 1 : 0; }
 
 void CustomLuaVariable::Collect() {

@@ -27,6 +27,9 @@ class CustomLuaVariable {
   // Ownership moves between Lua and the native side (adopt policies); a view of an object
   // as one of its bases passes the change on to the object's own block.
   void SetOwned(bool _owned);
+  // Lua holds a count of a reference-counted object it does not own (hold policies): the
+  // object lives while either side keeps it. Nothing for other classes.
+  void HoldReference();
   bool IsConst() const { return m_Const != 0; }
   void SetConst(bool _const) { m_Const = _const ? 1 : 0; }
   // Only a block whose collection has work to do (delete, or give back Lua's reference)

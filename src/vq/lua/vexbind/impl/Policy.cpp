@@ -42,4 +42,14 @@ int AdoptPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, bool, 
   return _results;
 }
 
+int HoldResultPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, bool, int _results) {
+  if (_results != 1) return _results;
+  CustomLuaVariable* block = ToBlock(_state, -1);
+  if (!block) return _results;
+  block->HoldReference();
+  // Lua now gives the count back when it collects the object.
+  if (block->NeedsFinaliser()) block->GetClass()->SetMetatable(_state, true);
+  return _results;
+}
+
 }  // namespace vexbind::i

@@ -45,6 +45,13 @@ class AdoptPolicy : public GenericMethodPolicy {
   int m_Index;
 };
 
+// Lua holds a count of the single result (see CustomLuaVariable::HoldReference).
+class HoldResultPolicy : public GenericMethodPolicy {
+ public:
+  HoldResultPolicy() { m_Policies.push_back(this); }
+  int AfterCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results) override;
+};
+
 // A record keeps a policy only when it holds any.
 inline GenericMethodPolicy* KeptPolicy(GenericMethodPolicy* _policy) {
   return _policy && !_policy->IsEmpty() ? _policy : nullptr;
