@@ -15,8 +15,11 @@ void BindQE(vexbind::CHost& _host) {
   DeclareFreeFunctions(qeTable);
   DeclareQuestData(qeTable);
   DeclareTreeNode(qeTable);
+  DeclareSceneObjects(qeTable);
   DeclareQuestsLevelsScenes(qeTable);
   DeclareBoolStringPair(qeTable);
+  DeclareInventoryCursorEffectsThreads(qeTable);
+  DeclareQuestWidgets(qeTable);
   _host.Bind(qeTable);
   _host.EndBinding();
 }
