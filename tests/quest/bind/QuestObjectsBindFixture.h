@@ -1,13 +1,11 @@
 // What the tests of the scene objects', inventory's and quest widgets' bindings share: the
-// level state "qe_level" bound as a level start binds it (the engine, then qe), and a table
+// level state "qe_level" bound as the game binds it (the engine, then qe), and a table
 // runner for chunks that must be refused with a given report.
 #pragma once
 #include <memory>
 #include <string>
 
-#include "quest/QuestLuaBind.h"
-#include "vq/lua/BindVQ.h"
-#include "vq/lua/LuaTestFixture.h"
+#include "QuestBindTestSupport.h"
 
 namespace k47test {
 
@@ -15,9 +13,7 @@ class QuestObjectsBindTest : public LuaTest {
  protected:
   void SetUp() override {
     vq::diag::message::Supress(true);
-    m_Host = std::make_unique<CRecordingLua>("qe_level");
-    vq::lua::BindVQ(Host());
-    qe::BindQE(Host());
+    m_Host = QuestState("qe_level");
     m_Top = lua_gettop(L());
   }
 
