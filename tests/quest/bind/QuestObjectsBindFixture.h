@@ -1,6 +1,6 @@
 // What the tests of the scene objects', inventory's and quest widgets' bindings share: the
-// level state "qe_level" bound as the game binds it (the engine, then qe), and a table
-// runner for chunks that must be refused with a given report.
+// level state "qe_level" bound as the game binds it (the engine, then qe), with the quest
+// tests' textures, and a table runner for chunks that must be refused with a given report.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace k47test {
 
-class QuestObjectsBindTest : public LuaTest {
+// Like the quest tests' "main", but the state is the level's, with no second one made.
+class QuestObjectsBindTest : public QuestBindTest {
  protected:
   void SetUp() override {
     vq::diag::message::Supress(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "QuestObjectsBindFixture.h"
+#include "vq/gui/WidgetTestSupport.h"
 
 namespace {
 
@@ -40,6 +41,24 @@ TEST_F(QuestWidgetsBindTest, ASceneWidgetHoldsItsSceneAndItsPositions) {
   });
   Run("qe.CSceneWidget.ClearScriptCache() e.SetCloseButtonText('x') e.UpdateCloseButtonPos() e.DisableCloseButton(true)");
   ExpectResults({{"e.GetCloseButton()", "nil"}});
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// The flag decides whether the template's close button and background are made at all.
+TEST_F(QuestWidgetsBindTest, TheFramedConstructorTakesItsFrameFromTheTemplates) {
+  const CXmlSettings templates(
+      "<GUITemplates><scene_widget_template id='framed' background='opaque'>"
+      "<insets left='6' top='8' right='6' bottom='10'/></scene_widget_template></GUITemplates>");
+  Global<const vq::core::CSettingsGroup>("templates", &templates.Node());
+  ExpectResults({
+      {"qe.CSceneWidget('framed', true, templates).GetCloseButton() ~= nil", "true"},
+      {"qe.CSceneWidget('framed', false, templates).GetCloseButton()", "nil"},
+      {"qe.CSceneWidget('unknown', false, nil).GetCloseButton()", "nil"},
+      {"qe.CSceneWidget('framed', true, templates).GetInsets().Top", "8"},
+      {"qe.CSceneWidget('framed', false, templates).GetInsets().Top", "0"},
+  });
+  Run("templates = nil");
+  Collect();
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
