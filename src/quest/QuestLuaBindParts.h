@@ -12,6 +12,15 @@ T* Held(boost::intrusive_ptr<T>* _holder) {
   return _holder->get();
 }
 
+// A const member function published as a non-const method, where scripts may call it on
+// objects they may change only: vexbind::Class<C>().Method("F", &NonConst<&C::F>::Call).
+template <auto F>
+struct NonConst;
+template <class C, class R, class... A, R (C::*F)(A...) const>
+struct NonConst<F> {
+  static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
+};
+
 // The holder <Class>PtrT of a counted class: it serves wherever the held class is expected.
 // Counted objects stay alive while a script value or a holder holds them, so the constructor
 // takes a count of its own and adopts nothing.

@@ -30,7 +30,7 @@ vexbind::i::GenericClass* DeclareQuest() {
       .Method("EnumLevels", &CQuest::EnumLevels)
       .Method("InsertLevel", &CQuest::InsertLevel)
       .Method("RemoveLevel", &CQuest::RemoveLevel)
-      .Method("GetLevelById", &CQuest::GetLevelById)
+      .Method("GetLevelById", &NonConst<&CQuest::GetLevelById>::Call)
       .Method("GetLevels", Overload<CGenericIterator<Levels>()>(&CQuest::GetLevels))
       .Method("GetLevels", Overload<CConstGenericIterator<Levels>() const>(&CQuest::GetLevels));
 }
@@ -43,8 +43,8 @@ vexbind::i::GenericClass* DeclareLevel() {
       .Base<CTreeNode>()
       .Constant("SoundMovingToABox", CLevel::SoundMovingToABox)
       .Constant("SoundOpenScene", CLevel::SoundOpenScene)
-      .Method("GetSceneById", &CLevel::GetSceneById)
-      .Method("Clone", &CLevel::Clone, vexbind::Adopt(-1))
+      .Method("GetSceneById", &NonConst<&CLevel::GetSceneById>::Call)
+      .Method("Clone", &NonConst<&CLevel::Clone>::Call, vexbind::Adopt(-1))
       .Method("UpdateLinks", &CLevel::UpdateLinks)
       .Method("EnumScenes", &CLevel::EnumScenes)
       .Method("GetId", &CLevel::GetId)
@@ -53,13 +53,13 @@ vexbind::i::GenericClass* DeclareLevel() {
       .Method("RemoveScene", &CLevel::RemoveScene)
       .Method("GetScenes", Overload<CGenericIterator<Scenes>()>(&CLevel::GetScenes))
       .Method("GetScenes", Overload<CConstGenericIterator<Scenes>() const>(&CLevel::GetScenes))
-      .Method("GetSound", &CLevel::GetSound)
+      .Method("GetSound", &NonConst<&CLevel::GetSound>::Call)
       .Method("SetSound", &CLevel::SetSound)
       .Method("RemoveObject", &CLevel::RemoveObject)
       .Constant("ScriptLevel", CLevel::ScriptLevel)
       .Constant("ScriptStart", CLevel::ScriptStart)
       .Constant("ScriptCount", CLevel::ScriptCount)
-      .Method("GetLuaScript", &CLevel::GetLuaScript)
+      .Method("GetLuaScript", &NonConst<&CLevel::GetLuaScript>::Call)
       .Method("SetLuaScript", &CLevel::SetLuaScript)
       .Method("RunStartLevelScript", &CLevel::RunStartLevelScript)
       .Method("RunLevelScript", &CLevel::RunLevelScript)
@@ -67,7 +67,7 @@ vexbind::i::GenericClass* DeclareLevel() {
       .Method("GetShowChildSceneAreas", &CLevel::GetShowChildSceneAreas)
       .Method("UpdateHint", &CLevel::UpdateHint)
       .Method("UpdateFocusedObject", &CLevel::UpdateFocusedObject)
-      .Method("FindObjectById", &CLevel::FindObjectById)
+      .Method("FindObjectById", &NonConst<&CLevel::FindObjectById>::Call)
       .Method("Load", &CLevel::Load)
       .Method("Save", &CLevel::Save)
       .Method("ClearObjectsList", &CLevel::ClearObjectsList);
@@ -111,13 +111,13 @@ vexbind::i::GenericClass* DeclareScene() {
       .Method("ReadFlag", &CScene::ReadFlag)
       .Method("GetFlags", &CScene::GetFlags)
       .Method("SetFlags", &CScene::SetFlags)
-      .Method("GetScript", &CScene::GetScript)
+      .Method("GetScript", &NonConst<&CScene::GetScript>::Call)
       .Method("SetScript", &CScene::SetScript)
       .Method("RunSceneScript", &CScene::RunSceneScript)
       .Method("GetParentLevel", &CScene::GetParentLevel)
       .Method("SetParentLevel", &CScene::SetParentLevel)
-      .Method("IsContentObject", &CScene::IsContentObject)
-      .Method("IsContentArea", &CScene::IsContentArea);
+      .Method("IsContentObject", &NonConst<&CScene::IsContentObject>::Call)
+      .Method("IsContentArea", &NonConst<&CScene::IsContentArea>::Call);
 }
 
 }  // namespace
