@@ -6,7 +6,6 @@
 #include "quest/Cursor.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/ObjectsBox.h"
-#include "quest/QuestLuaBindNonConst.h"
 #include "quest/QuestLuaBindParts.h"
 #include "quest/SceneEffects.h"
 #include "quest/SceneObject.h"

@@ -9,7 +9,6 @@
 #include "quest/Area.h"
 #include "quest/ClipObject.h"
 #include "quest/ImageObject.h"
-#include "quest/QuestLuaBindNonConst.h"
 #include "quest/QuestLuaBindParts.h"
 #include "quest/SceneGroup.h"
 #include "quest/SceneObject.h"

@@ -5,7 +5,6 @@
 
 #include "quest/AlphaImageWidget.h"
 #include "quest/ObjectsBoxWidget.h"
-#include "quest/QuestLuaBindNonConst.h"
 #include "quest/QuestLuaBindParts.h"
 #include "quest/Scene.h"
 #include "quest/SceneWidget.h"
