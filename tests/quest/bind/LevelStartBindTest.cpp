@@ -161,6 +161,26 @@ TEST_F(LevelStartBindTest, MissingPiecesGiveZeroWithTheirReport) {
   EXPECT_EQ(assertions.Count(), 2u) << "the broken and the missing script";
 }
 
+TEST_F(LevelStartBindTest, AStateWithoutTheEngineGetsNoCall) {
+  m_Level.reset();
+  CRecordingLua bare("qe_level");
+  Global("bare_lua", static_cast<vq::lua::CLua*>(&bare));
+  EXPECT_EQ(Eval("qe.StartLevel(bare_lua, nil, level, 's1', settings, '', 'wide', 's2', true)"), "0");
+  // The mini-game widget's base and g_MainLua need classes of the engine too; the first
+  // argument that cannot be pushed stops the call.
+  ASSERT_EQ(bare.m_Errors.size(), 4u);
+  EXPECT_EQ(bare.m_Errors[0], "ClassUpCastConvertAdapter::GetTargetGenericClass: panic - can't find generic class for vq::gui::CWidget!\n");
+  EXPECT_EQ(bare.m_Errors[2], "CreateCustomLuaVariable<ByPtr> can't find GenericClass for vq::lua::CLua!\n");
+  EXPECT_EQ(bare.m_Errors[3].rfind("CreateCustomLuaVariable<ByVal> can't find GenericClass for std::", 0), 0u)
+      << bare.m_Errors[3];
+  bare.Run("__received = tostring(received)");
+  lua_getglobal(bare.GetState(), "__received");
+  EXPECT_STREQ(lua_tostring(bare.GetState(), -1), "nil") << "quest.StartLevel was not called";
+  lua_pop(bare.GetState(), 1);
+  Run("bare_lua = nil");
+  Collect();
+}
+
 TEST_F(LevelStartBindTest, OnCloseTakesTheQuestScriptsAnswerAsAFlag) {
   EXPECT_EQ(Eval(Start("''")), "0");
   struct Case {

@@ -75,6 +75,18 @@ TEST_F(QuestFunctionsBindTest, TryAlphaReadsThePixelAndRefusesWhatIsOutside) {
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+TEST_F(QuestFunctionsBindTest, BindingAgainLeavesEveryNameCallable) {
+  qe::BindQE(Host());
+  ExpectResults({
+      {"tostring(qe.StringFormat('%i', 4))", "4"},
+      {"tostring(qe.ReplaceDollarByS('$'))", "S"},
+      {"qe.GetClipTime(nil)", "0"},
+      {"__get_typeex(qe.g_QuestData.Instance())", "qe.CQuestData"},
+      {"tostring(qe.CScene().GetId())", ""},
+  });
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(QuestFunctionsBindTest, TreeNodeNumbersGiveLiveNodesOnly) {
   boost::intrusive_ptr<qe::CScene> scene(new qe::CScene);
   const int number = qe::TreeNodeToInt(scene.get());

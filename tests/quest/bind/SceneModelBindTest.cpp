@@ -161,9 +161,12 @@ TEST_F(SceneModelBindTest, ScenesMadeByScriptsLiveWhileTheEngineHoldsThem) {
   Run("kept = nil");
   Collect();
   EXPECT_EQ(CCountedScene::Alive(), 1) << "the level holds the scene";
-  Run("h = lvl.GetScenes().Get() h2 = qe.CScenePtrT(Scene('other')) name = h.get() h.swap(h2)");
-  ExpectResults({{"tostring(h.get().GetId())", "other"}, {"tostring(h2.get().GetId())", "counted"}, {"tostring(name.GetId())", "counted"}});
-  Run("h, h2, name = nil, nil, nil lvl.RemoveScene(lvl.GetSceneById('counted'))");
+  Run("h = lvl.GetScenes().Get() h2 = qe.CScenePtrT(Scene('other')) name = h.get() getid = h.GetId h.swap(h2)");
+  ExpectResults({{"tostring(h.get().GetId())", "other"},
+                 {"tostring(h2.get().GetId())", "counted"},
+                 {"tostring(name.GetId())", "counted"},
+                 {"tostring(getid())", "other"}});
+  Run("h, h2, name, getid = nil, nil, nil, nil lvl.RemoveScene(lvl.GetSceneById('counted'))");
   Collect();
   EXPECT_EQ(CCountedScene::Alive(), 0) << "nothing holds the scene any more";
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
