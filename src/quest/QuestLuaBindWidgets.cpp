@@ -11,6 +11,8 @@
 #include "vq/core/Settings.h"
 #include "vq/graphics/Image.h"
 #include "vq/gui/ButtonWidget.h"
+#include "vq/gui/LuaWidget.h"
+#include "vq/lua/vexbind/impl/Host.h"
 
 namespace qe::bind {
 
@@ -18,11 +20,21 @@ namespace {
 
 using vq::gui::CBaseWidget;
 
+// A widget class named after its vq.gui base, which is declared only on a host where the GUI
+// binding has run: a base that is not bound could not be reached, and every walk through the
+// widgets' bases would report it.
+template <class W, class GuiBase>
+vexbind::Class<W> WidgetClass(const char* _name) {
+  vexbind::Class<W> widget(_name);
+  const vexbind::CHost* host = vexbind::CHost::GetCurrentBindingHost();
+  if (host && host->FindGenericClass(typeid(GuiBase))) widget.template Base<GuiBase>();
+  return widget;
+}
+
 vexbind::i::GenericClass* DeclareSceneWidget() {
   using W = CSceneWidget;
   // A null template group frames the widget from nothing, as an unknown template id does.
-  return vexbind::Class<W>("CSceneWidget")
-      .Base<vq::gui::CWidget>()
+  return WidgetClass<W, vq::gui::CWidget>("CSceneWidget")
       .Constructor<>()
       .Constructor<const std::string&, bool, const vq::core::CSettingsGroup*>()
       .Method("SetScene", &W::SetScene)
@@ -47,8 +59,7 @@ vexbind::i::GenericClass* DeclareSceneWidget() {
 
 vexbind::i::GenericClass* DeclareAlphaImageWidget() {
   using vq::u32;
-  return vexbind::Class<CAlphaImageWidget>("CAlphaImageWidget")
-      .Base<vq::gui::CImageWidget>()
+  return WidgetClass<CAlphaImageWidget, vq::gui::CImageWidget>("CAlphaImageWidget")
       .Constructor<const std::string&, const std::string&, u32, int>()
       .Constructor<const vq::graphics::CImage&, const std::string&, u32, int>();
 }
@@ -61,7 +72,7 @@ void DeclareQuestWidgets(vexbind::Namespace& _qe) {
   _qe.AddClass(DeclareSceneWidget())
       .AddNamespace(sceneWidget)
       .AddClass(DeclareHolder<CSceneWidget>("CSceneWidgetPtrT"))
-      .AddClass(vexbind::Class<CObjectsBoxWidget>("CObjectsBoxWidget").Base<vq::gui::CLuaWidget>().Constructor<>())
+      .AddClass(WidgetClass<CObjectsBoxWidget, vq::gui::CLuaWidget>("CObjectsBoxWidget").Constructor<>())
       .AddClass(DeclareHolder<CObjectsBoxWidget>("CObjectsBoxWidgetPtrT"))
       .AddClass(DeclareAlphaImageWidget())
       .AddClass(DeclareHolder<CAlphaImageWidget>("CAlphaImageWidgetPtrT"));
