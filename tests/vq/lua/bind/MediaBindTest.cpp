@@ -63,7 +63,6 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
     G = vq.graphics
     player = G.CVideoPlayer(nil)
     group = test.NewGroup(); grouped = G.CVideoPlayer(group)
-    goneGroup = test.NewGroup(); test.RemoveGroup(goneGroup)
     opaque = G.COpaqueVideo()
     translucent = G.CTranslucentVideo()
     texture = opaque.GetTexture()
@@ -78,8 +77,10 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
   });
   Run("opaque.Draw(test.Renderer(), 5, 6); opaque.Release(); same = opaque.GetTexture()");
   EXPECT_EQ(Eval("tostring(same.GetSurface()) .. ' ' .. opaque.GetWidth()"), "nil 0");
+  // A removed group is made just before its use: the videos made above own groups of
+  // their own, and a freed group's address can be taken again by the next one.
   ExpectReports({
-      {"local p = G.CVideoPlayer(goneGroup)", "vq.graphics.CVideoPlayer constructor: the group timer no longer exists\n"},
+      {"local g = test.NewGroup(); test.RemoveGroup(g); local p = G.CVideoPlayer(g)", "vq.graphics.CVideoPlayer constructor: the group timer no longer exists\n"},
       {"player.LoadFromFile(nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
       {"player.LoadFromFile('flat.ogv', nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
       {"player.LoadFromFileAlpha(nil)", "vq.graphics.CVideoPlayer.LoadFromFileAlpha: a name is needed, not nil\n"},
