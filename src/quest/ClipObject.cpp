@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quest/NodeAttributes.h"
+#include "quest/QuestScriptFunctions.h"
 #include "quest/SceneGroup.h"
 #include "quest/TexturePixels.h"
 #include "vq/core/Settings.h"
@@ -85,16 +86,7 @@ void CClipObject::SetClipId(const vq::String<char, 88>& _id) {
   SetTextureSize(m_Clip.GetSize());
 }
 
-float CClipObject::GetClipTime() const {
-  int longest = -1;
-  bool found = false;
-  for (const auto& object : m_Clip.GetObjects()) {
-    if (object->GetAnimationType() != anim::CClipObject::AnimationTypeOnce) continue;
-    if (!found || object->GetPeriodTime() > longest) longest = object->GetPeriodTime();
-    found = true;
-  }
-  return found ? static_cast<float>(longest) : -1.0f;
-}
+float CClipObject::GetClipTime() const { return qe::GetClipTime(&m_Clip); }
 
 void CClipObject::DisableSounds(bool _on) {
   if (m_ClipMuted != _on) SetClipSounds(_on);

@@ -55,7 +55,7 @@ class CSceneWidget : public vq::gui::CWidget {
   static void ClearScriptCache();
 
   void SetInitPos(const vq::misc::Vector<float>& _pos) { m_InitPos = _pos; }
-  vq::misc::Vector<float> GetInitPos() const { return m_InitPos; }
+  const vq::misc::Vector<float>& GetInitPos() const { return m_InitPos; }
   void SetWorldInitPos(const vq::misc::Vector<float>& _pos) { m_WorldInitPos = _pos; }
   vq::misc::Vector<float> GetWorldInitPos() const { return m_WorldInitPos; }
   const vq::misc::Vector<float>& GetSceneOffset() const { return m_SceneOffset; }

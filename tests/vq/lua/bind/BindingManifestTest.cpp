@@ -1,6 +1,7 @@
 // The bound state against the manifests in tests/data/lua/manifest, written by hand from the
 // published tables: every entry must be there as described, and the namespaces and classes
-// the manifests list must hold nothing they do not list.
+// the manifests list must hold nothing they do not list. The files of the folder describe
+// BindVQ; those of its subfolder qe describe what the quest binders add to a bound state.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "MiscBindFixture.h"
+#include "minigames/MiniGamesLuaBind.h"
+#include "quest/QuestLuaBind.h"
 #include "support/TestSupport.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Records.h"
@@ -231,16 +234,31 @@ std::string Joined(const std::vector<std::string>& _lines) {
 
 using BindingManifestTest = BoundLuaTest;
 
-TEST_F(BindingManifestTest, TheBoundStateMatchesEveryManifest) {
+// The problems of the state bound on _host against every manifest file directly in _folder.
+std::vector<std::string> CompareWithFolder(vexbind::CHost& _host, const std::string& _folder) {
   std::map<std::string, Entry> entries;
   std::vector<std::string> problems;
   std::vector<std::filesystem::path> files;
-  for (const auto& file : std::filesystem::directory_iterator(DataPath("lua/manifest"))) files.push_back(file.path());
+  for (const auto& file : std::filesystem::directory_iterator(DataPath(_folder))) {
+    if (file.is_regular_file()) files.push_back(file.path());
+  }
   std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
+  if (files.empty()) return {"no manifest in " + _folder};
   for (const auto& file : files) ParseManifest(ReadFile(file.string()), file.filename().string(), entries, problems);
-  const std::vector<std::string> found = ManifestComparer(Host(), entries).Compare();
+  const std::vector<std::string> found = ManifestComparer(_host, entries).Compare();
   problems.insert(problems.end(), found.begin(), found.end());
+  return problems;
+}
+
+TEST_F(BindingManifestTest, TheBoundStateMatchesEveryManifest) {
+  const std::vector<std::string> problems = CompareWithFolder(Host(), "lua/manifest");
+  EXPECT_TRUE(problems.empty()) << problems.size() << " differences:\n" << Joined(problems);
+}
+
+TEST_F(BindingManifestTest, TheQuestBindingsMatchTheirManifests) {
+  qe::BindQE(Host());
+  kminigames::BindMiniGames(Host());
+  const std::vector<std::string> problems = CompareWithFolder(Host(), "lua/manifest/qe");
   EXPECT_TRUE(problems.empty()) << problems.size() << " differences:\n" << Joined(problems);
 }
 

@@ -1,0 +1,221 @@
+// Scene objects for scripts: the base of every object, groups of alternative states, plain
+// and positioned objects, image and clip objects, areas and their points, with their holders,
+// the iterators over a group's states and an area's points, and the pair of a nearest-point
+// search. Virtual operations are bound by their base declaration, so a call through any
+// class runs the object's own override.
+#include <string>
+#include <utility>
+
+#include "quest/Area.h"
+#include "quest/ClipObject.h"
+#include "quest/ImageObject.h"
+#include "quest/QuestLuaBindParts.h"
+#include "quest/SceneGroup.h"
+#include "quest/SceneObject.h"
+#include "vq/core/Timer.h"
+#include "vq/core/Settings.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/lua/vexbind/IteratorAdapters.h"
+#include "vq/misc/XmlWriter.h"
+
+namespace qe::bind {
+
+namespace {
+
+using vexbind::Overload;
+using vexbind::i::DeclareConstGenericIterator;
+using vexbind::i::DeclareGenericIterator;
+using vq::misc::CConstGenericIterator;
+using vq::misc::CGenericIterator;
+using vq::misc::Vector;
+using B = CBaseSceneObject;
+
+// CObject takes its position by value; the override of the object's class still runs.
+void SetObjectPos(CObject& _object, Vector<float> _pos) { _object.SetPos(_pos); }
+
+vexbind::i::GenericClass* DeclareBaseSceneObject() {
+  return vexbind::Class<B>("CBaseSceneObject")
+      .Base<CTreeNode>()
+      .Constant("FlagSelected", int(B::FlagSelected))
+      .Constant("FlagNoDrag", int(B::FlagNoDrag))
+      .Constant("FlagInvisible", int(B::FlagInvisible))
+      .Constant("FlagExpanded", int(B::FlagExpanded))
+      .Constant("ScriptMouseClick", int(B::ScriptMouseClick))
+      .Constant("ScriptMouseEnter", int(B::ScriptMouseEnter))
+      .Constant("ScriptMouseLeave", int(B::ScriptMouseLeave))
+      .Constant("ScriptInventoryClick", int(B::ScriptInventoryClick))
+      .Constant("ScriptCount", B::ScriptSlots)
+      .Constant("ObjectFlagDisable", int(B::ObjectFlagDisable))
+      .Constant("ObjectFlagHidden", int(B::ObjectFlagHidden))
+      .Constant("ObjectFlagRemoved", int(B::ObjectFlagRemoved))
+      .Constant("ObjectFlagDoNotNeed", int(B::ObjectFlagDoNotNeed))
+      .Constant("ObjectCanAlwaysTake", int(B::ObjectCanAlwaysTake))
+      .Constant("ObjectType", int(B::ObjectType))
+      .Constant("GroupType", int(B::GroupType))
+      .Method("GetSize", &B::GetSize)
+      .Method("GetPos", &B::GetPos)
+      .Method("GetAngle", &B::GetAngle)
+      .Method("SetSize", &B::SetSize)
+      .Method("SetPos", &B::SetPos)
+      .Method("SetAngle", &B::SetAngle)
+      .Method("GetColor", &B::GetColor)
+      .Method("SetColor", &B::SetColor)
+      .Method("GetId", &B::GetId)
+      .Method("GetIdRef", &B::GetIdRef)
+      .Method("SetId", &B::SetId)
+      .Method("GetHint", &B::GetHint)
+      .Method("SetHint", &B::SetHint)
+      .Method("Update", &B::Update)
+      .Method("Draw", &B::Draw)
+      .Method("DrawGame", &B::DrawGame)
+      .Method("GetPoly", &B::GetPoly)
+      .Method("GetType", &B::GetType)
+      .Method("GetParentGroup", &B::GetParentGroup)
+      .Method("SetParentGroup", &B::SetParentGroup)
+      .Method("IsParentGroupVisible", &B::IsParentGroupVisible)
+      .Method("RaiseFlag", &B::RaiseFlag)
+      .Method("ReadFlag", &B::ReadFlag)
+      .Method("ClearFlag", &B::ClearFlag)
+      .Method("GetFlags", &B::GetFlags)
+      .Method("SetFlags", &B::SetFlags)
+      .Method("GetLuaScript", &B::GetLuaScript)
+      .Method("SetLuaScript", &B::SetLuaScript)
+      .Method("DoDrawForEditor", &B::DoDrawForEditor)
+      .Method("RaiseObjectFlag", &B::RaiseObjectFlag)
+      .Method("ClearObjectFlag", &B::ClearObjectFlag)
+      .Method("ReadObjectFlag", &B::ReadObjectFlag)
+      .Method("GetObjectFlags", &B::GetObjectFlags)
+      .Method("SetObjectFlags", &B::SetObjectFlags)
+      .Method("Clone", &B::Clone, vexbind::Adopt(-1))
+      .Method("Save", &B::Save)
+      .Method("Load", &B::Load);
+}
+
+vexbind::i::GenericClass* DeclareSceneGroup() {
+  using G = CSceneGroup;
+  using States = G::StatesT;
+  return vexbind::Class<G>("CSceneGroup")
+      .Base<B>()
+      .Constructor<>()
+      .Method("RemoveChild", &G::RemoveChild)
+      .Method("InsertChild", &G::InsertChild)
+      .Method("EnumChilds", &G::EnumChilds)
+      .Method("GetChilds", Overload<CGenericIterator<States>()>(&G::GetChilds))
+      .Method("GetChilds", Overload<CConstGenericIterator<States>() const>(&G::GetChilds))
+      .Method("RaiseFlag", &B::RaiseFlag)
+      .Method("ClearFlag", &B::ClearFlag)
+      .Method("ReadFlag", &B::ReadFlag)
+      .Method("GetFlags", &B::GetFlags)
+      .Method("SetFlags", &B::SetFlags)
+      .Method("IsCurrent", &NonConst<&G::IsCurrent>::Call)
+      .Method("SetCurrent", &G::SetCurrent)
+      .Method("SetCurrentByNumber", &G::SetCurrentByNumber)
+      .Method("GetFirstVisibleState", &NonConst<&G::GetFirstVisibleState>::Call)
+      .Method("FindState", &NonConst<&G::FindState>::Call)
+      .Method("GetStateById", &NonConst<&G::GetStateById>::Call);
+}
+
+vexbind::i::GenericClass* DeclareSceneObject() {
+  return vexbind::Class<CSceneObject>("CSceneObject")
+      .Base<B>()
+      .Method("GetPos", &B::GetPos)
+      .Method("GetAngle", &B::GetAngle)
+      .Method("SetAngle", &B::SetAngle)
+      .Method("SetPos", &B::SetPos)
+      .Method("SetSize", &B::SetSize)
+      .Method("GetSize", &B::GetSize)
+      .Method("GetColor", &B::GetColor)
+      .Method("SetColor", &B::SetColor)
+      .Method("GetSound", &CSceneObject::GetSound)
+      .Method("SetSound", &CSceneObject::SetSound);
+}
+
+vexbind::i::GenericClass* DeclareObject() {
+  return vexbind::Class<CObject>("CObject")
+      .Base<CSceneObject>()
+      .Method("SetPos", &SetObjectPos)
+      .Method("GetSize", &B::GetSize)
+      .Method("SetSize", &B::SetSize);
+}
+
+vexbind::i::GenericClass* DeclareAreaPoint() {
+  return vexbind::Class<CAreaPoint>("CAreaPoint")
+      .Constructor<const Vector<float>&>()
+      .Method("GetPos", &CAreaPoint::GetPos)
+      .Method("SetPos", &CAreaPoint::SetPos);
+}
+
+vexbind::i::GenericClass* DeclareImageObject() {
+  return vexbind::Class<CImageObject>("CImageObject")
+      .Base<CObject>()
+      .Constructor<>()
+      .Method("SetTextureId", &CImageObject::SetTextureId)
+      .Method("PlayFromStart", &CImageObject::PlayFromStart)
+      .Method("GetTotalTime", &NonConst<&CImageObject::GetTotalTime>::Call);
+}
+
+vexbind::i::GenericClass* DeclareClipObject() {
+  using C = CClipObject;
+  return vexbind::Class<C>("CClipObject")
+      .Base<CObject>()
+      .Constructor<>()
+      .Method("SetClipId", &C::SetClipId)
+      .Method("GetClipTime", &C::GetClipTime)
+      .Method("Play", &C::Play)
+      .Method("Stop", &C::Stop)
+      .Method("Pause", &C::Pause)
+      .Method("DisableSounds", &C::DisableSounds)
+      .Method("UseAlpha", &C::UseAlpha)
+      .Method("IsUsingAlpha", &C::IsUsingAlpha);
+}
+
+vexbind::i::GenericClass* DeclareArea() {
+  using Points = CArea::PointsT;
+  return vexbind::Class<CArea>("CArea")
+      .Base<CSceneObject>()
+      .Constructor<>()
+      .Method("PointIsNearToContour", &NonConst<&CArea::PointIsNearToContour>::Call)
+      .Method("GetNearestPoint", &NonConst<&CArea::GetNearestPoint>::Call)
+      .Method("UpdatePosition", &CArea::UpdatePosition)
+      .Method("InsertPoint", &CArea::InsertPoint)
+      .Method("RemovePoint", &CArea::RemovePoint)
+      .Method("EnumPoints", &CArea::EnumPoints)
+      .Method("GetPoints", Overload<CGenericIterator<Points>()>(&CArea::GetPoints))
+      .Method("GetPoints", Overload<CConstGenericIterator<Points>() const>(&CArea::GetPoints));
+}
+
+vexbind::i::GenericClass* DeclareBoolAreaPointPair() {
+  using Pair = std::pair<bool, CAreaPoint*>;
+  return vexbind::Class<Pair>("BoolAreaPointPair")
+      .Constructor<>()
+      .Member("first", &Pair::first)
+      .Member("second", &Pair::second);
+}
+
+}  // namespace
+
+void DeclareSceneObjects(vexbind::Namespace& _qe) {
+  vexbind::Namespace groupIterators("CSceneGroup");
+  groupIterators.AddClass(DeclareGenericIterator<CSceneGroup::StatesT>("GroupChildIteratorT"))
+      .AddClass(DeclareConstGenericIterator<CSceneGroup::StatesT>("ConstGroupChildIteratorT"));
+  vexbind::Namespace pointIterators("CArea");
+  pointIterators.AddClass(DeclareGenericIterator<CArea::PointsT>("PointIteratorT"))
+      .AddClass(DeclareConstGenericIterator<CArea::PointsT>("ConstPointIteratorT"));
+  _qe.AddClass(DeclareBaseSceneObject())
+      .AddClass(DeclareHolder<B>("CBaseSceneObjectPtrT"))
+      .AddClass(DeclareSceneGroup())
+      .AddNamespace(groupIterators)
+      .AddClass(DeclareHolder<CSceneGroup>("CSceneGroupPtrT"))
+      .AddClass(DeclareSceneObject())
+      .AddClass(DeclareHolder<CSceneObject>("CSceneObjectPtrT"))
+      .AddClass(DeclareObject())
+      .AddClass(DeclareAreaPoint())
+      .AddClass(DeclareHolder<CAreaPoint>("CAreaPointPtrT"))
+      .AddClass(DeclareImageObject())
+      .AddClass(DeclareClipObject())
+      .AddClass(DeclareArea())
+      .AddNamespace(pointIterators)
+      .AddClass(DeclareBoolAreaPointPair());
+}
+
+}  // namespace qe::bind

@@ -1,0 +1,53 @@
+// What the units of the quest bind file give its frame (QuestLuaBind.cpp): each fills the
+// namespace qe with one group of names, in the order the frame calls them.
+#pragma once
+#include <boost/intrusive_ptr.hpp>
+
+#include "vq/lua/vexbind/Declarations.h"
+
+namespace qe::bind {
+
+template <class T>
+T* Held(boost::intrusive_ptr<T>* _holder) {
+  return _holder->get();
+}
+
+// A const member function published as a non-const method, where scripts may call it on
+// objects they may change only: vexbind::Class<C>().Method("F", &NonConst<&C::F>::Call).
+template <auto F>
+struct NonConst;
+template <class C, class R, class... A, R (C::*F)(A...) const>
+struct NonConst<F> {
+  static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
+};
+
+// The holder <Class>PtrT of a counted class: it serves wherever the held class is expected.
+// Counted objects stay alive while a script value or a holder holds them, so the constructor
+// takes a count of its own and adopts nothing.
+template <class T>
+vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
+  using H = boost::intrusive_ptr<T>;
+  vexbind::Class<H> holder(_name);
+  holder.UpCast(&Held<T>).template Constructor<T*>().Method("get", &H::get).Method("swap", &H::swap);
+  return holder;
+}
+
+// The free functions of qe (the StringFormat set, the level start, the tree and clip helpers).
+void DeclareFreeFunctions(vexbind::Namespace& _qe);
+// CQuestData and its singleton table g_QuestData.
+void DeclareQuestData(vexbind::Namespace& _qe);
+// CTreeNode, the base through which quests, levels, scenes and scene objects convert.
+void DeclareTreeNode(vexbind::Namespace& _qe);
+// CQuest, CLevel and CScene with their holders and the iterators over their lists.
+void DeclareQuestsLevelsScenes(vexbind::Namespace& _qe);
+// The pair of a flag and a text.
+void DeclareBoolStringPair(vexbind::Namespace& _qe);
+
+// Scene objects, groups and areas with their holders, iterators and BoolAreaPointPair.
+void DeclareSceneObjects(vexbind::Namespace& _qe);
+// The objects box, the game cursor, the effects and the Lua thread manager with their tables.
+void DeclareInventoryCursorEffectsThreads(vexbind::Namespace& _qe);
+// The scene widget, the objects box widget and the alpha image widget with their holders.
+void DeclareQuestWidgets(vexbind::Namespace& _qe);
+
+}  // namespace qe::bind
