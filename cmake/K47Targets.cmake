@@ -19,16 +19,22 @@ function(k47_folder_suffix root dir out)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# Every folder under tools/ is one command-line tool built on the development engine.
+# Every folder under tools/ is one command-line tool built on the development engine, but
+# tools/shared: the frame every tool runs in (log on stderr, exit status, staged outputs),
+# linked into each of them.
 function(k47_add_tools)
+  file(GLOB frame_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/shared/*.cpp)
+  add_library(k47_tool_frame OBJECT ${frame_srcs})
+  target_link_libraries(k47_tool_frame PUBLIC k47_engine_dev)
+  target_include_directories(k47_tool_frame PUBLIC ${CMAKE_SOURCE_DIR}/tools/shared)
   file(GLOB tool_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*)
   foreach(dir ${tool_dirs})
-    if(IS_DIRECTORY ${dir})
-      get_filename_component(tool ${dir} NAME)
+    get_filename_component(tool ${dir} NAME)
+    if(IS_DIRECTORY ${dir} AND NOT tool STREQUAL "shared")
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(srcs)
         add_executable(${tool} ${srcs})
-        target_link_libraries(${tool} PRIVATE k47_engine_dev)
+        target_link_libraries(${tool} PRIVATE k47_tool_frame k47_engine_dev)
       endif()
     endif()
   endforeach()

@@ -1,6 +1,7 @@
 #include "game/PlayerFiles.h"
 
-#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "vq/core/Application.h"
@@ -12,30 +13,23 @@
 #include "vq/misc/XmlWriter.h"
 #include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/MemMap.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace k47 {
 namespace {
 
 constexpr std::size_t kMaxGuidLength = 32;
+constexpr const char kDamagedSuffix[] = ".damaged";
 
-struct RootWatch {
-  bool closed = false;
-};
-
-void OnElementEnd(void* _user, vq::misc::XmlElementInfo*, int _depth) {
-  if (_depth == 0) static_cast<RootWatch*>(_user)->closed = true;
-}
-
-// The reader takes a document cut short as far as it goes; a player file is whole only when
-// its root element was closed and nothing but white space follows the last tag.
-bool IsWholeDocument(const void* _data, std::size_t _size) {
-  const char* text = static_cast<const char*>(_data);
-  std::size_t end = _size;
-  while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  if (end == 0 || text[end - 1] != '>') return false;
-  RootWatch watch;
-  return vq::misc::ParseXml(_data, _size, &watch, nullptr, nullptr, nullptr, OnElementEnd, nullptr) == 1 &&
-         watch.closed;
+// A player file that exists but cannot be read is kept aside for the player (the last one
+// of each name), so the next save does not replace the only copy of what it held.
+void MoveAside(const std::string& _path) {
+  const std::string aside = _path + kDamagedSuffix;
+  if (std::rename(_path.c_str(), aside.c_str()) == 0) {
+    VQ_LOG("core", vq::diag::LogError, "%s was moved aside as %s", _path, aside);
+  } else {
+    VQ_LOG("core", vq::diag::LogError, "%s cannot be moved aside: %s", _path, std::strerror(errno));
+  }
 }
 
 }  // namespace
@@ -53,20 +47,20 @@ bool PrepareSavesFolder(const std::u16string& _folder) {
 }
 
 bool LoadPlayerFile(const std::u16string& _path, vq::core::CSettingsGroup& _group) {
+  const std::string path = vq::misc::UnicodeToUtf8(_path);
+  if (path.empty()) return false;
+  vq::misc::sys::RemoveStaleTemporaries(path);
+  // A first start has no player files yet: nothing to report.
+  if (!vq::misc::sys::IsFileExists(path)) return false;
   vq::u32 size = 0;
-  const void* data = _path.empty() ? nullptr : vq::misc::sys::MapFile(_path.c_str(), &size);
-  if (!data) {
-    vq::diag::CLog::Instance()->WriteW("core", vq::diag::LogError, u"CSettings::LoadXml failed on file %ls", _path);
-    return false;
-  }
-  const bool whole = IsWholeDocument(data, size);
-  if (whole) vq::core::CSettings::ParseXml(_group, data, size);
-  vq::misc::sys::UnmapFile(data);
-  if (!whole) {
-    vq::diag::CLog::Instance()->WriteW("core", vq::diag::LogError,
-                                        u"CSettings::LoadXml failed on file %ls: not a whole XML document", _path);
-  }
-  return whole;
+  const void* data = vq::misc::sys::MapFile(_path.c_str(), &size);
+  vq::misc::XmlFault fault{"the file is empty or cannot be read", 1};
+  const bool whole = data && vq::core::CSettings::ParseXml(_group, data, size, &fault);
+  if (data) vq::misc::sys::UnmapFile(data);
+  if (whole) return true;
+  VQ_LOG("core", vq::diag::LogError, "%s", vq::misc::DescribeXmlFault(path, fault));
+  MoveAside(path);
+  return false;
 }
 
 bool SavePlayerFile(const vq::misc::CXmlWriter& _writer, const std::u16string& _path) {

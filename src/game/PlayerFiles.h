@@ -22,10 +22,13 @@ const vq::core::CSettingsGroup& GetGameConstants();
 // A folder that cannot be made is logged at level 3 and gives false.
 bool PrepareSavesFolder(const std::u16string& _folder);
 
-// Parses the file into _group (its root element becomes a child). A missing, empty or
-// non-XML file, or one cut short before its root element closes (a torn write of an older
-// program), leaves _group untouched, is logged once and gives false: a half-read player file
-// would pass for a whole one.
+// Parses the file into _group (its root element becomes a child). Temporary files that a
+// killed save of this file left behind are removed first. A missing file gives false and no
+// log line (a first start has none). A file that exists but is not read whole (empty, not
+// XML, cut short by a torn write of an older program) leaves _group untouched, is logged
+// with the place of the damage, is moved aside as "<file>.damaged" (replacing an older one)
+// and gives false: a half-read player file would pass for a whole one, and the next save
+// would replace the only copy of what it held.
 bool LoadPlayerFile(const std::u16string& _path, vq::core::CSettingsGroup& _group);
 
 // Replaces the file through the safe save and leaves it readable by the user only. On

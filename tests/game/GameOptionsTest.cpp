@@ -182,7 +182,7 @@ TEST_F(GameOptionsTest, ChangesReachTheFileOnlyAfterUpdateLocalSettingsAndCanBeU
   EXPECT_FLOAT_EQ(options.GetBrightness(), 0.25f);
 }
 
-TEST_F(GameOptionsTest, DamagedFilesGiveTheDefaultsAndOneLogLine) {
+TEST_F(GameOptionsTest, DamagedFilesGiveTheDefaultsAndAreMovedAside) {
   for (const DamagedFile& form : DamagedForms(kOptionsWithDuplicates, "<profile_options guid='a1'")) {
     PutSaved("options.xml", form);
     k47test::LogCapture log;
@@ -192,7 +192,7 @@ TEST_F(GameOptionsTest, DamagedFilesGiveTheDefaultsAndOneLogLine) {
     EXPECT_FALSE(options.GetFullScreenMode()) << form.name;
     options.SetCurrentProfile("b2");
     ExpectCurrent(options, {form.name, 70, 60.5f, 50, 0.25f, 1});
-    ExpectOneLoadFailureLine(log, "options.xml", form.name);
+    ExpectDamagedFileMovedAside(log, "options.xml", form);
   }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,14 +75,27 @@ class PlayerDataTest : public ::testing::Test {
   }
   void PutSaved(const std::string& _name, const DamagedFile& _form) const {
     std::remove((SavesPath() + "/" + _name).c_str());
+    std::remove((SavesPath() + "/" + _name + ".damaged").c_str());
     if (_form.present) WriteSaved(_name, _form.content);
   }
-  // The loader's one line about the file, and no other line on its channel.
-  void ExpectOneLoadFailureLine(const LogCapture& _log, const std::string& _name, const char* _case) const {
+  // A damaged file: the loader's line with the place of the damage and the line saying where
+  // the file was moved, no other line on its channel, and the file kept aside whole. A
+  // missing file: no line at all (a first start has no player files).
+  void ExpectDamagedFileMovedAside(const LogCapture& _log, const std::string& _name, const DamagedFile& _form) const {
     const std::string text = _log.Text();
-    const std::size_t at = text.find("[core][3]: CSettings::LoadXml failed on file " + SavesPath() + "/" + _name);
-    EXPECT_NE(at, std::string::npos) << _case << "\n" << text;
-    EXPECT_EQ(text.find("[core]", at + 1), std::string::npos) << _case << ": one line\n" << text;
+    const std::string path = SavesPath() + "/" + _name;
+    if (!_form.present) {
+      EXPECT_EQ(text.find("[core]"), std::string::npos) << _form.name << "\n" << text;
+      EXPECT_FALSE(std::filesystem::exists(path + ".damaged")) << _form.name;
+      return;
+    }
+    const std::size_t at = text.find("[core][3]: '" + path + "' is damaged at line ");
+    EXPECT_NE(at, std::string::npos) << _form.name << "\n" << text;
+    const std::size_t moved = text.find("[core][3]: " + path + " was moved aside as " + path + ".damaged\n");
+    EXPECT_NE(moved, std::string::npos) << _form.name << "\n" << text;
+    EXPECT_EQ(text.find("[core]", std::max(at, moved) + 1), std::string::npos) << _form.name << ": two lines\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(path)) << _form.name;
+    EXPECT_EQ(ReadFile(path + ".damaged"), _form.content) << _form.name;
   }
 
   // The permission bits of a file or folder; 0 when it does not exist.

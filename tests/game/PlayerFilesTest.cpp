@@ -167,9 +167,44 @@ TEST_F(PlayerFilesTest, KillingAProcessWhileItSavesLeavesTheOldOrTheNewFile) {
     CProfileManager reread(options);
     reread.SetSavesFolder(Saves());
     reread.Load();
+    EXPECT_EQ(Entries(), std::vector<std::string>{"saves.xml"}) << "round " << round << ": the killed save's temporary file is gone";
     ASSERT_EQ(reread.EnumProfiles(), 1u) << "round " << round;
     EXPECT_EQ(reread.GetProfile(0u)->GetPointsCount(), reread.GetProfile(0u)->GetName() == u"odd" ? 1 : 0);
   }
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(PlayerFilesTest, OnlyTheLoadedFilesLeftOverTemporariesAreRemoved) {
+  const std::string whole = "<?xml version='1.0' encoding='UTF-8'?>\n<Profiles><profile name='a' guid='1'/></Profiles>\n";
+  WriteSaved("saves.xml", whole);
+  const std::vector<std::string> kept = {"other.xml.Ab12Cd", "saves.xml", "saves.xml.Ab-2Cd", "saves.xml.Ab12C",
+                                         "saves.xml.Ab12Cd7", "saves.xml.damaged"};  // in name order
+  for (const std::string& name : kept) {
+    if (name != "saves.xml") WriteSaved(name, "kept");
+  }
+  WriteSaved("saves.xml.Ab12Cd", "half a save");
+  WriteSaved("saves.xml.zzzzzz", "");
+  CGameOptions options;
+  CProfileManager profiles(options);
+  profiles.SetSavesFolder(Saves());
+  profiles.Load();
+  EXPECT_EQ(profiles.EnumProfiles(), 1u);
+  EXPECT_EQ(Entries(), kept);
+}
+
+TEST_F(PlayerFilesTest, TheLastDamagedFileIsKeptAsideAndTheNextSaveGoesThrough) {
+  CGameOptions options;
+  for (const std::string damaged : {"first damage", "<?xml version='1.0'?><Profiles><profile name='b'"}) {
+    WriteSaved("saves.xml", damaged);
+    CProfileManager profiles(options);
+    profiles.SetSavesFolder(Saves());
+    profiles.Load();
+    EXPECT_EQ(profiles.EnumProfiles(), 0u);
+    EXPECT_EQ(SavedFile("saves.xml.damaged"), damaged);
+    profiles.CreateProfile(u"new", false);
+    profiles.Save();
+    EXPECT_NE(SavedFile("saves.xml").find("name=\"new\""), std::string::npos);
+    EXPECT_EQ(SavedFile("saves.xml.damaged"), damaged) << "the save leaves the damaged file alone";
+  }
 }

@@ -225,7 +225,7 @@ TEST_F(ProfileManagerTest, LoadTakesOnlyGuidsOfOurFormAndKeepsAbsentValues) {
   EXPECT_NE(saved.find("guid=\"" + noGuid->GetGUID() + "\""), std::string::npos) << "the fresh guid is kept";
 }
 
-TEST_F(ProfileManagerTest, DamagedFilesGiveNoProfilesAndOneLogLine) {
+TEST_F(ProfileManagerTest, DamagedFilesGiveNoProfilesAndAreMovedAside) {
   const std::string whole =
       "<?xml version='1.0' encoding='UTF-8'?>\n<Profiles current_profile_name='a'>\n"
       " <profile name='a' guid='1'/>\n <profile name='b' guid='2'/>\n</Profiles>\n";
@@ -237,7 +237,7 @@ TEST_F(ProfileManagerTest, DamagedFilesGiveNoProfilesAndOneLogLine) {
     manager.Load();
     EXPECT_EQ(manager.EnumProfiles(), 0u) << form.name;
     EXPECT_EQ(manager.GetCurrentProfile(), nullptr) << form.name;
-    ExpectOneLoadFailureLine(log, "saves.xml", form.name);
+    ExpectDamagedFileMovedAside(log, "saves.xml", form);
   }
 }
 

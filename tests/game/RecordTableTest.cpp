@@ -167,7 +167,7 @@ TEST_F(RecordTableTest, PlaceholderNameComesFromTheRecordsWindow) {
   }
 }
 
-TEST_F(RecordTableTest, DamagedFilesGiveThePlaceholdersAndOneLogLine) {
+TEST_F(RecordTableTest, DamagedFilesGiveThePlaceholdersAndAreMovedAside) {
   const std::string whole =
       "<?xml version='1.0' encoding='UTF-8'?>\n<Records last_record_num='2'>\n"
       "<record name='a' score='9' game_guid='1'/>\n<record name='b' score='8' game_guid='2'/>\n</Records>\n";
@@ -179,6 +179,6 @@ TEST_F(RecordTableTest, DamagedFilesGiveThePlaceholdersAndOneLogLine) {
     table.Load();
     EXPECT_EQ(Listing(table), Placeholders(10)) << form.name;
     EXPECT_EQ(table.GetLastRecordPos(), -1) << form.name;
-    ExpectOneLoadFailureLine(log, "records.xml", form.name);
+    ExpectDamagedFileMovedAside(log, "records.xml", form);
   }
 }

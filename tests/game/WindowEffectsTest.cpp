@@ -202,7 +202,7 @@ TEST_F(WindowEffectsTest, MalformedValuesAreReadAsTheSettingsGiveThemAndNeverSta
       "            begin_color='#x'/>"
       "<gui_effect id='shadow_window_effect' shadow_color='#'/></Effects>");
   const CWindowPtrT dialog = OpenDialog();
-  EXPECT_TRUE(log.Contains("time=\"nan\" is not a finite number")) << log.Text();
+  EXPECT_TRUE(log.Contains("[core][2]: Settings value time=\"nan\" is not a number")) << log.Text();
   Frames(20);
   EXPECT_FALSE(dialog->GetFlags() & CBaseWidget::FlagDisabled) << "bad times read as 0";
   EXPECT_FLOAT_EQ(dialog->GetRotation().m[1][1], 0) << "end_scale '2' gives (2, 0) as the settings read it";

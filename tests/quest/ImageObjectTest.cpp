@@ -200,7 +200,7 @@ TEST_F(ImageObjectTest, BadAttributesAreRefusedWithALogLine) {
   EXPECT_FLOAT_EQ(image.GetAngle(), 0.5f);
   EXPECT_EQ(image.GetTextureId().GetSize(), 87u);
   EXPECT_TRUE(log.Contains("offset=\"nan 5\">: not a finite number"));
-  EXPECT_TRUE(log.Contains("angle=\"inf\">: not a finite number"));
+  EXPECT_TRUE(log.Contains("[core][2]: Settings value angle=\"inf\" is not a number")) << log.Text();
   EXPECT_TRUE(log.Contains("image_id longer than 87 characters, cut: " + longId));
 }
 

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <vector>
+
 #include "FontFiles.h"
 #include "GlyphAtlas.h"
+#include "ToolRun.h"
+#include "vq/misc/Format.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ bool AddRanges(const std::string& _list, k47fontgen::Settings& _s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  k47tools::CToolRun run("k47_fontgen");
   k47fontgen::Settings settings;
   std::string out, name, ranges = "latin,cyrillic,punctuation";
   bool bindump = false;
@@ -69,29 +74,34 @@ int main(int argc, char** argv) {
       ranges = argv[++i];
     } else {
       std::fputs(kUsage, stderr);
-      return 2;
+      return k47tools::CToolRun::Failed;
     }
   }
   if (settings.fontPath.empty() || out.empty() || name.empty() || settings.pixelSize < 4 ||
       settings.pixelSize > 128 || settings.padding < 0 || settings.padding > 16 ||
       !AddRanges(ranges, settings)) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return k47tools::CToolRun::Failed;
+  }
+  const std::string base = out + "/" + name;
+  std::vector<std::string> outputs = {base + ".png", base + ".xml"};
+  if (bindump) outputs.push_back(base + ".xml.bindump");
+  if (!run.CheckInputFile(settings.fontPath)) return run.Finish("");
+  for (const std::string& output : outputs) {
+    if (!run.CheckNotInput(settings.fontPath, output)) return run.Finish("");
   }
   std::string error;
   const k47fontgen::GlyphAtlas atlas = k47fontgen::RenderAtlas(settings, error);
   if (!error.empty()) {
-    std::fprintf(stderr, "k47_fontgen: %s\n", error.c_str());
-    return 1;
+    run.Problem("%s", error);
+    return run.Finish("");
   }
-  const std::string base = out + "/" + name;
-  if (!k47fontgen::WritePng(atlas, base + ".png") ||
-      !k47fontgen::WriteProperties(atlas, settings, base + ".xml") ||
-      (bindump && !k47fontgen::WriteBindump(atlas, settings, base + ".xml.bindump"))) {
-    std::fprintf(stderr, "k47_fontgen: cannot write %s.*\n", base.c_str());
-    return 1;
+  if (!k47fontgen::WritePng(atlas, run.Stage(outputs[0])) ||
+      !k47fontgen::WriteProperties(atlas, settings, run.Stage(outputs[1])) ||
+      (bindump && !k47fontgen::WriteBindump(atlas, settings, run.Stage(outputs[2])))) {
+    run.Problem("cannot write %s.*", base);
   }
-  std::printf("%s: %zu glyphs, %zu kerning pairs, texture %dx%d\n", name.c_str(),
-              atlas.glyphs.size(), atlas.kerning.size(), atlas.width, atlas.height);
-  return 0;
+  return run.Finish(vq::misc::Format("%s: %u glyphs, %u kerning pairs, texture %ix%i", name,
+                                     static_cast<vq::u32>(atlas.glyphs.size()),
+                                     static_cast<vq::u32>(atlas.kerning.size()), atlas.width, atlas.height));
 }

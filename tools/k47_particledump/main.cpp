@@ -3,31 +3,20 @@
 //   k47_particledump <data folder>
 // reads <data folder>/properties/particle.xml, else every <data folder>/properties/particles/*.xml,
 // and writes properties/particles.bindump there.
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "ToolRun.h"
 #include "vq/graphics/ParticlesLoader.h"
+#include "vq/misc/Format.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
-    return 2;
-  }
+  k47tools::CToolRun run("k47_particledump");
+  if (argc != 2) return run.Usage("<data folder>");
   // The declarations are looked up from the working folder, as the game does.
-  if (::chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "k47_particledump: cannot enter %s\n", argv[1]);
-    return 1;
-  }
+  if (!run.EnterFolder(argv[1])) return run.Finish("");
   vq::graphics::CParticlesLoader declarations;
   if (!declarations.LoadXml()) {
-    std::fprintf(stderr, "k47_particledump: no properties/particle.xml and no properties/particles/*.xml\n");
-    return 1;
+    run.Problem("no properties/particle.xml and no properties/particles/*.xml");
+  } else if (!declarations.SaveBindumpAs(run.Stage(vq::graphics::CParticlesLoader::BindumpFile).c_str())) {
+    run.Problem("cannot write %s", vq::graphics::CParticlesLoader::BindumpFile);
   }
-  if (!declarations.SaveBindump()) {
-    std::fprintf(stderr, "k47_particledump: cannot write %s\n", vq::graphics::CParticlesLoader::BindumpFile);
-    return 1;
-  }
-  std::printf("k47_particledump: %u particle declarations\n", declarations.GetCount());
-  return 0;
+  return run.Finish(vq::misc::Format("%u particle declarations", declarations.GetCount()));
 }

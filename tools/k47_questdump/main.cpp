@@ -2,31 +2,21 @@
 // place.
 //   k47_questdump <data folder>
 // reads <data folder>/properties/quest.xml and writes properties/quest.bindump there.
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "ToolRun.h"
+#include "quest/Quest.h"
 #include "quest/QuestData.h"
+#include "vq/misc/Format.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
-    return 2;
-  }
+  k47tools::CToolRun run("k47_questdump");
+  if (argc != 2) return run.Usage("<data folder>");
   // The quest file is looked up from the working folder, as the game does.
-  if (::chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "k47_questdump: cannot enter %s\n", argv[1]);
-    return 1;
-  }
+  if (!run.EnterFolder(argv[1])) return run.Finish("");
   qe::CQuestData data;
   if (!data.Compile()) {
-    std::fprintf(stderr, "k47_questdump: properties/quest.xml could not be read\n");
-    return 1;
+    run.Problem("%s could not be read", qe::CQuest::QuestFile);
+    return run.Finish("");
   }
-  if (!data.Save()) {
-    std::fprintf(stderr, "k47_questdump: cannot write %s\n", qe::CQuestData::DumpFile);
-    return 1;
-  }
-  std::printf("k47_questdump: %u bytes\n", data.GetSize());
-  return 0;
+  run.StageBytes(qe::CQuestData::DumpFile, data.GetImage(), data.GetSize());
+  return run.Finish(vq::misc::Format("%u bytes", data.GetSize()));
 }

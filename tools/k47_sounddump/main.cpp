@@ -1,34 +1,20 @@
 // Writes properties/sounds.bindump from properties/sounds.xml of a working folder:
 //   k47_sounddump [working folder]
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
+#include "ToolRun.h"
+#include "vq/misc/Format.h"
 #include "vq/sound/SoundDeclarationsLoader.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [working folder]\n", argv[0]);
-    return 2;
-  }
-  if (argc == 2) {
-    std::error_code error;
-    std::filesystem::current_path(argv[1], error);
-    if (error) {
-      std::fprintf(stderr, "cannot enter %s: %s\n", argv[1], error.message().c_str());
-      return 1;
-    }
-  }
-  vq::sound::CSoundDeclarations declarations;
+  k47tools::CToolRun run("k47_sounddump");
+  if (argc > 2) return run.Usage("[working folder]");
+  if (argc == 2 && !run.EnterFolder(argv[1])) return run.Finish("");
+  using vq::sound::CSoundDeclarations;
+  CSoundDeclarations declarations;
   if (!declarations.LoadXml()) {
-    std::fprintf(stderr, "cannot read %s\n", vq::sound::CSoundDeclarations::XmlFile);
-    return 1;
+    run.Problem("cannot read %s", CSoundDeclarations::XmlFile);
+    return run.Finish("");
   }
-  if (!declarations.Save()) {
-    std::fprintf(stderr, "cannot write %s\n", vq::sound::CSoundDeclarations::DumpFile);
-    return 1;
-  }
-  std::printf("%s: %u sounds\n", vq::sound::CSoundDeclarations::DumpFile,
-              declarations.GetCount());
-  return 0;
+  if (!declarations.SaveAs(run.Stage(CSoundDeclarations::DumpFile).c_str()))
+    run.Problem("cannot write %s", CSoundDeclarations::DumpFile);
+  return run.Finish(vq::misc::Format("%s: %u sounds", CSoundDeclarations::DumpFile, declarations.GetCount()));
 }

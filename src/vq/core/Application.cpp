@@ -41,6 +41,9 @@ namespace {
 
 constexpr u32 kLetterboxColor = 0xFF000000;
 constexpr const char* kGameXml = "game.xml";
+constexpr const char16_t* kLogFile = u"/log.vqlog";
+// Below the user data root, for a game that names neither its company nor its product.
+constexpr const char16_t* kEngineDataFolder = u"/k47";
 // An inactive program idles this long per pass instead of running frames.
 constexpr unsigned kInactiveSleepMs = 50;
 
@@ -78,6 +81,9 @@ std::u16string CApplication::DefaultWindowTitle(const std::u16string& _product, 
 std::u16string CApplication::BuildAppDataFolder(const std::u16string& _company,
                                                 const std::u16string& _product) {
   std::u16string folder = misc::Utf8ToUtf16(misc::sys::GetUserDataRoot());
+  // Without either name (no usable game.xml) the engine's own folder, never the data root
+  // that every program shares.
+  if (_company.empty() && _product.empty()) return folder + kEngineDataFolder;
   // The names come from game.xml: each stays one folder level below the data root.
   for (const std::u16string* name : {&_company, &_product})
     if (!name->empty()) folder += u"/" + misc::sys::SafeFolderName(*name);
@@ -107,6 +113,10 @@ CApplication::CApplication() {
                                    misc::Utf16ToUtf8(m_AppDataFolder), std::strerror(error));
   }
   // The log itself opens once Init knows that no other instance owns this folder.
+  if (m_AppDataFolderReady && m_Company.empty() && m_Product.empty()) {
+    diag::CLog::Instance()->Report("app", "%s names no company or product: the log is written to \"%s%s\"", kGameXml,
+                                   misc::Utf16ToUtf8(m_AppDataFolder), misc::Utf16ToUtf8(kLogFile));
+  }
   VQ_LOG("app", diag::LogInfo, "app created");
 }
 
@@ -195,7 +205,7 @@ bool CApplication::Init() {
     return false;
   }
   if (m_AppDataFolderReady)
-    diag::CLog::Instance()->Open((m_AppDataFolder + u"/log.vqlog").c_str());
+    diag::CLog::Instance()->Open((m_AppDataFolder + kLogFile).c_str());
   else
     diag::CLog::Instance()->StayClosed();
   if (!m_SystemIntegration->Init()) {

@@ -2,9 +2,11 @@
 
 #include <boost/lexical_cast.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
@@ -30,7 +32,13 @@ bool TextLess(const misc::InternedString& _a, const misc::InternedString& _b) {
 template <class T>
 bool Convert(const misc::InternedString& _name, const std::string& _text, T& _value) {
   try {
-    _value = boost::lexical_cast<T>(_text);
+    const T value = boost::lexical_cast<T>(_text);
+    // "nan" and "inf" convert, but no setting means them: a NaN volume would pass every
+    // range check that follows.
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!std::isfinite(value)) throw boost::bad_lexical_cast();
+    }
+    _value = value;
     return true;
   } catch (const boost::bad_lexical_cast&) {
     VQ_LOG("core", diag::LogWarning, "Settings value %s=\"%s\" is not a number", _name.c_str(), _text);

@@ -15,6 +15,7 @@
 
 namespace vq::misc {
 class CGamePack;
+struct XmlFault;
 }
 
 namespace vq::core {
@@ -137,7 +138,9 @@ class CSettings {
   static bool LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePack& _pack);
   // Straight from disk (the user's own files); a relative path is taken from the working folder.
   static bool LoadXmlDirect(CSettingsGroup& _group, const char16_t* _path);
-  static bool ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size);
+  // A document that is not read whole adds nothing to _group; _fault tells why.
+  static bool ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size,
+                       misc::XmlFault* _fault = nullptr);
 };
 
 }  // namespace vq::core

@@ -23,6 +23,9 @@ namespace {
 // with references lives in the reader's scratch buffer only until the next one.
 struct LoaderState {
   CSettingsGroup* root = nullptr;
+  // The document's top-level elements, given to the root only when the whole document was
+  // read: a damaged file adds nothing.
+  std::vector<SettingsGroupPtrT> topLevel;
   std::array<CSettingsGroup*, misc::kXmlMaxDepth> groups{};
   std::array<std::string, misc::kXmlMaxDepth> objectNames;
   std::array<bool, misc::kXmlMaxDepth> isNamedObject{};
@@ -57,7 +60,7 @@ void OnElement(void* _user, misc::XmlElementInfo* _stack, int _depth) {
   SettingsGroupPtrT group(new CSettingsGroup(std::string(_stack[_depth].name, _stack[_depth].nameLength)));
   s.groups[_depth] = group.get();
   if (_depth == 0) {
-    s.root->AddChild(group);
+    s.topLevel.push_back(group);
   } else if (s.groups[_depth - 1]) {
     s.groups[_depth - 1]->AddChild(group);
   } else if (s.isNamedObject[_depth - 1]) {
@@ -89,14 +92,15 @@ void OnAttributesEnd(void* _user, misc::XmlElementInfo*, int) { static_cast<Load
 
 }  // namespace
 
-bool CSettings::ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size) {
+bool CSettings::ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size, misc::XmlFault* _fault) {
   VQ_ASSERT(_data);
   LoaderState state;
   state.root = &_group;
-  const bool parsed = misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, OnAttributesEnd, nullptr, nullptr) == 1;
-  // A file cut inside a start tag keeps the attributes read before the cut.
-  state.AddPending();
-  return parsed;
+  const bool parsed =
+      misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, OnAttributesEnd, nullptr, nullptr, _fault) == 1;
+  if (!parsed) return false;
+  for (const SettingsGroupPtrT& group : state.topLevel) _group.AddChild(group);
+  return true;
 }
 
 bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path) {
@@ -108,9 +112,11 @@ bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePa
   VQ_LOG("core", diag::LogTrace, "CSettings::LoadXml loading %s", path);
   u32 size = 0;
   const void* data = _pack.GetFile(path, &size);
-  const bool ok = data && ParseXml(_group, data, size);
+  misc::XmlFault fault;
+  const bool ok = data && ParseXml(_group, data, size, &fault);
   if (data) _pack.Release(data);
   if (!ok) VQ_LOG("core", diag::LogError, "CSettings::LoadXml failed on file %s", path);
+  if (fault.reason) VQ_LOG("core", diag::LogError, "%s", misc::DescribeXmlFault(path, fault));
   return ok;
 }
 
@@ -124,9 +130,11 @@ bool CSettings::LoadXmlDirect(CSettingsGroup& _group, const char16_t* _path) {
   diag::CLog::Instance()->WriteW("core", diag::LogTrace, u"CSettings::LoadXml loading %ls", given);
   u32 size = 0;
   const void* data = given.empty() ? nullptr : misc::sys::MapFile(path.c_str(), &size);
-  const bool ok = data && ParseXml(_group, data, size);
+  misc::XmlFault fault;
+  const bool ok = data && ParseXml(_group, data, size, &fault);
   if (data) misc::sys::UnmapFile(data);
   if (!ok) diag::CLog::Instance()->WriteW("core", diag::LogError, u"CSettings::LoadXml failed on file %ls", given);
+  if (fault.reason) VQ_LOG("core", diag::LogError, "%s", misc::DescribeXmlFault(misc::Utf16ToUtf8(given), fault));
   return ok;
 }
 

@@ -396,12 +396,13 @@ bool CTextureDeclarationsCompiler::ReadSurfaceInfoFromPack(const char* _path, u3
   return misc::imagelib::ReadImageSize(_path, _width, _height);
 }
 
-bool CTextureDeclarationsCompiler::Compile(const void* _xml, std::size_t _size, u8*& _block, u32& _blockSize) {
+bool CTextureDeclarationsCompiler::Compile(const void* _xml, std::size_t _size, u8*& _block, u32& _blockSize,
+                                           misc::XmlFault* _fault) {
   _block = nullptr;
   _blockSize = 0;
   Context ctx;
   ctx.reader = &m_Reader;
-  if (!misc::ParseXml(_xml, _size, &ctx, OnElement, OnAttribute, nullptr, OnElementEnd, nullptr)) return false;
+  if (!misc::ParseXml(_xml, _size, &ctx, OnElement, OnAttribute, nullptr, OnElementEnd, nullptr, _fault)) return false;
 
   const u32 texturesStart = SurfaceOffset(u32(ctx.surfaces.size())) + u32(ctx.groups.size() * sizeof(Loader::GroupRecord));
   // The block stays within its limit: textures past it are left out, in id order.

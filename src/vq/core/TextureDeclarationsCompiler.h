@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/XmlReader.h"
 
 namespace vq::core {
 
@@ -22,8 +23,10 @@ class CTextureDeclarationsCompiler {
   // and ".pvrlzo" paths, the image decoders for the others.
   explicit CTextureDeclarationsCompiler(SurfaceInfoReader _reader = SurfaceInfoReader());
 
-  // A std::malloc block and its size; false (nothing to free) when the text is not XML.
-  bool Compile(const void* _xml, std::size_t _size, u8*& _block, u32& _blockSize);
+  // A std::malloc block and its size; false (nothing to free) when the document is not read
+  // whole (_fault: why).
+  bool Compile(const void* _xml, std::size_t _size, u8*& _block, u32& _blockSize,
+               misc::XmlFault* _fault = nullptr);
 
   // The reader used without one of the caller's.
   static bool ReadSurfaceInfoFromPack(const char* _path, u32& _width, u32& _height, u8& _format);

@@ -88,10 +88,12 @@ bool CTextureDeclarationsLoader::LoadXml(const char* _path) {
   if (!xml) return false;
   u8* block = nullptr;
   u32 blockSize = 0;
-  const bool compiled = CTextureDeclarationsCompiler().Compile(xml, size, block, blockSize);
+  misc::XmlFault fault;
+  const bool compiled = CTextureDeclarationsCompiler().Compile(xml, size, block, blockSize, &fault);
   pack.Release(xml);
   if (!compiled) {
     VQ_LOG("texman", diag::LogError, "Cannot read texture declarations: \"%s\"", _path);
+    if (fault.reason) VQ_LOG("texman", diag::LogError, "%s", misc::DescribeXmlFault(_path, fault));
     return false;
   }
   AdoptCompiled(block, blockSize);

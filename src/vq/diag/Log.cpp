@@ -24,10 +24,7 @@ CLog* CLog::Instance() {
 
 void CLog::Open(const char16_t* _path) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (m_File) {
-    std::fclose(m_File);
-    m_File = nullptr;
-  }
+  CloseFile();
   const u32 now = misc::sys::GetTickCount();
   const std::string path = misc::Utf16ToUtf8(_path ? _path : u"");
   // The log belongs to the player: readable by the user only.
@@ -41,16 +38,37 @@ void CLog::Open(const char16_t* _path) {
     ReleaseKeptToStderr();
     return;
   }
+  WriteKeptToFile(now);
+  WriteToFile(now, "log", LogInfo, "log created");
+}
+
+void CLog::WriteToStderr() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  CloseFile();
+  m_File = stderr;
+  WriteKeptToFile(misc::sys::GetTickCount());
+}
+
+u32 CLog::GetProblemCount() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Problems;
+}
+
+void CLog::CloseFile() {
+  if (m_File && m_File != stderr) std::fclose(m_File);
+  m_File = nullptr;
+}
+
+void CLog::WriteKeptToFile(u32 _now) {
   // The log's clock starts with its first line, kept or not.
-  m_StartTick = m_Kept.empty() ? now : m_Kept.front().tick;
+  m_StartTick = m_Kept.empty() ? _now : m_Kept.front().tick;
   for (const KeptLine& line : m_Kept) WriteToFile(line.tick, line.channel.c_str(), line.level, line.text);
   if (m_KeptDropped)
-    WriteToFile(now, "log", LogWarning, misc::Format("%u more lines before the log opened were not kept",
-                                                     static_cast<u32>(m_KeptDropped)));
+    WriteToFile(_now, "log", LogWarning, misc::Format("%u more lines before the log opened were not kept",
+                                                      static_cast<u32>(m_KeptDropped)));
   m_Kept.clear();
   m_KeptDropped = 0;
   m_Keeping = false;
-  WriteToFile(now, "log", LogInfo, "log created");
 }
 
 void CLog::StayClosed() {
@@ -97,8 +115,7 @@ void CLog::FlushIfDue(u32 _nowTick) {
 void CLog::Close() {
   if (m_File) Write("log", LogInfo, "log destroyed");
   std::lock_guard<std::mutex> lock(m_Lock);
-  if (m_File) std::fclose(m_File);
-  m_File = nullptr;
+  CloseFile();
   m_Pending = false;
   m_Keeping = true;
 }
@@ -141,6 +158,7 @@ void CLog::WriteToFile(u32 _tick, const char* _channel, int _level, const std::s
 
 void CLog::WriteLine(const char* _channel, int _level, const std::string& _text) {
   std::lock_guard<std::mutex> lock(m_Lock);
+  if (_level >= LogWarning) ++m_Problems;
   if (m_File)
     WriteToFile(misc::sys::GetTickCount(), _channel, _level, _text);
   else if (m_Keeping)
@@ -152,8 +170,9 @@ void CLog::WriteLineW(const char* _channel, int _level, const std::u16string& _t
 }
 
 void CLog::ReportLine(const char* _channel, const std::string& _text) {
-  std::fprintf(stderr, "%s%s\n", kStderrTag, _text.c_str());
   std::lock_guard<std::mutex> lock(m_Lock);
+  ++m_Problems;
+  if (m_File != stderr) std::fprintf(stderr, "%s%s\n", kStderrTag, _text.c_str());
   if (m_File)
     WriteToFile(misc::sys::GetTickCount(), _channel, LogError, _text);
   else if (m_Keeping)

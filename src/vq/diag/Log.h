@@ -32,6 +32,12 @@ class CLog {
   // This run writes no log (the folder is unusable, or another instance owns it): the kept
   // lines go to stderr, later lines are dropped.
   void StayClosed();
+  // For command-line tools: the kept lines and every later one go to stderr as they are
+  // written, in the log's own form.
+  void WriteToStderr();
+  // Lines of level 2 and above written so far, whether or not a log was open: what a tool
+  // counts as left out or unreadable.
+  u32 GetProblemCount();
   // Forgets the kept lines (a log opened for one purpose that wants only its own lines).
   void DiscardKeptLines();
   void Flush();
@@ -83,8 +89,12 @@ class CLog {
   // Writes the kept lines to stderr and stops keeping; the caller holds the lock.
   void ReleaseKeptToStderr();
   void WriteToFile(u32 _tick, const char* _channel, int _level, const std::string& _text);
+  // The caller holds the lock.
+  void CloseFile();
+  void WriteKeptToFile(u32 _now);
 
   std::FILE* m_File = nullptr;
+  u32 m_Problems = 0;
   u32 m_StartTick = 0;
   // While no file is open: lines are kept for the next opening, or (once the log was given
   // up) dropped.

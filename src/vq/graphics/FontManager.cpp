@@ -122,11 +122,12 @@ const FontData* CFontManager::BuildFromXml(const FontDeclaration& _declaration,
     return nullptr;
   }
   FontBuild build;
-  const bool read = ReadFontProperties(xml, size, build, id);
+  vq::misc::XmlFault fault;
+  const bool read = ReadFontProperties(xml, size, build, id, &fault);
   pack.Release(xml);
   if (!read) {
-    VQ_LOG("font", vq::diag::LogError, "Font '%s' properties file '%s' is not XML", id,
-           _declaration.m_File);
+    VQ_LOG("font", vq::diag::LogError, "Font '%s' properties file %s", id,
+           vq::misc::DescribeXmlFault(_declaration.m_File.c_str(), fault));
     return nullptr;
   }
   if (!_texture.texture) {

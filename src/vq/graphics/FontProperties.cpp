@@ -159,10 +159,10 @@ void OnXmlAttributesEnd(void* _user, vq::misc::XmlElementInfo*, int) {
 }  // namespace
 
 bool ReadFontProperties(const void* _xml, std::size_t _size, FontBuild& _font,
-                        const std::string& _fontId) {
+                        const std::string& _fontId, misc::XmlFault* _fault) {
   FontParseContext context(_font, _fontId);
   const int read = vq::misc::ParseXml(_xml, _size, &context, OnXmlElement, OnXmlAttribute,
-                                      OnXmlAttributesEnd, nullptr, nullptr);
+                                      OnXmlAttributesEnd, nullptr, nullptr, _fault);
   context.Finish();
   return read != 0;
 }

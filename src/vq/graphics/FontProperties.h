@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vq/graphics/FontBuild.h"
+#include "vq/misc/XmlReader.h"
 
 namespace vq::core {
 
@@ -37,9 +38,9 @@ class FontParseContext {
   std::u16string m_KernData;
 };
 
-// Parses a font properties document into _font and spreads its kerning; false when the XML
-// reader refuses the document (no XML declaration).
+// Parses a font properties document into _font and spreads its kerning; false when the
+// document is not read whole (_fault: why).
 bool ReadFontProperties(const void* _xml, std::size_t _size, FontBuild& _font,
-                        const std::string& _fontId);
+                        const std::string& _fontId, misc::XmlFault* _fault = nullptr);
 
 }  // namespace vq::core

@@ -6,6 +6,7 @@
 
 #include "vq/graphics/ParticleDesc.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/XmlReader.h"
 
 namespace vq::graphics {
 
@@ -14,9 +15,9 @@ class CParticlesCompiler {
   // Longer attribute values are cut here, as a reader with a fixed value buffer would.
   static constexpr std::size_t MaximumAttributeLength = 255;
 
-  // Adds every `particle` element of one document, at any depth; the records read before a
-  // malformed part are kept. False when the text is not XML.
-  bool Read(const void* _xml, std::size_t _size);
+  // Adds every `particle` element of one document, at any depth. A document that is not read
+  // whole adds nothing and gives false (_fault: why).
+  bool Read(const void* _xml, std::size_t _size, misc::XmlFault* _fault = nullptr);
   std::size_t GetCount() const { return m_Records.size(); }
 
   // The block of everything read so far, records sorted by id (records with equal ids keep

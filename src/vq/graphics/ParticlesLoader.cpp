@@ -20,13 +20,18 @@ namespace vq::graphics {
 
 namespace {
 
-// False when the file cannot be read; an empty file declares nothing.
+// False when there is no such file; a file that is empty or cannot be read declares nothing
+// and is logged.
 bool ReadMappedXml(const std::string& _path, CParticlesCompiler& _compiler) {
   if (!misc::sys::IsFileExists(_path)) return false;
   u32 size = 0;
   const void* xml = misc::sys::MapFile(_path.c_str(), &size);
-  if (!xml) return true;
-  if (!_compiler.Read(xml, size)) VQ_LOG("particle", diag::LogError, "'%s' is not XML", _path);
+  if (!xml) {
+    VQ_LOG("particle", diag::LogError, "'%s' is empty or cannot be read", _path);
+    return true;
+  }
+  misc::XmlFault fault;
+  if (!_compiler.Read(xml, size, &fault)) VQ_LOG("particle", diag::LogError, "%s", misc::DescribeXmlFault(_path, fault));
   misc::sys::UnmapFile(xml);
   return true;
 }

@@ -120,12 +120,12 @@ void CResourceDeclarations::Load(const char* _path, const char* _groupName) {
   u32 size = 0;
   const void* bytes = pack.GetFile(_path, &size);
   if (!bytes) return;
-  LoadFromMemory(bytes, size, _groupName);
+  LoadFromMemory(bytes, size, _groupName, _path);
   pack.Release(bytes);
 }
 
 void CResourceDeclarations::LoadFromMemory(const void* _bytes, std::size_t _size,
-                                           const char* _groupName) {
+                                           const char* _groupName, const char* _file) {
   DeclarationGroup* target = this;
   const bool named = _groupName && *_groupName;
   if (named) {
@@ -133,8 +133,10 @@ void CResourceDeclarations::LoadFromMemory(const void* _bytes, std::size_t _size
     if (!target) target = &m_Children.emplace_back();
   }
   DeclarationParseContext context(*target);
-  vq::misc::ParseXml(_bytes, _size, &context, OnXmlElement, OnXmlAttribute, OnXmlAttributesEnd,
-                     nullptr, nullptr);
+  vq::misc::XmlFault fault;
+  if (!vq::misc::ParseXml(_bytes, _size, &context, OnXmlElement, OnXmlAttribute, OnXmlAttributesEnd,
+                          nullptr, nullptr, &fault))
+    VQ_LOG("resdecl", vq::diag::LogError, "%s", vq::misc::DescribeXmlFault(_file ? _file : "", fault));
   // The root element's own id attribute must not rename the group a caller asked for.
   if (named) target->m_Id = Intern(_groupName);
 }

@@ -77,8 +77,10 @@ class CResourceDeclarations : public DeclarationGroup {
  public:
   // Reads a declarations file through the game pack; a missing file adds nothing, silently.
   void Load(const char* _path, const char* _groupName);
-  // With a group name, into the root's direct child of that id (made when absent).
-  void LoadFromMemory(const void* _bytes, std::size_t _size, const char* _groupName);
+  // With a group name, into the root's direct child of that id (made when absent). A damaged
+  // document keeps the declarations read before the damage and is logged under _file.
+  void LoadFromMemory(const void* _bytes, std::size_t _size, const char* _groupName,
+                      const char* _file = "resource declarations");
   DeclarationGroup& GetFonts() { return *this; }
 };
 

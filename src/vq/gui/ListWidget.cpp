@@ -168,11 +168,21 @@ void CListWidget::UpdateScroll() {
   if (visible > count) {
     m_Scroll->AddFlags(Shut);
     m_Back->SetSize(GetSize().x, m_Back->GetSize().y);
+    // A hidden bar cannot bring scrolled lines back: the lines that fit start at the top.
+    if (m_ScrollPos != 0.0f || m_Scroll->GetValue() != 0.0f) {
+      m_ScrollPos = 0.0f;
+      m_Scroll->SetValue(0);
+    }
   } else {
     m_Back->SetSize(GetSize().x - m_Scroll->GetSize().x, m_Back->GetSize().y);
     m_Scroll->RemFlags(Shut);
     m_Scroll->SetMaxValue(count);
     m_Scroll->SetPageSize(static_cast<float>(misc::ScalarCast<int>(visible)));
+    // The new maximum scales the value and leaves the offset behind, and fewer lines may
+    // leave it past the last page: the value is set again, clamped, and the offset follows.
+    const float value = m_Scroll->GetValue();
+    if (value > m_Scroll->GetMaxValue() - m_Scroll->GetPageSize() || value * height != m_ScrollPos)
+      m_Scroll->SetValue(value);
   }
   LayoutLines();
 }

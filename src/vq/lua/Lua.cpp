@@ -3,6 +3,7 @@
 
 #include <lfs.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace vq::lua {
 
 std::map<std::string, CLua*> CLua::m_Luas;
+std::vector<CLua*> CLua::m_Released;
 
 namespace {
 u32 g_LastCollection = 0;
@@ -69,7 +71,46 @@ bool CLua::CallChunk(int _top) {
   return status == 0;
 }
 
+void CLua::ReleaseFromScript(CLua* _lua) {
+  if (!_lua) return;
+  if (!_lua->IsRunning()) {
+    delete _lua;
+    return;
+  }
+  VQ_LOG("lua", vq::diag::LogError, "Lua state \"%s\" was collected while it runs: it closes when its call ends",
+         _lua->m_Name.c_str());
+  auto found = m_Luas.find(_lua->m_Name);
+  if (found != m_Luas.end() && found->second == _lua) m_Luas.erase(found);
+  m_Released.push_back(_lua);
+}
+
+bool CLua::IsRunning() const {
+  for (int i = 0; i < vexbind::g_HostStack.Size(); ++i) {
+    if (vexbind::g_HostStack[std::size_t(i)] == this) return true;
+  }
+  return false;
+}
+
+void CLua::DeleteReleased() {
+  for (std::size_t i = 0; i < m_Released.size();) {
+    CLua* lua = m_Released[i];
+    if (lua->IsRunning()) {
+      ++i;
+      continue;
+    }
+    m_Released.erase(m_Released.begin() + std::ptrdiff_t(i));
+    delete lua;
+  }
+}
+
+// Each public entry ends by deleting the hosts released while it ran, this one among them:
+// nothing may touch the members after that.
 void CLua::LoadScript(const char* _path) {
+  LoadScriptFile(_path);
+  DeleteReleased();
+}
+
+void CLua::LoadScriptFile(const char* _path) {
   if (!m_Lua || !_path) return;
   const int top = lua_gettop(m_Lua);
   vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
@@ -117,10 +158,17 @@ void CLua::LoadLuaScripts(const char* _folder) {
         }
       },
       &listing);
-  for (const std::string& name : listing.names) LoadScript(name.c_str());
+  for (const std::string& name : listing.names) LoadScriptFile(name.c_str());
+  DeleteReleased();
 }
 
 bool CLua::Run(const std::string& _chunk) {
+  const bool ran = RunChunk(_chunk);
+  DeleteReleased();
+  return ran;
+}
+
+bool CLua::RunChunk(const std::string& _chunk) {
   if (!m_Lua) return false;
   const int top = lua_gettop(m_Lua);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
@@ -135,8 +183,9 @@ bool CLua::Run(const std::u16string& _chunk) { return Run(vq::misc::Utf16ToUtf8(
 
 void CLua::CheckFileChanges() {
   if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
-  for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(ToNarrow(path).c_str());
+  for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScriptFile(ToNarrow(path).c_str());
   m_Watcher->ResetChanges();
+  DeleteReleased();
 }
 
 void CLua::Tick() { Tick(u32(vq::core::g_CurrentTime)); }
@@ -144,7 +193,15 @@ void CLua::Tick() { Tick(u32(vq::core::g_CurrentTime)); }
 void CLua::Tick(u32 _now) {
   if (s32(_now - g_LastCollection) <= s32(GC_INTERVAL_MS)) return;
   g_LastCollection = _now;
-  for (auto& lua : m_Luas) lua.second->StepCollector(g_GcStepSize);
+  // A finaliser may delete or release a named host: the map is walked over a copy of its
+  // entries, and a host is stepped only while it is still named.
+  std::vector<CLua*> named;
+  for (auto& lua : m_Luas) named.push_back(lua.second);
+  for (CLua* lua : named) {
+    const bool live = std::any_of(m_Luas.begin(), m_Luas.end(), [lua](const auto& _entry) { return _entry.second == lua; });
+    if (live) lua->StepCollector(g_GcStepSize);
+  }
+  DeleteReleased();
 }
 
 void CLua::StepCollector(int _size) {

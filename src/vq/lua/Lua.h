@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vq/lua/vexbind/impl/Host.h"
 #include "vq/misc/Types.h"
@@ -35,6 +36,11 @@ class CLua : public vexbind::CHost {
   bool Run(const std::u16string& _chunk);
   void CheckFileChanges();
 
+  // How a script lets go of a host it made. A host collected while a call into it runs (a
+  // script of another state dropped it during a nested call) is not closed under that call:
+  // it leaves the table of names at once and is deleted once it is off the host stack.
+  static void ReleaseFromScript(CLua* _lua);
+
   // One collector step for every named host when more than a second passed since the last
   // (by the time manager's time, or by the time given).
   static void Tick();
@@ -51,6 +57,11 @@ class CLua : public vexbind::CHost {
   // Runs the function on top of the stack with this host active; the stack returns to _top.
   bool CallChunk(int _top);
   void StepCollector(int _size);
+  void LoadScriptFile(const char* _path);
+  bool RunChunk(const std::string& _chunk);
+  bool IsRunning() const;
+  // Deletes the released hosts that no call runs in any more.
+  static void DeleteReleased();
 
   lua_State* m_Lua;
   std::string m_Name;
@@ -58,9 +69,24 @@ class CLua : public vexbind::CHost {
   std::shared_ptr<void> m_Life = std::make_shared<char>(0);
 
   static std::map<std::string, CLua*> m_Luas;
+  static std::vector<CLua*> m_Released;
 };
 
 std::u16string ToWide(const std::string& _text);
 std::string ToNarrow(const std::u16string& _text);
 
 }  // namespace vq::lua
+
+namespace vexbind::i {
+template <class T>
+struct GenericClassOps;
+// A host that a script owns is let go through CLua::ReleaseFromScript.
+template <>
+struct GenericClassOps<vq::lua::CLua> {
+  static bool Retain(void*) { return false; }
+  static void Release(void*) {}
+  static void Delete(void* _object) { vq::lua::CLua::ReleaseFromScript(static_cast<vq::lua::CLua*>(_object)); }
+  static void HoldTemporary(void*) {}
+  static void DeleteTemporary(void* _object) { Delete(_object); }
+};
+}  // namespace vexbind::i

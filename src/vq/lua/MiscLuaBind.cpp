@@ -16,6 +16,8 @@ void BindMisc(vexbind::CHost& _host) {
   _host.Bind(globals);
 
   Namespace anim("anim");
+  DeclareClipObjects(anim);
+  DeclareClipViews(anim);
 
   Namespace misc("misc");
   misc.AddNamespace(anim);
@@ -27,6 +29,7 @@ void BindMisc(vexbind::CHost& _host) {
   DeclareFloatMatrix(misc);
   DeclareMatrixFunctions(misc);
   DeclareLocation(misc);
+  DeclareMiscEngineClasses(misc);
   DeclareMessageAndCurveFunctions(misc);
   DeclareBoolFloatPair(misc);
   DeclareAngleFunction(misc);

@@ -34,16 +34,17 @@ bool BeginsWith(const pack::Record& _record, const std::string& _prefix) {
 CGamePack::CGamePack(const char* _packPath) {
   u32 size = 0;
   const void* image = sys::MapFile(_packPath, &size);
-  if (image) {
-    if (const char* reason = pack::Validate(image, size)) {
-      VQ_ASSERT_TEXT(false, "0");
-      VQ_LOG("gamepack", diag::LogError, "game.pack is invalid");
-      VQ_LOG("gamepack", diag::LogTrace, "game.pack: %s", reason);
-      sys::UnmapFile(image);
-    } else {
-      m_Pack = image;
-      m_PackSize = size;
-    }
+  // An empty pack maps to nothing, yet it is as damaged as any other.
+  const char* reason = image ? pack::Validate(image, size)
+                             : (_packPath && sys::IsFileExists(std::string(_packPath)) ? "empty or unreadable" : nullptr);
+  if (reason) {
+    VQ_ASSERT_TEXT(false, "0");
+    VQ_LOG("gamepack", diag::LogError, "game.pack is invalid");
+    VQ_LOG("gamepack", diag::LogTrace, "game.pack: %s", reason);
+    if (image) sys::UnmapFile(image);
+  } else if (image) {
+    m_Pack = image;
+    m_PackSize = size;
   }
 
   char code[sys::kLanguageBufferSize] = {};

@@ -68,7 +68,8 @@ bool BuildImage(std::vector<Entry> _entries, std::string& _image, std::string& _
   return true;
 }
 
-bool WriteFromFolder(const std::string& _folder, const std::string& _packPath, std::string& _error) {
+bool BuildFromFolder(const std::string& _folder, const std::string& _packPath, std::string& _image,
+                     std::string& _error) {
   std::vector<std::string> names;
   if (!sys::ListFilesRecursive(_folder, names)) {
     _error = "cannot read the folder " + _folder;
@@ -87,8 +88,12 @@ bool WriteFromFolder(const std::string& _folder, const std::string& _packPath, s
     }
     entries.push_back({name, data.str()});
   }
+  return BuildImage(std::move(entries), _image, _error);
+}
+
+bool WriteFromFolder(const std::string& _folder, const std::string& _packPath, std::string& _error) {
   std::string image;
-  if (!BuildImage(std::move(entries), image, _error)) return false;
+  if (!BuildFromFolder(_folder, _packPath, image, _error)) return false;
   if (!sys::SaveFileSafely(_packPath, image.data(), image.size())) {
     _error = "cannot write " + _packPath;
     return false;

@@ -13,7 +13,11 @@ struct Entry {
 
 // False (with the reason) for a name that is empty, too long, or given twice.
 bool BuildImage(std::vector<Entry> _entries, std::string& _image, std::string& _error);
-// Packs every file below _folder (except _packPath itself) and saves the pack safely.
+// The image of every file below _folder, except _packPath itself (a pack written into the
+// folder it packs).
+bool BuildFromFolder(const std::string& _folder, const std::string& _packPath, std::string& _image,
+                     std::string& _error);
+// BuildFromFolder, then the pack saved safely.
 bool WriteFromFolder(const std::string& _folder, const std::string& _packPath, std::string& _error);
 
 }  // namespace vq::misc::pack

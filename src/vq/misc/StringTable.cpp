@@ -81,7 +81,8 @@ bool CStringTable::Compile(CGamePack& _pack) {
   const void* xml = pack.GetFile("properties/strings.xml", &size);
   if (!xml) return false;
   CompileState state;
-  ParseXml(xml, size, &state, nullptr,
+  XmlFault fault;
+  const int read = ParseXml(xml, size, &state, nullptr,
            [](void* _user, XmlElementInfo*, int, XmlSlice _name, XmlSlice _value, bool) {
              if (IsIdName(_name)) static_cast<CompileState*>(_user)->currentId = LeadingInt(_value);
            },
@@ -92,8 +93,13 @@ bool CStringTable::Compile(CGamePack& _pack) {
              const XmlElementInfo& e = _stack[_depth];
              s.texts.emplace_back(s.currentId, Utf8ToUnicode(std::string(e.text, e.textLength)));
              s.currentId = -1;
-           });
+           },
+           &fault);
   pack.Release(xml);
+  if (!read) {
+    VQ_LOG("StringTable", diag::LogError, "%s", DescribeXmlFault("properties/strings.xml", fault));
+    return false;
+  }
   m_Owned = strings::BuildImage(std::move(state.texts), strings::kCompiledMagic);
   m_Image = m_Owned.data();
   m_Size = m_Owned.size() * sizeof(u32);

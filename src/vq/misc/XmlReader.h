@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vq::misc {
 
@@ -33,11 +34,25 @@ using XmlOnElementEnd = void (*)(void* _user, XmlElementInfo* _stack, int _depth
 // decoded copy followed by a zero byte, and its length counts that byte.
 using XmlOnText = void (*)(void* _user, XmlElementInfo* _stack, int _depth, bool _utf8);
 
-// 1 when the document was read (a malformed part ends the reading early and what was
-// reported so far is the document), 0 when the declaration is missing or is not XML.
-// Documents nested deeper than kXmlMaxDepth end the reading at that element.
+// Why a document was not read and where the reading stopped (1-based line), for the
+// caller's log line; the reason is null when the document was read.
+struct XmlFault {
+  const char* reason = nullptr;
+  std::size_t line = 0;
+};
+
+// 1 when the document was read whole, 0 when it was not: the declaration is missing or
+// names an encoding other than UTF-8 or ISO-8859-1, or the document is damaged (it ends
+// before its root element closes, a tag or comment is not closed, a start tag is malformed,
+// or elements nest deeper than kXmlMaxDepth). The callbacks received before a damage stay
+// received; callers drop them. Values and texts of an ISO-8859-1 document are handed out
+// converted to UTF-8 (the utf8 argument is then true).
 int ParseXml(const void* _data, std::size_t _size, void* _user, XmlOnElement _onElement,
              XmlOnAttribute _onAttribute, XmlOnAttributesEnd _onAttributesEnd,
-             XmlOnElementEnd _onElementEnd, XmlOnText _onText);
+             XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault = nullptr);
+
+// "<file> is damaged at line <n>: <reason>", the one line every reader of a file logs for a
+// document that was not read.
+std::string DescribeXmlFault(const std::string& _file, const XmlFault& _fault);
 
 }  // namespace vq::misc

@@ -69,17 +69,17 @@ bool CXmlWriter::SaveToFile(const char16_t* _path) const {
   return false;
 }
 
-CXmlElement::CXmlElement(CXmlWriter& _writer, const char* _name) : m_Writer(_writer), m_Name(_name) {
+CXmlElement::CXmlElement(CXmlWriter& _writer, const char* _name) : m_Writer(_writer), m_Name(_name ? _name : "") {
   m_Writer.Write("<");
-  m_Writer.Write(m_Name);
+  m_Writer.Write(m_Name.c_str());
   m_Writer.Write(" ");
 }
 
 CXmlElement::CXmlElement(CXmlElement& _parent, const char* _name)
-    : m_Writer(_parent.m_Writer), m_Name(_name) {
+    : m_Writer(_parent.m_Writer), m_Name(_name ? _name : "") {
   _parent.OnChildAdded();
   m_Writer.Write("<");
-  m_Writer.Write(m_Name);
+  m_Writer.Write(m_Name.c_str());
   m_Writer.Write(" ");
 }
 
@@ -120,7 +120,7 @@ void CXmlElement::Flush() {
   m_Closed = true;
   if (m_HasChildren) {
     m_Writer.Write("</");
-    m_Writer.Write(m_Name);
+    m_Writer.Write(m_Name.c_str());
     m_Writer.Write(">\n");
   } else {
     m_Writer.Write("/>\n");

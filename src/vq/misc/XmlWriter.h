@@ -40,7 +40,7 @@ class CXmlWriter {
 
 class CXmlElement {
  public:
-  // _name is kept by pointer: it must outlive the element.
+  // The name is copied: a script's text may be collected before the element closes.
   CXmlElement(CXmlWriter& _writer, const char* _name);
   CXmlElement(CXmlElement& _parent, const char* _name);
   ~CXmlElement() { Flush(); }
@@ -59,7 +59,7 @@ class CXmlElement {
   void OnChildAdded();
 
   CXmlWriter& m_Writer;
-  const char* m_Name;
+  std::string m_Name;
   bool m_HasChildren = false;
   bool m_Closed = false;
 };

@@ -206,9 +206,12 @@ bool CSoundDeclarations::LoadXml() {
   if (!LoadDataFile(XmlFile, xml, xmlSize)) return false;
 
   CompileContext ctx;
-  // A document the reader refuses yields the records read before, possibly none.
-  misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd,
-                 nullptr);
+  misc::XmlFault fault;
+  // A document that is not read whole declares no sound; the game goes on without them.
+  if (!misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd, nullptr, &fault)) {
+    VQ_LOG("sound", diag::LogError, "%s", misc::DescribeXmlFault(XmlFile, fault));
+    ctx.records.clear();
+  }
   FreeDataFile(xml);
 
   const u32 count = static_cast<u32>(ctx.records.size());
@@ -249,16 +252,18 @@ void CSoundDeclarations::Release() {
   m_Owned = false;
 }
 
-bool CSoundDeclarations::Save() const {
+bool CSoundDeclarations::Save() const { return SaveAs(DumpFile); }
+
+bool CSoundDeclarations::SaveAs(const char* _path) const {
   VQ_ASSERT(m_Data != 0);
-  if (!m_Data || !m_Owned) return false;
-  std::FILE* file = std::fopen(DumpFile, "wb");
+  if (!m_Data || !m_Owned || !_path) return false;
+  std::FILE* file = std::fopen(_path, "wb");
   if (!file) return false;
   const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    VQ_LOG("sound", 3, "Cannot write %s", DumpFile);
-    std::remove(DumpFile);
+    VQ_LOG("sound", 3, "Cannot write %s", _path);
+    std::remove(_path);
     return false;
   }
   return true;

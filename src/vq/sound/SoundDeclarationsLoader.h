@@ -54,8 +54,9 @@ class CSoundDeclarations {
   u32 GetCount() const;
   const SoundDesc& GetRecord(u32 _index) const;
   void Release();
-  // Writes a compiled block to the loose dump file in the working folder.
+  // Writes a compiled block to the loose dump file in the working folder, or to _path.
   bool Save() const;
+  bool SaveAs(const char* _path) const;
 
  private:
   bool LoadDump();

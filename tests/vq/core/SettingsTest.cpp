@@ -203,13 +203,46 @@ TEST(SettingsTree, LoadedAttributesMatchAddingThemOneByOne) {
   EXPECT_EQ(merged.GetValue("x"), "old");
 }
 
-// A file cut inside a start tag keeps what was read before the cut.
-TEST(SettingsLoad, AttributesBeforeACutInTheStartTagAreKept) {
-  const SettingsGroupPtrT root = Load("<settings a='1' b='2' c='3");
-  const CSettingsGroup& settings = root->GetChild("settings");
-  EXPECT_EQ(settings.GetValue("a"), "1");
-  EXPECT_EQ(settings.GetValue("b"), "2");
-  EXPECT_FALSE(settings.IsValue("c"));
+// A damaged file is unreadable as a whole: what was read before the damage must not pass for
+// the file (a cut game.xml would start the game with half its settings).
+TEST(SettingsLoad, ADamagedDocumentAddsNothingAndIsLoggedWithFileAndLine) {
+  std::string deep = "<settings>";
+  for (int i = 0; i < 70; ++i) deep += "\n<g a='1'>";
+  const struct {
+    const char* name;
+    std::string body;
+    const char* line;
+  } cases[] = {{"cut inside a start tag", "<settings a='1'>\n<window b='2' c='3", "line 3: an attribute value is not closed"},
+               {"cut inside the root", "<settings a='1'>\n<window b='2'/>\n", "line 4: the document ends before its root"},
+               {"nested too deep", deep, "line 66: elements nest deeper than 64 levels"}};
+  k47test::TempDir dir;
+  for (const auto& c : cases) {
+    const std::string xml = kDecl + c.body;
+    CSettingsGroup root;
+    EXPECT_FALSE(CSettings::ParseXml(root, xml.data(), xml.size())) << c.name;
+    EXPECT_EQ(root.EnumChildren(), 0u) << c.name;
+    k47test::WriteFile(dir.File("damaged.xml"), xml);
+    k47test::LogCapture log;
+    EXPECT_FALSE(CSettings::LoadXmlDirect(root, vq::misc::Utf8ToUtf16(dir.File("damaged.xml")).c_str())) << c.name;
+    EXPECT_EQ(root.EnumChildren(), 0u) << c.name;
+    EXPECT_TRUE(log.Contains("[core][3]: '" + dir.File("damaged.xml") + "' is damaged at " + c.line)) << c.name << log.Text();
+  }
+}
+
+// "nan" and "inf" convert like numbers, but a NaN volume would pass every range check after.
+TEST(SettingsTree, NonFiniteFloatsAreRefusedLikeOtherBadNumbers) {
+  const SettingsGroupPtrT root = Load("<s nan='NaN' lower='nan' inf='inf' ninf='-inf' infinity='Infinity' big='1e39' ok='-1e-3'/>");
+  const CSettingsGroup& s = root->GetChild("s");
+  for (const char* key : {"nan", "lower", "inf", "ninf", "infinity", "big"}) {
+    k47test::LogCapture log;
+    EXPECT_EQ(s.GetFloat(key), 0.0f) << key;
+    float kept = 7.0f;
+    EXPECT_FALSE(s.ReadFloat(key, kept)) << key;
+    EXPECT_EQ(kept, 7.0f) << key;
+    EXPECT_TRUE(log.Contains(std::string("[core][2]: Settings value ") + key + "=\"" + s.GetValue(key) + "\" is not a number"))
+        << log.Text();
+  }
+  EXPECT_FLOAT_EQ(s.GetFloat("ok"), -0.001f);
 }
 
 TEST(SettingsPool, CollectsUnusedTextsOnceMostlyUnused) {

@@ -105,12 +105,14 @@ TEST(FontDeclarations, BadDocumentsAddNothingAndNeverTouchOtherMemory) {
   k47test::LogCapture log;
   CResourceDeclarations decls;
   Load(decls, "<fonts/>");
-  Load(decls, "<fonts><font id='a'");  // ends early: keeps what was read
+  Load(decls, "<fonts><font id='a'");  // ends early: keeps what was read, and says so
   const std::string noDeclaration = "<fonts><font id='b'/></fonts>";
-  decls.LoadFromMemory(noDeclaration.data(), noDeclaration.size(), nullptr);
+  decls.LoadFromMemory(noDeclaration.data(), noDeclaration.size(), nullptr, "fonts.xml");
   ASSERT_EQ(decls.m_Declarations.size(), 1u);
   EXPECT_EQ(Id(decls.m_Declarations[0].m_Id), "a");
-  EXPECT_FALSE(log.Contains("resdecl"));
+  EXPECT_TRUE(log.Contains("[resdecl][3]: 'resource declarations' is damaged at line 2: the document ends inside a tag\n"))
+      << log.Text();
+  EXPECT_TRUE(log.Contains("[resdecl][3]: 'fonts.xml' is damaged at line 1: no XML declaration\n")) << log.Text();
 
   // Unknown elements, and anything nested in them or in a font, are ignored.
   Load(decls,

@@ -77,10 +77,10 @@ TEST(FontGenTool, RefusesBadArgumentsAndMissingFonts) {
     int status;
   };
   const Case cases[] = {
-      {"", 2},
-      {std::string("--font ") + kMono + " --size 1000" + out, 2},
-      {std::string("--font ") + kMono + " --ranges greek" + out, 2},
-      {std::string("--font ") + kMono + " --size" , 2},
+      {"", 1},
+      {std::string("--font ") + kMono + " --size 1000" + out, 1},
+      {std::string("--font ") + kMono + " --ranges greek" + out, 1},
+      {std::string("--font ") + kMono + " --size" , 1},
       {"--font /no/such/font.ttf" + out, 1},
       {std::string("--font ") + kMono + " --out /no/such/folder --name f", 1},
   };

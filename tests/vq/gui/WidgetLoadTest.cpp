@@ -116,7 +116,7 @@ TEST_F(WidgetLoadTest, NumbersThatAreNotFiniteAreIgnoredWithALogLine) {
   window.Load(gui.Node(), m_Templates.Node());
   window.SetSize(100, 25);
   EXPECT_EQ(window.GetOffset(), Vector<float>(1, 2));
-  EXPECT_TRUE(log.Contains("is not a finite number")) << log.Text();
+  EXPECT_TRUE(log.Contains("[core][2]: Settings value x=\"nan\" is not a number")) << log.Text();
   for (const auto& child : window.GetChildWidgets()) {
     EXPECT_TRUE(std::isfinite(child->GetOffset().x) && std::isfinite(child->GetOffset().y));
     EXPECT_TRUE(std::isfinite(child->GetSize().x) && std::isfinite(child->GetSize().y));

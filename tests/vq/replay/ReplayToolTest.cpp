@@ -31,7 +31,7 @@ TEST(ReplayTool, WritesAFileThePlayerLoadsUnchanged) {
   k47test::TempDir dir;
   k47test::WriteFile(dir.File("events.txt"), kReadmeList);
   ASSERT_EQ(RunTool(dir.File("events.txt"), dir.File("replay"), dir.File("out")), 0) << k47test::ReadFile(dir.File("out"));
-  EXPECT_EQ(k47test::ReadFile(dir.File("out")), dir.File("replay") + ": 6 events\n");
+  EXPECT_EQ(k47test::ReadFile(dir.File("out")), "k47_replay: " + dir.File("replay") + ": 6 events\n");
   vq::replay::CPlayback& player = vq::replay::g_Playback::Instance();
   ASSERT_TRUE(player.LoadEvents(vq::misc::Utf8ToUtf16(dir.File("replay")).c_str()));
   const vq::replay::EventRecords expected = k47test::ParseEvents(kReadmeList);
@@ -44,7 +44,9 @@ TEST(ReplayTool, RefusesABadListWithItsLine) {
   k47test::TempDir dir;
   k47test::WriteFile(dir.File("events.txt"), "0 move 1 2\n5 move 1\n");
   EXPECT_NE(RunTool(dir.File("events.txt"), dir.File("replay"), dir.File("out")), 0);
-  EXPECT_EQ(k47test::ReadFile(dir.File("out")), dir.File("events.txt") + ": line 2: missing y\n");
+  const std::string out = k47test::ReadFile(dir.File("out"));
+  EXPECT_NE(out.find("[k47_replay][3]: " + dir.File("events.txt") + ": line 2: missing y\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nk47_replay: 1 problem, nothing written\n"), std::string::npos) << out;
   EXPECT_FALSE(std::ifstream(dir.File("replay")).good()) << "nothing written";
 }
 

@@ -82,13 +82,13 @@ TEST(SoundDeclarations, CompilesTheXmlInDocumentOrder) {
            "<sounds><sound id=\"d\" file=\"1.ogg\"/><sound id=\"d\" file=\"2.ogg\"/></sounds>",
        {{"d", "1.ogg", "", 0.f, 100.f, 0, 1, -1, 0, -1.f, 1.f},
         {"d", "2.ogg", "", 0.f, 100.f, 0, 1, -1, 0, -1.f, 1.f}}},
-      {"references and a cut-off document",
+      {"references and a comment",
        std::string(kXmlHeader) +
-           "<sounds><!-- <sound id=\"hidden\"/> --><sound id=\"a&amp;b\" file=\"x.ogg\"/>"
-           "<sound id=\"cut\" file=\"c.ogg",
-       // The cut record was begun before the document broke off: it stays, with its id.
-       {{"a&b", "x.ogg", "", 0.f, 100.f, 0, 1, -1, 0, -1.f, 1.f},
-        {"cut", "", "", 0.f, 100.f, 0, 1, -1, 0, -1.f, 1.f}}},
+           "<sounds><!-- <sound id=\"hidden\"/> --><sound id=\"a&amp;b\" file=\"x.ogg\"/></sounds>",
+       {{"a&b", "x.ogg", "", 0.f, 100.f, 0, 1, -1, 0, -1.f, 1.f}}},
+      // Not even the records that ended before the cut: the file as a whole cannot be trusted.
+      {"a cut-off document declares nothing",
+       std::string(kXmlHeader) + "<sounds><sound id=\"a\" file=\"x.ogg\"/><sound id=\"cut\" file=\"c.ogg", {}},
   };
   for (const auto& c : cases) {
     k47test::WorkingFolder folder;

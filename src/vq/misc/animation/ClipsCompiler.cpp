@@ -443,10 +443,14 @@ void OnElementEnd(void* _user, XmlElementInfo* _stack, int _depth) {
 
 }  // namespace
 
-bool CClipsCompiler::Read(const void* _xml, std::size_t _size) {
+bool CClipsCompiler::Read(const void* _xml, std::size_t _size, XmlFault* _fault) {
+  CClipsCompiler document;
   ParseContext context;
-  context.target = this;
-  return ParseXml(_xml, _size, &context, &OnElement, &OnAttribute, nullptr, &OnElementEnd, nullptr) == 1;
+  context.target = &document;
+  if (ParseXml(_xml, _size, &context, &OnElement, &OnAttribute, nullptr, &OnElementEnd, nullptr, _fault) != 1)
+    return false;
+  for (auto& clip : document.m_Clips) m_Clips[clip.first] = std::move(clip.second);
+  return true;
 }
 
 void CClipsCompiler::Store(const CClipsLoader::Id& _id, std::vector<u32> _declaration) {

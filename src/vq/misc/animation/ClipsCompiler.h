@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/XmlReader.h"
 #include "vq/misc/animation/ClipsLoader.h"
 
 namespace vq::misc::anim {
@@ -15,9 +16,9 @@ class CClipsCompiler {
   // Longer attribute values are cut here.
   static constexpr std::size_t MaximumAttributeLength = 1023;
 
-  // Adds every complete `Clip` element of one document; a declaration replaces an earlier one
-  // of the same id. False when the text is not XML.
-  bool Read(const void* _xml, std::size_t _size);
+  // Adds every `Clip` element of one document; a declaration replaces an earlier one of the
+  // same id. A document that is not read whole adds nothing and gives false (_fault: why).
+  bool Read(const void* _xml, std::size_t _size, XmlFault* _fault = nullptr);
   std::size_t GetCount() const { return m_Clips.size(); }
 
   // The block of everything read so far, as 32-bit words so that its records are aligned.

@@ -90,10 +90,11 @@ bool ParseFile(const std::string& _path, CClipsCompiler& _compiler) {
     VQ_LOG("anim", diag::LogError, "Can't load clip: '%s'", _path);
     return false;
   }
-  if (_compiler.Read(xml, size))
+  XmlFault fault;
+  if (_compiler.Read(xml, size, &fault))
     VQ_LOG("anim", diag::LogTrace, "Loaded clip: '%s'", _path);
   else
-    VQ_LOG("anim", diag::LogError, "Can't load clip: '%s' is not XML", _path);
+    VQ_LOG("anim", diag::LogError, "Can't load clip: %s", DescribeXmlFault(_path, fault));
   sys::UnmapFile(xml);
   return true;
 }

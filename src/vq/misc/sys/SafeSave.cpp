@@ -1,15 +1,37 @@
 #include "vq/misc/sys/SafeSave.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vq::misc::sys {
 namespace {
 
+// mkstemp's pattern: the saved file's name, a dot and six letters or digits.
+constexpr const char kTemporarySuffix[] = ".XXXXXX";
+constexpr std::size_t kTemporaryLetters = sizeof(kTemporarySuffix) - 2;
+
 int RenameFile(const char* _from, const char* _to) { return std::rename(_from, _to); }
+
+std::string FolderOf(const std::string& _path) {
+  const std::size_t slash = _path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : _path.substr(0, slash));
+}
+
+bool IsTemporaryOf(const char* _entry, const std::string& _name) {
+  const std::size_t length = std::strlen(_entry);
+  if (length != _name.size() + 1 + kTemporaryLetters) return false;
+  if (_name.compare(0, _name.size(), _entry, _name.size()) != 0 || _entry[_name.size()] != '.') return false;
+  for (const char* p = _entry + _name.size() + 1; *p; ++p) {
+    if (!std::isalnum(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
 
 ReplaceFileStep g_ReplaceFile = &RenameFile;
 
@@ -29,9 +51,7 @@ bool WriteAll(int _fd, const void* _data, std::size_t _size) {
 
 // Makes the rename itself survive a power loss; failure here does not undo the save.
 void SyncFolderOf(const std::string& _path) {
-  const std::size_t slash = _path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : _path.substr(0, slash));
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOf(_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
@@ -42,7 +62,7 @@ void SyncFolderOf(const std::string& _path) {
 
 bool SaveFileSafely(const std::string& _path, const std::vector<SaveBlock>& _blocks) {
   if (_path.empty()) return false;
-  std::string temporary = _path + ".XXXXXX";
+  std::string temporary = _path + kTemporarySuffix;
   const int fd = ::mkstemp(temporary.data());  // created with mode 0600
   if (fd < 0) return false;
   bool ok = true;
@@ -61,6 +81,20 @@ bool SaveFileSafely(const std::string& _path, const std::vector<SaveBlock>& _blo
   }
   SyncFolderOf(_path);
   return true;
+}
+
+void RemoveStaleTemporaries(const std::string& _path) {
+  const std::string folder = FolderOf(_path);
+  const std::string name = _path.substr(_path.rfind('/') == std::string::npos ? 0 : _path.rfind('/') + 1);
+  if (name.empty()) return;
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryOf(entry->d_name, name)) stale.push_back(folder + "/" + entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& path : stale) ::unlink(path.c_str());
 }
 
 ReplaceFileStep SetReplaceFileStep(ReplaceFileStep _step) {

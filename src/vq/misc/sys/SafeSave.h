@@ -17,6 +17,10 @@ struct SaveBlock {
 bool SaveFileSafely(const std::string& _path, const std::vector<SaveBlock>& _blocks);
 bool SaveFileSafely(const std::string& _path, const void* _data, std::size_t _size);
 
+// Removes the temporary files that saves of _path left behind when they were killed before
+// their rename; a failure the save saw itself removes its own.
+void RemoveStaleTemporaries(const std::string& _path);
+
 // The last step, which puts the finished temporary file in place of the old one: rename(2)
 // unless replaced. Tests put in a failing step to show what a failed save leaves behind;
 // the previous step is returned so that it can be put back.

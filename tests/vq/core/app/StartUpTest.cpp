@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 #include "support/AppTestSupport.h"
 #include "support/ChildProcess.h"
@@ -46,16 +47,19 @@ void Quit(CGame& _game, int _signal = SIGTERM) {
 }  // namespace
 
 TEST(StartUp, LogShowsTheDamagedPackAndReachesTheFileWhileTheGameRuns) {
-  CWorkingFolder folder(kGameXml);
-  k47test::WriteFile(folder.Path() + "/game.pack", "not a pack, only some bytes of text");
-  const std::string log = folder.DataFolder("Maker", "Game") + "/log.vqlog";
-  CGame game;
-  EXPECT_TRUE(WaitForFile(game, log, kWindowOpen)) << "buffered lines stay out of the file\n"
-                                                    << k47test::ReadFile(log) << game.Errors();
-  EXPECT_TRUE(Contains(k47test::ReadFile(log), "[gamepack][3]: game.pack is invalid\n"))
-      << "a line written before the log opened is lost\n"
-      << k47test::ReadFile(log);
-  Quit(game, SIGINT);
+  for (const char* pack : {"not a pack, only some bytes of text", ""}) {
+    SCOPED_TRACE(std::string("game.pack: \"") + pack + "\"");
+    CWorkingFolder folder(kGameXml);
+    k47test::WriteFile(folder.Path() + "/game.pack", pack);
+    const std::string log = folder.DataFolder("Maker", "Game") + "/log.vqlog";
+    CGame game;
+    EXPECT_TRUE(WaitForFile(game, log, kWindowOpen)) << "buffered lines stay out of the file\n"
+                                                      << k47test::ReadFile(log) << game.Errors();
+    EXPECT_TRUE(Contains(k47test::ReadFile(log), "[gamepack][3]: game.pack is invalid\n"))
+        << "a line written before the log opened is lost\n"
+        << k47test::ReadFile(log);
+    Quit(game, SIGINT);
+  }
 }
 
 TEST(StartUp, SecondStartLeavesTheRunningGameAndItsFilesAlone) {
@@ -88,16 +92,26 @@ TEST(StartUp, MissingOrBrokenGameXmlIsNamedWithItsFolder) {
   const struct {
     const char* content;  // null: no game.xml at all
     const char* problem;
-  } cases[] = {{nullptr, "game.xml is missing"}, {"this is not XML", "game.xml is not a readable XML file"}};
+    const char* damage;  // the reader's line on where the file is damaged, if it has one
+  } cases[] = {{nullptr, "game.xml is missing", nullptr},
+               {"this is not XML", "game.xml is not a readable XML file", "'game.xml' is damaged at line 1: no XML declaration"},
+               {"<?xml version='1.0'?>\n<settings company='Maker' product='Game'>\n<window",
+                "game.xml is not a readable XML file", "'game.xml' is damaged at line 3: the document ends inside a tag"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
     CWorkingFolder folder(c.content ? c.content : "");
     if (!c.content) std::remove((folder.Path() + "/game.xml").c_str());
     const std::string message = std::string(c.problem) + " in the working folder \"" + folder.Path() + "\"";
+    // Without company and product the log goes to the engine's own folder in the data root, and
+    // stderr says so.
+    const std::string log = folder.DataFolder("k47", "") + "log.vqlog";
     CGame game;
     EXPECT_TRUE(game.WaitUntil([&] { return Contains(game.Errors(), message); }, kSeconds)) << game.Errors();
-    // Without company and product the log lands in the data root itself.
-    EXPECT_TRUE(WaitForFile(game, folder.DataFolder("", "") + "/log.vqlog", message));
+    EXPECT_TRUE(WaitForFile(game, log, message));
+    EXPECT_TRUE(Contains(game.Errors(), "k47: game.xml names no company or product: the log is written to \"" + log + "\"\n"))
+        << game.Errors();
+    if (c.damage) EXPECT_TRUE(Contains(k47test::ReadFile(log), c.damage)) << k47test::ReadFile(log);
+    EXPECT_FALSE(std::ifstream(folder.DataFolder("", "") + "/log.vqlog").good()) << "the data root shared by every program";
     Quit(game);
   }
 }

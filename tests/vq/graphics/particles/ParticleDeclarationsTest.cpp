@@ -202,17 +202,20 @@ TEST(ParticleDeclarations, ParticleElementsAtAnyDepthAreFoundSortedById) {
   for (const char* id : {"", "b", "z", "mm"}) EXPECT_EQ(loader.Find(Id(id)), nullptr) << id;
 }
 
-TEST(ParticleDeclarations, ADocumentBrokenHalfWayKeepsWhatCameBefore) {
+// A cut file would compile to a dump the game then prefers over the XML: it declares nothing,
+// and the log says where it is damaged.
+TEST(ParticleDeclarations, ADamagedDocumentDeclaresNothingAndIsLoggedWithItsLine) {
   CParticlesLoader& loader = *CParticlesLoader::Instance();
   const struct {
     const char* name;
     std::string text;
-    u32 records;
+    const char* line;
   } cases[] = {
-      // The element that was cut was reported before its attribute broke: a record of defaults.
-      {"cut inside an element", "<?xml version=\"1.0\"?>\n<particles><particle id='first'/><particle id='sec", 2},
-      {"not XML at all", "particle id='first'", 0},
-      {"empty file", "", 0},
+      {"cut inside an element", "<?xml version=\"1.0\"?>\n<particles><particle id='first'/><particle id='sec",
+       "[particle][3]: 'properties/particle.xml' is damaged at line 2: an attribute value is not closed"},
+      {"not XML at all", "particle id='first'",
+       "[particle][3]: 'properties/particle.xml' is damaged at line 1: no XML declaration"},
+      {"empty file", "", "[particle][3]: 'properties/particle.xml' is empty or cannot be read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,19 +223,10 @@ TEST(ParticleDeclarations, ADocumentBrokenHalfWayKeepsWhatCameBefore) {
     folder.Put("properties/particle.xml", c.text);
     LogCapture log;
     EXPECT_TRUE(loader.Load());
-    EXPECT_EQ(loader.GetCount(), c.records);
-    if (c.records) {
-      EXPECT_NE(loader.Find(Id("first")), nullptr);
-      EXPECT_EQ(loader.Find(Id("sec")), nullptr);
-    }
+    EXPECT_EQ(loader.GetCount(), 0u);
+    EXPECT_TRUE(log.Contains(c.line)) << log.Text();
     loader.Release();
   }
-  WorkingFolder folder;
-  folder.Put("properties/particle.xml", "particle id='first'");
-  LogCapture log;
-  loader.Load();
-  EXPECT_TRUE(log.Contains("[particle][3]: 'properties/particle.xml' is not XML")) << log.Text();
-  loader.Release();
 }
 
 TEST(ParticleDeclarations, TheSingleFileWinsOverTheFolder) {

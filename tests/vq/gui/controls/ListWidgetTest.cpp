@@ -147,6 +147,33 @@ TEST_F(ListTest, ScrollingMovesTheLinesByWholeLines) {
   EXPECT_EQ(list->GetTopLine(), 0) << "a hidden bar is no scroll position";
 }
 
+// A hidden bar cannot scroll back: lines that come to fit start at the top again, and a
+// maximum that shrinks under the scroll position takes the position with it.
+TEST_F(ListTest, TheOffsetFollowsTheBarWhenLinesGoOrTheListGrows) {
+  const struct {
+    int lines;     // removed from the end down to this many; 0: the list made taller instead
+    float scroll;  // in pixels, 15 a line
+  } cases[] = {{8, 45}, {7, 30}, {6, 15}, {5, 0}, {4, 0}, {0, 0}};
+  const CListWidgetPtrT list = ShowList(9);
+  ASSERT_NE(list, nullptr);
+  list->SetTopLine(4);
+  ASSERT_EQ(list->GetScrollPos(), 60.0f);
+  const auto& bar = list->GetScroll();
+  for (const auto& c : cases) {
+    if (c.lines == 0) {
+      Fill(*list, 6);
+      list->SetTopLine(1);
+      ASSERT_EQ(list->GetScrollPos(), 15.0f);
+      list->SetSize(list->GetSize().x, 200);
+    }
+    while (list->EnumLines() > static_cast<vq::u32>(c.lines) && c.lines > 0) list->RemoveLine(list->EnumLines() - 1);
+    EXPECT_EQ(list->GetScrollPos(), c.scroll) << c.lines;
+    EXPECT_EQ(bar->GetValue() * 15, c.scroll) << c.lines;
+    EXPECT_LE(bar->GetValue(), bar->GetMaxValue() - bar->GetPageSize()) << c.lines;
+    EXPECT_EQ(list->GetLineLabel(0)->GetOffset().y, 4 - c.scroll) << c.lines << ": the first line's top";
+  }
+}
+
 TEST_F(ListTest, ClicksSelectWithTheirSoundAndTheHoveredLineWinsTheColour) {
   const CListWidgetPtrT list = ShowList(4);
   ASSERT_NE(list, nullptr);

@@ -150,6 +150,13 @@ TEST_F(GuiWindowBindTest, LuaWidgetsAndToolTipHelpers) {
   EXPECT_EQ(Eval("lw.GetOverloadTable()"), "L");
   Run("lw.SetLua('no such state') parent.Update()");
   EXPECT_EQ(Eval("updates"), "2") << "an unknown state leaves the widget without handlers";
+  {
+    CRecordingLua closing("closing");
+    ASSERT_TRUE(closing.Run("L = {} function L.DoUpdate() error('must not run') end"));
+    Run("lw.SetLua('closing') lw.SetOverloadTable('L')");
+  }
+  Run("parent.Update()");
+  EXPECT_EQ(Eval("updates"), "2") << "a closed state runs no handler";
   Run("lw.BaseDoDraw(nil)");
   Run("tip = vq.gui.CToolTipHelperWidget() tip.StopShowToolTip()");
   EXPECT_EQ(Eval("tip.GetFlags() == vq.gui.CBaseWidget.FlagHidden"), "true");

@@ -124,6 +124,23 @@ TEST_F(MiscFunctionsBindTest, FilesFoldersAndChecksums) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(MiscFunctionsBindTest, FullAccessGivesTheOwnerAloneReadAndWrite) {
+  TempDir dir;
+  const std::string folder = dir.File("saves");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  WriteFile(folder + "/profile.xml", "<p/>");
+  ASSERT_EQ(chmod((folder + "/profile.xml").c_str(), 0066), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  Run("vq.misc.SetNamedFullAccess('" + folder + "', true) vq.misc.SetNamedFullAccess(nil, true) "
+      "vq.misc.SetNamedFullAccess('" + dir.File("missing") + "', false)");
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((folder + "/profile.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(MiscFunctionsBindTest, CurrentDirectoryIsReadWhole) {
   TempDir dir;
   char* before = getcwd(nullptr, 0);

@@ -136,7 +136,8 @@ TEST(ClipDeclarations, WithoutClipsXmlEveryClipFileButTheGroupsFileIsReadAndTheL
   CClipsLoader& loader = *CClipsLoader::Instance();
   loader.Load();
   EXPECT_TRUE(log.Contains("[anim][0]: Found 4 clips"));
-  EXPECT_TRUE(log.Contains("Can't load clip: 'clips/broken.xml' is not XML"));
+  EXPECT_TRUE(log.Contains("[anim][3]: Can't load clip: 'clips/broken.xml' is damaged at line 1: no XML declaration"))
+      << log.Text();
   EXPECT_EQ(loader.GetCount(), 2u);
   ASSERT_NE(loader.GetClip(Id("shared")), nullptr);
   EXPECT_EQ(loader.GetClip(Id("shared"))->view.Width, 3.f);
@@ -306,13 +307,20 @@ TEST(ClipDeclarations, AClipReachingTheBuildBufferIsDroppedWithALogLine) {
   EXPECT_TRUE(log.Contains("[anim][3]: Clip 'large' is dropped: its declaration reaches 131072 bytes"));
 }
 
-TEST(ClipDeclarations, DamagedDocumentsKeepWhatEndedBeforeTheDamage) {
+TEST(ClipDeclarations, OutOfRangeValuesAreCutAndADamagedDocumentDeclaresNothing) {
   const std::string huge(5000, '7');
+  const std::string whole = "<Clips><Clip id='whole' w='" + huge + "'><image id='i' p='1e60 -1e60' py='nan'>" +
+                            "<kp t='" + huge + "'/><kp t='-" + huge + "'/></image></Clip>";
+  {
+    // A clip that ended before the damage is part of a file the game cannot trust either.
+    CompiledClips cut(whole + "<Clip id='cut'><image id='j'");
+    EXPECT_FALSE(cut.IsReadable());
+    EXPECT_EQ(cut.Clip("whole"), nullptr);
+    EXPECT_EQ(cut.Clip("cut"), nullptr);
+  }
   LogCapture log;
-  CompiledClips clips("<Clips><Clip id='whole' w='" + huge + "'><image id='i' p='1e60 -1e60' py='nan'>" +
-                      "<kp t='" + huge + "'/><kp t='-" + huge + "'/></image></Clip><Clip id='cut'><image id='j'");
+  CompiledClips clips(whole + "</Clips>");
   ASSERT_NE(clips.Clip("whole"), nullptr);
-  EXPECT_EQ(clips.Clip("cut"), nullptr) << "an element never ended is no declaration";
   const ClipObjectBase& image = *clips.Objects("whole")[0];
   EXPECT_EQ(image.KeyPoints()[0].time, 2147483647);
   EXPECT_EQ(image.KeyPoints()[1].time, -2147483647 - 1);

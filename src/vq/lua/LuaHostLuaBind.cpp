@@ -1,0 +1,41 @@
+// vq.lua: scripts make Lua states of their own (owned by the script: collecting the value
+// closes the state), find states by name, run and reload scripts in them and bind the
+// engine into them.
+#include "vq/lua/LuaHostLuaBind.h"
+
+#include <string>
+
+#include "vq/lua/BindVQ.h"
+#include "vq/lua/Lua.h"
+#include "vq/lua/ScriptTextChecks.h"
+#include "vq/lua/vexbind/VexBind.h"
+
+namespace vq::lua {
+
+namespace {
+
+// A Lua string converts to std.string and to std.wstring alike, so an overload of
+// std::string would make every call with a plain string ambiguous: the narrow form takes
+// the script's string itself.
+bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
+
+}  // namespace
+
+void BindLua(vexbind::CHost& _host) {
+  _host.BeginBinding();
+  _host.Bind(vexbind::Namespace("vq").AddNamespace(
+      vexbind::Namespace("lua")
+          .AddFunction(vexbind::Function("BindVQ", &BindVQ))
+          .AddClass(vexbind::Class<CLua>("CLua")
+                        .Constructor<const std::string&, bool>()
+                        .Method("LoadScript", &CLua::LoadScript)
+                        .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
+                        .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))
+                        .Method("Run", &RunNarrow)
+                        .Method("CheckFileChanges", &CLua::CheckFileChanges)
+                        .Method("GetId", &CLua::GetId))
+          .AddNamespace(vexbind::Namespace("CLua").AddFunction(vexbind::Function("GetLua", &CLua::GetLua)))));
+  _host.EndBinding();
+}
+
+}  // namespace vq::lua

@@ -1,0 +1,91 @@
+// vq.replay from scripts drives the process's recorder and player; the sound binder
+// installs no table.
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "vq/lua/LuaTestFixture.h"
+#include "vq/lua/ReplayLuaBind.h"
+#include "vq/lua/SoundLuaBind.h"
+#include "vq/misc/Utf.h"
+#include "vq/replay/Playback.h"
+#include "vq/replay/ReplayTestSupport.h"
+
+namespace {
+
+using vq::replay::g_Playback;
+
+class ReplayBindTest : public k47test::LuaTest {
+ protected:
+  void SetUp() override {
+    LuaTest::SetUp();
+    vq::replay::BindReplay(Host());
+    Run("rec = vq.replay.g_Record.Instance(); play = vq.replay.g_Playback.Instance()");
+  }
+  void TearDown() override {
+    Run("rec = nil; play = nil");
+    LuaTest::TearDown();
+  }
+  // Script text naming a file of the test's folder.
+  std::string Quoted(const std::string& _name) const { return "'" + m_Dir.File(_name) + "'"; }
+
+  k47test::TempDir m_Dir;
+};
+
+TEST_F(ReplayBindTest, InstancesReachTheOneRecorderAndPlayer) {
+  ExpectResults({{"play.IsPlaying()", "false"},
+                 {"(function() play.Start() return vq.replay.g_Playback.Instance().IsPlaying() end)()", "true"},
+                 {"(function() vq.replay.g_Playback.Instance().Stop() return play.IsPlaying() end)()", "false"},
+                 {"rec.IsRecording()", "false"},
+                 {"(function() rec.Start() return vq.replay.g_Record.Instance().IsRecording() end)()", "true"},
+                 {"(function() rec.Stop() return rec.IsRecording() end)()", "false"}});
+  EXPECT_FALSE(g_Playback::Instance().IsPlaying());
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ReplayBindTest, LoadEventsAnswersAndKeepsWhatAFailedLoadMustKeep) {
+  k47test::WriteEventList(m_Dir.File("good"), "0 move 1 2\n5 move 3 4\n");
+  k47test::WriteFile(m_Dir.File("short"), std::string("\x10\0\0\0\x05\0\0\0", 8));
+  struct Case {
+    std::string argument;
+    const char* result;
+    unsigned count;  // records loaded afterwards
+  };
+  const Case cases[] = {
+      {Quoted("good"), "true", 2},
+      {Quoted("missing"), "false", 2},  // not opened: the loaded records stay
+      {"nil", "false", 2},
+      {Quoted("short"), "false", 0},  // damaged: no records stay
+  };
+  k47test::AssertionRecorder assertions;
+  k47test::LogCapture log;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Eval("play.LoadEvents(" + c.argument + ")"), c.result) << c.argument;
+    EXPECT_EQ(g_Playback::Instance().GetCount(), c.count) << c.argument;
+  }
+  EXPECT_TRUE(log.Contains("damaged event file")) << log.Text();
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(ReplayBindTest, SaveEventsWritesTheRecordedEvents) {
+  k47test::AssertionRecorder assertions;  // saving an empty recording is a development assertion
+  EXPECT_EQ(Eval("rec.SaveEvents(nil)"), "false");
+  EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("saved") + ")"), "true");
+  EXPECT_EQ(k47test::ReadFile(m_Dir.File("saved")), std::string("\x10\0\0\0\0\0\0\0", 8));
+  EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("no/such/folder/x") + ")"), "false");
+}
+
+TEST_F(ReplayBindTest, ClassesHaveNoConstructor) {
+  Errors().clear();
+  EXPECT_FALSE(Host().Run("vq.replay.CRecord()"));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("attempt to call field 'CRecord' (a table value)"), std::string::npos) << Errors()[0];
+}
+
+using SoundBindTest = k47test::LuaTest;
+
+TEST_F(SoundBindTest, InstallsNoTable) {
+  vq::sound::BindSound(Host());
+  ExpectResults({{"vq", "nil"}});
+}
+
+}  // namespace
