@@ -1,6 +1,5 @@
 // The basic widgets for scripts: images, labels, clips, buttons, check boxes, radio groups,
 // progress bars and the Flash widget, with their constructors, constants and members.
-#include "vq/diag/Log.h"
 #include "vq/graphics/Font.h"
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/CheckboxWidget.h"
@@ -23,16 +22,6 @@ using IdT = gui::CBaseWidget::IdT;
 using Text = std::u16string;
 
 namespace {
-
-// The engine's group steps through its boxes by the index; a negative one names no box.
-void CheckRadio(gui::CRadioButtonGroupWidget& _group, int _index) {
-  if (_index < 0) {
-    VQ_LOG("lua", diag::LogWarning, "radio group '%s': Check(%d) names no box, ignored", _group.GetId().c_str(),
-           _index);
-    return;
-  }
-  _group.Check(_index);
-}
 
 // Scripts reach these through writable widgets only, as their engine members' callers did.
 Text GetButtonText(CButtonWidget& _button) { return _button.GetText(); }
@@ -113,7 +102,7 @@ ClassRecord DeclareRadioButtonGroupWidget() {
       .Base<gui::CWidget>()
       .Constructor<const Text&, const Text&, graphics::CFont*, const IdT&, u32, int>()
       .Method("GetChecked", &GetCheckedRadio)
-      .Method("Check", &CheckRadio)
+      .Method("Check", &CRadioButtonGroupWidget::Check)
       .Method("OnChangeChecked", &CRadioButtonGroupWidget::OnChangeChecked);
 }
 
