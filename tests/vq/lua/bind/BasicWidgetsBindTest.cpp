@@ -5,6 +5,8 @@
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ProgressBarWidget.h"
+#include "vq/gui/RadioButtonGroupWidget.h"
+#include "vq/gui/WidgetTestSupport.h"
 
 namespace {
 
@@ -57,6 +59,22 @@ TEST_F(BasicWidgetsBindTest, RadioGroupRaisesChangeCheckedOnce) {
   EXPECT_TRUE(Events().empty());
   Run("group.OnChangeChecked()");
   EXPECT_EQ(Events(), std::vector<std::string>{"change_checked:group"});
+  const CXmlSettings templates(
+      "<GUITemplates><checkbox_template id='radio' box_image='widgets_red' check_image='widgets_red' font='mono'/>"
+      "</GUITemplates>");
+  const CXmlSettings settings(
+      "<radio_group_widget id='loaded' checkbox_template='radio'><buttons><b caption='A'/><b caption='B'/>"
+      "</buttons></radio_group_widget>");
+  const boost::intrusive_ptr<vq::gui::CRadioButtonGroupWidget> loaded(
+      new vq::gui::CRadioButtonGroupWidget(u"", u"", nullptr, "loaded", 0, 0));
+  loaded->Load(settings.Node(), templates.Node());
+  m_Parent->AddWidget(loaded);
+  Events().clear();
+  Global<vq::gui::CRadioButtonGroupWidget>("loaded", loaded.get());
+  Run("loaded.Check(0)");
+  EXPECT_EQ(Events(), std::vector<std::string>{"change_checked:loaded"});
+  ExpectResults({{"loaded.GetChecked()", "0"}, {"(function() loaded.Check(5) return loaded.GetChecked() end)()", "-1"}});
+  Run("loaded = nil");
   ExpectReports({{"vq.gui.CRadioButtonGroupWidget('', nil, 'g', 0, 0)",
                   "Can't match constructor to create vq.gui.CRadioButtonGroupWidget, candidates are:\n"
                   "CRadioButtonGroupWidget(const std.wstring&, const std.wstring&, vq.graphics.CFont*, "

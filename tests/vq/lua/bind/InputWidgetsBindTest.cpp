@@ -2,6 +2,9 @@
 // edits and refused indexes.
 #include "WidgetsBindTestSupport.h"
 
+#include "vq/gui/ComboBoxWidget.h"
+#include "vq/gui/WidgetTestSupport.h"
+
 namespace {
 
 using namespace k47test;
@@ -41,6 +44,39 @@ TEST_F(InputWidgetsBindTest, ScrollSliderAndEditValues) {
   });
   EXPECT_TRUE(Events().empty());
   Run("scroll = nil slider = nil edit = nil text = nil");
+}
+
+TEST_F(InputWidgetsBindTest, ALoadedComboBoxHearsItsListThenTellsItsParent) {
+  const CXmlSettings templates(
+      "<GUITemplates><label_template id='text' font='mono'/><button_template id='drop' image='widgets_red'/>"
+      "<list_template id='list' font='mono' background='widgets_red'/>"
+      "<combobox_template id='choice' label_template='text' button_template='drop' list_template='list' "
+      "back_image='widgets_red'/></GUITemplates>");
+  const CXmlSettings settings("<combobox_widget id='combo' combobox_template='choice'/>");
+  const boost::intrusive_ptr<vq::gui::CComboBoxWidget> combo(new vq::gui::CComboBoxWidget("combo", 0, 0));
+  combo->Load(settings.Node(), templates.Node());
+  m_Parent->AddWidget(combo);
+  Global<vq::gui::CComboBoxWidget>("combo", combo.get());
+  Run("for _, t in ipairs({'a', 'b', 'c'}) do combo.AddLine(t) end combo.ShowList(true)");
+  Events().clear();
+  Run("combo.SelectLine(2, true)");
+  ASSERT_EQ(Events().size(), 2u);
+  EXPECT_EQ(Events()[1], "line_selected:combo");
+  EXPECT_NE(Events()[0], Events()[1]);
+  EXPECT_EQ(combo->GetText(), u"c");
+  EXPECT_FALSE(combo->IsListShown());
+  Events().clear();
+  Run("combo.SelectLine(0, false) combo.SelectLine(-2, true)");
+  EXPECT_TRUE(Events().empty());
+  ExpectResults({{"combo.GetSelectedLine()", "0"}, {"tostring(combo.GetLine(0))", "a"}});
+  Run("combo = nil");
+}
+
+TEST_F(InputWidgetsBindTest, AnUnloadedComboBoxHasNoLines) {
+  Run("box = vq.gui.CComboBoxWidget('box', 0, 0) box.AddLine('a') box.ShowList(true) box.ClearLines() "
+      "box.SelectLine(0, false)");
+  ExpectResults({{"box.EnumLines()", "0"}, {"box.GetSelectedLine()", "-1"}, {"box.GetBroadcastMask()", "32"}});
+  Run("box = nil");
 }
 
 }  // namespace
