@@ -12,8 +12,6 @@ namespace {
 
 using namespace k47test;
 
-const CTextureDeclaration g_WidgetsRed(SolidTexture("widgets_red", 40, 20, 0xFFFF0000));
-
 using BasicWidgetsBindTest = WidgetsBindTest;
 
 TEST_F(BasicWidgetsBindTest, ConstructorsViewsCopiesAndClamps) {
@@ -29,6 +27,11 @@ TEST_F(BasicWidgetsBindTest, ConstructorsViewsCopiesAndClamps) {
       {"tostring(copy) .. '/' .. tostring(button.GetText())", "x/y"},
       {"tostring(bare.GetText())", ""},
       {"button.GetBroadcastMask()", "72"},
+      {"vq.gui.CFlashWidget('movie.swf', 30, 40, '', 'f', 0, 0).GetSize().Y", "40"},
+      {"vq.gui.CCheckboxWidget(img, img, nil, 'c', 'c', 0, 0).IsChecked()", "false"},
+      {"(function() local c = vq.gui.CCheckboxWidget(img, img, font, 'c', 'c', 0, 0) c.Check(true, false) "
+       "c.SetUnspecifiedState() return c.IsChecked() end)()",
+       "false"},
       {"button.GetButtonState() == button.GetButtonStateInt()", "true"},
       {"(function() button.DisableButton(true) return button.GetButtonStateInt() end)()", "3"},
   });

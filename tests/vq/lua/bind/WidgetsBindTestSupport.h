@@ -12,6 +12,8 @@
 
 namespace k47test {
 
+inline const CTextureDeclaration g_WidgetsRed(SolidTexture("widgets_red", 40, 20, 0xFFFF0000));
+
 class CEventParent : public vq::gui::CWidget {
  public:
   CEventParent() : CWidget("parent") {}
