@@ -23,7 +23,7 @@ using Text = std::u16string;
 
 namespace {
 
-// Scripts reach these through writable widgets only, as their engine members' callers did.
+// Non-const for scripts although the engine members are const: a read-only widget refuses them.
 Text GetButtonText(CButtonWidget& _button) { return _button.GetText(); }
 int GetCheckedRadio(gui::CRadioButtonGroupWidget& _group) { return _group.GetChecked(); }
 

@@ -39,7 +39,7 @@ void SelectComboLine(CComboBoxWidget& _box, int _index, bool _notify) {
   if (IsLineIndex(_box, _index)) _box.SelectLine(_index, _notify);
 }
 
-// Scripts reach these through writable widgets only, as their engine members' callers did.
+// Non-const for scripts although the engine members are const: a read-only widget refuses them.
 float CalcHeightToFitLines(CListWidget& _list, u32 _lines) { return _list.CalcHeightToFitLines(_lines); }
 CWidget* GetCell(gui::CTableWidget& _table, int _row, int _column) { return _table.GetCell(_row, _column); }
 
