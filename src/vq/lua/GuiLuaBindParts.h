@@ -46,6 +46,24 @@ ClassRecord DeclareTreeWidget();
 ClassRecord DeclareTreeNode();
 ClassRecord DeclareTimeLineWidget();
 ClassRecord DeclareAnimationBar();
+
+// The basic widgets.
+ClassRecord DeclareImageWidget();
+ClassRecord DeclareLabelWidget();
+ClassRecord DeclareClipWidget();
 ClassRecord DeclareButtonWidget();
+ClassRecord DeclareCheckboxWidget();
+ClassRecord DeclareRadioButtonGroupWidget();
+ClassRecord DeclareProgressBarWidget();
+ClassRecord DeclareFlashWidget();
+
+// The input and list widgets.
+ClassRecord DeclareComboBoxWidget();
+ClassRecord DeclareEditWidget();
+ClassRecord DeclareListWidget();
+ClassRecord DeclareScrollWidget();
+ClassRecord DeclareSliderWidget();
+ClassRecord DeclareTableWidget();
+ClassRecord DeclareTabWidget();
 
 }  // namespace vq::lua::gui_bind
