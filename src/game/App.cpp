@@ -5,6 +5,7 @@
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
+#include "vq/gui/Cursor.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
@@ -21,6 +22,13 @@ void CApp::OnStop() {
   // The scripts save what they must before the loop ends.
   if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) vexbind::CallLuaFunction<void>(*lua, "quest.OnClose");
   CApplication::OnStop();
+}
+
+void CApp::OnLoaded() {
+  vq::gui::CCursor* cursor = vq::gui::CCursor::Instance();
+  cursor->EnableCustomCursors(true);
+  cursor->LoadCustomCursors();
+  if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) vexbind::CallLuaFunction<void>(*lua, "Run");
 }
 
 void CApp::OnUpdate() {
