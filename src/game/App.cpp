@@ -1,5 +1,7 @@
 #include "game/App.h"
 
+#include <algorithm>
+
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
 #include "vq/core/SystemIntegration.h"
@@ -42,11 +44,13 @@ void CApp::OnSystemEvent() {
   using namespace vq::core::win;
   const vq::core::EventRecord& event = GetSystemIntegration()->GetCurrentEvent();
   if (GetDebugLevel() >= vq::core::DebugLight && event.message == WM_KEYDOWN) {
-    if (event.wParam == static_cast<vq::u32>(VK_PRIOR) && m_FrameLimit + kFpsStep <= kDefaultFps) {
-      m_FrameLimit += kFpsStep;
+    // The limit is applied on every press, also at either end, so a press restarts pacing
+    // that something else switched off.
+    if (event.wParam == static_cast<vq::u32>(VK_PRIOR)) {
+      m_FrameLimit = std::min(m_FrameLimit + kFpsStep, kDefaultFps);
       LimitFPS(m_FrameLimit);
-    } else if (event.wParam == static_cast<vq::u32>(VK_NEXT) && m_FrameLimit >= kMinFps + kFpsStep) {
-      m_FrameLimit -= kFpsStep;
+    } else if (event.wParam == static_cast<vq::u32>(VK_NEXT)) {
+      m_FrameLimit = std::max(m_FrameLimit - kFpsStep, kMinFps);
       LimitFPS(m_FrameLimit);
     }
   }
