@@ -9,13 +9,15 @@ constexpr unsigned kLogicalHeight = 768;
 
 }  // namespace
 
+// Exits with 1 when the application could not start (another instance runs, say), else 0.
 int main() {
   k47::CApp app;
-  if (app.Init()) {
+  const bool started = app.Init();
+  if (started) {
     app.GetRenderer()->SetSourceResolution(kLogicalWidth, kLogicalHeight);
     app.ChangeScreenMode(false, true, kLogicalWidth, kLogicalHeight);
     app.Run();
   }
   app.DoShutdown();
-  return 0;
+  return started ? 0 : 1;
 }

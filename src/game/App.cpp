@@ -1,10 +1,13 @@
 #include "game/App.h"
 
+#include <algorithm>
+
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
+#include "vq/gui/Cursor.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
@@ -23,6 +26,13 @@ void CApp::OnStop() {
   CApplication::OnStop();
 }
 
+void CApp::OnLoaded() {
+  vq::gui::CCursor* cursor = vq::gui::CCursor::Instance();
+  cursor->EnableCustomCursors(true);
+  cursor->LoadCustomCursors();
+  if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) vexbind::CallLuaFunction<void>(*lua, "Run");
+}
+
 void CApp::OnUpdate() {
   if (vq::lua::CLua* lua = vq::lua::CLua::GetLua("main")) lua->CheckFileChanges();
   qe::CLuaThreadManager::Instance().Update();
@@ -34,11 +44,13 @@ void CApp::OnSystemEvent() {
   using namespace vq::core::win;
   const vq::core::EventRecord& event = GetSystemIntegration()->GetCurrentEvent();
   if (GetDebugLevel() >= vq::core::DebugLight && event.message == WM_KEYDOWN) {
-    if (event.wParam == static_cast<vq::u32>(VK_PRIOR) && m_FrameLimit + kFpsStep <= kDefaultFps) {
-      m_FrameLimit += kFpsStep;
+    // The limit is applied on every press, also at either end, so a press restarts pacing
+    // that something else switched off.
+    if (event.wParam == static_cast<vq::u32>(VK_PRIOR)) {
+      m_FrameLimit = std::min(m_FrameLimit + kFpsStep, kDefaultFps);
       LimitFPS(m_FrameLimit);
-    } else if (event.wParam == static_cast<vq::u32>(VK_NEXT) && m_FrameLimit >= kMinFps + kFpsStep) {
-      m_FrameLimit -= kFpsStep;
+    } else if (event.wParam == static_cast<vq::u32>(VK_NEXT)) {
+      m_FrameLimit = std::max(m_FrameLimit - kFpsStep, kMinFps);
       LimitFPS(m_FrameLimit);
     }
   }

@@ -19,6 +19,10 @@ class CApp : public vq::core::CApplication {
   // have started.
   void OnUpdate() override;
 
+  // Called once by the loading window when loading has ended: custom cursors on and loaded,
+  // then the scripts' "Run" takes the game over.
+  void OnLoaded();
+
   unsigned GetFrameLimit() const { return m_FrameLimit; }
 
  private:

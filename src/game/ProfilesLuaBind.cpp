@@ -7,7 +7,7 @@
 
 namespace k47 {
 
-void BindProfiles(vq::lua::CLua& _lua) {
+void BindProfiles(vexbind::CHost& _host) {
   using vexbind::Class;
   using vexbind::Function;
   using vexbind::Namespace;
@@ -69,7 +69,7 @@ void BindProfiles(vq::lua::CLua& _lua) {
   k47.AddNamespace(Namespace("g_ProfileManager").AddFunction(Function("Instance", &g_ProfileManager::Instance)))
       .AddClass(manager)
       .AddClass(profile);
-  _lua.Bind(k47);
+  _host.Bind(k47);
 }
 
 }  // namespace k47

@@ -2,13 +2,13 @@
 // profile class, under the table "k47".
 #pragma once
 
-namespace vq::lua {
-class CLua;
+namespace vexbind {
+class CHost;
 }
 
 namespace k47 {
 
-// Declares into the binding the caller has begun on _lua; the caller ends it.
-void BindProfiles(vq::lua::CLua& _lua);
+// Declares into the binding the caller has begun on _host; the caller ends it.
+void BindProfiles(vexbind::CHost& _host);
 
 }  // namespace k47

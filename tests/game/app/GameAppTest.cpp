@@ -4,6 +4,7 @@
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
 #include "support/AppTestSupport.h"
+#include "vq/core/FrameTimer.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
@@ -30,8 +31,11 @@ TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
   ASSERT_NE(adapter, nullptr);
   ASSERT_EQ(app.GetDebugLevel(), 2u);
   EXPECT_EQ(app.GetFrameLimit(), 50u);
+  app.LimitFPS(0);
+  ASSERT_EQ(vq::core::g_FrameTimer.GetPeriod(), 0u);
   adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
   EXPECT_EQ(app.GetFrameLimit(), 50u) << "never above 50";
+  EXPECT_EQ(vq::core::g_FrameTimer.GetPeriod(), 20u) << "a press at the top applies the limit again";
   for (int i = 0; i < 12; ++i) adapter->WindowProc(win::WM_KEYDOWN, win::VK_NEXT, 0);
   EXPECT_EQ(app.GetFrameLimit(), 5u) << "never below 5";
   adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
