@@ -46,6 +46,12 @@ ClassRecord DeclareTreeWidget();
 ClassRecord DeclareTreeNode();
 ClassRecord DeclareTimeLineWidget();
 ClassRecord DeclareAnimationBar();
+ClassRecord DeclareAnimation();
+ClassRecord DeclareKeyPoint();
+ClassRecord DeclareTransformationWidget();
 ClassRecord DeclareButtonWidget();
+
+// The tree's selection vector and its four position classes, under the given name.
+vexbind::Namespace DeclareSelectedNodes(const char* _name);
 
 }  // namespace vq::lua::gui_bind
