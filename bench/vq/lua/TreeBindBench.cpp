@@ -111,10 +111,17 @@ void BM_TreeSelectionIntoOneVector(benchmark::State& _state) {
   lua_State* state = fixture.lua->GetState();
   vexbind::i::PushByPtr<Nodes>(state, fixture.lua.get(), &nodes);
   lua_setglobal(state, "selection");
-  fixture.lua->Run("function Select() tree.GetSelectedNodes(selection) end Select() collectgarbage()");
+  // Two calls first: the first fills the vector, the second lets Lua grow its own stack once.
+  fixture.lua->Run("function Select() tree.GetSelectedNodes(selection) end");
+  for (int call = 0; call < 2; ++call) {
+    lua_getglobal(state, "Select");
+    lua_pcall(state, 0, 0, 0);
+  }
+  fixture.lua->Run("collectgarbage()");
   const CNode* const* data = nodes.data();
   const std::size_t capacity = nodes.capacity();
   const double arena = vexbind::LuaArena::GetBytesInUse();
+  const vexbind::u64 blocks = vexbind::LuaArena::Instance().GetAllocationCount();
   for (auto _ : _state) {
     lua_getglobal(state, "Select");
     if (lua_pcall(state, 0, 0, 0) != 0) {
@@ -125,6 +132,8 @@ void BM_TreeSelectionIntoOneVector(benchmark::State& _state) {
   _state.counters["selected"] = double(nodes.size());
   _state.counters["data_kept"] = nodes.data() == data ? 1 : 0;
   _state.counters["capacity_kept"] = nodes.capacity() == capacity ? 1 : 0;
+  _state.counters["arena_blocks_per_call"] =
+      double(vexbind::LuaArena::Instance().GetAllocationCount() - blocks) / double(_state.iterations());
   _state.counters["arena_growth_bytes"] = vexbind::LuaArena::GetBytesInUse() - arena;
 }
 
