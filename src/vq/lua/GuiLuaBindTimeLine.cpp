@@ -1,6 +1,6 @@
 // The timeline with its bars, animations and key points, and the transformation widget, for
 // scripts. The engine's lists come back as const references: scripts walk them through the
-// generic iterators made here. The const twins of the searches give read-only objects, an
+// read-only generic iterators made here. The const twins of the searches give read-only objects, an
 // animation's ends are read-only key points, and the scroll values of a timeline without its
 // bars read 0 and are ignored when set.
 #include "vq/gui/TimeLineBar.h"
@@ -24,24 +24,24 @@ using KeyPoints = Bar::KeyPointsT;
 using Animations = Bar::AnimationsT;
 using vexbind::Overload;
 
-// The writable walk hands out the list's own holders, as the engine's own code reaches them.
+// Both forms of each walk hand out the engine's entries read-only: the holders and pairs are
+// the lists' own, and a script that emptied or swapped one would leave the timeline a null
+// bar or key point. The objects reached through them stay writable.
 template <class List>
-misc::CGenericIterator<List> Walk(const List& _list) {
-  return misc::CGenericIterator<List>(const_cast<List*>(&_list));
-}
-template <class List>
-misc::CConstGenericIterator<List> WalkConst(const List& _list) {
+misc::CConstGenericIterator<List> Walk(const List& _list) {
   return misc::CConstGenericIterator<List>(&_list);
 }
 
-misc::CGenericIterator<Bars> GetAnimationBars(CTimeLineWidget& _timeLine) { return Walk(_timeLine.GetAnimationBars()); }
-misc::CConstGenericIterator<Bars> GetAnimationBarsConst(const CTimeLineWidget& _timeLine) {
-  return WalkConst(_timeLine.GetAnimationBars());
+misc::CConstGenericIterator<Bars> GetAnimationBars(CTimeLineWidget& _timeLine) {
+  return Walk(_timeLine.GetAnimationBars());
 }
-misc::CGenericIterator<KeyPoints> GetKeyPoints(Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
-misc::CConstGenericIterator<KeyPoints> GetKeyPointsConst(const Bar& _bar) { return WalkConst(_bar.GetKeyPoints()); }
-misc::CGenericIterator<Animations> GetAnimations(Bar& _bar) { return Walk(_bar.GetAnimations()); }
-misc::CConstGenericIterator<Animations> GetAnimationsConst(const Bar& _bar) { return WalkConst(_bar.GetAnimations()); }
+misc::CConstGenericIterator<Bars> GetAnimationBarsConst(const CTimeLineWidget& _timeLine) {
+  return Walk(_timeLine.GetAnimationBars());
+}
+misc::CConstGenericIterator<KeyPoints> GetKeyPoints(Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
+misc::CConstGenericIterator<KeyPoints> GetKeyPointsConst(const Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
+misc::CConstGenericIterator<Animations> GetAnimations(Bar& _bar) { return Walk(_bar.GetAnimations()); }
+misc::CConstGenericIterator<Animations> GetAnimationsConst(const Bar& _bar) { return Walk(_bar.GetAnimations()); }
 
 KeyPoint* GetKeyPointByFrame(Bar& _bar, int _frame) { return _bar.GetKeyPointByFrame(_frame); }
 const KeyPoint* GetKeyPointByFrameConst(const Bar& _bar, int _frame) { return _bar.GetKeyPointByFrame(_frame); }

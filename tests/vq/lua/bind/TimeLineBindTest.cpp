@@ -47,7 +47,13 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                     "bar.GetAnimations().Get().get().GetLeft().SetFrame(3, false)",
                     // Key points and animations are no widgets.
                     "tl.AddWidget(bar.GetKeyPointByFrame(10))", "tl.AddWidget(bar.GetAnimations().Get().get())"});
-  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"}});
+  // The lists' own entries are read-only: emptying a holder or a pair would leave the
+  // timeline a null key point or bar.
+  ExpectMismatches({"bar.GetKeyPoints().Get().swap(vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil))"});
+  ExpectRefusals("MetaOperatorNewIndex", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
+  Frame(20);
+  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
+                 {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() end)", "7"}});
   ExpectResults({{"tostring(bar.RemoveKeyPoint(nil)) .. tostring(bar.RemoveKeyPoint(bar.GetKeyPointByFrame(20)))", "falsetrue"},
                  {"Walk(bar.GetAnimations(), Span)", "10-40"},
                  {"tostring(tl.RemoveAnimationBar(bar)) .. tl.EnumAnimationBars()", "true0"}});
