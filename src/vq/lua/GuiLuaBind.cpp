@@ -75,43 +75,6 @@ void AddFreeConstants(vexbind::Namespace& _gui) {
 
 }  // namespace
 
-ClassRecord DeclareTreeWidget() {
-  return vexbind::Class<CTreeWidget>("CTreeWidget")
-      .Base<gui::CWidget>()
-      .Method("AddNode", &AddTreeNode)
-      .Method("AddNode", &AddTreeRootNode)
-      .Method("FindNodeByUserData", &FindTreeNodeByUserData)
-      .Method("SetEventHandler", &SetTreeEventHandler);
-}
-
-ClassRecord DeclareTreeNode() {
-  using CNode = CTreeWidget::CNode;
-  return vexbind::Class<CNode>("CNode")
-      .Method("SetUserData", &CNode::SetUserData)
-      .Method("GetUserData", &CNode::GetUserData)
-      .Method("RaiseFlag", &RaiseNodeFlag)
-      .Method("ReadFlag", &ReadNodeFlag)
-      .Method("ClearFlag", &ClearNodeFlag)
-      .Method("SetText", &CNode::SetText)
-      .Method("SetUserType", &CNode::SetUserType)
-      .Method("GetUserType", &CNode::GetUserType)
-      .Method("SetColor", &CNode::SetColor);
-}
-
-ClassRecord DeclareTimeLineWidget() {
-  return vexbind::Class<CTimeLineWidget>("CTimeLineWidget")
-      .Base<gui::CWidget>()
-      .Method("AddAnimationBar", &AddAnimationBar)
-      .Method("GetAnimationBarByUserData", &GetAnimationBarByUserData)
-      .Method("GetAnimationBarByUserData", &GetAnimationBarByUserDataConst);
-}
-
-ClassRecord DeclareAnimationBar() {
-  return vexbind::Class<CTimeLineWidget::CAnimationBarWidget>("CAnimationBarWidget")
-      .Method("InsertKeyPoint", &InsertKeyPoint)
-      .Method("GetUserData", &GetAnimationBarUserData);
-}
-
 }  // namespace gui_bind
 
 void BindGui(vexbind::CHost& _host) {
@@ -120,8 +83,8 @@ void BindGui(vexbind::CHost& _host) {
 
   vexbind::Namespace timeLine("CTimeLineWidget");
   timeLine.AddClass(DeclareAnimationBar())
-      .AddClass(vexbind::Class<CTimeLineWidget::CAnimationWidget>("CAnimationWidget"))
-      .AddClass(vexbind::Class<CTimeLineWidget::CKeyPointWidget>("CKeyPointWidget"))
+      .AddClass(DeclareAnimation())
+      .AddClass(DeclareKeyPoint())
       .AddClass(DeclareAnimationBarPair())
       .AddClass(DeclareHolder<CTimeLineWidget::CAnimationBarWidget>("CAnimationBarWidgetPtrT"))
       .AddClass(DeclareHolder<CTimeLineWidget::CKeyPointWidget>("CKeyPointWidgetPtrT"))
@@ -129,7 +92,7 @@ void BindGui(vexbind::CHost& _host) {
   DeclareTimeLineIterators(timeLine);
 
   vexbind::Namespace tree("CTreeWidget");
-  tree.AddClass(DeclareTreeNode());
+  tree.AddClass(DeclareTreeNode()).AddNamespace(DeclareSelectedNodes("SelectedNodesT"));
 
   vexbind::Namespace baseWidget("CBaseWidget");
   DeclareWidgetIterators(baseWidget);
@@ -191,7 +154,7 @@ void BindGui(vexbind::CHost& _host) {
       .AddClass(DeclareTreeWidget())
       .AddClass(DeclareHolder<CTreeWidget>("CTreeWidgetPtrT"))
       .AddNamespace(tree)
-      .AddClass(DeclareWidgetClass<gui::CTransformationWidget>("CTransformationWidget"))
+      .AddClass(DeclareTransformationWidget())
       .AddClass(DeclareTimeLineWidget())
       .AddNamespace(timeLine)
       .AddClass(DeclareToolbarWidget())

@@ -46,6 +46,9 @@ ClassRecord DeclareTreeWidget();
 ClassRecord DeclareTreeNode();
 ClassRecord DeclareTimeLineWidget();
 ClassRecord DeclareAnimationBar();
+ClassRecord DeclareAnimation();
+ClassRecord DeclareKeyPoint();
+ClassRecord DeclareTransformationWidget();
 
 // The basic widgets.
 ClassRecord DeclareImageWidget();
@@ -65,5 +68,8 @@ ClassRecord DeclareScrollWidget();
 ClassRecord DeclareSliderWidget();
 ClassRecord DeclareTableWidget();
 ClassRecord DeclareTabWidget();
+
+// The tree's selection vector and its four position classes, under the given name.
+vexbind::Namespace DeclareSelectedNodes(const char* _name);
 
 }  // namespace vq::lua::gui_bind

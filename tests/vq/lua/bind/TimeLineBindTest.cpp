@@ -1,0 +1,92 @@
+// The timeline with its bars, animations and key points, and the transformation widget, through
+// vq.gui: scripts walk the engine's lists through iterators, reach read-only twins from
+// read-only objects, and move locations with the transformation widget.
+#include <string>
+
+#include "vq/gui/editors/TimeLineFixture.h"
+#include "vq/lua/bind/WidgetBindTestSupport.h"
+
+namespace {
+
+using namespace k47test;
+
+class TimeLineBindTest : public ScriptedWidgetTest<TimeLineTest> {
+ protected:
+  // The fixture's timeline as the global "tl" (and read-only as "ro") with the bar of user data
+  // 7 and key points at the frames 10, 20 and 40 as "bar".
+  void ShowBar(const std::string& _attributes = "") {
+    ASSERT_NE(ShowTimeLine(_attributes), nullptr);
+    ASSERT_NE(AddBar(u"bar", 7, {10, 20, 40}), nullptr);
+    Global<CTimeLineWidget>("tl", m_TimeLine.get());
+    Global<const CTimeLineWidget>("ro", m_TimeLine.get());
+    Run("bar = tl.GetAnimationBarByUserData(7) "
+        "function Walk(it, read) local out = {} while not it.IsEnd() do out[#out + 1] = read(it.Get()) it.Next() end "
+        "return table.concat(out, ' ') end "
+        "function Frame(holder) return holder.get().GetFrame() end "
+        "function Span(holder) local a = holder.get() return a.GetLeft().GetFrame() .. '-' .. a.GetRight().GetFrame() end");
+  }
+};
+
+TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
+  ShowBar();
+  ExpectResults({
+      {"tl.EnumAnimationBars() .. ' ' .. bar.EnumKeyPoints() .. ' ' .. bar.GetUserData()", "1 3 7"},
+      {"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
+      {"Walk(ro.GetAnimationBarByUserData(7).GetKeyPoints(), Frame)", "10 20 40"},
+      {"Walk(bar.GetAnimations(), Span)", "10-20 20-40"},
+      {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() .. tostring(p.second.get() ~= nil) end)",
+       "7true"},
+      {"Walk(ro.GetAnimationBars(), function(p) return p.first.get().EnumKeyPoints() end)", "3"},
+      {"bar.GetNearestKeyPointByFrame(30).GetFrame() .. ' ' .. tostring(bar.GetNearestKeyPointByFrame(5))", "20 nil"},
+      {"tostring(bar.GetKeyPointByFrame(30)) .. ' ' .. bar.GetKeyPointByFrame(20).GetFrame()", "nil 20"},
+      {"bar.InsertKeyPoint(20, false, 0).GetFrame() .. bar.EnumKeyPoints()", "203"},
+      {"tostring(tl.GetAnimationBarByUserData(8))", "nil"},
+  });
+  // The read-only twins give read-only objects.
+  ExpectMismatches({"ro.GetAnimationBarByUserData(7).Clear()", "ro.GetAnimationBarByUserData(7).GetKeyPointByFrame(10).SetLock(true)",
+                    "bar.GetAnimations().Get().get().GetLeft().SetFrame(3, false)",
+                    // Key points and animations are no widgets.
+                    "tl.AddWidget(bar.GetKeyPointByFrame(10))", "tl.AddWidget(bar.GetAnimations().Get().get())"});
+  // The lists' own entries are read-only: emptying a holder or a pair would leave the
+  // timeline a null key point or bar.
+  ExpectMismatches({"bar.GetKeyPoints().Get().swap(vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil))"});
+  ExpectRefusals("MetaOperatorNewIndex", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
+  Frame(20);
+  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
+                 {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() end)", "7"}});
+  ExpectResults({{"tostring(bar.RemoveKeyPoint(nil)) .. tostring(bar.RemoveKeyPoint(bar.GetKeyPointByFrame(20)))", "falsetrue"},
+                 {"Walk(bar.GetAnimations(), Span)", "10-40"},
+                 {"tostring(tl.RemoveAnimationBar(bar)) .. tl.EnumAnimationBars()", "true0"}});
+  Run("bar = nil");
+}
+
+TEST_F(TimeLineBindTest, FramesTimesAndKeyPointStates) {
+  ShowBar("frames_per_second='30'");
+  Run("k = bar.GetKeyPointByFrame(10) k.SetLock(true) k.SetFrame(12, true) locked = k.GetFrame() "
+      "k.SetLock(false) k.SetFrame(12, false)");
+  ExpectResults({
+      {"tl.FrameToTime(30) .. ' ' .. tl.TimeToFrame(1000) .. ' ' .. tl.GetFramesPerSecond()", "990 30 30"},
+      {"locked .. ' ' .. k.GetFrame() .. ' ' .. tostring(k.IsLock())", "10 12 false"},
+      {"tl.GetFrameByPos(tl.GetPosByFrame(0) - 2)", "0"},
+      {"tl.GetFrameByPos(tl.GetPosByFrame(6))", "6"},
+  });
+  Run("tl.SetScrollValue(false, 1) k = nil locked = nil");
+  EXPECT_EQ(Eval("tl.GetScrollValue(false)"), std::to_string(int(m_TimeLine->GetScrollValue(false))));
+}
+
+TEST_F(TimeLineBindTest, TheTransformationWidgetCarriesLocations) {
+  Run("w = vq.gui.CTransformationWidget() named = vq.gui.CTransformationWidget(vq.StringA88('frame')) "
+      "loc = vq.misc.Location() loc.Pos = vq.misc.FloatVector(5, 6) untouched = w.GetFirstTransformingLocation(loc)");
+  ExpectResults({
+      {"tostring(untouched) .. ' ' .. loc.Pos.X .. ',' .. loc.Pos.Y", "false 5,6"},
+      {"w.GetTransformFlags() .. ' ' .. w.GetDragType() .. ' ' .. named.GetId().c_str()", "7 0 frame"},
+      {"vq.gui.CTransformationWidget.DragAll .. vq.gui.CTransformationWidget.FlagMaintainRatio", "48"},
+  });
+  Run("w.AddTransformingLocation(loc) w.Move(vq.misc.FloatVector(1, 1)) "
+      "got = vq.misc.Location() first = w.GetFirstTransformingLocation(got) second = w.GetNextTransformingLocation(got)");
+  ExpectResults({{"tostring(first) .. ' ' .. tostring(second)", "true false"}});
+  ExpectRefusals("Can't match constructor", {"local x = vq.gui.CTransformationWidget(1, 2)"});
+  Run("w = nil named = nil loc = nil got = nil untouched = nil first = nil second = nil");
+}
+
+}  // namespace
