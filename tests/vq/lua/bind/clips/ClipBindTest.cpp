@@ -3,11 +3,11 @@
 // its own; nil where an engine member needs a value raises an error.
 #include <gtest/gtest.h>
 
-#include "MiscBindFixture.h"
 #include "support/RecordingRenderer.h"
 #include "support/SteppedClock.h"
 #include "vq/graphics/Color.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/bind/MiscBindFixture.h"
 #include "vq/misc/animation/Clip.h"
 #include "vq/misc/animation/ClipFixtures.h"
 
@@ -31,18 +31,9 @@ class ClipBindTest : public k47test::BoundLuaTest {
     m_Clock.Frames(20);
     m_World.Clips(kClips);
     g_Renderer = &m_Frame.Renderer();
-    // The graphics classes that clip members take, until the graphics binder lands.
     Bind([](vexbind::CHost& _host) {
-      using vq::graphics::Color;
-      _host.Bind(vexbind::Namespace()
-                     .AddNamespace(vexbind::Namespace("vq").AddNamespace(
-                         vexbind::Namespace("graphics")
-                             .AddClass(vexbind::Class<Color>("Color")
-                                           .Constructor<int, int, int>()
-                                           .Member("Red", &Color::Red)
-                                           .Member("Alpha", &Color::Alpha))
-                             .AddClass(vexbind::Class<vq::graphics::CRenderer>("CRenderer"))))
-                     .AddNamespace(vexbind::Namespace("test").AddFunction(vexbind::Function("Renderer", &TestRenderer))));
+      _host.Bind(vexbind::Namespace().AddNamespace(
+          vexbind::Namespace("test").AddFunction(vexbind::Function("Renderer", &TestRenderer))));
     });
     Run("clip = vq.misc.anim.CClip(); loaded = clip.Load('red', true)");
   }
