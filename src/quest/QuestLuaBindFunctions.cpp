@@ -49,8 +49,7 @@ void DeclareFreeFunctions(vexbind::Namespace& _qe) {
 }
 
 void DeclareQuestData(vexbind::Namespace& _qe) {
-  vexbind::Namespace instance("g_QuestData");
-  instance.AddFunction(vexbind::Function("Instance", &QuestDataInstance));
+  vexbind::Namespace instance = SingletonTable("g_QuestData", &QuestDataInstance);
   _qe.AddClass(vexbind::Class<CQuestData>("CQuestData")
                    .Method("Load", &CQuestData::Load)
                    .Method("CreateLevel", &CQuestData::CreateLevel))

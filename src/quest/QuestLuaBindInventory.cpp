@@ -19,8 +19,6 @@ namespace qe::bind {
 namespace {
 
 using vexbind::Overload;
-using vexbind::i::DeclareConstGenericIterator;
-using vexbind::i::DeclareGenericIterator;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
 using vq::misc::Vector;
@@ -111,15 +109,10 @@ vexbind::i::GenericClass* DeclareLuaThreadManager() {
 
 void DeclareInventoryCursorEffectsThreads(vexbind::Namespace& _qe) {
   using Items = CObjectsBox::ItemsT;
-  vexbind::Namespace threadManager("g_LuaThreadManager");
-  threadManager.AddFunction(vexbind::Function("Instance", &ThreadManagerInstance));
-  vexbind::Namespace boxIterators("CObjectsBox");
-  boxIterators.AddClass(DeclareGenericIterator<Items>("ObjectsListIteratorT"))
-      .AddClass(DeclareConstGenericIterator<Items>("ConstObjectsListIteratorT"));
-  vexbind::Namespace effectsList("g_EffectsList");
-  effectsList.AddFunction(vexbind::Function("Instance", &EffectsListInstance));
-  vexbind::Namespace cursor("g_Cursor");
-  cursor.AddFunction(vexbind::Function("Instance", &CursorInstance));
+  vexbind::Namespace threadManager = SingletonTable("g_LuaThreadManager", &ThreadManagerInstance);
+  vexbind::Namespace boxIterators = IteratorTable<Items>("CObjectsBox", "ObjectsListIteratorT", "ConstObjectsListIteratorT");
+  vexbind::Namespace effectsList = SingletonTable("g_EffectsList", &EffectsListInstance);
+  vexbind::Namespace cursor = SingletonTable("g_Cursor", &CursorInstance);
   _qe.AddClass(DeclareLuaThreadManager())
       .AddNamespace(threadManager)
       .AddClass(DeclareObjectsBox())

@@ -23,8 +23,6 @@ namespace qe::bind {
 namespace {
 
 using vexbind::Overload;
-using vexbind::i::DeclareConstGenericIterator;
-using vexbind::i::DeclareGenericIterator;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
 using vq::misc::Vector;
@@ -195,12 +193,8 @@ vexbind::i::GenericClass* DeclareBoolAreaPointPair() {
 }  // namespace
 
 void DeclareSceneObjects(vexbind::Namespace& _qe) {
-  vexbind::Namespace groupIterators("CSceneGroup");
-  groupIterators.AddClass(DeclareGenericIterator<CSceneGroup::StatesT>("GroupChildIteratorT"))
-      .AddClass(DeclareConstGenericIterator<CSceneGroup::StatesT>("ConstGroupChildIteratorT"));
-  vexbind::Namespace pointIterators("CArea");
-  pointIterators.AddClass(DeclareGenericIterator<CArea::PointsT>("PointIteratorT"))
-      .AddClass(DeclareConstGenericIterator<CArea::PointsT>("ConstPointIteratorT"));
+  vexbind::Namespace groupIterators = IteratorTable<CSceneGroup::StatesT>("CSceneGroup", "GroupChildIteratorT", "ConstGroupChildIteratorT");
+  vexbind::Namespace pointIterators = IteratorTable<CArea::PointsT>("CArea", "PointIteratorT", "ConstPointIteratorT");
   _qe.AddClass(DeclareBaseSceneObject())
       .AddClass(DeclareHolder<B>("CBaseSceneObjectPtrT"))
       .AddClass(DeclareSceneGroup())

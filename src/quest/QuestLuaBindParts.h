@@ -4,6 +4,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "vq/lua/vexbind/Declarations.h"
+#include "vq/lua/vexbind/IteratorAdapters.h"
 
 namespace qe::bind {
 
@@ -30,6 +31,24 @@ vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
   vexbind::Class<H> holder(_name);
   holder.UpCast(&Held<T>).template Constructor<T*>().Method("get", &H::get).Method("swap", &H::swap);
   return holder;
+}
+
+// The table under a class's name that holds the writable and the read-only iterators over
+// one of its lists.
+template <class Container>
+vexbind::Namespace IteratorTable(const char* _class, const char* _iterator, const char* _constIterator) {
+  vexbind::Namespace table(_class);
+  table.AddClass(vexbind::i::DeclareGenericIterator<Container>(_iterator))
+      .AddClass(vexbind::i::DeclareConstGenericIterator<Container>(_constIterator));
+  return table;
+}
+
+// A singleton's table, holding only its function Instance.
+template <class F>
+vexbind::Namespace SingletonTable(const char* _name, F _instance) {
+  vexbind::Namespace table(_name);
+  table.AddFunction(vexbind::Function("Instance", _instance));
+  return table;
 }
 
 // The free functions of qe (the StringFormat set, the level start, the tree and clip helpers).

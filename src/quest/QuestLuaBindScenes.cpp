@@ -14,8 +14,6 @@ namespace qe::bind {
 namespace {
 
 using vexbind::Overload;
-using vexbind::i::DeclareConstGenericIterator;
-using vexbind::i::DeclareGenericIterator;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
 
@@ -123,12 +121,8 @@ vexbind::i::GenericClass* DeclareScene() {
 }  // namespace
 
 void DeclareQuestsLevelsScenes(vexbind::Namespace& _qe) {
-  vexbind::Namespace questIterators("CQuest");
-  questIterators.AddClass(DeclareGenericIterator<CQuest::LevelsT>("LevelIteratorT"))
-      .AddClass(DeclareConstGenericIterator<CQuest::LevelsT>("ConstLevelIteratorT"));
-  vexbind::Namespace levelIterators("CLevel");
-  levelIterators.AddClass(DeclareGenericIterator<CLevel::ScenesT>("SceneIteratorT"))
-      .AddClass(DeclareConstGenericIterator<CLevel::ScenesT>("ConstSceneIteratorT"));
+  vexbind::Namespace questIterators = IteratorTable<CQuest::LevelsT>("CQuest", "LevelIteratorT", "ConstLevelIteratorT");
+  vexbind::Namespace levelIterators = IteratorTable<CLevel::ScenesT>("CLevel", "SceneIteratorT", "ConstSceneIteratorT");
   _qe.AddClass(DeclareQuest())
       .AddNamespace(questIterators)
       .AddClass(DeclareLevel())
