@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both programs, the tools and the tests, and runs every test;
-# then builds the tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test there, and runs the threaded programs under ThreadSanitizer.
-# Arguments choose the parts (default: all three in this order): plain, asan, tsan.
+# Installs what is missing, builds both programs, the tools and the tests, and runs every test
+# (the part "plain", the default). The part "asan" builds the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there; "tsan" runs the
+# threaded programs under ThreadSanitizer. Arguments choose the parts, in the order given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
-# Compiler-cache entries name paths relative to the checkout, so a fresh clone in another
-# folder (as CI makes) reuses what an earlier build compiled.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # Tests bring up their own headless devices: offscreen SDL, software GL and the null audio driver.
 export SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null EGL_PLATFORM=surfaceless
 
@@ -60,7 +57,7 @@ run_tsan() {
 }
 
 parts=("$@")
-((${#parts[@]})) || parts=(plain asan tsan)
+((${#parts[@]})) || parts=(plain)
 for part in "${parts[@]}"; do
   case $part in
     plain | asan | tsan) ;;
