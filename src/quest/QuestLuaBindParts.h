@@ -22,6 +22,10 @@ struct NonConst<F> {
   static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
 };
 
+// Every counted object that a method or function hands to scripts by pointer (a node found in
+// the tree, its parent, a holder's object) comes with a count that its script value holds
+// (vexbind::HoldResult): a script may keep it after the tree dropped it.
+
 // The holder <Class>PtrT of a counted class: it serves wherever the held class is expected.
 // Counted objects stay alive while a script value or a holder holds them, so the constructor
 // takes a count of its own and adopts nothing.
@@ -29,7 +33,10 @@ template <class T>
 vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
   using H = boost::intrusive_ptr<T>;
   vexbind::Class<H> holder(_name);
-  holder.UpCast(&Held<T>).template Constructor<T*>().Method("get", &H::get).Method("swap", &H::swap);
+  holder.UpCast(&Held<T>)
+      .template Constructor<T*>()
+      .Method("get", &H::get, vexbind::HoldResult())
+      .Method("swap", &H::swap);
   return holder;
 }
 
