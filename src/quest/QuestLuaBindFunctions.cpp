@@ -37,14 +37,15 @@ void DeclareFreeFunctions(vexbind::Namespace& _qe) {
       .AddFunction(vexbind::Function("TryAlpha", &TryAlpha))
       .AddFunction(vexbind::Function("ReplaceDollarByS", &ReplaceDollarByS))
       .AddFunction(vexbind::Function("StartLevel", &StartLevel))
-      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode, vexbind::HoldResult()))
+      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode, HoldFound<CTreeNode>()))
       .AddFunction(vexbind::Function("SincSelection", &SincSelection))
       .AddFunction(vexbind::Function("SincGroupSelection", &SincGroupSelection))
       .AddFunction(vexbind::Function("LoadSceneChild_", &CScene::LoadChild, vexbind::HoldResult()))
       .AddFunction(vexbind::Function("OnClose", &OnClose))
-      .AddFunction(vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition, vexbind::HoldResult()))
+      .AddFunction(
+          vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition, HoldFound<CSceneObject>()))
       .AddFunction(vexbind::Function("FindObjectCursorInventState", &FindObjectCursorInventState,
-                                           vexbind::HoldResult()))
+                                           HoldFound<CSceneObject>()))
       .AddFunction(vexbind::Function("GetClipTime", &GetClipTime))
       .AddFunction(vexbind::Function("Clip_GetObjectById", &Clip_GetObjectById));
 }

@@ -1,6 +1,6 @@
-// The free functions of qe that work on the scene tree: the editor's selection between tree
-// rows and quest nodes, scene children built from settings elements, and the inventory and
-// cursor looks of an object.
+// The functions of qe that find and build in the scene tree: the editor's selection between
+// tree rows and quest nodes, scene children built from settings elements, the inventory and
+// cursor looks of an object, and a level's search by id.
 #include <memory>
 #include <string>
 
@@ -139,6 +139,32 @@ TEST_F(SceneFunctionsBindTest, InventoryAndCursorLooksOfAnObject) {
       {"Hint(inv, Group(Hinted('__inv', 'first'), Hinted('__inv', 'second')))", "second"},
       {"Hint(cur, Group(Hinted('__cur', 'first'), Hinted('__cur', 'second')))", "first"},
   });
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+TEST_F(SceneFunctionsBindTest, FindObjectByIdLooksIntoGroupsAndRemovedObjectsWhenAsked) {
+  Run(R"lua(
+    local function Named(node, id) node.SetId(id) return node end
+    local gone, g = Named(qe.CImageObject(), 'gone'), Named(qe.CSceneGroup(), 'g')
+    gone.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagRemoved)
+    g.InsertChild(Named(qe.CImageObject(), 's'), nil)
+    local scene = qe.CScene()
+    scene.InsertObject(gone, nil) scene.InsertObject(g, nil) scene.InsertArea(Named(qe.CArea(), 'zone'), nil)
+    level = qe.CLevel() level.InsertScene(scene, nil)
+    function Find(id, groups, removed) local found = level.FindObjectById(id, groups, removed)
+      return found and tostring(found.GetId()) or 'nil' end
+  )lua");
+  ExpectResults({
+      {"Find('gone', false, false)", "nil"},
+      {"Find('gone', false, true)", "gone"},
+      {"Find('s', false, true)", "nil"},
+      {"Find('s', true, false)", "s"},
+      {"Find('g', false, false)", "g"},
+      {"Find('zone', false, false)", "zone"},
+      {"Find('none', true, true)", "nil"},
+      {"Find(nil, true, true)", "nil"},
+  });
+  Run("level = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

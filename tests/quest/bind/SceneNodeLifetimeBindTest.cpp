@@ -100,5 +100,19 @@ TEST_F(SceneNodeLifetimeBindTest, WhatAScriptKeepsOutlivesItsContainer) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+TEST_F(SceneNodeLifetimeBindTest, ANodeThatNoCountHoldsIsOnlyLookedAt) {
+  // A level that lives on the native stack, as a test or an embedding program may keep one.
+  CCounted<qe::CLevel> level;
+  level.SetId("stack");
+  level.InsertScene(qe::ScenePtrT(new qe::CScene()), nullptr);
+  Global("scene", level.GetScenes().Get().get());
+  EXPECT_EQ(Eval("tostring(scene.GetParentLevel().GetId())"), "stack");
+  Collect();
+  EXPECT_EQ(level.GetRefCount(), 0u);
+  EXPECT_EQ(CNodeCensus::Alive(), 1) << "collecting the script's value left the level alone";
+  EXPECT_EQ(CNodeCensus::Doubles(), 0);
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 }  // namespace
 }  // namespace k47test
