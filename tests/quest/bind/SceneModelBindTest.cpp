@@ -4,6 +4,7 @@
 
 #include "quest/Level.h"
 #include "quest/Quest.h"
+#include "quest/TreeNode.h"
 #include "quest/bind/CountedSceneNodes.h"
 #include "quest/bind/QuestBindTestSupport.h"
 
@@ -126,6 +127,29 @@ TEST_F(SceneModelBindTest, QuestDataGivesNoLevelForUnknownOrMissingIds) {
       {"qe.g_QuestData.Instance().CreateLevel(nil)", "nil"},
       {"__get_typeex(qe.g_QuestData.Instance())", "qe.CQuestData"},
   });
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(SceneModelBindTest, ALevelMadeFromTheQuestDataLivesWhileTheScriptKeepsIt) {
+  {
+    WorkingFolder folder;
+    folder.Put("properties/quest.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<Quest><level id='attic'><scene id='A1'><objects/><areas/></scene></level></Quest>");
+    Run("data = qe.g_QuestData.Instance() data.Load() made = data.CreateLevel('attic')");
+  }
+  lua_getglobal(L(), "made");
+  qe::CLevel* made = static_cast<qe::CLevel*>(vexbind::i::PM<qe::CLevel*>::ExtractParam(L(), -1));
+  lua_pop(L(), 1);
+  ASSERT_NE(made, nullptr);
+  const int number = qe::TreeNodeToInt(made);
+  EXPECT_EQ(made->GetRefCount(), 1u) << "the script value holds the new level";
+  EXPECT_EQ(Eval("tostring(made.GetSceneById('A1').GetParentLevel().GetId())"), "attic");
+  Run("made = nil");
+  Collect();
+  EXPECT_EQ(qe::IntToIntTreeNode(number), nullptr) << "the level outlived the script value, its only holder";
+  // No quest data is left for the other tests.
+  WorkingFolder empty;
+  Run("data.Load() data = nil");
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
