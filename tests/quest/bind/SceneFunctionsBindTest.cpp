@@ -1,7 +1,6 @@
 // The functions of qe that find and build in the scene tree: the editor's selection between
 // tree rows and quest nodes, scene children built from settings elements, the inventory and
 // cursor looks of an object, and a level's search by id.
-#include <memory>
 #include <string>
 
 #include "quest/ImageObject.h"
@@ -23,7 +22,8 @@ boost::intrusive_ptr<qe::CImageObject> Image(const char* _id) {
 }
 
 TEST_F(SceneFunctionsBindTest, SelectionFollowsTheRowsOrTheQuestNodes) {
-  // Rows: level (showing the group g) > a (the image a) > b (the image b); level > g's state s.
+  // Rows, each showing the quest node of its name: top (the group g) > a > b; top > s (g's
+  // state); top > g.
   const auto a = Image("a");
   const auto b = Image("b");
   const auto s = Image("s");
