@@ -17,8 +17,13 @@
 #include "quest/SceneEffects.h"
 #include "support/SteppedClock.h"
 #include "vq/core/FrameTimer.h"
+#include "vq/core/TimeManager.h"
+#include "vq/core/Timer.h"
 #include "vq/core/Settings.h"
+#include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/gui/EditWidget.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -68,6 +73,43 @@ std::string ScenarioReport(const char* _name) {
 }
 
 }  // namespace
+
+K47_CHILD_SCENARIO(StartedEngineState) {
+  // Set the other way first, so the report shows what the start set.
+  vq::core::SetAdapterOption(true);
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  k47::CApp& app = game.App();
+  ReportSeen("adapter option", std::to_string(vq::core::GetAdapterOption()));
+  ReportSeen("arena", std::to_string(vexbind::CHost::GetArenaSize()));
+  ReportSeen("frame period", std::to_string(vq::core::g_FrameTimer.GetPeriod()));
+  vq::core::CTimeManager* time = vq::core::CTimeManager::Instance();
+  const vq::core::CGroupTimer* main = time->GetTimer("main");
+  ReportSeen("main timer", std::to_string(main != nullptr && main->GetParent() == time->GetRoot()));
+  const vq::misc::Vector<int> screen = app.GetRenderer()->GetSourceResolution();
+  ReportSeen("logical screen", std::to_string(screen.x) + "x" + std::to_string(screen.y));
+  ReportSeen("window", std::to_string(app.GetSystemIntegration()->GetWnd() != nullptr));
+  ReportSeen("main state", std::to_string(app.GetLua() == vq::lua::CLua::GetLua("main")));
+  app.GetLua()->Run("function Bound() return type(vq.core.g_Application) .. ' ' .. type(k47.g_GameOptions) .. "
+                    "' ' .. type(qe.g_QuestData) .. ' ' .. type(__QEBindGame) end");
+  ReportSeen("bound", vexbind::CallLuaFunction<std::string>(*app.GetLua(), "Bound"));
+  ReportSeen("edit symbols", vq::misc::Utf16ToUtf8(vq::gui::CEditWidget::GetSymbolsTable()));
+  return 0;
+}
+
+TEST(GameApp, InitLeavesTheEngineAsTheGameNeedsIt) {
+  CGameFolder folder;
+  const std::string seen = ScenarioReport("StartedEngineState");
+  EXPECT_EQ(Seen(seen, "adapter option"), "0");
+  EXPECT_EQ(Seen(seen, "arena"), "10485760");
+  EXPECT_EQ(Seen(seen, "frame period"), "20");
+  EXPECT_EQ(Seen(seen, "main timer"), "1");
+  EXPECT_EQ(Seen(seen, "logical screen"), "1024x768");
+  EXPECT_EQ(Seen(seen, "window"), "1") << "the options opened it";
+  EXPECT_EQ(Seen(seen, "main state"), "1");
+  EXPECT_EQ(Seen(seen, "bound"), "userdata table table function");
+  EXPECT_EQ(Seen(seen, "edit symbols"), u8"~`!@#$%^&*()_+=-?/.,|\"':[;{]}\\<> \u0412\u00B1\u0412\u00A7\u0432\u201E\u2013");
+}
 
 K47_CHILD_SCENARIO(FrameLimitKeys) {
   CStartedGame game;
