@@ -12,6 +12,8 @@
 
 #include "game/App.h"
 #include "game/FrameCounter.h"
+#include "game/GameMain.h"
+#include "game/LoadWindow.h"
 #include "game/app/GameFolderFixture.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
@@ -23,6 +25,7 @@
 #include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/gui/Cursor.h"
 #include "vq/gui/EditWidget.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/lua/Lua.h"
@@ -244,4 +247,36 @@ K47_CHILD_SCENARIO(ScriptThreadsBeforeSceneEffects) {
 TEST(GameApp, EachFrameRunsTheScriptThreadsBeforeTheSceneEffects) {
   CGameFolder folder;
   EXPECT_EQ(Seen(ScenarioReport("ScriptThreadsBeforeSceneEffects"), "pumps seen by the effect"), "12");
+}
+
+K47_CHILD_SCENARIO(LoadingWindowHandsOver) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  k47::CApp& app = game.App();
+  {
+    const boost::intrusive_ptr<k47::CLoadWindow> window = k47::CreateLoadWindow(app.GetSettings());
+    ReportSeen("window", std::string(window->GetId().c_str()) + " " + std::to_string(int(window->GetOffset().x)));
+    app.SetMainWindow(window);
+    ReportSeen("custom cursors before", std::to_string(vq::gui::CCursor::Instance()->IsCustomCursorsEnabled()));
+    for (int frame = 0; frame < 3; ++frame) app.Update();
+    ReportSeen("load state", std::to_string(app.GetLoadState()));
+    ReportSeen("runs", std::to_string(vexbind::CallLuaFunction<int>(*app.GetLua(), "Runs")));
+    ReportSeen("custom cursors", std::to_string(vq::gui::CCursor::Instance()->IsCustomCursorsEnabled()));
+  }
+  return 0;
+}
+
+TEST(GameApp, TheLoadingWindowComesFromTheFirstLoadingElementAndCallsRunOnceLoaded) {
+  CGameFolder folder;
+  // Searched through the whole tree: the first "window" with that id, however deep.
+  folder.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='menu'/><screens>"
+                                   "<window id='loading' x='32'/></screens><window id='loading' x='64'/></GUI>");
+  folder.Put("scripts/main.lua", "runs = 0; function Run() runs = runs + 1 end; function Runs() return runs end; "
+                                 "quest = { OnClose = function() return true end }");
+  const std::string seen = ScenarioReport("LoadingWindowHandsOver");
+  EXPECT_EQ(Seen(seen, "window"), "loading 32");
+  EXPECT_EQ(Seen(seen, "custom cursors before"), "0");
+  EXPECT_EQ(Seen(seen, "load state"), "3");
+  EXPECT_EQ(Seen(seen, "runs"), "1");
+  EXPECT_EQ(Seen(seen, "custom cursors"), "1");
 }
