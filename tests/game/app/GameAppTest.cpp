@@ -183,29 +183,38 @@ TEST(GameApp, TheFrameCounterShowsTheFramesOfEachSecondInDebugSettings) {
   }
 }
 
-K47_CHILD_SCENARIO(SettingsFileChangedOnDisk) {
+K47_CHILD_SCENARIO(FilesChangedOnDisk) {
   CStartedGame game;
   if (!game.Started()) return 2;
   vq::core::CSettings& settings = game.App().GetSettings();
-  ReportSeen("before", settings.GetChild("Constants").GetValue("edition"));
+  vq::lua::CLua& lua = *game.App().GetLua();
+  const auto settingsEdition = [&] { return settings.GetChild("Constants").GetValue("edition"); };
+  const auto scriptEdition = [&] { return vexbind::CallLuaFunction<std::string>(lua, "Edition"); };
+  ReportSeen("settings before", settingsEdition());
+  ReportSeen("script before", scriptEdition());
   WriteFile("properties/constants.xml", "<?xml version='1.0'?><Constants edition='second'/>");
-  // The watcher looks at its files once a second, on its own thread.
+  WriteFile("scripts/main.lua", "function Edition() return 'second' end");
+  // The watchers look at their files once a second, on threads of their own.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (settings.GetChild("Constants").GetValue("edition") != "second" && std::chrono::steady_clock::now() < deadline)
+  while ((settingsEdition() != "second" || scriptEdition() != "second") && std::chrono::steady_clock::now() < deadline)
     game.App().Update();
-  ReportSeen("after", settings.GetChild("Constants").GetValue("edition"));
+  ReportSeen("settings after", settingsEdition());
+  ReportSeen("script after", scriptEdition());
   ReportSeen("groups", std::to_string(settings.EnumChildren("Constants")));
   ReportSeen("gui kept", std::to_string(settings.EnumChildren("GUI")));
   return 0;
 }
 
-TEST(GameApp, ASettingsFileChangedOnDiskReplacesItsGroupWhileTheGameRuns) {
+TEST(GameApp, SettingsFilesAndScriptsChangedOnDiskAreTakenInWhileTheGameRuns) {
   CGameFolder folder;
   folder.Put("properties/constants.xml", "<?xml version='1.0'?><Constants edition='first'/>");
-  const std::string seen = ScenarioReport("SettingsFileChangedOnDisk");
-  EXPECT_EQ(Seen(seen, "before"), "first");
-  EXPECT_EQ(Seen(seen, "after"), "second");
-  EXPECT_EQ(Seen(seen, "groups"), "1");
+  folder.Put("scripts/main.lua", "function Edition() return 'first' end");
+  const std::string seen = ScenarioReport("FilesChangedOnDisk");
+  EXPECT_EQ(Seen(seen, "settings before"), "first");
+  EXPECT_EQ(Seen(seen, "script before"), "first");
+  EXPECT_EQ(Seen(seen, "settings after"), "second");
+  EXPECT_EQ(Seen(seen, "script after"), "second");
+  EXPECT_EQ(Seen(seen, "groups"), "1") << "the group replaced, not added";
   EXPECT_EQ(Seen(seen, "gui kept"), "1");
 }
 
