@@ -100,6 +100,57 @@ TEST_F(SceneNodeLifetimeBindTest, WhatAScriptKeepsOutlivesItsContainer) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// What an iterator's Get gives is a holder of the script's own: it keeps the node alive after
+// the list dropped it, and swapping it leaves the list as it was.
+TEST_F(SceneNodeLifetimeBindTest, IteratorsHandOutHoldersOfTheirOwn) {
+  const struct {
+    const char* list;   // the iterator over one list of the tree
+    const char* empty;  // an empty holder of the list's kind
+    const char* drop;   // makes the tree let go of the first entry
+    int alive;          // counted nodes left alive while "kept" holds that entry
+    const char* use;    // reads the entry through "kept"
+    const char* result;
+    const char* whole;  // reads the list after a swap on what its Get gave
+    const char* entries;
+  } cases[] = {
+      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.RemoveLevel(Level())", TreeNodes, "kept.GetSceneById('a').GetId()",
+       "a", "tostring(Level().GetId()) .. quest.EnumLevels()", "one1"},
+      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.Load()", TreeNodes, "kept.EnumScenes()", "1",
+       "tostring(Level().GetId()) .. quest.EnumLevels()", "one1"},
+      {"Level().GetScenes()", "qe.CScenePtrT(nil)", "quest = nil", TreeNodes - 2, "tostring(kept.GetId()) .. kept.EnumObjects()", "a2",
+       "tostring(Scene().GetId()) .. Level().EnumScenes()", "a1"},
+      {"Scene().GetObjects()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveObject(kept.get())", TreeNodes, "kept.GetId()",
+       "lamp", "Scene().IsContentObject('lamp').GetId() .. Scene().IsContentObject('g').GetId()", "lampg"},
+      {"Scene().GetAreas()", "qe.CBaseSceneObjectPtrT(nil)", "quest = nil", 2, "kept.GetId()", "zone",
+       "tostring(Area().GetId()) .. Scene().EnumAreas()", "zone1"},
+      {"Group().GetChilds()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveObject(Scene().IsContentObject('g'))",
+       TreeNodes - 1, "kept.GetId()", "state", "Group().GetStateById('state').GetId()", "state"},
+      {"Area().GetPoints()", "qe.CAreaPointPtrT(nil)", "Area().RemovePoint(kept.get())", TreeNodes, "kept.GetPos().Y", "2",
+       "Area().GetPoints().Get().get().GetPos().X .. Area().EnumPoints()", "11"},
+  };
+  for (const auto& c : cases) {
+    Run(CountedTree);
+    Run(std::string("kept = ") + c.list + ".Get()");
+    Run(c.drop);
+    Collect();
+    EXPECT_EQ(CNodeCensus::Alive(), c.alive) << c.list << " / " << c.drop;
+    EXPECT_EQ(Eval(c.use), c.result) << c.list << " / " << c.drop;
+    Run("quest, kept = nil, nil");
+    Collect();
+    EXPECT_EQ(CNodeCensus::Alive(), 0) << c.list << " / " << c.drop << ": a node outlived every holder";
+
+    Run(CountedTree);
+    Run(std::string(c.list) + ".Get().swap(" + c.empty + ")");
+    EXPECT_EQ(Eval(c.whole), c.entries) << c.list;
+    Run("quest = nil");
+    Collect();
+    EXPECT_EQ(CNodeCensus::Alive(), 0) << c.list << ": a node outlived the swap";
+    EXPECT_EQ(CNodeCensus::Doubles(), 0) << c.list << ": a node died twice";
+    CNodeCensus::Reset();
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(SceneNodeLifetimeBindTest, ANodeThatNoCountHoldsIsOnlyLookedAt) {
   // A level that lives on the native stack, as a test or an embedding program may keep one.
   CCounted<qe::CLevel> level;
