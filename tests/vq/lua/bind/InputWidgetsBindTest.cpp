@@ -104,6 +104,12 @@ TEST_F(InputWidgetsBindTest, TablesAndTabsGiveCellsAndPanelsAsWidgets) {
       {"(function() table.ClearTable() local n = table.GetCellsCount() "
        "return n.X .. ',' .. n.Y .. ' ' .. table.GetSelectedRow() .. ' ' .. tostring(table.GetCell(0, 0)) end)()",
        "0,0 -1 nil"},
+      // A row that a script builds: the columns grow to its width.
+      {"(function() local row = vq.core.CSettingsGroup('row') "
+       "for i = 1, 3 do row.AddChild(vq.core.CSettingsGroup('cell'), '') end "
+       "table.LoadRow(row, vq.core.CSettingsGroup('GUITemplates')) table.FitCells() local n = table.GetCellsCount() "
+       "return n.X .. ',' .. n.Y .. ' ' .. __get_type(table.GetCell(0, 2)) end)()",
+       "3,1 vq.gui.CWidget"},
   });
   Run("table = nil tabs = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
