@@ -17,8 +17,10 @@ namespace vq::gui {
 
 class CLabelWidget : public CWidget {
  public:
-  enum JustificationH { JustifyLeft = -1, JustifyCenterH = 0, JustifyRight = 1 };
-  enum JustificationV { JustifyTop = -1, JustifyCenterV = 0, JustifyBottom = 1 };
+  // Scripts pass any number for these; with a fixed type every int is a value (one the
+  // setters ignore) rather than undefined behaviour.
+  enum JustificationH : int { JustifyLeft = -1, JustifyCenterH = 0, JustifyRight = 1 };
+  enum JustificationV : int { JustifyTop = -1, JustifyCenterV = 0, JustifyBottom = 1 };
 
   static constexpr float MinFontScale = 0.1f;
   static constexpr float MaxFontScale = 100.0f;

@@ -165,7 +165,9 @@ void CWindow::CallScript(CScriptOverloads::Handler _handler, A... _arguments) co
 }
 
 bool CWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
-  if (const auto answer = AskScript(CScriptOverloads::HandlerOnChar, _char, _modifiers, _keyData, _broadcast))
+  // The script gets the character code, which it can hand on to SuperOnChar as it came.
+  if (const auto answer =
+          AskScript(CScriptOverloads::HandlerOnChar, static_cast<int>(_char), _modifiers, _keyData, _broadcast))
     return *answer;
   return CBaseWindow::OnChar(_char, _modifiers, _keyData, _broadcast);
 }

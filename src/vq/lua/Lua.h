@@ -85,6 +85,7 @@ template <>
 struct GenericClassOps<vq::lua::CLua> {
   static bool Retain(void*) { return false; }
   static void Release(void*) {}
+  static bool IsHeldByCounts(void*) { return false; }
   static void Delete(void* _object) { vq::lua::CLua::ReleaseFromScript(static_cast<vq::lua::CLua*>(_object)); }
   static void HoldTemporary(void*) {}
   static void DeleteTemporary(void* _object) { Delete(_object); }

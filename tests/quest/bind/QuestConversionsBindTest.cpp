@@ -353,9 +353,11 @@ TEST_F(QuestConversionsBindTest, AnEmptyHolderNeverReachesAReferenceParameter) {
   g_SceneIdCalls = 0;
   EXPECT_EQ(Eval("(function() local s = qe.CScene() s.SetId('x') return tostring(test.SceneIdOf(qe.CScenePtrT(s))) end)()"),
             "x");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
   EXPECT_EQ(Eval("test.SceneIdOf(qe.CScenePtrT(nil))"), "nil");
   EXPECT_EQ(g_SceneIdCalls, 1) << "the empty holder's call was not made";
-  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Can't match function to call test.SceneIdOf, candidates are:", 0), 0u) << Errors()[0];
 }
 
 TEST_F(QuestConversionsBindTest, NilForATextParameterIsTheEmptyText) {

@@ -1,5 +1,6 @@
 // The basic widgets from scripts: constructor choice, views against copies, the button's
-// label, clamped values, radio groups and their event, read-only buttons.
+// label and its adoption, clamped values, radio groups and their event, read-only buttons,
+// the image and Flash views.
 #include "WidgetsBindTestSupport.h"
 
 #include "vq/gui/ButtonWidget.h"
@@ -7,12 +8,45 @@
 #include "vq/gui/ProgressBarWidget.h"
 #include "vq/gui/RadioButtonGroupWidget.h"
 #include "vq/gui/WidgetTestSupport.h"
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 
 namespace {
 
 using namespace k47test;
 
-using BasicWidgetsBindTest = WidgetsBindTest;
+class CCountedLabel : public vq::gui::CLabelWidget {
+ public:
+  CCountedLabel() { ++Alive(); }
+  ~CCountedLabel() override { --Alive(); }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
+};
+
+class BasicWidgetsBindTest : public WidgetsBindTest {
+ protected:
+  void SetUp() override {
+    WidgetsBindTest::SetUp();
+    Bind([](vexbind::CHost& _host) {
+      _host.Bind(vexbind::Namespace("counted").AddClass(
+          vexbind::Class<CCountedLabel>("CCountedLabel").Base<vq::gui::CLabelWidget>().Constructor<>()));
+    });
+    CCountedLabel::Alive() = 0;
+  }
+  void TearDown() override {
+    WidgetsBindTest::TearDown();
+    EXPECT_EQ(CCountedLabel::Alive(), 0) << "a counted label outlived the Lua state";
+  }
+  // Whether Lua owns the script object in the global _name.
+  bool OwnedByLua(const char* _name) {
+    lua_getglobal(L(), _name);
+    const vexbind::i::CustomLuaVariable* block = vexbind::i::ToBlock(L(), -1);
+    const bool owned = block && block->IsOwned();
+    lua_pop(L(), 1);
+    return owned;
+  }
+};
 
 TEST_F(BasicWidgetsBindTest, ConstructorsViewsCopiesAndClamps) {
   Run("byId = vq.gui.CImageWidget('widgets_red', 'a', 0, 0) byImage = vq.gui.CImageWidget(img, 'b', 0, 0) "
@@ -52,6 +86,50 @@ TEST_F(BasicWidgetsBindTest, ConstructorsViewsCopiesAndClamps) {
   }
   Run("byId = nil byImage = nil label = nil view = nil button = nil copy = nil bare = nil progress = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// The button's constructor turns the label into the label holder it takes, which adopts it;
+// the image is only read, and stays Lua's.
+TEST_F(BasicWidgetsBindTest, AButtonAdoptsItsLabelAndLeavesTheImageToLua) {
+  Run("image = vq.graphics.CImage('widgets_red') label = counted.CCountedLabel() "
+      "button = vq.gui.CButtonWidget(image, label, 'b', 0, 0) label = nil");
+  Collect();
+  EXPECT_EQ(CCountedLabel::Alive(), 1) << "the button holds its label";
+  EXPECT_TRUE(OwnedByLua("image"));
+  ExpectResults({{"(function() button.SetText('kept') return tostring(button.GetText()) end)()", "kept"}});
+  Run("button = nil");
+  Collect();
+  EXPECT_EQ(CCountedLabel::Alive(), 0) << "the label went with its button";
+  EXPECT_TRUE(OwnedByLua("image"));
+  ExpectResults({{"image.GetTextureSize().X", "40"}});
+  Run("image = nil");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// GetImage and GetFlash hand out the widget's own image and Flash object, not copies, which
+// Lua does not own; through a read-only widget they are read-only.
+TEST_F(BasicWidgetsBindTest, ImageAndFlashAreViewsOfTheWidgetsOwn) {
+  Run("iw = vq.gui.CImageWidget(img, 'a', 0, 0) view = iw.GetImage() view.SetFlags(vq.graphics.CImage.FlagBoxImage) "
+      "fw = vq.gui.CFlashWidget('movie.swf', 30, 40, '', 'f', 0, 0) flash = fw.GetFlash()");
+  EXPECT_FALSE(OwnedByLua("view"));
+  EXPECT_FALSE(OwnedByLua("flash"));
+  ExpectResults({
+      {"iw.GetImage().GetFlags() == vq.graphics.CImage.FlagBoxImage", "true"},
+      {"__get_type(view) .. ' ' .. __get_type(flash)", "vq.graphics.CImage vq.graphics.CFlash"},
+      {"view.GetTextureSize().X", "40"},
+  });
+  Run("iw = nil fw = nil");
+  Collect();
+  ExpectResults({{"view.GetTextureSize().Y", "20"}});
+  Run("view = nil flash = nil");
+  const boost::intrusive_ptr<vq::gui::CImageWidget> shown(new vq::gui::CImageWidget(m_Image, "ro", 0, 0));
+  Global<const vq::gui::CImageWidget>("ro", shown.get());
+  ExpectResults({{"ro.GetImage().GetTextureSize().X", "40"}});
+  Errors().clear();
+  Host().Run("ro.GetImage().SetFlags(0)");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Can't match method to call 'vq.graphics.CImage.SetFlags const'", 0), 0u) << Errors()[0];
+  Run("ro = nil");
 }
 
 TEST_F(BasicWidgetsBindTest, RadioGroupRaisesChangeCheckedOnce) {

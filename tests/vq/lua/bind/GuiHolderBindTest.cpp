@@ -76,16 +76,34 @@ TEST_F(GuiHolderBindTest, ScriptMadeWidgetsLiveWhileAnyHolderParentOrValueHoldsT
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
-// An empty holder passes the scoring of a reference parameter by its type; the call is then
-// refused instead of handing the engine a null reference.
-TEST_F(GuiHolderBindTest, AnEmptyHolderIsNoObject) {
+// A holder of the right class passes a reference parameter's scoring by its type; an empty one
+// is still refused as no object, so the engine never gets a null reference and the call is
+// not made. A pointer parameter takes it as null.
+TEST_F(GuiHolderBindTest, AnEmptyHolderIsNoObjectForAReference) {
   Run("p = vq.gui.CWidget('p', 0, 0) a = vq.gui.CWidget('a', 0, 0) b = vq.gui.CWidget('b', 0, 0) "
-      "p.AddWidget(a) p.AddWidget(b) a.SetAnchors(1) b.SetAnchors(2) "
-      "p.LayChildWidgetInFront(vq.gui.CWidgetPtrT(nil), a) "
-      "p.LayChildWidgetInFront(a, vq.gui.CWidgetPtrT(nil)) "
-      "vq.gui.CEffect().InitWidget(vq.gui.CBaseWidgetPtrT(nil))");
-  ExpectResults({{"p.GetWidgets().Get().get().GetAnchors()", "2"}});
-  Run("p = nil a = nil b = nil");
+      "p.AddWidget(a) p.AddWidget(b) a.SetAnchors(1) b.SetAnchors(2) empty = vq.gui.CWidgetPtrT(nil)");
+  ExpectReports({
+      {"p.LayChildWidgetInFront(empty, a)",
+       "Can't match method to call 'vq.gui.CBaseWidget.LayChildWidgetInFront', candidates are:\n"
+       "LayChildWidgetInFront(vq.gui.CWidget&, const vq.gui.CWidget&)\nParameters are:\n"
+       "* custom class: vq.gui.CWidgetPtrT\n* custom class: vq.gui.CWidget\nCaused by: no one can be used.\n"},
+  });
+  const char* const refused[] = {
+      "p.LayChildWidgetInFront(a, empty)",
+      "vq.gui.CEffect().InitWidget(vq.gui.CBaseWidgetPtrT(nil))",
+      "a.LayInFront(vq.gui.CWidgetPtrT(nil))",
+  };
+  for (const char* chunk : refused) {
+    Errors().clear();
+    Host().Run(chunk);
+    ASSERT_EQ(Errors().size(), 1u) << chunk;
+    EXPECT_EQ(Errors()[0].rfind("Can't match method to call", 0), 0u) << chunk << "\n" << Errors()[0];
+  }
+  Errors().clear();
+  ExpectResults({{"p.GetWidgets().Get().get().GetAnchors()", "2"},
+                 {"(function() p.SetChildFocused(empty) return p.RemoveWidget(empty) end)()", "false"}});
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("p = nil a = nil b = nil empty = nil");
 }
 
 TEST_F(GuiHolderBindTest, ThreeHundredHoldersOfOneWidgetAreHarmless) {

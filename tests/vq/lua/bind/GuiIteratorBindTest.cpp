@@ -60,6 +60,34 @@ TEST_F(GuiIteratorBindTest, TheConstIteratorGivesReadOnlyEntries) {
   Collect();
 }
 
+// The engine may let go of a widget that Lua only points at while a script still walks its
+// children: the walk keeps the widget alive. A widget that no count holds is left alone.
+TEST_F(GuiIteratorBindTest, AWalkKeepsAWidgetTheEngineLetsGo) {
+  boost::intrusive_ptr<CCountedWidget> held(new CCountedWidget);
+  for (vq::u32 anchors : {1u, 2u}) {
+    const vq::gui::WidgetPtrT child(new vq::gui::CWidget("c"));
+    child->SetAnchors(anchors);
+    held->AddWidget(child);
+  }
+  Global<vq::gui::CWidget>("ep", held.get());
+  Run("it = ep.GetWidgets() ep = nil");
+  Collect();
+  held.reset();
+  EXPECT_EQ(CCountedWidget::Alive(), 1);
+  ExpectResults({{"Walk(it)", "21"}});
+  Run("it = nil");
+  Collect();
+  EXPECT_EQ(CCountedWidget::Alive(), 0);
+  {
+    CCountedWidget uncounted;
+    Global<vq::gui::CWidget>("ep", &uncounted);
+    Run("it = ep.GetWidgets() ep = nil it = nil");
+    Collect();
+    EXPECT_EQ(CCountedWidget::Alive(), 1) << "a count taken and given back freed a widget that none held";
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(GuiIteratorBindTest, GetAndNextAtTheEndAreScriptErrors) {
   Run("it = vq.gui.CWidget('e', 0, 0).GetWidgets()");
   for (const char* chunk : {"it.Get()", "it.Next()"}) {

@@ -129,6 +129,17 @@ TEST_F(GuiWindowBindTest, SuperOnCharPassesTheLowSixteenBits) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The handler gets the character's code, the form SuperOnChar takes, so it can pass it on.
+TEST_F(GuiWindowBindTest, OnCharHandsOnTheCodeThatSuperOnCharTakes) {
+  Run("W = {} function W.OnChar(w, c, mods, data, broadcast) got = type(c) .. ' ' .. tostring(c) "
+      "return w.SuperOnChar(c, mods, data, broadcast) end");
+  Scripted();
+  Manager().OnChar(u'\u20AC', 0, 0);
+  EXPECT_EQ(Eval("got"), "number 8364");
+  EXPECT_EQ(m_Log, EventLog({"probe char 8364 broadcast"}));
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
   const CWindowPtrT main = Scripted();
   Run("d = vq.gui.CWindow() d.SetOffset(10, 20) w.AddChildWindow(d)");

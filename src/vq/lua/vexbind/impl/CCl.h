@@ -14,6 +14,7 @@ class CCl : public GenericClass {
   bool Retain(void* _object) const override { return GenericClassOps<T>::Retain(_object); }
   void Release(void* _object) const override { GenericClassOps<T>::Release(_object); }
   void Delete(void* _object) const override { GenericClassOps<T>::Delete(_object); }
+  bool IsHeldByCounts(void* _object) const override { return GenericClassOps<T>::IsHeldByCounts(_object); }
 };
 
 }  // namespace vexbind::i

@@ -56,6 +56,28 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
   lua_pop(_state, 1);
 }
 
+void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner) {
+  CustomLuaVariable* result = ToBlock(_state, _result);
+  if (!result || !_owner) return;
+  const CustomLuaVariable* origin = _owner->GetOrigin();
+  GenericClass* cls = _owner->GetClass();
+  void* object = _owner->GetObject();
+  if (origin->IsOwned() || origin->HoldsReference() || !object || !cls->IsHeldByCounts(object)) {
+    KeepOwnerAlive(_state, _result, _owner, false);
+    return;
+  }
+  if (_result < 0) _result = lua_gettop(_state) + _result + 1;
+  // A script object of its own holds the count: the owner's script object may be a view into
+  // something else (an entry of another list), and its finaliser stays as it is.
+  CustomLuaVariable* counted = cls->CreateVariable(_state, object, false, _owner->IsConst());
+  counted->HoldReference();
+  cls->SetMetatable(_state, true);
+  PushObjectTable(_state, _result, result);
+  lua_insert(_state, -2);
+  lua_rawseti(_state, -2, 1);
+  lua_pop(_state, 1);
+}
+
 void CustomLuaVariable::SetOwned(bool _owned) {
   CustomLuaVariable* origin = Origin();
   if (_owned && !origin->m_HoldsReference && origin->m_Object && origin->m_Class) {

@@ -140,4 +140,10 @@ void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block);
 // s = s.append('x') or h = h + 1 do not grow.
 void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived);
 
+// The same for a fresh position (an iterator) in a list of the object _owner, which the
+// engine may free while a script still walks the list: when Lua neither owns nor counts that
+// object and counts already hold it (a widget reached by pointer), the position takes a count
+// of its own on it, so the list outlives the walk. Otherwise as KeepOwnerAlive.
+void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner);
+
 }  // namespace vexbind::i

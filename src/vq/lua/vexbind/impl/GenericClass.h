@@ -72,6 +72,8 @@ class GenericClass : public DeclaratedClass {
   // Lua's one reference to a reference-counted object; other classes hold none.
   virtual bool Retain(void*) const { return false; }
   virtual void Release(void*) const {}
+  // Whether counts hold the object now (see GenericClassOps::IsHeldByCounts).
+  virtual bool IsHeldByCounts(void*) const { return false; }
   // Deletes an object of this class (owned script objects, implicit temporaries).
   virtual void Delete(void* _object) const = 0;
 

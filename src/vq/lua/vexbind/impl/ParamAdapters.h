@@ -255,13 +255,24 @@ struct PM<const T&, std::enable_if_t<!std::is_class<T>::value>> : PM<T> {};
 
 // ---- Bound classes ----------------------------------------------------------------------
 
-template <class T, bool AcceptConst>
+// Whether the script object reaches an object of T: a holder that holds nothing does not.
+template <class T>
+bool ReachesObject(lua_State* _state, CustomLuaVariable* _block) {
+  CHost* host = CHost::GetCurrent(_state);
+  return host && _block->GetClass()->CastTo(host, typeid(T), _block->GetObject()) != nullptr;
+}
+
+// A reference or a value parameter (NeedsObject) needs an object behind the value, so an
+// empty holder does not match it; a pointer parameter takes the empty holder as null.
+template <class T, bool AcceptConst, bool NeedsObject>
 u32 MatchClass(lua_State* _state, int _index, bool _allowImplicit) {
   if (CustomLuaVariable* block = ToBlock(_state, _index)) {
     if (AcceptConst || !block->IsConst()) {
       GenericClass* cls = block->GetClass();
       if (cls->GetTypeInfo() == typeid(T)) return SCORE_EXACT;
-      if (cls->IsConvertibleTo(typeid(T))) return SCORE_CONVERSION;
+      if (cls->IsConvertibleTo(typeid(T)) && (!NeedsObject || ReachesObject<T>(_state, block))) {
+        return SCORE_CONVERSION;
+      }
     }
   }
   if (!_allowImplicit) return NO_MATCH;
@@ -280,11 +291,11 @@ void DeleteTemporary(void* _object) {
   GenericClassOps<T>::DeleteTemporary(_object);
 }
 
-template <class T, bool AcceptConst>
+template <class T, bool AcceptConst, bool NeedsObject>
 T* ExtractClass(lua_State* _state, int _index) {
   CHost* host = CHost::GetCurrent(_state);
   if (!host) return nullptr;
-  const u32 score = MatchClass<T, AcceptConst>(_state, _index, true);
+  const u32 score = MatchClass<T, AcceptConst, NeedsObject>(_state, _index, true);
   if (score >= NO_MATCH) {
     host->Error("PM::ExtractParam: panic - VexBind internal error: trying to extract an unconvertable parameter!");
     return nullptr;
@@ -319,8 +330,10 @@ struct ClassPointerHeld {
 
 template <class T>
 struct PM<const T&, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHeld<const T> {
-  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, true>(_state, _index, _allow); }
-  static const T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, true>(_state, _index); }
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
+    return MatchClass<T, true, true>(_state, _index, _allow);
+  }
+  static const T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, true, true>(_state, _index); }
   static const T& Pass(const T* _value) { return *_value; }
   static String GetTypeName(CHost* _host) { return String("const ") + GetTypeDisplayName(_host, typeid(T), false) + "&"; }
   static int PushResult(lua_State* _state, CHost* _host, const T& _value, bool) {
@@ -330,8 +343,10 @@ struct PM<const T&, std::enable_if_t<std::is_class<T>::value>> : ClassPointerHel
 
 template <class T>
 struct PM<T&, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::value>> : ClassPointerHeld<T> {
-  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, false>(_state, _index, _allow); }
-  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false>(_state, _index); }
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
+    return MatchClass<T, false, true>(_state, _index, _allow);
+  }
+  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false, true>(_state, _index); }
   static T& Pass(T* _value) { return *_value; }
   static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "&"; }
   static int PushResult(lua_State* _state, CHost* _host, T& _value, bool) { return PushByPtr<T>(_state, _host, &_value); }
@@ -346,8 +361,10 @@ struct IsOutParam<OutParam<A>> : std::true_type {};
 
 template <class T>
 struct PM<T, std::enable_if_t<std::is_class<T>::value && !IsOutParam<T>::value>> : ClassPointerHeld<T> {
-  static u32 MatchParam(lua_State* _state, int _index, bool _allow) { return MatchClass<T, false>(_state, _index, _allow); }
-  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false>(_state, _index); }
+  static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
+    return MatchClass<T, false, true>(_state, _index, _allow);
+  }
+  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false, true>(_state, _index); }
   static const T& Pass(T* _value) { return *_value; }
   static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false); }
   static int PushResult(lua_State* _state, CHost* _host, const T& _value, bool _const) {
@@ -359,10 +376,10 @@ template <class T>
 struct PM<const T*, std::enable_if_t<std::is_class<T>::value>> : PlainHeld<const T*> {
   static constexpr bool MAKES_TEMPORARIES = true;
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
-    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, true>(_state, _index, _allow);
+    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, true, false>(_state, _index, _allow);
   }
   static const T* ExtractParam(lua_State* _state, int _index) {
-    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, true>(_state, _index);
+    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, true, false>(_state, _index);
   }
   static String GetTypeName(CHost* _host) { return String("const ") + GetTypeDisplayName(_host, typeid(T), false) + "*"; }
   static int PushResult(lua_State* _state, CHost* _host, const T* _value, bool) {
@@ -374,10 +391,10 @@ template <class T>
 struct PM<T*, std::enable_if_t<std::is_class<T>::value && !std::is_const<T>::value>> : PlainHeld<T*> {
   static constexpr bool MAKES_TEMPORARIES = true;
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
-    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, false>(_state, _index, _allow);
+    return lua_isnil(_state, _index) ? SCORE_CONVERSION : MatchClass<T, false, false>(_state, _index, _allow);
   }
   static T* ExtractParam(lua_State* _state, int _index) {
-    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, false>(_state, _index);
+    return lua_isnil(_state, _index) ? nullptr : ExtractClass<T, false, false>(_state, _index);
   }
   static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "*"; }
   static int PushResult(lua_State* _state, CHost* _host, T* _value, bool) { return PushByPtr<T>(_state, _host, _value); }

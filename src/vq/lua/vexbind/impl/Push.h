@@ -30,9 +30,24 @@ template <class T>
 struct IsRefCounted<T, std::void_t<decltype(intrusive_ptr_add_ref(std::declval<T*>())),
                                    decltype(intrusive_ptr_release(std::declval<T*>()))>> : std::true_type {};
 
+template <class T, class = void>
+struct HasRefCount : std::false_type {};
+template <class T>
+struct HasRefCount<T, std::void_t<decltype(std::declval<const T*>()->GetRefCount())>> : std::true_type {};
+
 // How Lua holds and lets go of objects of T.
 template <class T>
 struct GenericClassOps {
+  // Whether counts hold the object now. One that lives on the stack or under a single owner
+  // has none, and a count taken and given back would free it.
+  static bool IsHeldByCounts(void* _object) {
+    if constexpr (IsRefCounted<T>::value && HasRefCount<T>::value) {
+      return static_cast<const T*>(_object)->GetRefCount() > 0;
+    } else {
+      (void)_object;
+      return false;
+    }
+  }
   static bool Retain(void* _object) {
     if constexpr (IsRefCounted<T>::value) {
       intrusive_ptr_add_ref(static_cast<T*>(_object));
@@ -141,10 +156,17 @@ struct IsDerivedPosition
 
 // After a call on _owner pushed _pushed values from _result on: a result of type R that
 // points into the owner keeps it alive (see KeepOwnerAlive).
+// A fresh position in a list of a counted object keeps the object itself alive (see
+// KeepCountedOwnerAlive).
 template <class R>
 void KeepOwnerAliveAfterCall(lua_State* _state, int _pushed, int _result, CustomLuaVariable* _owner, bool _derived) {
   if constexpr (RefersIntoOwner<R>::value) {
-    if (_pushed > 0) KeepOwnerAlive(_state, _result, _owner, _derived);
+    if (_pushed <= 0) return;
+    if (IsContainerPosition<std::remove_cv_t<R>>::value && !_derived) {
+      KeepCountedOwnerAlive(_state, _result, _owner);
+    } else {
+      KeepOwnerAlive(_state, _result, _owner, _derived);
+    }
   }
 }
 
