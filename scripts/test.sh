@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both programs, the tools and the tests, and runs every test
-# (the part "plain", the default). The part "asan" builds the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there; "tsan" runs the
-# threaded programs under ThreadSanitizer. Arguments choose the parts, in the order given.
+# Installs what is missing, then runs three parts (all of them by default, as CI does): "plain"
+# builds both programs, the tools and the tests, and runs every test; "asan" builds the tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there; "tsan"
+# runs the threaded programs under ThreadSanitizer. Arguments choose parts, in the order given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -57,7 +57,7 @@ run_tsan() {
 }
 
 parts=("$@")
-((${#parts[@]})) || parts=(plain)
+((${#parts[@]})) || parts=(plain asan tsan)
 for part in "${parts[@]}"; do
   case $part in
     plain | asan | tsan) ;;

@@ -24,6 +24,14 @@ namespace {
 constexpr const char* kScenarioOption = "--k47-scenario=";
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
+// Sanitized builds run their children (Mesa's start-up above all) several times slower, and
+// ThreadSanitizer slowest: deadlines, which only bound a failing wait, stretch with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kDeadlineScale = 3;
+#else
+constexpr double kDeadlineScale = 1;
+#endif
+
 std::map<std::string, ScenarioFunction>& Scenarios() {
   static std::map<std::string, ScenarioFunction> s_Scenarios;
   return s_Scenarios;
@@ -55,14 +63,24 @@ CChildProcess::CChildProcess(const std::vector<std::string>& _argv, const Enviro
   std::vector<std::string> environment = ChildEnvironment(_env);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
+  // A suite started from a background job inherits SIGINT and SIGQUIT ignored; children get
+  // the dispositions a terminal or desktop would give them, so that Ctrl+C reaches them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_Dir.File("stdout").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_Dir.File("stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_Pid = -1;
+  if (posix_spawn(&m_Pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) m_Pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
 }
 
 CChildProcess::~CChildProcess() {
@@ -99,7 +117,7 @@ ProcessEnd CChildProcess::Wait(double _seconds) {
 }
 
 bool CChildProcess::WaitUntil(const std::function<bool()>& _condition, double _seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_seconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_seconds * kDeadlineScale);
   for (;;) {
     if (_condition()) return true;
     if (!IsRunning() || std::chrono::steady_clock::now() >= deadline) return false;

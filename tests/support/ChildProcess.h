@@ -35,9 +35,11 @@ class CChildProcess {
 
   bool IsRunning();
   void Signal(int _signal);
-  // Waits for the end, at most _seconds; a child still running then is killed.
+  // Waits for the end, at most _seconds (stretched in sanitized builds); a child still
+  // running then is killed.
   ProcessEnd Wait(double _seconds);
-  // Polls _condition until it holds (true) or the child ends or _seconds pass (false).
+  // Polls _condition until it holds (true) or the child ends or _seconds (stretched as for
+  // Wait) pass (false).
   bool WaitUntil(const std::function<bool()>& _condition, double _seconds);
   std::string Errors() const;
 

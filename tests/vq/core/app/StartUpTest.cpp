@@ -2,6 +2,7 @@
 // of its own, read through its log and its stderr, and ended as the desktop ends it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -110,7 +111,9 @@ TEST(StartUp, MissingOrBrokenGameXmlIsNamedWithItsFolder) {
     EXPECT_TRUE(WaitForFile(game, log, message));
     EXPECT_TRUE(Contains(game.Errors(), "k47: game.xml names no company or product: the log is written to \"" + log + "\"\n"))
         << game.Errors();
-    if (c.damage) EXPECT_TRUE(Contains(k47test::ReadFile(log), c.damage)) << k47test::ReadFile(log);
+    if (c.damage) {
+      EXPECT_TRUE(Contains(k47test::ReadFile(log), c.damage)) << k47test::ReadFile(log);
+    }
     EXPECT_FALSE(std::ifstream(folder.DataFolder("", "") + "/log.vqlog").good()) << "the data root shared by every program";
     Quit(game);
   }
@@ -148,4 +151,22 @@ TEST(StartUp, RunningWithoutADisplayIsSaid) {
     EXPECT_EQ(Contains(game.Errors(), "k47: no display found"), c.said) << game.Errors();
     Quit(game);
   }
+}
+
+K47_CHILD_SCENARIO(WaitForASignal) {
+  for (;;) ::pause();
+}
+
+// CI may start the suite from a background job, where SIGINT comes ignored; the Ctrl+C roads
+// above must still reach the program they start.
+TEST(StartUp, CtrlCReachesChildrenOfASuiteThatIgnoresIt) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGINT, &ignore, &previous), 0);
+  CChildProcess child(k47test::ScenarioCommand("WaitForASignal"));
+  ::sigaction(SIGINT, &previous, nullptr);
+  child.Signal(SIGINT);
+  const k47test::ProcessEnd end = child.Wait(kSeconds);
+  EXPECT_FALSE(end.TimedOut);
+  EXPECT_EQ(end.Signal, SIGINT);
 }
