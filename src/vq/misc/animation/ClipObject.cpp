@@ -427,6 +427,16 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   return s64(m_LastInterpolateTime / _period) * _period;
 }
 
+// The walk would be kept (StartWalk with LastPeriodStart's answer) and stands before the clock's
+// next key point: the frame passes no key point, so neither loop of Animate would move it.
+inline bool CClipObject::IsBetweenKeptKeyPoints(s64 _clock) const {
+  if (!m_WalkKept || m_WalkTime != m_LastInterpolateTime || m_LastInterpolateTime == -1 || _clock >= m_Walk.base)
+    return false;
+  if (!m_Walk.repeating) return m_WalkPeriodStart == 0;
+  const s64 last = m_LastInterpolateTime;
+  return m_WalkPeriodStart >= 0 && m_WalkPeriodStart <= last && last - m_WalkPeriodStart < m_Walk.period;
+}
+
 void CClipObject::Animate(s64 _clock) {
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
@@ -442,24 +452,26 @@ void CClipObject::Animate(s64 _clock) {
     return;
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  // The period and its kind change only with what drops the kept walk.
-  const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
-  const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
-  StartWalk(LastPeriodStart(period, repeating), period, repeating);
   Walk& walk = m_Walk;
-  while (walk.base <= m_LastInterpolateTime) {
-    if (Advance(walk)) {
-      KeepWalk();
-      return;
+  if (!IsBetweenKeptKeyPoints(clock)) {
+    // The period and its kind change only with what drops the kept walk.
+    const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
+    const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
+    StartWalk(LastPeriodStart(period, repeating), period, repeating);
+    while (walk.base <= m_LastInterpolateTime) {
+      if (Advance(walk)) {
+        KeepWalk();
+        return;
+      }
     }
-  }
-  while (walk.base <= clock) {
-    const KeyPoint& reached = m_States[walk.cur];
-    ApplyState(reached, reached.time, walk.base);
-    if (Advance(walk)) {
-      m_LastInterpolateTime = ToInt(clock);
-      KeepWalk();
-      return;
+    while (walk.base <= clock) {
+      const KeyPoint& reached = m_States[walk.cur];
+      ApplyState(reached, reached.time, walk.base);
+      if (Advance(walk)) {
+        m_LastInterpolateTime = ToInt(clock);
+        KeepWalk();
+        return;
+      }
     }
   }
   // Before the first key point (a negative clock) nothing was passed: nothing to show.

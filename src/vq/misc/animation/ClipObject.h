@@ -166,6 +166,8 @@ class alignas(64) CClipObject {
   // place, for it passed exactly the key points a new walk would pass.
   void StartWalk(s64 _periodStart, int _period, bool _repeating);
   void KeepWalk();
+  // A frame that passes no key point of the kept walk: only the share of the way moves.
+  bool IsBetweenKeptKeyPoints(s64 _clock) const;
   // The start of the period of the last animated time (a repeating period is above 0).
   s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
