@@ -1,10 +1,13 @@
 #include "quest/ImageObject.h"
 
+#include <cmath>
+
 #include "quest/NodeAttributes.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/GeometryFunctions.h"
+#include "vq/misc/ScalarCast.h"
 #include "vq/misc/XmlWriter.h"
 
 namespace qe {
@@ -34,14 +37,35 @@ void CImageObject::Draw(vq::graphics::CRenderer* _renderer) const {
   _renderer->PopMatrix();
 }
 
+namespace {
+
+// A pixel column or row, truncated toward zero like ScalarCast: coordinates this far inside
+// the 32-bit range convert directly, and only the others (never on a texture) pay for its
+// NaN and saturation checks.
+vq::s32 PixelIndex(float _coordinate) {
+  constexpr float kDirectRange = 1073741824.0f;  // 2^30
+  return std::fabs(_coordinate) < kDirectRange ? static_cast<vq::s32>(_coordinate)
+                                               : vq::misc::ScalarCast<vq::s32>(_coordinate);
+}
+
+// Out of line: the hit test's registers are not saved for a line it logs only on a fault.
+[[gnu::noinline, gnu::cold]] bool MissWithoutTexture(const vq::String<char, 88>& _id) {
+  VQ_LOG("quest", vq::diag::LogWarning, "Error using texture tex_id=%s", _id.c_str());
+  return false;
+}
+
+}  // namespace
+
 // Inline: the hit test's own step.
 inline Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
   const Vector<float> d = _point - _placement.pos;
   const float lx = _placement.cos * d.x + _placement.sin * d.y;
   const float ly = _placement.cos * d.y - _placement.sin * d.x;
-  const Vector<float>& textureSize = GetTextureSize();
-  return Vector<int>(lx * textureSize.x / _placement.size.x + textureSize.x / 2.0f,
-                     ly * textureSize.y / _placement.size.y + textureSize.y / 2.0f);
+  const Vector<float>& textureSize = _placement.textureSize;
+  Vector<int> pixel;
+  pixel.x = PixelIndex(lx * textureSize.x / _placement.size.x + textureSize.x / 2.0f);
+  pixel.y = PixelIndex(ly * textureSize.y / _placement.size.y + textureSize.y / 2.0f);
+  return pixel;
 }
 
 Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
@@ -51,10 +75,7 @@ bool CImageObject::IsContains(const Vector<float>& _point) const {
   // A size of 0 or NaN gives an outline that holds no point, so no division below sees it.
   if (!placement.inside.IsContains(_point.x, _point.y)) return false;
   const vq::graphics::CTexture* texture = m_Image.GetTexture();
-  if (!texture) {
-    VQ_LOG("quest", vq::diag::LogWarning, "Error using texture tex_id=%s", m_TextureId.c_str());
-    return false;
-  }
+  if (!texture) return MissWithoutTexture(m_TextureId);
   const Vector<int> pixel = PixelAt(placement, _point);
   const vq::s32 frame = texture->IsAnimated() ? texture->GetFrameByTime(m_Image.GetTime()) : -1;
   return m_PixelTest.IsOpaque(*texture, pixel.x, pixel.y, frame);

@@ -34,9 +34,10 @@ class CImageObject : public CObject {
  private:
   vq::misc::Vector<int> PixelAt(const PlacementCache& _placement, const vq::misc::Vector<float>& _point) const;
 
+  // Right after the placement: what a hit test reads.
+  mutable CTexturePixelTest m_PixelTest;
   vq::graphics::CImage m_Image;
   vq::String<char, 88> m_TextureId;
-  mutable CTexturePixelTest m_PixelTest;
 };
 
 }  // namespace qe

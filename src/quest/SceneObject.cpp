@@ -28,9 +28,9 @@ const CObject::PlacementCache& CObject::RemakePlacement() const {
   PlacementCache& cache = m_Placement;
   cache.pos = m_Pos;
   cache.size = m_Size;
-  cache.angle = m_Angle;
-  cache.outline = GetPoly();
-  cache.inside = vq::misc::QuadInside(cache.outline);
+  cache.textureSize = m_TextureSize;
+  m_Outline = GetPoly();
+  cache.inside = vq::misc::QuadInside(m_Outline);
   cache.cos = std::cos(m_Angle);
   cache.sin = std::sin(m_Angle);
   cache.valid = true;

@@ -2,7 +2,6 @@
 // sound id and the outline hit test, CObject the placement (centre, angle, size), the
 // natural size of its drawable and its colour.
 #pragma once
-#include <cstring>
 #include <string>
 
 #include "quest/BaseSceneObject.h"
@@ -34,11 +33,20 @@ class CObject : public CSceneObject {
   CObject(const CObject&) = default;
 
   vq::misc::Vector<float> GetPos() const override { return m_Pos; }
-  void SetPos(const vq::misc::Vector<float>& _pos) override { m_Pos = _pos; }
+  void SetPos(const vq::misc::Vector<float>& _pos) override {
+    m_Pos = _pos;
+    m_Placement.valid = false;
+  }
   float GetAngle() const override { return m_Angle; }
-  void SetAngle(float _angle) override { m_Angle = _angle; }
+  void SetAngle(float _angle) override {
+    m_Angle = _angle;
+    m_Placement.valid = false;
+  }
   vq::misc::Vector<float> GetSize() const override { return m_Size; }
-  void SetSize(const vq::misc::Vector<float>& _size) override { m_Size = _size; }
+  void SetSize(const vq::misc::Vector<float>& _size) override {
+    m_Size = _size;
+    m_Placement.valid = false;
+  }
   vq::graphics::Color GetColor() const override { return m_Color; }
   void SetColor(const vq::graphics::Color& _color) override { m_Color = _color; }
 
@@ -46,37 +54,36 @@ class CObject : public CSceneObject {
   const vq::misc::Vector<float>& GetTextureSize() const { return m_TextureSize; }
   // The outline (GetPoly) of the current placement, made again only after the placement
   // changed: the scene widget hit-tests objects at every mouse move.
-  const vq::misc::Poly<4>& GetOutline() const { return Placement().outline; }
+  const vq::misc::Poly<4>& GetOutline() const {
+    Placement();
+    return m_Outline;
+  }
 
   void Save(vq::misc::CXmlElement& _element, bool _stateOnly) override;
   void Load(const vq::core::CSettingsGroup* _element, bool _stateOnly) override;
 
  protected:
-  void SetTextureSize(const vq::misc::Vector<float>& _size) { m_TextureSize = _size; }
+  void SetTextureSize(const vq::misc::Vector<float>& _size) {
+    m_TextureSize = _size;
+    m_Placement.valid = false;
+  }
   // The colour and the "type" the concrete kinds write after the placement: "color" is left
   // out only in a state save of an opaque white object.
   void SaveTypeAndColor(vq::misc::CXmlElement& _element, const char* _type, bool _stateOnly) const;
   // In both modes: present, parsed; absent, opaque white.
   void LoadColor(const vq::core::CSettingsGroup& _element);
 
-  // What a hit test reads comes first, to touch few cache lines.
+  // What a hit test reads, together, so that a test touches few cache lines: the scene
+  // widget tests object after object, and a whole object does not stay in the cache.
   struct PlacementCache {
-    vq::misc::Vector<float> pos, size;
-    float angle = 0.0f;
     bool valid = false;
     float cos = 1.0f, sin = 0.0f;  // of the angle
-    vq::misc::QuadInside inside;   // the outline's inside test
-    vq::misc::Poly<4> outline;
+    vq::misc::Vector<float> pos, size, textureSize;
+    vq::misc::QuadInside inside;  // the outline's inside test
   };
-  // Inline: every hit test asks for it.
-  const PlacementCache& Placement() const {
-    // Compared as bits, so that a placement holding a NaN is not made again at every call.
-    const PlacementCache& cache = m_Placement;
-    const bool same = cache.valid && std::memcmp(&cache.pos, &m_Pos, sizeof(m_Pos)) == 0 &&
-                      std::memcmp(&cache.size, &m_Size, sizeof(m_Size)) == 0 &&
-                      std::memcmp(&cache.angle, &m_Angle, sizeof(m_Angle)) == 0;
-    return same ? cache : RemakePlacement();
-  }
+  // Inline: every hit test asks for it. The placement's setters drop it; nothing else
+  // writes the placement.
+  const PlacementCache& Placement() const { return m_Placement.valid ? m_Placement : RemakePlacement(); }
 
  private:
   vq::misc::Vector<float> m_TextureSize;
@@ -84,7 +91,10 @@ class CObject : public CSceneObject {
   float m_Angle = 0.0f;
   vq::misc::Vector<float> m_Size;
   vq::graphics::Color m_Color;
-  mutable PlacementCache m_Placement;
+  mutable vq::misc::Poly<4> m_Outline;
+  // Last, so that the hit-test state of the kinds follows it, and on a cache line's start:
+  // with what follows it a test reads three lines of the object.
+  alignas(64) mutable PlacementCache m_Placement;
 
   const PlacementCache& RemakePlacement() const;
 };

@@ -25,17 +25,17 @@ bool CTexturePixelTest::MaskOpaque(const vq::graphics::CTexture& _texture, vq::s
 bool CTexturePixelTest::CopiedPixelOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y,
                                           vq::s32 _frame) {
   if (!MakeTexturePixelCopy(_texture)) return false;
-  const vq::u32* pixel = Pixels(_texture, _frame).At(_x, _y);
+  Refresh(_texture, _frame);
+  const vq::u32* pixel = m_Pixels.At(_x, _y);
   return pixel && IsAlphaAboveZero(*pixel);
 }
 
 void CTexturePixelTest::Refresh(const vq::graphics::CTexture& _texture, vq::s32 _frame) {
   m_Texture = &_texture;
-  m_Surface = _texture.GetSurface();
-  m_Buffer = m_Surface ? m_Surface->GetBuffer() : nullptr;
-  m_Data = _texture.GetData();
   m_Frame = _frame;
-  m_Pixels = _texture.GetFramePixels(_frame);
+  m_Generation = vq::graphics::CPixelSources::Generation();
+  m_Masks = vq::graphics::CAlphaMasks::Instance()->IsAvailable();
+  m_Pixels = m_Masks ? vq::graphics::CFramePixels() : _texture.GetFramePixels(_frame);
 }
 
 }  // namespace qe

@@ -3,6 +3,7 @@
 // system memory, which is made on first need.
 #pragma once
 #include "vq/graphics/AlphaMasks.h"
+#include "vq/graphics/PixelSources.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/Types.h"
 
@@ -16,44 +17,32 @@ bool IsTexturePixelOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq
 // texture transparent for the rest of the run). True when a copy was made.
 bool MakeTexturePixelCopy(const vq::graphics::CTexture& _texture);
 
-// IsTexturePixelOpaque for one object hit-tested again and again: where the frame lies in
-// the pixel copy is kept, and worked out again only when the texture, its surface, its copy,
-// its data or the frame changed.
+// IsTexturePixelOpaque for one object hit-tested again and again: whether the masks answer
+// and where the frame lies in the pixel copy are kept, and worked out again only when the
+// texture or the frame changed or any pixel source did (a texture's surface or data, a pixel
+// copy, the masks: see CPixelSources).
 class CTexturePixelTest {
  public:
   bool IsOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y, vq::s32 _frame) {
-    if (MasksAvailable()) return MaskOpaque(_texture, _x, _y);
-    const vq::u32* pixel = Pixels(_texture, _frame).At(_x, _y);
+    if (&_texture != m_Texture || _frame != m_Frame || m_Generation != vq::graphics::CPixelSources::Generation())
+      Refresh(_texture, _frame);
+    if (m_Masks) return MaskOpaque(_texture, _x, _y);
+    const vq::u32* pixel = m_Pixels.At(_x, _y);
     return pixel ? IsAlphaAboveZero(*pixel) : CopiedPixelOpaque(_texture, _x, _y, _frame);
   }
 
  private:
   static bool IsAlphaAboveZero(vq::u32 _argb) { return (_argb >> 24) != 0; }
-  // Inline: asked at every test; the masks are loaded on the first use.
-  static bool MasksAvailable() {
-    static const vq::graphics::CAlphaMasks& masks = *vq::graphics::CAlphaMasks::Instance();
-    return masks.IsAvailable();
-  }
   static bool MaskOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y);
   // The pixel once a copy was made for it, if the texture had none.
   bool CopiedPixelOpaque(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y, vq::s32 _frame);
-
-  const vq::graphics::CFramePixels& Pixels(const vq::graphics::CTexture& _texture, vq::s32 _frame) {
-    const vq::graphics::CSurface* surface = _texture.GetSurface();
-    const vq::u32* buffer = surface ? surface->GetBuffer() : nullptr;
-    if (&_texture != m_Texture || surface != m_Surface || buffer != m_Buffer || _texture.GetData() != m_Data ||
-        _frame != m_Frame) {
-      Refresh(_texture, _frame);
-    }
-    return m_Pixels;
-  }
   void Refresh(const vq::graphics::CTexture& _texture, vq::s32 _frame);
 
   const vq::graphics::CTexture* m_Texture = nullptr;
-  const vq::graphics::CSurface* m_Surface = nullptr;
-  const vq::u32* m_Buffer = nullptr;
-  const vq::graphics::CTexture::TextureDesc* m_Data = nullptr;
   vq::s32 m_Frame = -1;
+  // 0 is never a generation: a new test refreshes at its first use.
+  vq::u32 m_Generation = 0;
+  bool m_Masks = false;
   vq::graphics::CFramePixels m_Pixels;
 };
 

@@ -6,6 +6,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
+#include "vq/graphics/PixelSources.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/GamePack.h"
 
@@ -50,6 +51,7 @@ bool CAlphaMasks::Load() {
 }
 
 bool CAlphaMasks::LoadFromMemory(const void* _data, u32 _size) {
+  CPixelSources::Changed();
   m_Storage.clear();
   m_Size = 0;
   const u8* bytes = static_cast<const u8*>(_data);

@@ -8,6 +8,7 @@
 #include "vq/diag/Assert.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/D3D9.h"
+#include "vq/graphics/PixelSources.h"
 #include "vq/graphics/RenderDevice.h"
 
 namespace vq::graphics {
@@ -121,11 +122,14 @@ void CSurface::CreateBuffer() {
   if (m_Buffer || Width == 0 || Height == 0) return;
   GetDeviceTexture();
   m_Buffer = static_cast<u32*>(std::calloc(std::size_t(Width) * Height, 4));
+  CPixelSources::Changed();
 }
 
 void CSurface::DropBuffer() {
+  if (!m_Buffer) return;
   std::free(m_Buffer);
   m_Buffer = nullptr;
+  CPixelSources::Changed();
 }
 
 bool CSurface::SetBits(const u32* _argb) {

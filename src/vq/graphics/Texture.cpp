@@ -6,6 +6,7 @@
 #include <new>
 
 #include "vq/diag/Assert.h"
+#include "vq/graphics/PixelSources.h"
 
 namespace vq::graphics {
 
@@ -67,6 +68,7 @@ void CTexture::FreeData() {
   if (m_OwnsData) std::free(const_cast<TextureDesc*>(m_Data));
   m_Data = nullptr;
   m_OwnsData = false;
+  CPixelSources::Changed();
 }
 
 void CTexture::CopyData(const CTexture& _other) {
@@ -89,6 +91,7 @@ void CTexture::SetSurface(CSurface* _surface) {
   _surface->AddRef();
   if (m_Surface) m_Surface->Release();
   m_Surface = _surface;
+  CPixelSources::Changed();
 }
 
 void CTexture::SetDeclaredData(const TextureDesc* _data) {

@@ -16,21 +16,32 @@ class CFramePixels {
  public:
   CFramePixels() = default;
   CFramePixels(u32* _buffer, s64 _origin, u32 _stride, s64 _xBegin, s64 _xEnd, s64 _yBegin, s64 _yEnd)
-      : m_Buffer(_buffer), m_Origin(_origin), m_Stride(_stride), m_XBegin(_xBegin), m_XEnd(_xEnd), m_YBegin(_yBegin),
-        m_YEnd(_yEnd) {}
+      : m_Buffer(_buffer), m_Origin(_origin), m_Stride(_stride) {
+    SetRange(_xBegin, _xEnd, m_XBegin, m_XSpan);
+    SetRange(_yBegin, _yEnd, m_YBegin, m_YSpan);
+  }
 
+  // Inline: hit tests ask at every call. Each range is one unsigned comparison.
   u32* At(s32 _x, s32 _y) const {
-    if (_x < m_XBegin || _x >= m_XEnd || _y < m_YBegin || _y >= m_YEnd) return nullptr;
+    if (u32(_x) - m_XBegin >= m_XSpan || u32(_y) - m_YBegin >= m_YSpan) return nullptr;
     return m_Buffer + (m_Origin + s64(_y) * m_Stride + _x);
   }
 
  private:
+  // A range that holds no pixel becomes [0, 0): its start may lie outside 32 bits.
+  static void SetRange(s64 _begin, s64 _end, u32& _start, u32& _span) {
+    const bool empty = _end <= _begin;
+    _start = empty ? 0 : u32(_begin);
+    _span = empty ? 0 : u32(_end - _begin);
+  }
+
   u32* m_Buffer = nullptr;
   // The frame's pixel (0, 0) in the buffer, counted in pixels; may lie outside it.
   s64 m_Origin = 0;
   u32 m_Stride = 0;
-  // The frame pixels that lie on the surface: x in [begin, end), y likewise.
-  s64 m_XBegin = 0, m_XEnd = 0, m_YBegin = 0, m_YEnd = 0;
+  // The frame pixels that lie on the surface: x in [begin, begin + span), y likewise; both
+  // within [0, the texture's size), so 32 bits hold them.
+  u32 m_XBegin = 0, m_XSpan = 0, m_YBegin = 0, m_YSpan = 0;
 };
 
 class CTexture {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -33,7 +35,11 @@ const CClipObject::Id& EmptyId() {
   return *empty;
 }
 
-core::CTimeManager& Time() { return *core::CTimeManager::Instance(); }
+// The manager lives for the whole process: looked up once, not at every frame of every object.
+core::CTimeManager& Time() {
+  static core::CTimeManager* const manager = core::CTimeManager::Instance();
+  return *manager;
+}
 
 s32 ToInt(s64 _value) {
   return s32(std::clamp<s64>(_value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
@@ -48,16 +54,51 @@ float WrapCoef(float _x) {
 }
 
 float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
-Vec Lerp(const Vec& _a, const Vec& _b, float _t) { return Vec{_a.x + (_b.x - _a.x) * _t, _a.y + (_b.y - _a.y) * _t}; }
+
+// Four floats or four integers at once; the compiler maps them to the processor's vectors.
+using FloatLanes = float __attribute__((vector_size(16)));
+using IntLanes = s32 __attribute__((vector_size(16)));
+using ShortLanes = s16 __attribute__((vector_size(8)));
+
+// The floats of a key point that move between key points lie together: the position, the
+// path coefficient, the contour and the angle. They are interpolated four at a time; each
+// value is still a + (b - a) * t.
+constexpr std::size_t kMovingFloatsOffset = offsetof(KeyPoint, pos);
+constexpr std::size_t kMovingLanes = 3;
+static_assert(offsetof(KeyPoint, coef) == kMovingFloatsOffset + 2 * sizeof(float) &&
+              offsetof(KeyPoint, poly) == kMovingFloatsOffset + 3 * sizeof(float) &&
+              offsetof(KeyPoint, angle) == kMovingFloatsOffset + 11 * sizeof(float));
+
+FloatLanes LoadLanes(const KeyPoint& _point, std::size_t _lane) {
+  FloatLanes lanes;
+  std::memcpy(&lanes, reinterpret_cast<const unsigned char*>(&_point) + kMovingFloatsOffset + _lane * sizeof(lanes),
+              sizeof(lanes));
+  return lanes;
+}
+
+void LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) {
+  for (std::size_t lane = 0; lane < kMovingLanes; ++lane) {
+    const FloatLanes a = LoadLanes(_a, lane);
+    const FloatLanes result = a + (LoadLanes(_b, lane) - a) * _t;
+    std::memcpy(reinterpret_cast<unsigned char*>(&_target) + kMovingFloatsOffset + lane * sizeof(result), &result,
+                sizeof(result));
+  }
+}
+
 // Truncated toward zero. Between its key points each channel lies between two 16-bit values;
 // a time moved backwards reaches outside, where the conversion saturates.
 graphics::Color LerpColor(const graphics::Color& _a, const graphics::Color& _b, float _t) {
   graphics::Color color = _a;
   if (_t >= 0.f && _t <= 1.f) {
-    color.Red = s16(int(Lerp(float(_a.Red), float(_b.Red), _t)));
-    color.Green = s16(int(Lerp(float(_a.Green), float(_b.Green), _t)));
-    color.Blue = s16(int(Lerp(float(_a.Blue), float(_b.Blue), _t)));
-    color.Alpha = s16(int(Lerp(float(_a.Alpha), float(_b.Alpha), _t)));
+    // The four channels at once: inside its two values a channel needs no saturation.
+    ShortLanes a, b;
+    std::memcpy(&a, &_a, sizeof(a));
+    std::memcpy(&b, &_b, sizeof(b));
+    const FloatLanes fa = __builtin_convertvector(__builtin_convertvector(a, IntLanes), FloatLanes);
+    const FloatLanes fb = __builtin_convertvector(__builtin_convertvector(b, IntLanes), FloatLanes);
+    const ShortLanes result =
+        __builtin_convertvector(__builtin_convertvector(fa + (fb - fa) * _t, IntLanes), ShortLanes);
+    std::memcpy(static_cast<void*>(&color), &result, sizeof(result));
   } else {
     color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
     color.Green = ScalarCast<s16>(Lerp(float(_a.Green), float(_b.Green), _t));
@@ -66,6 +107,8 @@ graphics::Color LerpColor(const graphics::Color& _a, const graphics::Color& _b, 
   }
   return color;
 }
+static_assert(sizeof(graphics::Color) == 4 * sizeof(s16) && offsetof(graphics::Color, Red) == 0 &&
+              offsetof(graphics::Color, Alpha) == 3 * sizeof(s16));
 
 }  // namespace
 
@@ -77,14 +120,14 @@ CClipObject::CClipObject(core::CGroupTimer* _parent) {
 }
 
 CClipObject::CClipObject(const CClipObject& _other)
-    : m_Path(_other.m_Path),
-      m_Base(_other.m_Base),
-      m_States(_other.m_States),
+    : m_States(_other.m_States),
+      m_Path(_other.m_Path),
+      m_Timer(_other.m_Timer),
       m_KeyCount(_other.m_KeyCount),
       m_SoundCount(_other.m_SoundCount),
       m_LastInterpolateTime(_other.m_LastInterpolateTime),
       m_StartTime(_other.m_StartTime),
-      m_Timer(_other.m_Timer),
+      m_WalkTime(_other.m_WalkTime),
       m_SoundsDisabled(_other.m_SoundsDisabled),
       m_Visible(_other.m_Visible),
       m_OwnStates(_other.m_OwnStates),
@@ -92,9 +135,9 @@ CClipObject::CClipObject(const CClipObject& _other)
       m_Type(_other.m_Type),
       m_Direction(_other.m_Direction),
       m_WalkKept(_other.m_WalkKept),
-      m_WalkTime(_other.m_WalkTime),
-      m_Walk(_other.m_Walk),
       m_WalkPeriodStart(_other.m_WalkPeriodStart),
+      m_Walk(_other.m_Walk),
+      m_Base(_other.m_Base),
       m_UserFlags(_other.m_UserFlags),
       m_OwnCopy(_other.m_OwnCopy) {
   if (m_OwnStates) m_States = m_OwnCopy.data();
@@ -345,12 +388,12 @@ bool CClipObject::Advance(Walk& _walk) const {
       return false;
     }
     std::swap(_walk.first, _walk.last);
-    _walk.step = -_walk.step;
+    _walk.step = s8(-_walk.step);
   }
   if (_walk.cur == _walk.last) return false;
   const int next = _walk.cur + _walk.step;
   _walk.base += (s64(m_States[next].time) - m_States[_walk.cur].time) * _walk.step;
-  _walk.cur = next;
+  _walk.cur = s16(next);
   _walk.moved = true;
   return false;
 }
@@ -360,7 +403,7 @@ void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
   m_Walk = Walk();
   m_Walk.period = _period;
   m_Walk.repeating = _repeating;
-  m_Walk.last = int(EnumKeyStates()) - 1;
+  m_Walk.last = s16(int(EnumKeyStates()) - 1);
   if (m_Direction == AnimationDirectionBackward) {
     std::swap(m_Walk.first, m_Walk.last);
     m_Walk.step = -1;
@@ -384,6 +427,16 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   return s64(m_LastInterpolateTime / _period) * _period;
 }
 
+// The walk would be kept (StartWalk with LastPeriodStart's answer) and stands before the clock's
+// next key point: the frame passes no key point, so neither loop of Animate would move it.
+inline bool CClipObject::IsBetweenKeptKeyPoints(s64 _clock) const {
+  if (!m_WalkKept || m_WalkTime != m_LastInterpolateTime || m_LastInterpolateTime == -1 || _clock >= m_Walk.base)
+    return false;
+  if (!m_Walk.repeating) return m_WalkPeriodStart == 0;
+  const s64 last = m_LastInterpolateTime;
+  return m_WalkPeriodStart >= 0 && m_WalkPeriodStart <= last && last - m_WalkPeriodStart < m_Walk.period;
+}
+
 void CClipObject::Animate(s64 _clock) {
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
@@ -399,24 +452,26 @@ void CClipObject::Animate(s64 _clock) {
     return;
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  // The period and its kind change only with what drops the kept walk.
-  const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
-  const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
-  StartWalk(LastPeriodStart(period, repeating), period, repeating);
   Walk& walk = m_Walk;
-  while (walk.base <= m_LastInterpolateTime) {
-    if (Advance(walk)) {
-      KeepWalk();
-      return;
+  if (!IsBetweenKeptKeyPoints(clock)) {
+    // The period and its kind change only with what drops the kept walk.
+    const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
+    const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
+    StartWalk(LastPeriodStart(period, repeating), period, repeating);
+    while (walk.base <= m_LastInterpolateTime) {
+      if (Advance(walk)) {
+        KeepWalk();
+        return;
+      }
     }
-  }
-  while (walk.base <= clock) {
-    const KeyPoint& reached = m_States[walk.cur];
-    ApplyState(reached, reached.time, walk.base);
-    if (Advance(walk)) {
-      m_LastInterpolateTime = ToInt(clock);
-      KeepWalk();
-      return;
+    while (walk.base <= clock) {
+      const KeyPoint& reached = m_States[walk.cur];
+      ApplyState(reached, reached.time, walk.base);
+      if (Advance(walk)) {
+        m_LastInterpolateTime = ToInt(clock);
+        KeepWalk();
+        return;
+      }
     }
   }
   // Before the first key point (a negative clock) nothing was passed: nothing to show.
@@ -464,10 +519,10 @@ void CClipObject::AnimateStill(s64 _clock) {
 }
 
 inline void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
-  _target.pos = Lerp(_a.pos, _b.pos, _t);
-  _target.angle = Lerp(_a.angle, _b.angle, _t);
-  for (unsigned i = 0; i < 4; ++i) _target.poly.Point(i) = Lerp(_a.poly.Point(i), _b.poly.Point(i), _t);
-  if (m_Path) _target.coef = InterpolatePathCoef(_a, _b, _t);
+  // The path coefficient moves only along a path; without one it keeps the target's value.
+  const float coef = _target.coef;
+  LerpMovingFloats(_a, _b, _t, _target);
+  _target.coef = m_Path ? InterpolatePathCoef(_a, _b, _t) : coef;
   _target.color = LerpColor(_a.color, _b.color, _t);
   _target.flip_flags = _t <= 1.f - kKeyPointTolerance ? _a.flip_flags : _b.flip_flags;
   // Custom flags are events: seen only on their key point.

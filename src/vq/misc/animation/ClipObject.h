@@ -21,7 +21,7 @@ namespace vq::misc::anim {
 
 class CPathObject;
 
-class CClipObject {
+class alignas(64) CClipObject {
  public:
   enum AnimationStates : u8 { AnimationStatePlaying = 0, AnimationStatePaused = 1, AnimationStateStopped = 2 };
   enum AnimationTypes : u8 { AnimationTypeOnce = 0, AnimationTypeLoop = 1, AnimationTypePingPong = 2 };
@@ -143,14 +143,15 @@ class CClipObject {
   // Where the walk over the key points stands: the key points that start and end the travel
   // (swapped at each turn of a ping-pong), the current one and the time it fires at.
   struct Walk {
-    int first = 0;
-    int last = 0;
-    int cur = 0;
-    int step = 1;
+    // Key point indices: an object holds at most 255.
+    s16 first = 0;
+    s16 last = 0;
+    s16 cur = 0;
+    s8 step = 1;
+    bool moved = false;
     s64 base = 0;
     // The period the walk was started for; it holds while the walk is kept.
     int period = 0;
-    bool moved = false;
     // Whether the travel turns or starts again at its end.
     bool repeating = false;
   };
@@ -165,6 +166,8 @@ class CClipObject {
   // place, for it passed exactly the key points a new walk would pass.
   void StartWalk(s64 _periodStart, int _period, bool _repeating);
   void KeepWalk();
+  // A frame that passes no key point of the kept walk: only the share of the way moves.
+  bool IsBetweenKeptKeyPoints(s64 _clock) const;
   // The start of the period of the last animated time (a repeating period is above 0).
   s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
@@ -178,15 +181,16 @@ class CClipObject {
   void FreeOwnStates();
 
   // What the animation reads every frame comes first, together, with the declaration's
-  // counts kept beside it; the rest follows.
-  CPathObject* m_Path = nullptr;
-  const ClipObjectBase* m_Base = nullptr;
+  // counts kept beside it; the rest follows, and then the kind's own values. The object
+  // starts on a cache line, so a frame of an animated object reads as few lines as it can.
   const KeyPoint* m_States = nullptr;
+  CPathObject* m_Path = nullptr;
+  core::CTimerWrapper m_Timer;
   u32 m_KeyCount = 0;
   u32 m_SoundCount = 0;
   s32 m_LastInterpolateTime = -1;
   s32 m_StartTime = 0;
-  core::CTimerWrapper m_Timer;
+  s32 m_WalkTime = -1;
   bool m_SoundsDisabled = false;
   bool m_Visible = true;
   bool m_OwnStates = false;
@@ -194,9 +198,9 @@ class CClipObject {
   u8 m_Type = AnimationTypeOnce;
   u8 m_Direction = AnimationDirectionForward;
   bool m_WalkKept = false;
-  s32 m_WalkTime = -1;
-  Walk m_Walk;
   s64 m_WalkPeriodStart = 0;
+  Walk m_Walk;
+  const ClipObjectBase* m_Base = nullptr;
   s32 m_UserFlags = 0;
   std::vector<KeyPoint> m_OwnCopy;
 };

@@ -1,6 +1,7 @@
 #include "vq/misc/animation/ImageObject.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "vq/core/TextureManager.h"
@@ -27,12 +28,35 @@ void CImageObject::SetImage(const char* _id) {
 }
 
 void CImageObject::Update() {
-  const int delta = core::CTimeManager::Instance()->GetFrameDelta();
+  // The manager lives for the whole process: looked up once, not at every frame of every object.
+  static const core::CTimeManager* const time = core::CTimeManager::Instance();
+  const int delta = time->GetFrameDelta();
   if (delta > 0) m_AnimationTime += u32(delta);
 }
 
+namespace {
+
+// Poly<4>'s equality (every coordinate within the tolerance; a NaN difference counts as equal),
+// over the eight coordinates at once: an animated object is given a contour at every frame.
+bool ContourMoved(const Poly<4>& _from, const Poly<4>& _to) {
+  using Lanes = float __attribute__((vector_size(16)));
+  using Masks = s32 __attribute__((vector_size(16)));
+  Lanes from[2], to[2];
+  static_assert(sizeof(from) == sizeof(Poly<4>));
+  std::memcpy(from, &_from, sizeof(from));
+  std::memcpy(to, &_to, sizeof(to));
+  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  const Masks moved = (Lanes(Masks(to[0] - from[0]) & magnitude) > kGeometryEpsilon) |
+                      (Lanes(Masks(to[1] - from[1]) & magnitude) > kGeometryEpsilon);
+  u64 halves[2];
+  std::memcpy(halves, &moved, sizeof(halves));
+  return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace
+
 void CImageObject::SetPoly(const Poly<4>& _poly) {
-  if (_poly == m_Location.contour) return;
+  if (!ContourMoved(m_Location.contour, _poly)) return;
   m_Location.contour = _poly;
   m_Dirty = true;
 }
