@@ -48,7 +48,6 @@ function(k47_add_tests)
   target_include_directories(k47_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(k47_test_support PUBLIC
     K47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    K47_DEMO_DIR="${CMAKE_SOURCE_DIR}/demo"
     K47_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
   # One target builds every test program and what they run, without the release flavour or
