@@ -3,7 +3,8 @@
 # music, the clip, pictures and logos), and into OUT what would shadow those loose files
 # if it sat in the demo folder: the binary dumps and game.pack.
 # Variables: DEMO (the demo folder), OUT (<build>/demo-data), FONTGEN, DEMOGEN, TEXDUMP,
-# PARTICLEDUMP, CLIPDUMP, QUESTDUMP, SOUNDDUMP, PACK (the tools), FONTS (DejaVu's folder).
+# PARTICLEDUMP, CLIPDUMP, QUESTDUMP, SOUNDDUMP, PACK, REPLAY (the tools), FONTS (DejaVu's
+# folder), EVENTS (the event list of the replay).
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -18,6 +19,8 @@ foreach(font "white_font_16;DejaVuSans.ttf;16" "white_font_24;DejaVuSans.ttf;24"
   run(${FONTGEN} --font ${FONTS}/${file} --size ${size} --out ${DEMO}/fonts --name ${name} --bindump)
 endforeach()
 run(${DEMOGEN} ${DEMO}/media.txt ${DEMO})
+# The replay that autoplay plays: the end-to-end test's whole play of level1.
+run(${REPLAY} ${EVENTS} ${DEMO}/replay)
 
 # The dump tools write beside their inputs, so they run on a copy of the folder; the copy
 # with its dumps is what the pack holds.
