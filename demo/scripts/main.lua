@@ -7,9 +7,12 @@ quest = quest or {}
 
 local app = vq.core.g_Application
 
--- What the scripts keep alive: the open windows by name, and the level state with its level
--- (collecting a vq.lua.CLua closes its state, so it lives in a global).
+-- What the scripts keep alive: the open windows by name (the screen shown, its dialog), and
+-- the level state with its level (collecting a vq.lua.CLua closes its state, so it lives in a
+-- global). The screen is kept here because the application swaps a new main window in only
+-- at its next update.
 Screens = {}
+Screen = nil
 g_LevelLua = nil
 g_Level = nil
 
@@ -25,6 +28,9 @@ function MakeWindow(id)
   window.Load(Settings().GetChildByAttribute("window", "id", id, true), Templates())
   return vq.gui.CWindowPtrT(window)
 end
+
+-- Engine texts (ids, settings values) reach Lua as string objects: compare them as Lua strings.
+function Str(value) return tostring(value) end
 
 -- A child widget of a window, as its own class.
 function Child(window, id, class) return __cast(window.get().GetWidget(id, true).get(), class) end
@@ -44,23 +50,22 @@ function ShowScreen(name)
   local window = MakeWindow(name)
   Translate(name, window)
   Screens = {[name] = window}
+  Screen = window
   app.SetMainWindow(vq.gui.CBaseWindowPtrT(window.get()))
   return window
 end
 
 -- A dialog over the current screen; one at a time.
 function OpenDialog(name)
-  local screen = app.GetMainWindow().get()
   local dialog = MakeWindow(name)
   Translate(name, dialog)
   Screens[name] = dialog
-  screen.AddChildWindow(dialog.get())
+  Screen.get().AddChildWindow(dialog.get())
   return dialog
 end
 
 function CloseDialog(name)
-  local screen = app.GetMainWindow().get()
-  screen.RemoveChildWindow()
+  Screen.get().RemoveChildWindow()
   Screens[name] = nil
 end
 
@@ -71,7 +76,7 @@ end
 -- has autoplay="true": how the tests play the demo, and an example of the replay binding.
 local function StartAutoplay()
   local settings = Settings().GetChild("settings", false)
-  if settings.GetValue("autoplay") ~= "true" then return end
+  if Str(settings.GetValue("autoplay")) ~= "true" then return end
   local playback = vq.replay.g_Playback.Instance()
   if playback.LoadEvents("replay") then playback.Start() end
 end
@@ -97,7 +102,7 @@ end
 
 function MainMenu.OnChildAction(window, action, child)
   if action ~= "pressed" then return end
-  local id = child.GetId()
+  local id = Str(child.GetId())
   if id == "play" then StartLevel("level1")
   elseif id == "options" then OpenOptions()
   elseif id == "records" then OpenRecords()
@@ -111,18 +116,18 @@ end
 ProfileDialog = {}
 
 function ProfileDialog.OnChildAction(window, action, child)
-  if action ~= "pressed" or child.GetId() ~= "ok" then return end
+  if action ~= "pressed" or Str(child.GetId()) ~= "ok" then return end
   local name = Child(Screens.profile, "name", vq.gui.CEditWidget).GetText()
-  if name == "" then return end
+  if Str(name) == "" then return end
   local profiles = k47.g_ProfileManager.Instance()
-  profiles.CreateProfile(name)
-  profiles.SetCurrentProfile(name)
+  profiles.CreateProfile(name, true)
   profiles.Save()
   CloseDialog("profile")
   Child(Screens.main_menu, "player", vq.gui.CLabelWidget).SetText(name)
 end
 
--- Options dialog: full screen and volumes, saved when closed -------------------------------
+-- Options dialog: full screen and volumes (0 to 100; the sliders hold 0 to 1), saved when
+-- closed ---------------------------------------------------------------------------------
 
 OptionsDialog = {}
 
@@ -130,18 +135,18 @@ function OpenOptions()
   local dialog = OpenDialog("options")
   local options = k47.g_GameOptions.Instance()
   Child(dialog, "full_screen", vq.gui.CCheckboxWidget).Check(options.GetFullScreenMode(), false)
-  Child(dialog, "sound", vq.gui.CSliderWidget).SetValue(options.GetSoundVolume())
-  Child(dialog, "music", vq.gui.CSliderWidget).SetValue(options.GetMusicVolume())
+  Child(dialog, "sound", vq.gui.CSliderWidget).SetValue(options.GetSoundVolume() / 100, false)
+  Child(dialog, "music", vq.gui.CSliderWidget).SetValue(options.GetMusicVolume() / 100, false)
 end
 
 function OptionsDialog.OnChildAction(window, action, child)
   local options = k47.g_GameOptions.Instance()
-  local id = child.GetId()
+  local id = Str(child.GetId())
   if id == "sound" and action == "value_changed" then
-    options.SetSoundVolume(Child(Screens.options, "sound", vq.gui.CSliderWidget).GetValue())
+    options.SetSoundVolume(math.floor(Child(Screens.options, "sound", vq.gui.CSliderWidget).GetValue() * 100 + 0.5))
     options.ApplyMusicChanges()
   elseif id == "music" and action == "value_changed" then
-    options.SetMusicVolume(Child(Screens.options, "music", vq.gui.CSliderWidget).GetValue())
+    options.SetMusicVolume(math.floor(Child(Screens.options, "music", vq.gui.CSliderWidget).GetValue() * 100 + 0.5))
     options.ApplyMusicChanges()
   elseif id == "ok" and action == "pressed" then
     options.SetFullScreenMode(Child(Screens.options, "full_screen", vq.gui.CCheckboxWidget).IsChecked())
@@ -162,14 +167,14 @@ function OpenRecords()
   local records = k47.g_RecordTable.Instance().GetRecords()
   while not records.IsEnd() do
     local record = records.Get()
-    lines[#lines + 1] = string.format("%-20s %6d", record.Name, record.Score)
+    lines[#lines + 1] = string.format("%-20s %6d", Str(record.Name), record.Score)
     records.Next()
   end
   Child(dialog, "table", vq.gui.CLabelWidget).SetText(table.concat(lines, "\n"))
 end
 
 function RecordsWindow.OnChildAction(window, action, child)
-  if action == "pressed" and child.GetId() == "close" then CloseDialog("records") end
+  if action == "pressed" and Str(child.GetId()) == "close" then CloseDialog("records") end
 end
 
 -- The level ---------------------------------------------------------------------------------

@@ -25,6 +25,8 @@ Level = {
 }
 
 local function Main() return vq.lua.CLua.GetLua("main") end
+-- Engine texts (ids) reach Lua as string objects: compare them as Lua strings.
+local function Str(value) return tostring(value) end
 local function Widget(window, id, class) return __cast(window.GetWidget(id, true).get(), class) end
 local function Play(sound) vq.core.g_Application.GetAudioManager().Play(sound, 0, 1, 1, 0, 1) end
 
@@ -33,7 +35,14 @@ local function Play(sound) vq.core.g_Application.GetAudioManager().Play(sound, 0
 function quest.StartLevel(window, level, id, settings, ws, s2, flag)
   Level.window = window
   Level.level = level
+  level.SetShowChildSceneAreas(false)
   Level.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+  Inventory.icons = {}
+  for id, table in pairs({inventory = "InventoryBox", cursor_layer = "CursorLayer"}) do
+    local widget = Widget(window, id, vq.gui.CLuaWidget)
+    widget.SetLua("qe_level")
+    widget.SetOverloadTable(table)
+  end
   local scene = Widget(window, "scene", qe.CSceneWidget)
   scene.SetScene(level.GetSceneById("room"))
   Level.scene = scene
@@ -96,14 +105,15 @@ function quest.Take(object)
   quest.SetModifyFlag(true)
   local pos = object.GetPos()
   local burst = Widget(Level.window, "burst", vq.gui.CClipWidget)
-  burst.SetOffset(vq.misc.FloatVector(pos.X - 64, pos.Y - 64))
+  burst.SetOffset(pos.X - 64, pos.Y - 64)
   burst.GetClip().SetTime(0)
   burst.GetClip().Play()
   Play("pick")
   object.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagHidden)
   Level.box.get().InsertObject(qe.CBaseSceneObjectPtrT(object), nil)
+  Inventory.Add(Str(object.GetId()))
   Level.found = Level.found + 1
-  if object.GetId() == "key" then qe.g_Cursor.Instance().SetCursorObject(object) end
+  if Str(object.GetId()) == "key" then qe.g_Cursor.Instance().SetCursorObject(object) end
   quest.CheckEnd()
 end
 
@@ -111,12 +121,13 @@ end
 function quest.UseOnChest(chest)
   local cursor = qe.g_Cursor.Instance()
   local carried = cursor.GetCursorObject()
-  if Level.chest_open or carried == nil or carried.GetId() ~= "key" then return end
+  if Level.chest_open or carried == nil or Str(carried.GetId()) ~= "key" then return end
   quest.SetModifyFlag(true)
   __cast(chest, qe.CSceneGroup).SetCurrent("open", false, 500, nil)
   Play("open")
   cursor.ClearCursor(false)
   Level.box.get().RemoveObject("key")
+  Inventory.Remove("key")
   Level.chest_open = true
   quest.CheckEnd()
 end
@@ -195,9 +206,44 @@ function Lamps.OnMouseDown(widget, pos, button, modifiers, broadcast)
   return true
 end
 
--- The game window and the inventory box have no handlers of their own yet.
-GameWindow = {}
+-- The inventory box along the bottom shows an icon per object taken, in the order taken.
 InventoryBox = {}
+function InventoryBox.__CreateInstance() return "" end
+
+-- The game cursor draws where the scripts say: here, over the level and the inventory.
+CursorLayer = {}
+function CursorLayer.__CreateInstance() return "" end
+function CursorLayer.DoDraw(widget, renderer)
+  qe.g_Cursor.Instance().Draw(renderer)
+  return true
+end
+
+local ICON_STEP = 88
+Inventory = {icons = {}}   -- {id = ..., holder = vq.gui.CImageWidgetPtrT}, left to right
+
+function Box() return Widget(Level.window, "inventory", qe.CObjectsBoxWidget) end
+
+local function PlaceIcons()
+  for i, icon in ipairs(Inventory.icons) do icon.holder.get().SetOffset(24 + ICON_STEP * (i - 1), 16) end
+end
+
+function Inventory.Add(id)
+  local icon = vq.gui.CImageWidgetPtrT(vq.gui.CImageWidget(id, id, 0, 0))
+  table.insert(Inventory.icons, {id = id, holder = icon})
+  Box().AddWidget(icon.get())
+  PlaceIcons()
+end
+
+function Inventory.Remove(id)
+  for i, icon in ipairs(Inventory.icons) do
+    if icon.id == id then
+      Box().RemoveWidget(icon.holder.get())
+      table.remove(Inventory.icons, i)
+      break
+    end
+  end
+  PlaceIcons()
+end
 
 -- Every object found, the chest opened and the lamps lit end the level.
 function quest.CheckEnd()
