@@ -10,6 +10,7 @@
 #include "vq/core/Application.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/BaseWidget.h"
+#include "vq/lua/vexbind/impl/Guard.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/StringTable.h"
@@ -21,9 +22,9 @@ namespace k47 {
 
 namespace {
 
-// The binding layer turns the throw into a script error of the call.
+// The calling script fails at the call: an effect it believes started would never run.
 vq::gui::CBaseWidget& RequireWidget(vq::gui::CBaseWidget* _widget) {
-  if (!_widget) throw std::invalid_argument("the widget is nil");
+  if (!_widget) throw vexbind::ScriptError("the widget is nil");
   return *_widget;
 }
 

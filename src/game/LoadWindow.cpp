@@ -120,8 +120,17 @@ void CBranch::SetParentWidget(vq::gui::CBaseWidget* _parent) {
   SetSize(_parent->GetSize().x, _parent->GetSize().y);
 }
 
+namespace {
+
+std::u16string StartupFolder() {
+  const auto* game = dynamic_cast<const CApp*>(vq::core::g_Application);
+  return game ? game->GetStartupFolder() : std::u16string();
+}
+
+}  // namespace
+
 CLoadWindow::CLoadWindow() {
-  const vq::gui::WidgetPtrT branch(new CBranch(u""));
+  const vq::gui::WidgetPtrT branch(new CBranch(StartupFolder()));
   m_Branch = static_cast<CBranch*>(branch.get());
   m_Branch->SetLayer(vq::u32(-1));
   AddWidget(branch);

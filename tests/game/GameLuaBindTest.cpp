@@ -145,14 +145,21 @@ TEST_F(GameLuaBindTest, EffectsGoOnWidgetsAndNilIsAScriptError) {
   }
   EXPECT_EQ(kinds, (std::vector<bool>{true, false, false, true}));
 
-  const std::pair<const char*, const char*> nils[] = {
-      {"k47.AddEffectToWidget(nil, 500, vq.misc.FloatVector(0, 0), vq.misc.FloatVector(1, 1), vq.misc.FloatVector(2, 2))",
-       "k47.AddEffectToWidget: the widget is nil\n"},
-      {"k47.AddRemoveEffectToWidget(nil, 100)", "k47.AddRemoveEffectToWidget: the widget is nil\n"}};
-  for (const auto& call : nils) {
+  // Nil stops the script at the call, as Lua's own errors do, and pcall catches it.
+  const std::pair<std::string, std::string> nils[] = {
+      {"k47.AddEffectToWidget", "nil, 500, vq.misc.FloatVector(0, 0), vq.misc.FloatVector(1, 1), vq.misc.FloatVector(2, 2)"},
+      {"k47.AddRemoveEffectToWidget", "nil, 100"}};
+  for (const auto& [function, arguments] : nils) {
+    SCOPED_TRACE(function);
+    const std::string message = function + ": the widget is nil";
     m_Other->m_Errors.clear();
-    m_Other->Run(call.first);
-    EXPECT_EQ(m_Other->m_Errors, std::vector<std::string>{call.second}) << call.first;
+    ASSERT_TRUE(m_Other->Run("ok, message = pcall(" + function + ", " + arguments + ")"));
+    EXPECT_EQ(EvalOther("ok"), "false");
+    EXPECT_EQ(EvalOther("message"), message);
+    EXPECT_TRUE(m_Other->m_Errors.empty());
+    EXPECT_FALSE(m_Other->Run("reached = false; " + function + "(" + arguments + "); reached = true"));
+    EXPECT_EQ(EvalOther("reached"), "false");
+    EXPECT_EQ(m_Other->m_Errors, std::vector<std::string>{message});
   }
   m_Other->Run("w = nil");
 }

@@ -4,6 +4,13 @@
 
 namespace vq::core {
 
+namespace {
+bool g_AdapterOption = false;
+}  // namespace
+
+void SetAdapterOption(bool _option) { g_AdapterOption = _option; }
+bool GetAdapterOption() { return g_AdapterOption; }
+
 void CSystemIntegration::UpdateApplication() {
   if (g_Application) g_Application->Update();
 }

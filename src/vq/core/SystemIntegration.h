@@ -44,4 +44,9 @@ class CSystemIntegration {
   static void SetApplicationMinimized(bool _minimized);
 };
 
+// A process-wide option the game sets before it installs its adapter. The SDL adapter has no
+// use for it: it is kept so the game's start-up reads as its own, and for an adapter that has.
+void SetAdapterOption(bool _option);
+bool GetAdapterOption();
+
 }  // namespace vq::core

@@ -1,86 +1,205 @@
+// The game's application between its start and its end, frame by frame: the debug keys that
+// move the frame limit, the frame counter, settings files changed on disk, and the order of
+// the game's per-frame work. Each start runs in a child process (a process starts the game
+// once: the texture table and the game's singletons are never rebuilt), which reports what it
+// saw on stderr for the test to check.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "game/App.h"
+#include "game/FrameCounter.h"
+#include "game/app/GameFolderFixture.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
-#include "support/AppTestSupport.h"
+#include "support/SteppedClock.h"
 #include "vq/core/FrameTimer.h"
-#include "vq/core/SystemIntegration.h"
+#include "vq/core/Settings.h"
 #include "vq/core/WindowMessages.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
-#include "vq/graphics/Renderer.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
+#include "vq/misc/Utf.h"
 
-using namespace vq::core;
+namespace {
 
-TEST(GameApp, StopCallsTheScriptsCloseHook) {
-  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
-  k47::CApp app;
-  vq::lua::CLua lua("main", false);
-  lua.Run("closed = 0; quest = { OnClose = function() closed = closed + 1 end }; "
-          "function Closed() return closed end");
-  app.Stop();
-  EXPECT_EQ(vexbind::CallLuaFunction<int>(lua, "Closed"), 1);
+using namespace k47test;
+using vq::core::CStandaloneApplicationWindows;
+
+// The game's application started in the working folder as the program starts it (its own
+// Init opens the window), without the message loop: the scenario drives the frames.
+class CStartedGame {
+ public:
+  CStartedGame() {
+    m_App.SetStartupFolder(vq::misc::Utf8ToUtf16(std::filesystem::current_path().string()));
+    m_Started = m_App.Init();
+  }
+  ~CStartedGame() {
+    m_App.DoShutdown();
+    delete m_App.GetSystemIntegration();
+  }
+  bool Started() const { return m_Started; }
+  k47::CApp& App() { return m_App; }
+  void PressKey(vq::u32 _key) {
+    static_cast<CStandaloneApplicationWindows*>(m_App.GetSystemIntegration())
+        ->WindowProc(vq::core::win::WM_KEYDOWN, _key, 0);
+  }
+
+ private:
+  k47::CApp m_App;
+  bool m_Started = false;
+};
+
+std::string LimitAndPeriod(const k47::CApp& _app) {
+  return std::to_string(_app.GetFrameLimit()) + " " + std::to_string(vq::core::g_FrameTimer.GetPeriod());
 }
 
-TEST(GameApp, DebugKeysMoveTheFrameLimitInSteps) {
-  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings debug='2' product=''/>");
-  k47::CApp app;
-  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app, false);
-  ASSERT_NE(adapter, nullptr);
-  ASSERT_EQ(app.GetDebugLevel(), 2u);
-  EXPECT_EQ(app.GetFrameLimit(), 50u);
-  app.LimitFPS(0);
-  ASSERT_EQ(vq::core::g_FrameTimer.GetPeriod(), 0u);
-  adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
-  EXPECT_EQ(app.GetFrameLimit(), 50u) << "never above 50";
-  EXPECT_EQ(vq::core::g_FrameTimer.GetPeriod(), 20u) << "a press at the top applies the limit again";
-  for (int i = 0; i < 12; ++i) adapter->WindowProc(win::WM_KEYDOWN, win::VK_NEXT, 0);
-  EXPECT_EQ(app.GetFrameLimit(), 5u) << "never below 5";
-  adapter->WindowProc(win::WM_KEYDOWN, win::VK_PRIOR, 0);
-  EXPECT_EQ(app.GetFrameLimit(), 10u);
-  app.DoShutdown();
-  delete adapter;
+// Runs the scenario to its end: it must exit with 0. Gives what it wrote on stderr.
+std::string ScenarioReport(const char* _name) {
+  CChildProcess child(ScenarioCommand(_name));
+  const ProcessEnd end = child.Wait(kGameSeconds);
+  EXPECT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << child.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+  EXPECT_EQ(child.Errors().find("unexpected assertion"), std::string::npos) << child.Errors();
+  return child.Errors();
+}
+
+}  // namespace
+
+K47_CHILD_SCENARIO(FrameLimitKeys) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  // Pacing switched off by other means: a press at the top of the range starts it again.
+  game.App().LimitFPS(0);
+  game.PressKey(vq::core::win::VK_PRIOR);
+  ReportSeen("up at the top", LimitAndPeriod(game.App()));
+  for (int i = 0; i < 12; ++i) game.PressKey(vq::core::win::VK_NEXT);
+  ReportSeen("down twelve times", LimitAndPeriod(game.App()));
+  game.PressKey(vq::core::win::VK_PRIOR);
+  ReportSeen("up once", LimitAndPeriod(game.App()));
+  return 0;
+}
+
+TEST(GameApp, PageUpAndPageDownMoveTheFrameLimitInStepsFromDebugLevel2) {
+  const struct {
+    int debug;
+    const char* upAtTop;
+    const char* downs;
+    const char* up;
+  } cases[] = {{2, "50 20", "5 200", "10 100"}, {3, "50 20", "5 200", "10 100"}, {1, "50 0", "50 0", "50 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("debug level " + std::to_string(c.debug));
+    CGameFolder folder("debug='" + std::to_string(c.debug) + "'");
+    const std::string seen = ScenarioReport("FrameLimitKeys");
+    EXPECT_EQ(Seen(seen, "up at the top"), c.upAtTop);
+    EXPECT_EQ(Seen(seen, "down twelve times"), c.downs);
+    EXPECT_EQ(Seen(seen, "up once"), c.up);
+  }
+}
+
+K47_CHILD_SCENARIO(FrameCounterFrames) {
+  CSteppedClock clock;
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  k47::CFrameCounter& counter = k47::CApp::GetFrameCounter();
+  ReportSeen("font", vq::misc::Utf16ToUtf8(counter.GetFontName()));
+  // The first counted frame starts the second; more than 1000 ms later the count is shown.
+  for (int frame = 1; frame <= 51; ++frame) {
+    clock.Frame(20);
+    game.App().DoRender();
+  }
+  ReportSeen("after 51 frames", std::to_string(counter.GetValue()));
+  clock.Frame(20);
+  game.App().DoRender();
+  ReportSeen("after 52 frames", std::to_string(counter.GetValue()));
+  return 0;
+}
+
+TEST(GameApp, TheFrameCounterShowsTheFramesOfEachSecondInDebugSettings) {
+  const struct {
+    const char* settings;
+    const char* font;
+    const char* after51;
+    const char* after52;
+  } cases[] = {{"debug='1' show_fps='true' show_fps_font='counter_font'", "counter_font", "0", "52"},
+               {"debug='0' show_fps='true' show_fps_font='counter_font'", "counter_font", "0", "0"},
+               {"debug='1' show_fps='false' show_fps_font='counter_font'", "white_font_16", "0", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CGameFolder folder(c.settings);
+    DeclareCounterFont(folder);
+    const std::string seen = ScenarioReport("FrameCounterFrames");
+    EXPECT_EQ(Seen(seen, "font"), c.font);
+    EXPECT_EQ(Seen(seen, "after 51 frames"), c.after51);
+    EXPECT_EQ(Seen(seen, "after 52 frames"), c.after52);
+  }
+}
+
+K47_CHILD_SCENARIO(SettingsFileChangedOnDisk) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  vq::core::CSettings& settings = game.App().GetSettings();
+  ReportSeen("before", settings.GetChild("Constants").GetValue("edition"));
+  WriteFile("properties/constants.xml", "<?xml version='1.0'?><Constants edition='second'/>");
+  // The watcher looks at its files once a second, on its own thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (settings.GetChild("Constants").GetValue("edition") != "second" && std::chrono::steady_clock::now() < deadline)
+    game.App().Update();
+  ReportSeen("after", settings.GetChild("Constants").GetValue("edition"));
+  ReportSeen("groups", std::to_string(settings.EnumChildren("Constants")));
+  ReportSeen("gui kept", std::to_string(settings.EnumChildren("GUI")));
+  return 0;
+}
+
+TEST(GameApp, ASettingsFileChangedOnDiskReplacesItsGroupWhileTheGameRuns) {
+  CGameFolder folder;
+  folder.Put("properties/constants.xml", "<?xml version='1.0'?><Constants edition='first'/>");
+  const std::string seen = ScenarioReport("SettingsFileChangedOnDisk");
+  EXPECT_EQ(Seen(seen, "before"), "first");
+  EXPECT_EQ(Seen(seen, "after"), "second");
+  EXPECT_EQ(Seen(seen, "groups"), "1");
+  EXPECT_EQ(Seen(seen, "gui kept"), "1");
 }
 
 namespace {
 
-// Remembers, at each of its updates, how many times the script threads had been pumped.
+// Notes, at each of its updates, how many times the script threads had been pumped.
 class CPumpWatchingEffect : public qe::CBaseEffect {
  public:
   explicit CPumpWatchingEffect(vq::lua::CLua& _lua) : m_Lua(_lua) {}
   bool Update() override {
-    m_Seen.push_back(vexbind::CallLuaFunction<int>(m_Lua, "Pumps"));
+    m_Seen += std::to_string(vexbind::CallLuaFunction<int>(m_Lua, "Pumps"));
     return true;
   }
-  const std::vector<int>& Seen() const { return m_Seen; }
+  const std::string& Seen() const { return m_Seen; }
 
  private:
   vq::lua::CLua& m_Lua;
-  std::vector<int> m_Seen;
+  std::string m_Seen;
 };
 
 }  // namespace
 
-TEST(GameApp, EachFrameRunsTheScriptThreadsBeforeTheSceneEffects) {
-  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
-  k47::CApp app;
-  CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app, false);
-  ASSERT_NE(adapter, nullptr);
+K47_CHILD_SCENARIO(ScriptThreadsBeforeSceneEffects) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
   vq::lua::CLua lua("threads", false);
-  ASSERT_TRUE(lua.Run("pumps = 0; function ManageThreads() pumps = pumps + 1 end; "
-                      "function Pumps() return pumps end"));
+  if (!lua.Run("pumps = 0; function ManageThreads() pumps = pumps + 1 end; function Pumps() return pumps end")) return 3;
   qe::CLuaThreadManager::Instance().SetLua(lua);
   boost::intrusive_ptr<CPumpWatchingEffect> effect(new CPumpWatchingEffect(lua));
   qe::CEffectsList::Instance().AddEffect(effect);
-
-  app.Update();
-  app.Update();
-  EXPECT_EQ(effect->Seen(), (std::vector<int>{1, 2}));
-
+  game.App().Update();
+  game.App().Update();
+  ReportSeen("pumps seen by the effect", effect->Seen());
   qe::CEffectsList::Instance().Clear();
   qe::CLuaThreadManager::Instance().Clear();
-  app.DoShutdown();
-  delete adapter;
+  return 0;
+}
+
+TEST(GameApp, EachFrameRunsTheScriptThreadsBeforeTheSceneEffects) {
+  CGameFolder folder;
+  EXPECT_EQ(Seen(ScenarioReport("ScriptThreadsBeforeSceneEffects"), "pumps seen by the effect"), "12");
 }

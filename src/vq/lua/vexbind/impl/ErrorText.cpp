@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -31,6 +32,13 @@ bool IsLuaError() {
   // The C++-compiled Lua throws a pointer to its jump record, a type only it defines.
   const std::type_info* type = abi::__cxa_current_exception_type();
   return type && std::strcmp(type->name(), "P11lua_longjmp") == 0;
+}
+
+void RaiseScriptError(lua_State* _state, const char* _name, const char* _what) {
+  lua_pushfstring(_state, "%s: %s", _name ? _name : "", _what ? _what : "");
+  lua_error(_state);
+  // lua_error does not return; Lua's own header does not say so.
+  std::abort();
 }
 
 void ReportNativeException(lua_State* _state, const char* _name, const char* _what) {

@@ -1,0 +1,234 @@
+// The game as a player starts it: the development program run in a working folder of its own,
+// its start-up order read from its log, its end from its exit code, and what bad input in the
+// working folder or a second start does to it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <vector>
+
+#include "game/app/GameFolderFixture.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/imagelib/ImageLib.h"
+
+namespace {
+
+using namespace k47test;
+
+class CGame : public CChildProcess {
+ public:
+  CGame() : CChildProcess({K47_GAME_PROGRAM}) {}
+};
+
+void WriteJpeg(const CGameFolder& _folder, const std::string& _path, vq::u32 _width, vq::u32 _height) {
+  std::filesystem::create_directories(std::filesystem::path(_folder.File(_path)).parent_path());
+  const std::vector<vq::u32> pixels(std::size_t(_width) * _height, 0xFF8040C0u);
+  ASSERT_TRUE(vq::misc::imagelib::SaveJPEG(vq::misc::Utf8ToUtf16(_folder.File(_path)).c_str(), pixels.data(), _width,
+                                           _height, 90));
+}
+
+bool WaitForLog(CGame& _game, const CGameFolder& _folder, const std::string& _part) {
+  return _game.WaitUntil([&] { return _folder.Log().find(_part) != std::string::npos; }, kGameSeconds);
+}
+
+// Ends a running game as the desktop does; it must close in order and exit with 0.
+void Quit(CGame& _game) {
+  _game.Signal(SIGTERM);
+  const ProcessEnd end = _game.Wait(kGameSeconds);
+  EXPECT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << _game.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << _game.Errors();
+}
+
+// What the scripts see of the start-up when "Init" and "Run" are called.
+const char* const kFactsScript = R"(
+quest = quest or {}
+function Note(text) vq.diag.LogA("script", vq.diag.LogInfo, text) end
+local app = vq.core.g_Application
+function Facts(when)
+  local level = qe.g_QuestData.Instance().CreateLevel('level1')
+  if level then qe.CLevelPtrT(level) end
+  Note(when .. ": window " .. tostring(app.GetRenderer().GetWidth() > 0) ..
+       ", sound " .. k47.g_GameOptions.Instance().GetSoundVolume() ..
+       ", font " .. tostring(app.GetFontManager().GetItem('counter_font') ~= nil) ..
+       ", level " .. tostring(level ~= nil))
+end
+function Init() Facts("Init") end
+function Run() Facts("Run") app.Stop() end
+function quest.OnClose() Note("OnClose") return true end
+)";
+
+}  // namespace
+
+TEST(GameRun, StartsInOrderHandsTheGameToTheScriptsOnceAndClosesInOrder) {
+  CGameFolder folder;
+  folder.Put("scripts/main.lua", kFactsScript);
+  DeclareCounterFont(folder);
+  folder.Put("properties/quest.xml", "<?xml version='1.0'?><Quest><level id='level1'/></Quest>");
+  // A player whose own options differ from the defaults: they are current before "Init".
+  folder.Put("data/Maker/Game/saves/saves.xml",
+             "<?xml version='1.0'?><Profiles current_profile_name='Ann'><profile name='Ann' guid='1f'/></Profiles>");
+  folder.Put("data/Maker/Game/saves/options.xml",
+             "<?xml version='1.0'?><Options><Profiles_Options><profile_options guid='1f'>"
+             "<option id='sound_volume' value='25'/></profile_options></Profiles_Options></Options>");
+
+  CGame game;
+  const ProcessEnd end = game.Wait(kGameSeconds);
+  ASSERT_TRUE(end.Exited) << game.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << game.Errors();
+  const std::string log = folder.Log();
+  EXPECT_TRUE(InOrder(log, {"[app][1]: game init: Lua arena",
+                            "[app][1]: game init: system integration adapter",
+                            "[app][1]: game init: frame limit",
+                            "[app][1]: app init...",
+                            "[app][1]: app init complete...",
+                            "[app][1]: game init: main group timer",
+                            "[app][1]: game init: settings files",
+                            "CSettings::LoadXml loading properties/constants.xml",
+                            "CSettings::LoadXml loading properties/effects.xml",
+                            "CSettings::LoadXml loading properties/guitemplates.xml",
+                            "CSettings::LoadXml loading properties/gui.xml",
+                            "[app][1]: game init: main Lua state",
+                            "[app][1]: game init: saves folder",
+                            "[app][1]: game init: logical screen 1024x768",
+                            "[app][1]: game init: player data",
+                            "[app][1]: change screen mode complete",
+                            "[app][1]: game init: main script",
+                            "[script][1]: Init: window true, sound 25, font false, level false",
+                            "[app][1]: game init: frame counter",
+                            "[app][1]: game init: resource declarations",
+                            "[app][1]: game init: quest data",
+                            "[app][1]: game init: edit symbols",
+                            "[app][1]: game init: complete",
+                            "[app][1]: loading complete",
+                            "[script][1]: Run: window true, sound 25, font true, level true",
+                            "[script][1]: OnClose",
+                            "[app][1]: shutdown complete..."}));
+  EXPECT_EQ(CountOf(log, "[script][1]: Run"), 1u) << log;
+  // No error but the one of the string table, which this folder has none of.
+  EXPECT_EQ(CountOf(log, "][3]: "), CountOf(log, "[StringTable][3]: Failed to load StringTable data")) << log;
+}
+
+TEST(GameRun, WithoutTheMainScriptTheGameStillStartsAndSaysWhatIsMissing) {
+  CGameFolder folder;
+  folder.Remove("scripts/main.lua");
+  CGame game;
+  ASSERT_TRUE(WaitForLog(game, folder, "[lua][3]: CallLuaFunction: error - can't find function Run."))
+      << folder.Log() << game.Errors();
+  EXPECT_TRUE(InOrder(folder.Log(), {"[lua][3]: can't open script scripts/main.lua",
+                                     "[lua][3]: CallLuaFunction: error - can't find function Init.",
+                                     "[app][1]: game init: complete", "[app][1]: loading complete",
+                                     "[lua][3]: CallLuaFunction: error - can't find function Run."}));
+  Quit(game);
+  // The saves folder the start made is the player's alone.
+  struct stat saves {};
+  ASSERT_EQ(::stat(folder.SavesFolder().c_str(), &saves), 0);
+  EXPECT_EQ(saves.st_mode & 0777, 0700u);
+}
+
+TEST(GameRun, ASecondStartIsRefusedWithExitCode1AndLeavesTheFirstOnesFilesAlone) {
+  CGameFolder folder;
+  folder.Put("scripts/main.lua", "function Run() vq.diag.LogA('script', vq.diag.LogInfo, 'Run') end\n"
+                                 "quest = { OnClose = function() return true end }");
+  folder.Put("data/Maker/Game/saves/saves.xml",
+             "<?xml version='1.0'?><Profiles current_profile_name='Ann'><profile name='Ann' guid='1f'/></Profiles>");
+  CGame first;
+  ASSERT_TRUE(WaitForLog(first, folder, "[script][1]: Run")) << folder.Log() << first.Errors();
+  const std::string log = folder.Log();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.SavesFolder()))
+    files.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+
+  CGame second;
+  const ProcessEnd end = second.Wait(kGameSeconds);
+  EXPECT_TRUE(end.Exited) << second.Errors();
+  EXPECT_EQ(end.ExitCode, 1) << second.Errors();
+
+  EXPECT_TRUE(first.IsRunning());
+  EXPECT_EQ(folder.Log().compare(0, log.size(), log), 0) << "the running game's log was rewritten";
+  std::vector<std::pair<std::string, std::string>> after;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.SavesFolder()))
+    after.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+  EXPECT_EQ(after, files);
+  Quit(first);
+}
+
+TEST(GameRun, TheDesktopClosingTheGameDuringTheLogosEndsItInOrderWithoutLoading) {
+  CGameFolder folder;
+  // Twenty seconds of logos: the close comes long before they end.
+  for (const char* logo : {"branch/logo1.jpg", "branch/logo2.jpg", "branch/logo3.jpg", "branch/logo4.jpg",
+                           "branch/logo5.jpg"})
+    WriteJpeg(folder, logo, 64, 48);
+  CGame game;
+  ASSERT_TRUE(WaitForLog(game, folder, "[app][1]: game init: complete")) << folder.Log() << game.Errors();
+  Quit(game);
+  const std::string log = folder.Log();
+  EXPECT_TRUE(InOrder(log, {"[app][1]: game init: complete", "[script][1]: OnClose", "[app][1]: shutdown complete..."}));
+  EXPECT_EQ(CountOf(log, "[app][1]: loading..."), 0u) << log;
+  EXPECT_EQ(CountOf(log, "[script][1]: Run"), 0u) << log;
+}
+
+TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
+  const struct Case {
+    const char* name;
+    void (*damage)(const CGameFolder&);
+    std::vector<std::string> lines;  // in this order in the log
+  } cases[] = {
+      {"no gui.xml", [](const CGameFolder& _f) { _f.Remove("properties/gui.xml"); },
+       {"[core][3]: CSettings::LoadXml failed on file properties/gui.xml"}},
+      {"no loading window",
+       [](const CGameFolder& _f) { _f.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='menu'/></GUI>"); },
+       {}},
+      {"no constants or effects",
+       [](const CGameFolder& _f) {
+         _f.Remove("properties/constants.xml");
+         _f.Remove("properties/effects.xml");
+       },
+       {"[core][3]: CSettings::LoadXml failed on file properties/constants.xml",
+        "[core][3]: CSettings::LoadXml failed on file properties/effects.xml"}},
+      {"damaged quest dump", [](const CGameFolder& _f) { _f.Put("properties/quest.bindump", "not a quest dump at all"); },
+       {"quest.bindump has incompatible version."}},
+      {"main script raising in Init and Run",
+       [](const CGameFolder& _f) {
+         _f.Put("scripts/main.lua", std::string(kNotingMainScript) +
+                                        "function Init() error('broken Init') end\n"
+                                        "function Run() Note('Run') vq.core.g_Application.Stop() error('broken Run') end\n");
+       },
+       {"broken Init", "[script][1]: Run", "broken Run"}},
+      {"missing, tiny and corrupt logos",
+       [](const CGameFolder& _f) {
+         _f.Put("fsdata/splash1.jpg", "not a picture");
+         _f.Put("branch/logo1.jpg", "not a picture either");
+         WriteJpeg(_f, "branch/logo3.jpg", 2, 2);
+       },
+       {}},
+      {"saves folder cannot be made", [](const CGameFolder& _f) { _f.Put("data/Maker/Game/saves", "a file in its way"); },
+       {"[app][3]: Cannot create the saves folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameFolder folder;
+    c.damage(folder);
+    CGame game;
+    const ProcessEnd end = game.Wait(kGameSeconds);
+    ASSERT_TRUE(end.Exited) << game.Errors();
+    EXPECT_EQ(end.ExitCode, 0) << game.Errors();
+    const std::string log = folder.Log();
+    EXPECT_TRUE(InOrder(log, c.lines));
+    EXPECT_EQ(CountOf(log, "[script][1]: Run"), 1u) << log;
+    EXPECT_TRUE(InOrder(log, {"[script][1]: Run", "[script][1]: OnClose", "[app][1]: shutdown complete..."}));
+  }
+}
+
+TEST(GameRun, WithoutGameXmlTheGameRunsOnDefaults) {
+  CGameFolder folder;
+  folder.Remove("game.xml");
+  CGame game;
+  const ProcessEnd end = game.Wait(kGameSeconds);
+  ASSERT_TRUE(end.Exited) << game.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << game.Errors();
+  // Without company and product the engine's own folder holds the log.
+  const std::string log = ReadFile(folder.DataFolder("k47", "") + "log.vqlog");
+  EXPECT_TRUE(InOrder(log, {"game.xml is missing", "[script][1]: Init", "[script][1]: Run", "[script][1]: OnClose",
+                            "[app][1]: shutdown complete..."}));
+}
