@@ -32,5 +32,8 @@ foreach(tool ${TEXDUMP} ${PARTICLEDUMP} ${CLIPDUMP} ${QUESTDUMP} ${SOUNDDUMP})
 endforeach()
 file(GLOB dumps ${work}/properties/*.bindump)
 file(COPY ${dumps} DESTINATION ${OUT}/properties)
+# game.xml is the installation's own settings and the replay is read from disk only: both stay
+# beside the pack, so that a folder of game.xml, game.pack (and a replay) plays the demo.
+file(REMOVE ${work}/game.xml ${work}/replay)
 run(${PACK} ${work} ${OUT}/game.pack)
 file(REMOVE_RECURSE ${work})
