@@ -187,10 +187,23 @@ function StartLevel(id)
     vq.lua.BindVQ(g_LevelLua)
     __QEBindGame(g_LevelLua)
   end
+  -- Without quest data (the loader has said why) the menu stays.
+  local level = qe.g_QuestData.Instance().CreateLevel(id)
+  if level == nil then return end
   qe.g_LuaThreadManager.Instance().SetLua(g_LevelLua)
-  g_Level = qe.CLevelPtrT(qe.g_QuestData.Instance().CreateLevel(id))
+  g_Level = qe.CLevelPtrT(level)
   local window = ShowScreen("game")
-  qe.StartLevel(g_LevelLua, window.get(), g_Level.get(), id, Settings(), "", "", "", false)
+  -- 0 when the level script did not start (it failed to load, say; the host has said why).
+  if qe.StartLevel(g_LevelLua, window.get(), g_Level.get(), id, Settings(), "", "", "", false) == 0 then
+    LeaveLevel()
+  end
+end
+
+-- Back to the main menu; the level's coroutines are pumped no more.
+function LeaveLevel()
+  qe.g_LuaThreadManager.Instance().Clear()
+  g_Level = nil
+  ShowMainMenu()
 end
 
 -- Called from the level state when the level is over: the score goes into the records and
@@ -206,9 +219,7 @@ function EndLevel(score)
     records.Save()
     profiles.Save()
   end
-  qe.g_LuaThreadManager.Instance().Clear()
-  g_Level = nil
-  ShowMainMenu()
+  LeaveLevel()
 end
 
 -- Called by the application when the window closes: the player's data is saved.

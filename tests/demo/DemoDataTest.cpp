@@ -15,6 +15,7 @@
 #include "quest/Level.h"
 #include "quest/QuestData.h"
 #include "quest/Scene.h"
+#include "demo/DemoFolder.h"
 #include "support/TestSupport.h"
 #include "support/WorkingFolder.h"
 #include "vq/core/Settings.h"
@@ -27,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = K47_DEMO_DIR;
-const fs::path kDemoData = std::string(K47_BINARY_DIR) + "/demo-data";
+using k47test::demo::kDemo;
+using k47test::demo::kDemoData;
 
 // The demo folder, generated files included, copied into the test's working folder.
 void CopyDemo() {

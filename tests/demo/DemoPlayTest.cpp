@@ -20,8 +20,7 @@
 #include "game/App.h"
 #include "game/GameMain.h"
 #include "game/LoadWindow.h"
-#include "support/AppTestSupport.h"
-#include "support/ChildProcess.h"
+#include "demo/DemoFolder.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
 #include "vq/core/SystemIntegration.h"
@@ -37,11 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace k47test;
+using demo::kOutcomeFile;
 
 constexpr double kFrameMs = 20;
-const char kOutcomeFile[] = "outcome.txt";
-const char kCompany[] = "k47";
-const char kProduct[] = "k47 demo";
+// A run that does not reach the replay's Quit (an item it needs is damaged) stops here: past
+// the replay's end (about 2000 frames with the intro) with room to spare.
+constexpr int kMaxFrames = 2300;
 
 // Named moments of the play, in milliseconds after the scripts' Run (the replay's time 0),
 // each between two steps of tests/demo/level1.events.txt; "logo" is counted from the start.
@@ -71,6 +71,7 @@ class CDemoPlayApp : public k47::CApp {
     m_Clock.Advance(kFrameMs);
     ++m_Frame;
     if (m_RunFrame < 0 && GetLoadState() == vq::core::LoadStateLoaded) m_RunFrame = m_Frame;
+    if (m_Frame == kMaxFrames) Stop();
     k47::CApp::OnUpdate();
   }
 
@@ -125,36 +126,15 @@ struct Variant {
   std::function<void(const fs::path& _folder)> prepare;
 };
 
-const fs::path kDemo = K47_DEMO_DIR;
-const fs::path kDemoData = fs::path(K47_BINARY_DIR) / "demo-data";
-
-void CopyDemo(const fs::path& _folder) {
-  for (const auto& entry : fs::directory_iterator(kDemo))
-    if (entry.path().filename() != "game.xml")
-      fs::copy(entry.path(), _folder / entry.path().filename(), fs::copy_options::recursive);
-}
-
 const Variant kVariants[] = {
-    {"loose files and the quest XML", CopyDemo},
+    {"loose files and the quest XML", demo::CopyDemo},
     {"loose files and the quest dump",
      [](const fs::path& _folder) {
-       CopyDemo(_folder);
-       fs::copy_file(kDemoData / "properties/quest.bindump", _folder / "properties/quest.bindump");
+       demo::CopyDemo(_folder);
+       fs::copy_file(demo::kDemoData / "properties/quest.bindump", _folder / "properties/quest.bindump");
      }},
-    {"game.pack",
-     [](const fs::path& _folder) {
-       fs::copy_file(kDemoData / "game.pack", _folder / "game.pack");
-       fs::copy_file(kDemo / "replay", _folder / "replay");
-     }},
+    {"game.pack", demo::PackedDemo},
 };
-
-std::string AutoplayGameXml() {
-  std::string xml = ReadFile((kDemo / "game.xml").string());
-  const std::string off = "autoplay=\"false\"";
-  const std::size_t at = xml.find(off);
-  if (at != std::string::npos) xml.replace(at, off.size(), "autoplay=\"true\"");
-  return xml;
-}
 
 mode_t Mode(const fs::path& _path) {
   struct stat info {};
@@ -165,7 +145,7 @@ mode_t Mode(const fs::path& _path) {
 // What every run must leave behind: the player data the replay made, private, and a log
 // without an error line or a missing script function.
 void ExpectSavesAndLog(const CWorkingFolder& _folder) {
-  const fs::path data = _folder.DataFolder(kCompany, kProduct);
+  const fs::path data = _folder.DataFolder(demo::kCompany, demo::kProduct);
   const fs::path saves = data / "saves";
   EXPECT_EQ(Mode(saves), 0700u);
   for (const char* file : {"saves.xml", "options.xml", "records.xml"}) {
@@ -210,12 +190,12 @@ std::multiset<std::string> ExpectedWidgetNames() {
 TEST(DemoPlay, TheReplayPlaysLevel1ToItsEndWithTheSameImagesFromEveryFormOfTheData) {
   for (const Variant& variant : kVariants) {
     SCOPED_TRACE(variant.name);
-    CWorkingFolder folder(AutoplayGameXml());
+    CWorkingFolder folder(demo::AutoplayGameXml());
     variant.prepare(fs::current_path());
-    CChildProcess child(ScenarioCommand("PlayDemo"));
-    const ProcessEnd end = child.Wait(600);
-    ASSERT_TRUE(end.Exited) << child.Errors();
-    EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+    std::string errors;
+    const ProcessEnd end = demo::PlayInChild(errors);
+    ASSERT_TRUE(end.Exited) << errors;
+    EXPECT_EQ(end.ExitCode, 0) << errors;
 
     std::string expected;
     for (const Checkpoint& checkpoint : kCheckpoints) expected += std::string("checkpoint ") + checkpoint.name + " same\n";
@@ -229,8 +209,8 @@ TEST(DemoPlay, TheReplayPlaysLevel1ToItsEndWithTheSameImagesFromEveryFormOfTheDa
 }
 
 TEST(DemoPlay, TheReleaseProgramPlaysTheReplayToItsEndWithTheSameSaves) {
-  CWorkingFolder folder(AutoplayGameXml());
-  CopyDemo(fs::current_path());
+  CWorkingFolder folder(demo::AutoplayGameXml());
+  demo::CopyDemo(fs::current_path());
   CChildProcess child({std::string(K47_BINARY_DIR) + "/k47_release"});
   const ProcessEnd end = child.Wait(600);
   ASSERT_TRUE(end.Exited) << child.Errors();
