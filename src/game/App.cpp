@@ -49,7 +49,7 @@ constexpr const char* kSettingsFiles[] = {"properties/constants.xml", "propertie
 constexpr const char* kMainScript = "scripts/main.lua";
 constexpr const char16_t* kSavesFolder = u"saves";
 
-// The characters besides letters and digits that edit widgets accept.
+// The characters that edit widgets refuse to type.
 constexpr char16_t kEditSymbols[] = {0x007E, 0x0060, 0x0021, 0x0040, 0x0023, 0x0024, 0x0025, 0x005E, 0x0026,
                                      0x002A, 0x0028, 0x0029, 0x005F, 0x002B, 0x003D, 0x002D, 0x003F, 0x002F,
                                      0x002E, 0x002C, 0x007C, 0x0022, 0x0027, 0x003A, 0x005B, 0x003B, 0x007B,

@@ -55,7 +55,6 @@ class CApp : public vq::core::CApplication {
   const std::u16string& GetStartupFolder() const { return m_StartupFolder; }
   // The main Lua state "main"; null before Init made it.
   vq::lua::CLua* GetLua() const { return m_Lua.get(); }
-  vq::misc::CFileWatcher& GetSettingsWatcher() { return m_SettingsWatcher; }
   unsigned GetFrameLimit() const { return m_FrameLimit; }
 
   // The frame counter's state, kept for the whole process.

@@ -12,13 +12,21 @@
 
 #include "game/App.h"
 #include "game/FrameCounter.h"
+#include "game/GameMain.h"
+#include "game/LoadWindow.h"
 #include "game/app/GameFolderFixture.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
 #include "support/SteppedClock.h"
 #include "vq/core/FrameTimer.h"
+#include "vq/core/TimeManager.h"
+#include "vq/core/Timer.h"
 #include "vq/core/Settings.h"
+#include "vq/core/SystemIntegration.h"
 #include "vq/core/WindowMessages.h"
+#include "vq/graphics/Renderer.h"
+#include "vq/gui/Cursor.h"
+#include "vq/gui/EditWidget.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -68,6 +76,43 @@ std::string ScenarioReport(const char* _name) {
 }
 
 }  // namespace
+
+K47_CHILD_SCENARIO(StartedEngineState) {
+  // Set the other way first, so the report shows what the start set.
+  vq::core::SetAdapterOption(true);
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  k47::CApp& app = game.App();
+  ReportSeen("adapter option", std::to_string(vq::core::GetAdapterOption()));
+  ReportSeen("arena", std::to_string(vexbind::CHost::GetArenaSize()));
+  ReportSeen("frame period", std::to_string(vq::core::g_FrameTimer.GetPeriod()));
+  vq::core::CTimeManager* time = vq::core::CTimeManager::Instance();
+  const vq::core::CGroupTimer* main = time->GetTimer("main");
+  ReportSeen("main timer", std::to_string(main != nullptr && main->GetParent() == time->GetRoot()));
+  const vq::misc::Vector<int> screen = app.GetRenderer()->GetSourceResolution();
+  ReportSeen("logical screen", std::to_string(screen.x) + "x" + std::to_string(screen.y));
+  ReportSeen("window", std::to_string(app.GetSystemIntegration()->GetWnd() != nullptr));
+  ReportSeen("main state", std::to_string(app.GetLua() == vq::lua::CLua::GetLua("main")));
+  app.GetLua()->Run("function Bound() return type(vq.core.g_Application) .. ' ' .. type(k47.g_GameOptions) .. "
+                    "' ' .. type(qe.g_QuestData) .. ' ' .. type(__QEBindGame) end");
+  ReportSeen("bound", vexbind::CallLuaFunction<std::string>(*app.GetLua(), "Bound"));
+  ReportSeen("edit symbols", vq::misc::Utf16ToUtf8(vq::gui::CEditWidget::GetSymbolsTable()));
+  return 0;
+}
+
+TEST(GameApp, InitLeavesTheEngineAsTheGameNeedsIt) {
+  CGameFolder folder;
+  const std::string seen = ScenarioReport("StartedEngineState");
+  EXPECT_EQ(Seen(seen, "adapter option"), "0");
+  EXPECT_EQ(Seen(seen, "arena"), "10485760");
+  EXPECT_EQ(Seen(seen, "frame period"), "20");
+  EXPECT_EQ(Seen(seen, "main timer"), "1");
+  EXPECT_EQ(Seen(seen, "logical screen"), "1024x768");
+  EXPECT_EQ(Seen(seen, "window"), "1") << "the options opened it";
+  EXPECT_EQ(Seen(seen, "main state"), "1");
+  EXPECT_EQ(Seen(seen, "bound"), "userdata table table function");
+  EXPECT_EQ(Seen(seen, "edit symbols"), u8"~`!@#$%^&*()_+=-?/.,|\"':[;{]}\\<> \u0412\u00B1\u0412\u00A7\u0432\u201E\u2013");
+}
 
 K47_CHILD_SCENARIO(FrameLimitKeys) {
   CStartedGame game;
@@ -138,29 +183,38 @@ TEST(GameApp, TheFrameCounterShowsTheFramesOfEachSecondInDebugSettings) {
   }
 }
 
-K47_CHILD_SCENARIO(SettingsFileChangedOnDisk) {
+K47_CHILD_SCENARIO(FilesChangedOnDisk) {
   CStartedGame game;
   if (!game.Started()) return 2;
   vq::core::CSettings& settings = game.App().GetSettings();
-  ReportSeen("before", settings.GetChild("Constants").GetValue("edition"));
+  vq::lua::CLua& lua = *game.App().GetLua();
+  const auto settingsEdition = [&] { return settings.GetChild("Constants").GetValue("edition"); };
+  const auto scriptEdition = [&] { return vexbind::CallLuaFunction<std::string>(lua, "Edition"); };
+  ReportSeen("settings before", settingsEdition());
+  ReportSeen("script before", scriptEdition());
   WriteFile("properties/constants.xml", "<?xml version='1.0'?><Constants edition='second'/>");
-  // The watcher looks at its files once a second, on its own thread.
+  WriteFile("scripts/main.lua", "function Edition() return 'second' end");
+  // The watchers look at their files once a second, on threads of their own.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (settings.GetChild("Constants").GetValue("edition") != "second" && std::chrono::steady_clock::now() < deadline)
+  while ((settingsEdition() != "second" || scriptEdition() != "second") && std::chrono::steady_clock::now() < deadline)
     game.App().Update();
-  ReportSeen("after", settings.GetChild("Constants").GetValue("edition"));
+  ReportSeen("settings after", settingsEdition());
+  ReportSeen("script after", scriptEdition());
   ReportSeen("groups", std::to_string(settings.EnumChildren("Constants")));
   ReportSeen("gui kept", std::to_string(settings.EnumChildren("GUI")));
   return 0;
 }
 
-TEST(GameApp, ASettingsFileChangedOnDiskReplacesItsGroupWhileTheGameRuns) {
+TEST(GameApp, SettingsFilesAndScriptsChangedOnDiskAreTakenInWhileTheGameRuns) {
   CGameFolder folder;
   folder.Put("properties/constants.xml", "<?xml version='1.0'?><Constants edition='first'/>");
-  const std::string seen = ScenarioReport("SettingsFileChangedOnDisk");
-  EXPECT_EQ(Seen(seen, "before"), "first");
-  EXPECT_EQ(Seen(seen, "after"), "second");
-  EXPECT_EQ(Seen(seen, "groups"), "1");
+  folder.Put("scripts/main.lua", "function Edition() return 'first' end");
+  const std::string seen = ScenarioReport("FilesChangedOnDisk");
+  EXPECT_EQ(Seen(seen, "settings before"), "first");
+  EXPECT_EQ(Seen(seen, "script before"), "first");
+  EXPECT_EQ(Seen(seen, "settings after"), "second");
+  EXPECT_EQ(Seen(seen, "script after"), "second");
+  EXPECT_EQ(Seen(seen, "groups"), "1") << "the group replaced, not added";
   EXPECT_EQ(Seen(seen, "gui kept"), "1");
 }
 
@@ -202,4 +256,36 @@ K47_CHILD_SCENARIO(ScriptThreadsBeforeSceneEffects) {
 TEST(GameApp, EachFrameRunsTheScriptThreadsBeforeTheSceneEffects) {
   CGameFolder folder;
   EXPECT_EQ(Seen(ScenarioReport("ScriptThreadsBeforeSceneEffects"), "pumps seen by the effect"), "12");
+}
+
+K47_CHILD_SCENARIO(LoadingWindowHandsOver) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  k47::CApp& app = game.App();
+  {
+    const boost::intrusive_ptr<k47::CLoadWindow> window = k47::CreateLoadWindow(app.GetSettings());
+    ReportSeen("window", std::string(window->GetId().c_str()) + " " + std::to_string(int(window->GetOffset().x)));
+    app.SetMainWindow(window);
+    ReportSeen("custom cursors before", std::to_string(vq::gui::CCursor::Instance()->IsCustomCursorsEnabled()));
+    for (int frame = 0; frame < 3; ++frame) app.Update();
+    ReportSeen("load state", std::to_string(app.GetLoadState()));
+    ReportSeen("runs", std::to_string(vexbind::CallLuaFunction<int>(*app.GetLua(), "Runs")));
+    ReportSeen("custom cursors", std::to_string(vq::gui::CCursor::Instance()->IsCustomCursorsEnabled()));
+  }
+  return 0;
+}
+
+TEST(GameApp, TheLoadingWindowComesFromTheFirstLoadingElementAndCallsRunOnceLoaded) {
+  CGameFolder folder;
+  // Searched through the whole tree: the first "window" with that id, however deep.
+  folder.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='menu'/><screens>"
+                                   "<window id='loading' x='32'/></screens><window id='loading' x='64'/></GUI>");
+  folder.Put("scripts/main.lua", "runs = 0; function Run() runs = runs + 1 end; function Runs() return runs end; "
+                                 "quest = { OnClose = function() return true end }");
+  const std::string seen = ScenarioReport("LoadingWindowHandsOver");
+  EXPECT_EQ(Seen(seen, "window"), "loading 32");
+  EXPECT_EQ(Seen(seen, "custom cursors before"), "0");
+  EXPECT_EQ(Seen(seen, "load state"), "3");
+  EXPECT_EQ(Seen(seen, "runs"), "1");
+  EXPECT_EQ(Seen(seen, "custom cursors"), "1");
 }

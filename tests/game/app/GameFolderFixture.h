@@ -3,7 +3,6 @@
 // that ran the game reports back on stderr.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -45,11 +44,7 @@ class CGameFolder : public CWorkingFolder {
   }
 
   // Writes a file of the working folder, making its folders.
-  void Put(const std::string& _path, const std::string& _text) const {
-    const std::filesystem::path path = File(_path);
-    std::filesystem::create_directories(path.parent_path());
-    WriteFile(path.string(), _text);
-  }
+  void Put(const std::string& _path, const std::string& _text) const { WriteFile(File(_path), _text); }
   void Remove(const std::string& _path) const { std::filesystem::remove(File(_path)); }
   std::string File(const std::string& _path) const { return Path() + "/" + _path; }
 

@@ -217,6 +217,9 @@ TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
     EXPECT_TRUE(InOrder(log, c.lines));
     EXPECT_EQ(CountOf(log, "[script][1]: Run"), 1u) << log;
     EXPECT_TRUE(InOrder(log, {"[script][1]: Run", "[script][1]: OnClose", "[app][1]: shutdown complete..."}));
+    if (std::filesystem::is_regular_file(folder.SavesFolder())) {
+      EXPECT_EQ(ReadFile(folder.SavesFolder()), "a file in its way") << "what stood there is the player's";
+    }
   }
 }
 

@@ -27,6 +27,12 @@ int ThrowsAnything(int _kind) {
   return 0;
 }
 
+// A call that cannot go on; the box is a temporary the failed call must still destroy.
+int RefusesCall(const CNumberBox& _box) {
+  if (_box.value < 0) throw vexbind::ScriptError("a negative box");
+  return _box.value;
+}
+
 int FailsThroughHost(const CNumberBox& _box) {
   vexbind::CHost::GetCurrent()->Error("failed with %i", _box.value);
   return _box.value;
@@ -37,7 +43,8 @@ void BindErrors(vexbind::CHost& _host) {
                  .AddClass(vexbind::Class<CNumberBox>("CNumberBox").Constructor<int>())
                  .AddFunction(vexbind::Function("Throws", &Throws))
                  .AddFunction(vexbind::Function("ThrowsAnything", &ThrowsAnything))
-                 .AddFunction(vexbind::Function("FailsThroughHost", &FailsThroughHost)));
+                 .AddFunction(vexbind::Function("FailsThroughHost", &FailsThroughHost))
+                 .AddFunction(vexbind::Function("RefusesCall", &RefusesCall)));
 }
 
 TEST_F(LuaTest, NativeExceptionBecomesAReportAndTheScriptGoesOn) {
@@ -68,6 +75,28 @@ TEST_F(LuaTest, AnyNativeExceptionBecomesAReport) {
     EXPECT_EQ(Eval("a"), "nil");
     Run("b = nil");
   }
+}
+
+TEST_F(LuaTest, AScriptErrorStopsTheCallingScriptOrCoroutineWhereItCalled) {
+  Bind(&BindErrors);
+  CNumberBox::Alive() = 0;
+  Run("ok, message = pcall(e.RefusesCall, -1)");
+  EXPECT_EQ(Eval("ok"), "false");
+  EXPECT_EQ(Eval("message"), "e.RefusesCall: a negative box");
+  // Raised on the coroutine that called, which ends with it; the main script goes on.
+  Run("co = coroutine.create(function() e.RefusesCall(-2); reached = true end); "
+      "resumed, why = coroutine.resume(co)");
+  EXPECT_EQ(Eval("resumed"), "false");
+  EXPECT_EQ(Eval("why"), "e.RefusesCall: a negative box");
+  EXPECT_EQ(Eval("reached"), "nil");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_FALSE(Host().Run("e.RefusesCall(-3); reached = true"));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"e.RefusesCall: a negative box"});
+  EXPECT_EQ(Eval("reached"), "nil");
+  EXPECT_EQ(Eval("e.RefusesCall(4)"), "4");
+  Run("co = nil; collectgarbage()");
+  EXPECT_EQ(CNumberBox::Alive(), 0);
+  EXPECT_EQ(Host().GetTemporaryCount(), 0u);
 }
 
 TEST(BaseHostTest, ErrorIsALuaErrorThatUnwindsNativeDestructors) {
