@@ -19,10 +19,8 @@ g_Level = nil
 local function Settings() return app.GetSettings() end
 local function Templates() return Settings().GetChild("GUITemplates", false) end
 
--- The text of a string-table id in the player's language.
-function Text(id) return vq.misc.g_StringTable.Instance().GetString(id) end
-
--- A window of properties/gui.xml by its id, held by a CWindowPtrT.
+-- A window of properties/gui.xml by its id, held by a CWindowPtrT. Texts "$<id>" there show
+-- the string table's text in the player's language.
 function MakeWindow(id)
   local window = vq.gui.CWindow()
   window.Load(Settings().GetChildByAttribute("window", "id", id, true), Templates())
@@ -35,20 +33,8 @@ function Str(value) return tostring(value) end
 -- A child widget of a window, as its own class.
 function Child(window, id, class) return __cast(window.get().GetWidget(id, true).get(), class) end
 
--- Buttons and labels whose text in gui.xml is "$<id>" show the string table's text.
-local translated = {
-  main_menu = {play = 1, options = 2, records = 3, profiles = 4, quit = 5},
-  options = {ok = 9}, profile = {ok = 9}, records = {close = 11},
-}
-local function Translate(name, window)
-  for id, number in pairs(translated[name] or {}) do
-    Child(window, id, vq.gui.CButtonWidget).SetText(Text(number))
-  end
-end
-
 function ShowScreen(name)
   local window = MakeWindow(name)
-  Translate(name, window)
   Screens = {[name] = window}
   Screen = window
   app.SetMainWindow(vq.gui.CBaseWindowPtrT(window.get()))
@@ -58,7 +44,6 @@ end
 -- A dialog over the current screen; one at a time.
 function OpenDialog(name)
   local dialog = MakeWindow(name)
-  Translate(name, dialog)
   Screens[name] = dialog
   Screen.get().AddChildWindow(dialog.get())
   return dialog

@@ -21,7 +21,9 @@ Level = {
   to_find = 4,            -- cup, book, key, coin
   chest_open = false,
   lamps_lit = false,
-  minigame = nil,
+  minigame = nil,         -- the lamp puzzle's window while it is open
+  click = nil,            -- where the last click on an object was
+  object = nil,           -- the object the running click script acts on
 }
 
 local function Main() return vq.lua.CLua.GetLua("main") end
@@ -38,10 +40,10 @@ function quest.StartLevel(window, level, id, settings, ws, s2, flag)
   level.SetShowChildSceneAreas(false)
   Level.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
   Inventory.icons = {}
-  for id, table in pairs({inventory = "InventoryBox", cursor_layer = "CursorLayer"}) do
-    local widget = Widget(window, id, vq.gui.CLuaWidget)
+  for widgetId, handlers in pairs({inventory = "InventoryBox", cursor_layer = "CursorLayer"}) do
+    local widget = Widget(window, widgetId, vq.gui.CLuaWidget)
     widget.SetLua("qe_level")
-    widget.SetOverloadTable(table)
+    widget.SetOverloadTable(handlers)
   end
   local scene = Widget(window, "scene", qe.CSceneWidget)
   scene.SetScene(level.GetSceneById("room"))
@@ -70,7 +72,8 @@ function post_click_event() running = false end
 function wrone_item_click() end
 function empty_script_function(self) end
 
--- The carried object follows the pointer; the hint names what lies under it.
+-- The game cursor itself draws the carried object and the hint of what lies under the pointer
+-- (CursorLayer below): no object of level1 changes the pointer's look.
 function cursor_lua_widget.SetGameCursor(id) end
 function cursor_lua_widget.DropGameCursor() end
 
@@ -138,7 +141,7 @@ function quest.OpenHall()
   if Level.hall ~= nil then return end
   local templates = vq.core.g_Application.GetSettings().GetChild("GUITemplates", false)
   local hall = qe.CSceneWidget("framed", true, templates)
-  hall.SetCloseButtonText(Main_Text(11))
+  hall.SetCloseButtonText("$11")   -- a label shows string 11 in the player's language
   hall.SetScene(Level.level.GetSceneById("hall"))
   Level.hall = qe.CSceneWidgetPtrT(hall)
   Level.scene.AddWidget(Level.hall.get())
@@ -150,8 +153,6 @@ function quest.CloseHall()
   Level.scene.RemoveWidget(Level.hall.get())
   Level.hall = nil
 end
-
-function Main_Text(id) return vq.misc.g_StringTable.Instance().GetString(id) end
 
 -- The lamp starts the mini-game; winning it lights the room's lamp.
 function quest.StartMiniGame(lamp)
@@ -206,7 +207,8 @@ function Lamps.OnMouseDown(widget, pos, button, modifiers, broadcast)
   return true
 end
 
--- The inventory box along the bottom shows an icon per object taken, in the order taken.
+-- The inventory box along the bottom shows an icon per object taken, in the order taken; each
+-- object's texture has the object's id.
 InventoryBox = {}
 function InventoryBox.__CreateInstance() return "" end
 
