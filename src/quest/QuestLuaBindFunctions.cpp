@@ -37,13 +37,15 @@ void DeclareFreeFunctions(vexbind::Namespace& _qe) {
       .AddFunction(vexbind::Function("TryAlpha", &TryAlpha))
       .AddFunction(vexbind::Function("ReplaceDollarByS", &ReplaceDollarByS))
       .AddFunction(vexbind::Function("StartLevel", &StartLevel))
-      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode))
+      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode, HoldFound<CTreeNode>()))
       .AddFunction(vexbind::Function("SincSelection", &SincSelection))
       .AddFunction(vexbind::Function("SincGroupSelection", &SincGroupSelection))
-      .AddFunction(vexbind::Function("LoadSceneChild_", &CScene::LoadChild))
+      .AddFunction(vexbind::Function("LoadSceneChild_", &CScene::LoadChild, vexbind::HoldResult()))
       .AddFunction(vexbind::Function("OnClose", &OnClose))
-      .AddFunction(vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition))
-      .AddFunction(vexbind::Function("FindObjectCursorInventState", &FindObjectCursorInventState))
+      .AddFunction(
+          vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition, HoldFound<CSceneObject>()))
+      .AddFunction(vexbind::Function("FindObjectCursorInventState", &FindObjectCursorInventState,
+                                           HoldFound<CSceneObject>()))
       .AddFunction(vexbind::Function("GetClipTime", &GetClipTime))
       .AddFunction(vexbind::Function("Clip_GetObjectById", &Clip_GetObjectById));
 }
@@ -52,7 +54,7 @@ void DeclareQuestData(vexbind::Namespace& _qe) {
   vexbind::Namespace instance = SingletonTable("g_QuestData", &QuestDataInstance);
   _qe.AddClass(vexbind::Class<CQuestData>("CQuestData")
                    .Method("Load", &CQuestData::Load)
-                   .Method("CreateLevel", &CQuestData::CreateLevel))
+                   .Method("CreateLevel", &CQuestData::CreateLevel, vexbind::HoldResult()))
       .AddNamespace(instance);
 }
 

@@ -5,6 +5,8 @@
 
 #include "vq/lua/vexbind/Declarations.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
+#include "vq/lua/vexbind/impl/Policy.h"
 
 namespace qe::bind {
 
@@ -22,6 +24,29 @@ struct NonConst<F> {
   static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
 };
 
+// Every counted object that a method or function hands to scripts by pointer (a node found in
+// the tree, its parent, a holder's object) comes with a count that its script value holds
+// (vexbind::HoldResult): a script may keep it after the tree dropped it. A new object that
+// nothing holds yet (CreateLevel, LoadSceneChild_) is then freed with the script's value.
+
+// A found node is held that way only when counts keep it alive already: one on the native
+// stack or inside another object has none, and a count taken and given back would delete it.
+template <class T>
+class CHoldFoundPolicy : public vexbind::i::HoldResultPolicy {
+ public:
+  int AfterCall(vexbind::CHost* _host, lua_State* _state, vexbind::i::CustomLuaVariable* _object, bool _const,
+                int _results) override {
+    const vexbind::i::CustomLuaVariable* block = _results == 1 ? vexbind::i::ToBlock(_state, -1) : nullptr;
+    const T* found = block ? static_cast<const T*>(block->GetObject()) : nullptr;
+    if (!found || found->GetRefCount() == 0) return _results;
+    return HoldResultPolicy::AfterCall(_host, _state, _object, _const, _results);
+  }
+};
+template <class T>
+vexbind::i::GenericMethodPolicy* HoldFound() {
+  return vexbind::CHost::New<CHoldFoundPolicy<T>>();
+}
+
 // The holder <Class>PtrT of a counted class: it serves wherever the held class is expected.
 // Counted objects stay alive while a script value or a holder holds them, so the constructor
 // takes a count of its own and adopts nothing.
@@ -29,7 +54,10 @@ template <class T>
 vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
   using H = boost::intrusive_ptr<T>;
   vexbind::Class<H> holder(_name);
-  holder.UpCast(&Held<T>).template Constructor<T*>().Method("get", &H::get).Method("swap", &H::swap);
+  holder.UpCast(&Held<T>)
+      .template Constructor<T*>()
+      .Method("get", &H::get, vexbind::HoldResult())
+      .Method("swap", &H::swap);
   return holder;
 }
 

@@ -6,6 +6,7 @@
 #include "QuestObjectsBindFixture.h"
 #include "quest/Cursor.h"
 #include "quest/SceneEffects.h"
+#include "vq/gui/Cursor.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ TEST_F(InventoryBindTest, TheBoxKeepsItsOrderAndHandsOutItsOwnEntries) {
       {"box.GetObject(0).Item.get().GetId()", "d"},
       {"box.GetObject(4)", "nil"},
       {"box.GetObject(-1)", "nil"},
+      {"box.GetObject(-2147483648)", "nil"},
+      {"box.GetObject(2147483648)", "nil"},
+      {"box.GetObject(4294967295)", "nil"},
       {"box.FindObjectInBox('c')", "true"},
       {"box.FindObjectInBox('C')", "false"},
       {"(function() box.GetObject(1).InventState = qe.CBaseSceneObjectPtrT(Img('inv')) "
@@ -94,6 +98,28 @@ TEST_F(InventoryBindTest, CursorsKeepTheirOwnSettings) {
       {"c.SetHintText('only one')", "Can't match method to call 'qe.CCursor.SetHintText"},
       {"c.SetObjectWidth('wide')", "Can't match method to call 'qe.CCursor.SetObjectWidth"},
   });
+}
+
+TEST_F(InventoryBindTest, TheCursorDrawsItsObjectScaledAtThePointer) {
+  Global("renderer", &m_Frame.Renderer());
+  vq::gui::CCursor::Instance()->OnMouseMove({300, 200});
+  Run("V = vq.misc.FloatVector c = qe.CCursor() o = qe.CImageObject() o.SetTextureId('opaque') o.SetSize(V(50, 25)) "
+      "c.SetCursorObject(o) c.SetObjectWidth(100) c.SetObjectOffset(V(5.7, 7.2))");
+  m_Frame.ClearDraws();
+  Run("c.Draw(renderer)");
+  ASSERT_EQ(m_Frame.Draws().size(), 1u);
+  // Twice its size, centred on the pointer moved by the offset cut to whole pixels.
+  const auto bounds = DrawBounds(m_Frame.Draws()[0]);
+  EXPECT_FLOAT_EQ(bounds.Width, 100.0f);
+  EXPECT_FLOAT_EQ(bounds.Height, 50.0f);
+  EXPECT_FLOAT_EQ(bounds.X, 305.0f - 50.0f);
+  EXPECT_FLOAT_EQ(bounds.Y, 207.0f - 25.0f);
+  // An object without width (an area) has nothing to scale from and is not drawn; no renderer
+  // draws nothing.
+  m_Frame.ClearDraws();
+  Run("c.SetCursorObject(qe.CArea()) c.Draw(renderer) c.SetCursorObject(o) c.Draw(nil)");
+  EXPECT_TRUE(m_Frame.Draws().empty());
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(InventoryBindTest, EffectsLiveInTheirListUntilItDropsThem) {

@@ -58,7 +58,9 @@ class QuestBindTest : public LuaTest {
   }
   void TearDown() override {
     LuaTest::TearDown();
-    if (m_Level) EXPECT_EQ(lua_gettop(m_Level->GetState()), m_LevelTop) << "the level state's stack height changed";
+    if (m_Level) {
+      EXPECT_EQ(lua_gettop(m_Level->GetState()), m_LevelTop) << "the level state's stack height changed";
+    }
     m_Level.reset();
   }
 

@@ -95,7 +95,9 @@ TEST_F(QuestFunctionsBindTest, TreeNodeNumbersGiveLiveNodesOnly) {
       {"qe.IntToIntTreeNode(0)", "nil"},
       {("__get_typeex(qe.IntToIntTreeNode(" + std::to_string(number) + "))").c_str(), "qe.CTreeNode"},
   });
+  // The node lives while a script value from IntToIntTreeNode holds it.
   scene.reset();
+  Collect();
   EXPECT_EQ(Eval("qe.IntToIntTreeNode(" + std::to_string(number) + ")"), "nil");
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }

@@ -4,31 +4,19 @@
 
 #include "quest/Level.h"
 #include "quest/Quest.h"
+#include "quest/TreeNode.h"
+#include "quest/bind/CountedSceneNodes.h"
 #include "quest/bind/QuestBindTestSupport.h"
 
 namespace k47test {
 namespace {
 
-// A scene whose destructor is counted, so that the tests see when the engine lets go.
-class CCountedScene : public qe::CScene {
- public:
-  CCountedScene() { ++Alive(); }
-  ~CCountedScene() override { --Alive(); }
-  static int& Alive() {
-    static int alive = 0;
-    return alive;
-  }
-};
-
 class SceneModelBindTest : public QuestBindTest {
  protected:
   void SetUp() override {
     QuestBindTest::SetUp();
-    CCountedScene::Alive() = 0;
-    Bind([](vexbind::CHost& _host) {
-      _host.Bind(vexbind::Namespace("test").AddClass(
-          vexbind::Class<CCountedScene>("CCountedScene").Base<qe::CScene>().Constructor<>()));
-    });
+    CNodeCensus::Reset();
+    Bind(BindCountedSceneNodes);
     // A level with the scenes a, b and c, in that order, and a quest with the levels one and two.
     Run(R"lua(
       function Ids(it) local ids = {} while not it.IsEnd() do ids[#ids + 1] = tostring(it.Get().get().GetId()) it.Next() end
@@ -48,7 +36,8 @@ class SceneModelBindTest : public QuestBindTest {
     Run("lvl, quest, kept = nil, nil, nil");
     Collect();
     QuestBindTest::TearDown();
-    EXPECT_EQ(CCountedScene::Alive(), 0) << "a counted scene outlived its last holder";
+    EXPECT_EQ(CNodeCensus::Alive(), 0) << "a counted scene outlived its last holder";
+    EXPECT_EQ(CNodeCensus::Doubles(), 0) << "a counted scene died twice";
   }
 };
 
@@ -108,12 +97,59 @@ TEST_F(SceneModelBindTest, IndexedTextsAndFlagsKeepToTheirRange) {
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+TEST_F(SceneModelBindTest, RemovingAnotherParentsChildChangesNeitherParent) {
+  Run(R"lua(
+    other = Level('other') other.InsertScene(Scene('x'), nil)
+    otherQuest = qe.CQuest() otherQuest.InsertLevel(other, nil)
+    here, there = lvl.GetSceneById('a'), other.GetSceneById('x')
+    for _, s in ipairs({here, there}) do
+      local o, r = qe.CImageObject(), qe.CArea() o.SetId(s.GetId() .. 'o') r.SetId(s.GetId() .. 'r')
+      s.InsertObject(o, nil) s.InsertArea(r, nil)
+    end
+    lvl.RemoveScene(there) quest.RemoveLevel(other)
+    here.RemoveObject(there.IsContentObject('xo')) here.RemoveArea(there.IsContentArea('xr'))
+    here.RemoveArea(here.IsContentObject('ao')) here.RemoveObject(here.IsContentArea('ar'))
+  )lua");
+  ExpectResults({
+      {"Ids(lvl.GetScenes()) .. ' ' .. Ids(other.GetScenes())", "a,b,c x"},
+      {"Ids(quest.GetLevels()) .. ' ' .. Ids(otherQuest.GetLevels())", "one,two other"},
+      {"there.GetParentLevel().GetId() .. here.GetParentLevel().GetId()", "otherone"},
+      {"here.EnumObjects() .. here.EnumAreas() .. there.EnumObjects() .. there.EnumAreas()", "1111"},
+      {"there.IsContentObject('xo').GetId() .. there.IsContentArea('xr').GetId()", "xoxr"},
+  });
+  Run("other, otherQuest, here, there = nil, nil, nil, nil");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(SceneModelBindTest, QuestDataGivesNoLevelForUnknownOrMissingIds) {
   ExpectResults({
       {"qe.g_QuestData.Instance().CreateLevel('no such level')", "nil"},
       {"qe.g_QuestData.Instance().CreateLevel(nil)", "nil"},
       {"__get_typeex(qe.g_QuestData.Instance())", "qe.CQuestData"},
   });
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(SceneModelBindTest, ALevelMadeFromTheQuestDataLivesWhileTheScriptKeepsIt) {
+  {
+    WorkingFolder folder;
+    folder.Put("properties/quest.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<Quest><level id='attic'><scene id='A1'><objects/><areas/></scene></level></Quest>");
+    Run("data = qe.g_QuestData.Instance() data.Load() made = data.CreateLevel('attic')");
+  }
+  lua_getglobal(L(), "made");
+  qe::CLevel* made = static_cast<qe::CLevel*>(vexbind::i::PM<qe::CLevel*>::ExtractParam(L(), -1));
+  lua_pop(L(), 1);
+  ASSERT_NE(made, nullptr);
+  const int number = qe::TreeNodeToInt(made);
+  EXPECT_EQ(made->GetRefCount(), 1u) << "the script value holds the new level";
+  EXPECT_EQ(Eval("tostring(made.GetSceneById('A1').GetParentLevel().GetId())"), "attic");
+  Run("made = nil");
+  Collect();
+  EXPECT_EQ(qe::IntToIntTreeNode(number), nullptr) << "the level outlived the script value, its only holder";
+  // No quest data is left for the other tests.
+  WorkingFolder empty;
+  Run("data.Load() data = nil");
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
@@ -160,7 +196,7 @@ TEST_F(SceneModelBindTest, ScenesMadeByScriptsLiveWhileTheEngineHoldsThem) {
   Run("kept = test.CCountedScene() kept.SetId('counted') lvl.InsertScene(kept, nil)");
   Run("kept = nil");
   Collect();
-  EXPECT_EQ(CCountedScene::Alive(), 1) << "the level holds the scene";
+  EXPECT_EQ(CNodeCensus::Alive(), 1) << "the level holds the scene";
   Run("h = lvl.GetScenes().Get() h2 = qe.CScenePtrT(Scene('other')) name = h.get() getid = h.GetId h.swap(h2)");
   ExpectResults({{"tostring(h.get().GetId())", "other"},
                  {"tostring(h2.get().GetId())", "counted"},
@@ -168,7 +204,7 @@ TEST_F(SceneModelBindTest, ScenesMadeByScriptsLiveWhileTheEngineHoldsThem) {
                  {"tostring(getid())", "other"}});
   Run("h, h2, name, getid = nil, nil, nil, nil lvl.RemoveScene(lvl.GetSceneById('counted'))");
   Collect();
-  EXPECT_EQ(CCountedScene::Alive(), 0) << "nothing holds the scene any more";
+  EXPECT_EQ(CNodeCensus::Alive(), 0) << "nothing holds the scene any more";
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 

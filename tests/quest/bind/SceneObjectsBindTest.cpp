@@ -78,6 +78,9 @@ TEST_F(SceneObjectsBindTest, GroupsShowTheChosenStateAndFadeOnlyTheStatesThatCha
       {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(-1)", "[a][b][c]", 0},
       {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(4)", "[a][b][c]", 0},
       {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(2147483647)", "[a][b][c]", 0},
+      {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(-2147483648)", "[a][b][c]", 0},
+      {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(1e300)", "[a][b][c]", 0},
+      {"g.SetCurrentByNumber(2) g.SetCurrentByNumber(-1/0)", "[a][b][c]", 0},
   };
   for (const auto& c : cases) {
     effects.Clear();
@@ -141,8 +144,13 @@ TEST_F(SceneObjectsBindTest, ConstValuesReachOnlyTheReadOnlyForms) {
 TEST_F(SceneObjectsBindTest, RefusedCallsAndStrangersChangeNothing) {
   Run(SceneHelpers);
   Run("g2 = qe.CSceneGroup() g2.InsertChild(Img('x', 0, 0), nil) g.RemoveChild(g2.GetStateById('x')) "
-      "g.RemoveChild(Img('a', 0, 0)) g.RemoveChild(qe.CBaseSceneObjectPtrT(nil))");
-  ExpectResults({{"States(g)", "abc"}, {"States(g2)", "x"}});
+      "g.RemoveChild(Img('a', 0, 0)) g.RemoveChild(qe.CBaseSceneObjectPtrT(nil)) "
+      "r1, r2 = qe.CArea(), qe.CArea() "
+      "r1.InsertPoint(qe.CAreaPoint(V(1, 1)), nil) r2.InsertPoint(qe.CAreaPoint(V(2, 2)), nil) "
+      "r1.RemovePoint(r2.GetPoints().Get().get()) r1.RemovePoint(nil)");
+  ExpectResults({{"States(g)", "abc"},
+                 {"States(g2)", "x"},
+                 {"r1.EnumPoints() .. r2.EnumPoints()", "11"}});
   ExpectRefused({
       {"qe.CAreaPoint()", "Can't match constructor to create qe.CAreaPoint"},
       {"g.InsertChild('x', nil)", "Can't match method to call 'qe.CSceneGroup.InsertChild"},
