@@ -27,7 +27,8 @@ target_link_libraries(k47_deps INTERFACE
   OpenAL::OpenAL Boost::headers ZLIB::ZLIB PNG::PNG JPEG::JPEG Freetype::Freetype
   Threads::Threads)
 
-# The tests and benchmarks make their videos with libtheora's encoder; the engine only decodes.
+# The tests, the benchmarks and the demo generator make their videos with libtheora's encoder;
+# the engine only decodes.
 pkg_check_modules(K47TESTPC REQUIRED IMPORTED_TARGET theoraenc)
 add_library(k47_test_deps INTERFACE)
 target_link_libraries(k47_test_deps INTERFACE PkgConfig::K47TESTPC)

@@ -11,5 +11,12 @@ if(TARGET test_vq_core_x11)
               $<TARGET_FILE:test_vq_core_x11>)
     # Its own X server and a software renderer: kept apart from the parallel run.
     set_tests_properties(RealWindowUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+    # The demo played to its end by its replay with the release program in a real window.
+    add_test(NAME DemoAutoplayUnderXvfb
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+              env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+              ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:k47_release> -DDEMO=${K47_DEMO_DIR}
+                               -DWORK=${CMAKE_BINARY_DIR}/demo-autoplay -P ${CMAKE_SOURCE_DIR}/cmake/RunDemoAutoplay.cmake)
+    set_tests_properties(DemoAutoplayUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
   endif()
 endif()

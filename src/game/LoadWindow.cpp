@@ -83,6 +83,8 @@ void CBranch::ShowNext() {
     m_StartTime = Now();
     return;
   }
+  // The last logo's texture is gone with it: the image must not draw it any more.
+  m_Image->SetImage(vq::graphics::CImage());
 }
 
 void CBranch::DoUpdate() {

@@ -64,6 +64,9 @@ const std::vector<Tool>& Tools() {
       {"k47_fontgen", "font.ttf", ReadFile(kFont), {"mono.png", "mono.xml"},
        [](const std::string& _dir) { return FontArguments(_dir, _dir + "/font.ttf"); },
        [](const std::string& _dir) { return FontArguments(_dir, _dir + "/mono.png"); }, false},
+      {"k47_demogen", "media.txt", "sound beep.ogg notes=440 note_ms=50\n", {"beep.ogg"},
+       [](const std::string& _dir) { return Arguments{_dir + "/media.txt", _dir}; },
+       [](const std::string& _dir) { return Arguments{_dir + "/beep.ogg", _dir}; }, false},
   };
   return tools;
 }
