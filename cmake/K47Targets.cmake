@@ -68,9 +68,14 @@ function(k47_add_tests)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE k47_test_support k47_engine_dev)
     add_dependencies(k47_tests ${exe})
+    # The demo's tests play the whole level several times each, well past the usual limit.
+    set(timeout 300)
+    if(exe STREQUAL "test_demo")
+      set(timeout 1200)
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")
+      PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")
   endforeach()
 endfunction()
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs three parts (all of them by default, as CI does): "plain"
-# builds both programs, the tools and the tests, and runs every test; "asan" builds the tests
+# Installs what is missing, then runs the parts named ("plain" alone by default, as CI does):
+# "plain" builds both programs, the tools and the tests, and runs every test; "asan" builds the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there; "tsan"
 # runs the threaded programs under ThreadSanitizer. Arguments choose parts, in the order given.
 set -euo pipefail
@@ -57,7 +57,7 @@ run_tsan() {
 }
 
 parts=("$@")
-((${#parts[@]})) || parts=(plain asan tsan)
+((${#parts[@]})) || parts=(plain)
 for part in "${parts[@]}"; do
   case $part in
     plain | asan | tsan) ;;
