@@ -37,15 +37,15 @@ void DeclareFreeFunctions(vexbind::Namespace& _qe) {
       .AddFunction(vexbind::Function("TryAlpha", &TryAlpha))
       .AddFunction(vexbind::Function("ReplaceDollarByS", &ReplaceDollarByS))
       .AddFunction(vexbind::Function("StartLevel", &StartLevel))
-      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode, HoldFound<CTreeNode>()))
+      .AddFunction(vexbind::Function("IntToIntTreeNode", &IntToIntTreeNode, HoldFound()))
       .AddFunction(vexbind::Function("SincSelection", &SincSelection))
       .AddFunction(vexbind::Function("SincGroupSelection", &SincGroupSelection))
       .AddFunction(vexbind::Function("LoadSceneChild_", &CScene::LoadChild, vexbind::HoldResult()))
       .AddFunction(vexbind::Function("OnClose", &OnClose))
       .AddFunction(
-          vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition, HoldFound<CSceneObject>()))
+          vexbind::Function("FindObjectInventCondition", &FindObjectInventCondition, HoldFound()))
       .AddFunction(vexbind::Function("FindObjectCursorInventState", &FindObjectCursorInventState,
-                                           HoldFound<CSceneObject>()))
+                                           HoldFound()))
       .AddFunction(vexbind::Function("GetClipTime", &GetClipTime))
       .AddFunction(vexbind::Function("Clip_GetObjectById", &Clip_GetObjectById));
 }

@@ -60,7 +60,7 @@ vexbind::i::GenericClass* DeclareCursor() {
       .Method("Draw", &C::Draw)
       .Method("ClearCursor", &C::ClearCursor)
       .Method("SetCursorObject", &C::SetCursorObject)
-      .Method("GetCursorObject", &NonConst<&C::GetCursorObject>::Call, HoldFound<CBaseSceneObject>())
+      .Method("GetCursorObject", &NonConst<&C::GetCursorObject>::Call, HoldFound())
       .Method("SetWorkAreaSize", &C::SetWorkAreaSize)
       .Method("SetWorkAreaOffset", &C::SetWorkAreaOffset)
       .Method("SetIsDrag", &C::SetIsDrag)

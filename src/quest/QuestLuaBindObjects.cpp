@@ -68,7 +68,7 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
       .Method("DrawGame", &B::DrawGame)
       .Method("GetPoly", &B::GetPoly)
       .Method("GetType", &B::GetType)
-      .Method("GetParentGroup", &B::GetParentGroup, HoldFound<CSceneGroup>())
+      .Method("GetParentGroup", &B::GetParentGroup, HoldFound())
       .Method("SetParentGroup", &B::SetParentGroup)
       .Method("IsParentGroupVisible", &B::IsParentGroupVisible)
       .Method("RaiseFlag", &B::RaiseFlag)
@@ -110,7 +110,7 @@ vexbind::i::GenericClass* DeclareSceneGroup() {
       .Method("SetCurrentByNumber", &G::SetCurrentByNumber)
       .Method("GetFirstVisibleState", &NonConst<&G::GetFirstVisibleState>::Call)
       .Method("FindState", &NonConst<&G::FindState>::Call)
-      .Method("GetStateById", &NonConst<&G::GetStateById>::Call, HoldFound<B>());
+      .Method("GetStateById", &NonConst<&G::GetStateById>::Call, HoldFound());
 }
 
 vexbind::i::GenericClass* DeclareSceneObject() {

@@ -33,21 +33,16 @@ struct NonConst<F> {
 
 // A found node is held that way only when counts keep it alive already: one on the native
 // stack or inside another object has none, and a count taken and given back would delete it.
-template <class T>
 class CHoldFoundPolicy : public vexbind::i::HoldResultPolicy {
  public:
   int AfterCall(vexbind::CHost* _host, lua_State* _state, vexbind::i::CustomLuaVariable* _object, bool _const,
                 int _results) override {
-    const vexbind::i::CustomLuaVariable* block = _results == 1 ? vexbind::i::ToBlock(_state, -1) : nullptr;
-    const T* found = block ? static_cast<const T*>(block->GetObject()) : nullptr;
-    if (!found || found->GetRefCount() == 0) return _results;
+    const vexbind::i::CustomLuaVariable* found = _results == 1 ? vexbind::i::ToBlock(_state, -1) : nullptr;
+    if (!found || !found->GetObject() || !found->GetClass()->IsHeldByCounts(found->GetObject())) return _results;
     return HoldResultPolicy::AfterCall(_host, _state, _object, _const, _results);
   }
 };
-template <class T>
-vexbind::i::GenericMethodPolicy* HoldFound() {
-  return vexbind::CHost::New<CHoldFoundPolicy<T>>();
-}
+inline vexbind::i::GenericMethodPolicy* HoldFound() { return vexbind::CHost::New<CHoldFoundPolicy>(); }
 
 // The holder <Class>PtrT of a counted class: it serves wherever the held class is expected.
 // Counted objects stay alive while a script value or a holder holds them, so the constructor

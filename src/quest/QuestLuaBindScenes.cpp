@@ -28,7 +28,7 @@ vexbind::i::GenericClass* DeclareQuest() {
       .Method("EnumLevels", &CQuest::EnumLevels)
       .Method("InsertLevel", &CQuest::InsertLevel)
       .Method("RemoveLevel", &CQuest::RemoveLevel)
-      .Method("GetLevelById", &NonConst<&CQuest::GetLevelById>::Call, HoldFound<CLevel>())
+      .Method("GetLevelById", &NonConst<&CQuest::GetLevelById>::Call, HoldFound())
       .Method("GetLevels", Overload<CGenericIterator<Levels>()>(&CQuest::GetLevels))
       .Method("GetLevels", Overload<CConstGenericIterator<Levels>() const>(&CQuest::GetLevels));
 }
@@ -41,7 +41,7 @@ vexbind::i::GenericClass* DeclareLevel() {
       .Base<CTreeNode>()
       .Constant("SoundMovingToABox", CLevel::SoundMovingToABox)
       .Constant("SoundOpenScene", CLevel::SoundOpenScene)
-      .Method("GetSceneById", &NonConst<&CLevel::GetSceneById>::Call, HoldFound<CScene>())
+      .Method("GetSceneById", &NonConst<&CLevel::GetSceneById>::Call, HoldFound())
       .Method("Clone", &NonConst<&CLevel::Clone>::Call, vexbind::Adopt(-1))
       .Method("UpdateLinks", &CLevel::UpdateLinks)
       .Method("EnumScenes", &CLevel::EnumScenes)
@@ -65,7 +65,7 @@ vexbind::i::GenericClass* DeclareLevel() {
       .Method("GetShowChildSceneAreas", &CLevel::GetShowChildSceneAreas)
       .Method("UpdateHint", &CLevel::UpdateHint)
       .Method("UpdateFocusedObject", &CLevel::UpdateFocusedObject)
-      .Method("FindObjectById", &NonConst<&CLevel::FindObjectById>::Call, HoldFound<CBaseSceneObject>())
+      .Method("FindObjectById", &NonConst<&CLevel::FindObjectById>::Call, HoldFound())
       .Method("Load", &CLevel::Load)
       .Method("Save", &CLevel::Save)
       .Method("ClearObjectsList", &CLevel::ClearObjectsList);
@@ -112,10 +112,10 @@ vexbind::i::GenericClass* DeclareScene() {
       .Method("GetScript", &NonConst<&CScene::GetScript>::Call)
       .Method("SetScript", &CScene::SetScript)
       .Method("RunSceneScript", &CScene::RunSceneScript)
-      .Method("GetParentLevel", &CScene::GetParentLevel, HoldFound<CLevel>())
+      .Method("GetParentLevel", &CScene::GetParentLevel, HoldFound())
       .Method("SetParentLevel", &CScene::SetParentLevel)
-      .Method("IsContentObject", &NonConst<&CScene::IsContentObject>::Call, HoldFound<CBaseSceneObject>())
-      .Method("IsContentArea", &NonConst<&CScene::IsContentArea>::Call, HoldFound<CBaseSceneObject>());
+      .Method("IsContentObject", &NonConst<&CScene::IsContentObject>::Call, HoldFound())
+      .Method("IsContentArea", &NonConst<&CScene::IsContentArea>::Call, HoldFound());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ vexbind::i::GenericClass* DeclareSceneWidget() {
       .Constructor<>()
       .Constructor<const std::string&, bool, const vq::core::CSettingsGroup*>()
       .Method("SetScene", &W::SetScene)
-      .Method("GetScene", &W::GetScene, HoldFound<CScene>())
+      .Method("GetScene", &W::GetScene, HoldFound())
       .Method("CloseChildScenes", &W::CloseChildScenes)
       .Method("CloseChildSceneById", &W::CloseChildSceneById)
       .Method("GetSceneId", &W::GetSceneId)
@@ -54,7 +54,7 @@ vexbind::i::GenericClass* DeclareSceneWidget() {
       .Method("UpdateCloseButtonPos", &W::UpdateCloseButtonPos)
       .Method("IsDead", &W::IsDead)
       .Method("DisableCloseButton", &W::DisableCloseButton)
-      .Method("GetCloseButton", &NonConst<&W::GetCloseButton>::Call, HoldFound<vq::gui::CButtonWidget>());
+      .Method("GetCloseButton", &NonConst<&W::GetCloseButton>::Call, HoldFound());
 }
 
 vexbind::i::GenericClass* DeclareAlphaImageWidget() {
