@@ -67,6 +67,8 @@ local function StartAutoplay()
 end
 
 function Run()
+  -- The achievements' definitions name strings of the string table, which is loaded by now.
+  k47.g_Achievements.Instance().LoadSettings()
   ShowMainMenu()
   StartAutoplay()
 end
@@ -192,7 +194,8 @@ function LeaveLevel()
 end
 
 -- Called from the level state when the level is over: the score goes into the records and
--- the profile, then the main menu comes back.
+-- the profile, finishing the level earns the achievement "explorer", then the main menu
+-- comes back.
 function EndLevel(score)
   local profiles = k47.g_ProfileManager.Instance()
   local profile = profiles.GetCurrentProfile()
@@ -203,6 +206,9 @@ function EndLevel(score)
     records.AddRecord(profile, score)
     records.Save()
     profiles.Save()
+    local achievements = k47.g_Achievements.Instance()
+    achievements.GetProfileAchievements(profile.GetGUID()).AddProgress("explorer", 1)
+    achievements.Save()
   end
   LeaveLevel()
 end

@@ -1,6 +1,6 @@
 // Achievements a player can earn: their definitions from "properties/achievements.xml",
 // and per profile the progress towards each, the order of completion and the score earned,
-// kept in "<guid>.ach" of the saves folder. Nothing in the game calls it yet.
+// kept in "<guid>.ach" of the saves folder. Scripts reach it through "k47.g_Achievements".
 #pragma once
 #include <map>
 #include <string>

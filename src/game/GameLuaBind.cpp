@@ -2,6 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "game/Achievements.h"
 #include "game/FontViewerWindow.h"
 #include "game/GameOptions.h"
 #include "game/GameScriptFunctions.h"
@@ -68,6 +69,20 @@ Class<CFontViewerWindowPtrT> DeclareViewerHolder() {
   return holder;
 }
 
+// The store and its per-profile entries are never destroyed and entries are never removed,
+// so a script may keep a profile's achievements as long as it likes, as with the other
+// singletons' members.
+void AddAchievements(Namespace& _k47) {
+  _k47.AddClass(Class<CProfileAchievements>("CProfileAchievements")
+                    .Method("AddProgress", &CProfileAchievements::AddProgress)
+                    .Method("GetScore", &CProfileAchievements::GetScore))
+      .AddClass(Class<CAchievements>("CAchievements")
+                    .Method("LoadSettings", &CAchievements::LoadSettings)
+                    .Method("GetProfileAchievements", &CAchievements::GetProfileAchievements)
+                    .Method("Save", &CAchievements::Save))
+      .AddNamespace(Namespace("g_Achievements").AddFunction(Function("Instance", &g_Achievements::Instance)));
+}
+
 void QEBindGame(vq::lua::CLua& _lua) { BindGameToState(_lua); }
 
 }  // namespace
@@ -97,6 +112,7 @@ void BindGame(vexbind::CHost& _host) {
       .AddNamespace(Namespace("g_RecordTable").AddFunction(Function("Instance", &g_RecordTable::Instance)))
       .AddClass(Class<CFontViewerWindow>("CFontViewerWindow").Base<vq::gui::CWindow>().Constructor<>())
       .AddClass(DeclareViewerHolder());
+  AddAchievements(k47);
   _host.Bind(k47);
   _host.EndBinding();
 }

@@ -1,6 +1,7 @@
-// Publishes the game to Lua: under the table "k47" the options, the records, the font
-// viewer, the profiles and the game's helper functions, and the global "__QEBindGame" with
-// which scripts give further states the profiles, the difficulty constants and helpers.
+// Publishes the game to Lua: under the table "k47" the options, the records, the
+// achievements, the font viewer, the profiles and the game's helper functions, and the global
+// "__QEBindGame" with which scripts give further states the profiles, the difficulty
+// constants and helpers.
 #pragma once
 
 namespace vexbind {

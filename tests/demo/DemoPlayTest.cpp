@@ -1,9 +1,9 @@
 // The whole demo played by its replay, headless, as the player would play it: the game's own
 // start-up in a child process per run (the texture table and the game's singletons belong to
 // a process), game time stepped by exactly 20 ms a frame, frames compared with the expected
-// images at named checkpoints; then the saves, the log and the factories. The same replay
-// gives the same images and saves from the quest XML, from the quest dump and from game.pack;
-// k47_release plays it to the end with the same saves.
+// images at named checkpoints; then the saves (the achievement earned included), the log and
+// the factories. The same replay gives the same images and saves from the quest XML, from the
+// quest dump and from game.pack; k47_release plays it to the end with the same saves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -142,6 +142,21 @@ mode_t Mode(const fs::path& _path) {
   return info.st_mode & 0777;
 }
 
+// The one profile's achievement file: the level's end completed "explorer", first of all.
+void ExpectAchievementEarned(const fs::path& _saves) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(_saves))
+    if (entry.path().extension() == ".ach") files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(Mode(files[0]), 0600u);
+  const std::string profiles = ReadFile((_saves / "saves.xml").string());
+  EXPECT_NE(profiles.find("\"" + files[0].stem().string() + "\""), std::string::npos) << "named by the profile's guid";
+  const std::string achievements = ReadFile(files[0].string());
+  EXPECT_NE(achievements.find("<Achievements score=\"100\" >"), std::string::npos) << achievements;
+  EXPECT_NE(achievements.find("<ach id=\"explorer\" progress=\"1\" completion=\"1\" />"), std::string::npos)
+      << achievements;
+}
+
 // What every run must leave behind: the player data the replay made, private, and a log
 // without an error line or a missing script function.
 void ExpectSavesAndLog(const CWorkingFolder& _folder) {
@@ -161,6 +176,7 @@ void ExpectSavesAndLog(const CWorkingFolder& _folder) {
   EXPECT_NE(options.find("id=\"music_volume\" value=\"80\""), std::string::npos) << options;
   const std::string records = ReadFile((saves / "records.xml").string());
   EXPECT_NE(records.find("<record name=\"Ann\" score=\"600\""), std::string::npos) << records;
+  ExpectAchievementEarned(saves);
   const std::string log = ReadFile((data / "log.vqlog").string());
   EXPECT_EQ(log.find("][3]: "), std::string::npos) << log;
   EXPECT_EQ(log.find("can't find function"), std::string::npos) << log;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/Achievements.h"
+#include "game/GameLuaBind.h"
 #include "game/ProfileManager.h"
 #include "game/PlayerDataFixture.h"
+#include "vq/lua/BindVQ.h"
+#include "vq/lua/LuaTestFixture.h"
 #include "vq/misc/StringTable.h"
 
 using k47::AchievementSettings;
@@ -234,4 +239,38 @@ TEST_F(AchievementsTest, AGuidOfAnotherFormNeverNamesAFile) {
   achievements.Save();
   EXPECT_NE(k47test::ReadFile(outside).find("score='99'"), std::string::npos) << "nor written";
   EXPECT_TRUE(log.Contains("[achievements][2]: \"../../x\" is not a profile guid; its achievements are not kept on disk"));
+}
+
+// The process's store as scripts see it: the one test in this program that loads it.
+TEST_F(AchievementsTest, ScriptsAddProgressToAProfileAndSaveItPrivately) {
+  k47test::CRecordingLua lua("main");
+  vq::lua::BindVQ(lua);
+  k47::BindGame(lua);
+  ASSERT_TRUE(lua.Run("local store = k47.g_Achievements.Instance(); store.LoadSettings(); "
+                      "mine = store.GetProfileAchievements('7e')"));
+  // The profile's entry outlives every script value of the store.
+  lua_gc(lua.GetState(), LUA_GCCOLLECT, 0);
+  ASSERT_TRUE(lua.Run("result = table.concat({mine.AddProgress('five', 3), mine.AddProgress('b', 1), "
+                      "mine.AddProgress('five', 9), mine.AddProgress('a', 1), mine.GetScore()}, ' ') "
+                      "k47.g_Achievements.Instance().Save()"));
+  lua_getglobal(lua.GetState(), "result");
+  EXPECT_STREQ(lua_tostring(lua.GetState(), -1), "0 1 2 3 13") << "completions numbered in order, scores added";
+  lua_pop(lua.GetState(), 1);
+  EXPECT_TRUE(lua.m_Errors.empty()) << lua.m_Errors.front();
+
+  EXPECT_EQ(Listing(k47::g_Achievements::Instance().GetProfileAchievements("7e")),
+            "a=1/3 b=1/1 c=0/0 five=5/2 zero=0/0 score 13");
+  EXPECT_EQ(SavedFile("7e.ach"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<Achievements score=\"13\" >\n"
+            "<ach id=\"a\" progress=\"1\" completion=\"3\" />\n"
+            "<ach id=\"b\" progress=\"1\" completion=\"1\" />\n"
+            "<ach id=\"c\" progress=\"0\" completion=\"0\" />\n"
+            "<ach id=\"five\" progress=\"5\" completion=\"2\" />\n"
+            "<ach id=\"zero\" progress=\"0\" completion=\"0\" />\n"
+            "</Achievements>\n");
+  EXPECT_EQ(Mode(SavesPath() + "/7e.ach"), 0600u);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(SavesPath())) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"7e.ach"}) << "the safe save leaves no temporary file";
 }
