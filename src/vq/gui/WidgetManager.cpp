@@ -172,11 +172,20 @@ void CWidgetManager::ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam
       core::g_Application->GetSystemIntegration()->SetCursorPos(clamped);
     return;
   }
+  MovePointer(ScreenToLogical(clamped), ScreenToGui(clamped), GetMessageModifiers(_wParam));
+}
+
+void CWidgetManager::MovePointer(const misc::Vector<int>& _guiPos, int _modifiers) {
+  MovePointer(m_MainWindow ? m_MainWindow->UnadaptPos(_guiPos) : _guiPos, _guiPos, _modifiers);
+}
+
+void CWidgetManager::MovePointer(const misc::Vector<int>& _logicalPos, const misc::Vector<int>& _guiPos,
+                                 int _modifiers) {
   // The cursor goes back to the pointer before the widgets run, and shows what they chose
   // right after.
   CCursor* cursor = CCursor::Instance();
-  cursor->OnMouseMove(ScreenToLogical(clamped));
-  OnMouseMove(ScreenToGui(clamped), GetMessageModifiers(_wParam));
+  cursor->OnMouseMove(_logicalPos);
+  OnMouseMove(_guiPos, _modifiers);
   cursor->Update();
 }
 

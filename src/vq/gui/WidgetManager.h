@@ -26,6 +26,10 @@ class CWidgetManager {
   void OnKeyDown(int _key, int _modifiers, int _keyData);
   void OnKeyUp(int _key, int _modifiers, int _keyData);
   void OnMouseMove(const misc::Vector<int>& _pos, int _modifiers);
+  // The pointer moved to a GUI position, as a real move does it: the cursor follows (so what
+  // is drawn at the pointer follows too), then the widgets see the move. Replayed moves come
+  // this way, since they never reach the window system.
+  void MovePointer(const misc::Vector<int>& _guiPos, int _modifiers);
   void OnMouseDown(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers);
   void OnMouseUp(const misc::Vector<int>& _pos, CBaseWidget::MouseButtons _button, int _modifiers);
   void OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers);
@@ -47,6 +51,7 @@ class CWidgetManager {
   void DispatchMouse(const Call& _call);
   misc::Vector<int> ScreenToLogical(const misc::Vector<int>& _pos) const;
   void ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam);
+  void MovePointer(const misc::Vector<int>& _logicalPos, const misc::Vector<int>& _guiPos, int _modifiers);
 
   CBaseWindowPtrT m_PendingMainWindow;
   CBaseWindowPtrT m_MainWindow;

@@ -113,7 +113,7 @@ void CPlayback::Dispatch(const EventRecord& _event, gui::CWidgetManager& _widget
       break;
     }
     case EventMouseMove:
-      _widgets.OnMouseMove(pos, modifiers);
+      _widgets.MovePointer(pos, modifiers);
       MoveSystemCursor(pos, _renderer, _adapter);
       break;
     case EventDoubleClick:

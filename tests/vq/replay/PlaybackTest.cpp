@@ -1,6 +1,6 @@
 // The input player against the real widget manager and a window of probe widgets, on the
-// stepped clock: which records each frame plays, what reaches the widgets, the system
-// cursor following replayed moves, the marks, and the user's input ignored meanwhile.
+// stepped clock: which records each frame plays, what reaches the widgets, the system and
+// engine cursors following replayed moves, the marks, and the user's input ignored meanwhile.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "vq/core/TimeManager.h"
 #include "vq/core/WindowMessages.h"
+#include "vq/gui/Cursor.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/gui/WidgetTestSupport.h"
 #include "vq/replay/Playback.h"
@@ -233,6 +234,29 @@ TEST_F(LetterboxedPlaybackTest, ReplayedMovesPutTheSystemCursorThere) {
   EXPECT_EQ(m_Adapter.Calls, (std::vector<std::string>{"pos 528,250", "pos 418,1200"}))
       << "origin (300, 200) + letterbox 128 + position";
   EXPECT_EQ(Take(), (EventLog{"w move 100,50 broadcast", "w down0 7,8 broadcast", "w move -10,1000 broadcast"}));
+}
+
+// What the game draws at the pointer goes where the engine cursor is: a replayed move puts it
+// where the user's own move to the same place would, and resets its type as that move does.
+TEST_F(LetterboxedPlaybackTest, ReplayedMovesMoveTheEngineCursorAsTheUsersMovesDo) {
+  using vq::gui::CCursor;
+  using vq::misc::Vector;
+  CCursor& cursor = *CCursor::Instance();
+  Load("0 move 100 50\n20 move 700 600\n");
+  Player().Start();
+  cursor.SetCursor(CCursor::CursorHand);
+  Frame(20);
+  EXPECT_EQ(cursor.GetPosition(), Vector<int>(100, 50));
+  EXPECT_EQ(cursor.GetCursor(), CCursor::CursorPointer);
+  Frame(20);
+  EXPECT_EQ(cursor.GetPosition(), Vector<int>(700, 600));
+  EXPECT_FALSE(Player().IsPlaying());
+
+  cursor.SetCursor(CCursor::CursorHand);
+  m_Manager.ProcessMessage(nullptr, vq::core::win::WM_MOUSEMOVE, 0, vq::core::win::MakeLParam(128 + 100, 50));
+  EXPECT_EQ(cursor.GetPosition(), Vector<int>(100, 50)) << "the user's move to the same place, past the letterbox";
+  EXPECT_EQ(cursor.GetCursor(), CCursor::CursorPointer);
+  EXPECT_EQ(Take(), (EventLog{"w move 100,50 broadcast", "w move 700,600 broadcast", "w move 100,50 broadcast"}));
 }
 
 }  // namespace
