@@ -21,7 +21,14 @@ struct BadItem {
   std::function<void(const fs::path& _folder)> damage;  // on a copy of the demo folder
   const char* logged;                                   // the item's line in the log says this
   bool playsToTheEnd;                                   // the level does not need the item
+  const char* onceOnly = nullptr;                       // a line drawing must not repeat per frame
 };
+
+std::size_t Count(const std::string& _text, const std::string& _line) {
+  std::size_t n = 0;
+  for (std::size_t at = _text.find(_line); at != std::string::npos; at = _text.find(_line, at + 1)) ++n;
+  return n;
+}
 
 const BadItem kBadItems[] = {
     {"a truncated game.pack",
@@ -35,7 +42,7 @@ const BadItem kBadItems[] = {
      "quest.bindump has incompatible version.", false},
     {"a corrupt PNG",
      [](const fs::path& _folder) { WriteFile((_folder / "pictures/inventory.png").string(), "not a picture"); },
-     "pictures/inventory.png", true},
+     "pictures/inventory.png", true, "Can't create surface"},
     {"a truncated Vorbis file", [](const fs::path& _folder) { Truncate(_folder / "sounds/pick.ogg"); },
      "sounds/pick.ogg", true},
     {"a script with a syntax error",
@@ -66,6 +73,7 @@ TEST(DemoBadInput, ADamagedItemCostsOnlyThatItem) {
     EXPECT_EQ(end.ExitCode, 0) << errors;
     const std::string log = demo::UserData(folder, "log.vqlog");
     EXPECT_NE(log.find(item.logged), std::string::npos) << log;
+    if (item.onceOnly) EXPECT_EQ(Count(log, item.onceOnly), 1u) << log;
     EXPECT_NE(demo::UserData(folder, "saves/saves.xml").find("current_profile_name=\"Ann\""), std::string::npos)
         << "the profile is made before any level item is needed";
     const bool recorded = demo::UserData(folder, "saves/records.xml").find("<record name=\"Ann\" score=\"600\"") !=

@@ -36,7 +36,11 @@ class CSurface {
   u16 GetRefCount() const { return RefCount; }
   u32 GetBytesInVMem() const { return m_BytesInVMem; }
   const vq::String<char, 120>* GetFileName() const;
-  void SetFileName(const vq::String<char, 120>* _name) { m_FileName = _name; }
+  // Another file is another item: a failure to create its texture is reported afresh.
+  void SetFileName(const vq::String<char, 120>* _name) {
+    m_FileName = _name;
+    m_CreateFailureReported = false;
+  }
   void SetInternalFormat(u8 _format) { m_InternalFormat = _format; }
   // Set for a surface whose format no device texture takes here: it never tries to load, so
   // the one report of it is the texture manager's when the declarations are read.
@@ -83,6 +87,9 @@ class CSurface {
   u8 m_Flags;
   u8 m_InternalFormat = InternalFormatARGB8888;
   bool m_Refused = false;
+  // Set once the pool has reported that its device texture cannot be made; cleared when one
+  // is made. Every draw asks again, so without it the log would get a line per frame.
+  bool m_CreateFailureReported = false;
   u32 m_BytesInVMem = 0;
   s32 m_LastUseTime = 0;
   const vq::String<char, 120>* m_FileName;

@@ -38,9 +38,13 @@ bool CTextureManagerSurfacesPool::CreateDeviceTexture(CSurface& _surface) {
 void CTextureManagerSurfacesPool::LoadSurface(CSurface& _surface) {
   if (_surface.m_Refused) return;
   if (!_surface.Surface && !CreateDeviceTexture(_surface)) {
-    VQ_LOG("texman", diag::LogError, "Can't create surface");
+    if (!_surface.m_CreateFailureReported)
+      VQ_LOG("texman", diag::LogError, "Can't create surface \"%s\" (%ux%u); it is not drawn",
+             _surface.GetFileName()->c_str(), unsigned(_surface.Width), unsigned(_surface.Height));
+    _surface.m_CreateFailureReported = true;
     return;
   }
+  _surface.m_CreateFailureReported = false;
   if (_surface.m_Buffer) _surface.CommitBits();
 }
 

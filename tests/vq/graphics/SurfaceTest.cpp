@@ -110,6 +110,29 @@ TEST_F(SurfaceTest, UnreadableOrMismatchedFileIsLoggedAndShowsTransparent) {
   EXPECT_TRUE(log.Contains("Surface file \"" + std::string(other.c_str()) + "\" is 3x1, declared 2x2")) << log.Text();
 }
 
+// A file that gave no size (a corrupt image) makes a surface of 0 x 0: every frame that draws
+// it asks for its texture again, and the log names it once, then again only for another file.
+TEST_F(SurfaceTest, ASurfaceWithoutATextureIsReportedOncePerFile) {
+  const vq::String<char, 120> corrupt("pictures/corrupt.png"), other("pictures/other.png");
+  const std::string line = "[texman][3]: Can't create surface \"pictures/corrupt.png\" (0x0); it is not drawn";
+  const auto count = [](const std::string& _text, const std::string& _line) {
+    std::size_t n = 0;
+    for (std::size_t at = _text.find(_line); at != std::string::npos; at = _text.find(_line, at + 1)) ++n;
+    return n;
+  };
+  k47test::LogCapture log;
+  CSurface* s = Make(0, 0);
+  s->SetFileName(&corrupt);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(s->GetDeviceTexture(), nullptr);
+  EXPECT_EQ(count(log.Text(), line), 1u) << log.Text();
+  EXPECT_EQ(count(log.Text(), "Can't create surface"), 1u);
+
+  s->SetFileName(&other);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(s->GetDeviceTexture(), nullptr);
+  EXPECT_EQ(count(log.Text(), "Can't create surface \"pictures/other.png\""), 1u) << log.Text();
+  EXPECT_EQ(count(log.Text(), "Can't create surface"), 2u);
+}
+
 TEST_F(SurfaceTest, UseListMovesASurfaceAtMostOncePerFrame) {
   CSurface* a = Make(1, 1);
   CSurface* b = Make(1, 1);
