@@ -98,6 +98,38 @@ function MainMenu.OnChildAction(window, action, child)
   end
 end
 
+-- The menu's banner: the Theora clip video/loading.ogv in a loop, decoded on the main thread
+-- (vq.graphics.COpaqueVideo) so it keeps the game's clock, and drawn by a lua_widget. One
+-- video serves every main menu; quest.OnClose releases it.
+MenuBanner = {}
+local banner = nil
+local bannerTime = 0
+local bannerLooped = false
+
+function MenuBanner.__CreateInstance() return "" end
+
+function MenuBanner.DoUpdate(widget)
+  if banner == nil then
+    banner = vq.graphics.COpaqueVideo()
+    if not banner.LoadFromFile("video/loading.ogv") then return false end
+    banner.CycleAfterEnd(true)
+    vq.diag.LogA("demo", vq.diag.LogInfo, "The menu banner plays video/loading.ogv (" .. banner.GetDuration() .. " ms)")
+  end
+  banner.Update()
+  -- The clock going back means the clip ended and started again.
+  if banner.GetTime() < bannerTime and not bannerLooped then
+    bannerLooped = true
+    vq.diag.LogA("demo", vq.diag.LogInfo, "The menu banner played to its end")
+  end
+  bannerTime = banner.GetTime()
+  return false
+end
+
+function MenuBanner.DoDraw(widget, renderer)
+  if banner ~= nil then banner.Draw(renderer, 0, 0) end
+  return true
+end
+
 -- Profile dialog: a name typed into the edit box makes the current profile --------------------
 
 ProfileDialog = {}
@@ -217,5 +249,6 @@ end
 function quest.OnClose()
   k47.g_ProfileManager.Instance().Save()
   k47.g_RecordTable.Instance().Save()
+  if banner ~= nil then banner.Release() end
   return true
 end
