@@ -3,9 +3,12 @@
 // a process), game time stepped by exactly 20 ms a frame, frames compared with the expected
 // images at named checkpoints; then the saves (the achievement earned included), the log and
 // the factories. The same replay gives the same images and saves from the quest XML, from the
-// quest dump and from game.pack; k47_release plays it to the end with the same saves.
+// quest dump and from game.pack; k47_release plays it to the end with the same saves, from
+// loose files and from game.pack. A game killed while it saves leaves readable saves.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +22,15 @@
 
 #include "game/App.h"
 #include "game/GameMain.h"
+#include "game/GameOptions.h"
 #include "game/LoadWindow.h"
+#include "game/Profile.h"
+#include "game/ProfileManager.h"
+#include "game/RecordTable.h"
 #include "demo/DemoFolder.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
+#include "vq/core/AudioManager.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/diag/Message.h"
 #include "vq/graphics/HiddenWindow.h"
@@ -31,6 +39,7 @@
 #include "vq/gui/StandardWidgetTable.h"
 #include "vq/gui/WidgetFactory.h"
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace {
 
@@ -52,8 +61,9 @@ struct Checkpoint {
 };
 const Checkpoint kCheckpoints[] = {
     {"logo", 2500, true},        {"profile", 2500, false}, {"menu", 4500, false},
-    {"options", 8000, false},    {"room", 11500, false},   {"chest", 17800, false},
-    {"hall", 19500, false},      {"lamps", 25500, false},  {"records", 29500, false},
+    {"options", 8000, false},    {"room", 11500, false},   {"key", 15800, false},
+    {"chest", 17800, false},     {"hall", 19500, false},   {"lamps", 25500, false},
+    {"records", 29500, false},
 };
 
 // Reaches the hidden-window suite's frame read-back.
@@ -104,7 +114,7 @@ class CDemoPlayApp : public k47::CApp {
 
 // The game's run (k47::RunGame) with the test's application: unpaced, since game time is the
 // stepped clock's, and message boxes logged only.
-K47_CHILD_SCENARIO(PlayDemo) {
+int PlayDemo() {
   vq::diag::message::Supress(true);
   CSteppedClock clock;
   CDemoPlayApp app(clock);
@@ -118,6 +128,42 @@ K47_CHILD_SCENARIO(PlayDemo) {
   app.DoShutdown();
   delete app.GetSystemIntegration();
   return started ? 0 : 1;
+}
+
+K47_CHILD_SCENARIO(PlayDemo) { return PlayDemo(); }
+
+// The safe save's last step, dying by SIGKILL where a save would replace a "saves.xml" that
+// exists: the new file is written whole beside it, the old one not yet replaced.
+int KillWhenReplacingProfiles(const char* _from, const char* _to) {
+  if (fs::path(_to).filename() == "saves.xml" && fs::exists(_to)) ::kill(::getpid(), SIGKILL);
+  return std::rename(_from, _to);
+}
+
+K47_CHILD_SCENARIO(PlayDemoKilledWhileSaving) {
+  vq::misc::sys::SetReplaceFileStep(&KillWhenReplacingProfiles);
+  return PlayDemo();
+}
+
+// The player data as the next start reads it: the profiles and the records of the saves
+// folder, into the outcome file.
+K47_CHILD_SCENARIO(LoadSaves) {
+  vq::diag::message::Supress(true);
+  vq::core::CApplication app;
+  app.GetSettings().LoadXml("properties/constants.xml");
+  const std::u16string saves = app.GetAppDataFolder() + u"/saves";
+  k47::g_GameOptions::Instance().SetSavesFolder(saves);
+  k47::CProfileManager& profiles = k47::g_ProfileManager::Instance();
+  profiles.SetSavesFolder(saves);
+  profiles.Load();
+  k47::CRecordTable& records = k47::g_RecordTable::Instance();
+  records.SetSavesFolder(saves);
+  records.Load();
+  std::ofstream outcome(kOutcomeFile);
+  const k47::CProfile* current = profiles.GetCurrentProfile();
+  outcome << "profiles " << profiles.EnumProfiles() << " current "
+          << (current ? vq::misc::Utf16ToUtf8(current->GetName()) : std::string("none")) << "\n";
+  vq::core::CAudioManager::DestroyInstance();
+  return 0;
 }
 
 // How a working folder is made from the demo: the loose folder, or with build/demo-data.
@@ -180,6 +226,8 @@ void ExpectSavesAndLog(const CWorkingFolder& _folder) {
   const std::string log = ReadFile((data / "log.vqlog").string());
   EXPECT_EQ(log.find("][3]: "), std::string::npos) << log;
   EXPECT_EQ(log.find("can't find function"), std::string::npos) << log;
+  EXPECT_NE(log.find("[demo][1]: The menu banner plays video/loading.ogv"), std::string::npos) << log;
+  EXPECT_NE(log.find("[demo][1]: The menu banner played to its end"), std::string::npos) << log;
 }
 
 // The names the factory knew, in any order: exactly the toolkit's and the quest engine's.
@@ -224,12 +272,41 @@ TEST(DemoPlay, TheReplayPlaysLevel1ToItsEndWithTheSameImagesFromEveryFormOfTheDa
   }
 }
 
-TEST(DemoPlay, TheReleaseProgramPlaysTheReplayToItsEndWithTheSameSaves) {
+// Killed while it replaces the profiles' file, the game leaves the saves it had: the next
+// start reads them without a damaged file.
+TEST(DemoPlay, KillingTheGameWhileItSavesLeavesThePreviousSavesReadable) {
   CWorkingFolder folder(demo::AutoplayGameXml());
   demo::CopyDemo(fs::current_path());
-  CChildProcess child({std::string(K47_BINARY_DIR) + "/k47_release"});
-  const ProcessEnd end = child.Wait(600);
-  ASSERT_TRUE(end.Exited) << child.Errors();
-  EXPECT_EQ(end.ExitCode, 0) << child.Errors();
-  ExpectSavesAndLog(folder);
+  const fs::path saves = fs::path(folder.DataFolder(demo::kCompany, demo::kProduct)) / "saves";
+  {
+    CChildProcess child(ScenarioCommand("PlayDemoKilledWhileSaving"));
+    const ProcessEnd end = child.Wait(600);
+    ASSERT_FALSE(end.Exited) << child.Errors();
+    ASSERT_EQ(end.Signal, SIGKILL) << child.Errors();
+  }
+  const std::string before = ReadFile((saves / "saves.xml").string());
+  EXPECT_NE(before.find("current_profile_name=\"Ann\""), std::string::npos) << before;
+
+  CChildProcess loader(ScenarioCommand("LoadSaves"));
+  const ProcessEnd end = loader.Wait(60);
+  ASSERT_TRUE(end.Exited) << loader.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << loader.Errors();
+  EXPECT_EQ(ReadFile(kOutcomeFile), "profiles 1 current Ann\n");
+  for (const auto& entry : fs::directory_iterator(saves))
+    EXPECT_NE(entry.path().extension(), ".damaged") << entry.path();
+  const std::string log = demo::UserData(folder, "log.vqlog");
+  EXPECT_EQ(log.find("is damaged"), std::string::npos) << log;
+}
+
+TEST(DemoPlay, TheReleaseProgramPlaysTheReplayToItsEndWithTheSameSaves) {
+  for (const Variant* variant : {&kVariants[0], &kVariants[2]}) {
+    SCOPED_TRACE(variant->name);
+    CWorkingFolder folder(demo::AutoplayGameXml());
+    variant->prepare(fs::current_path());
+    CChildProcess child({std::string(K47_BINARY_DIR) + "/k47_release"});
+    const ProcessEnd end = child.Wait(600);
+    ASSERT_TRUE(end.Exited) << child.Errors();
+    EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+    ExpectSavesAndLog(folder);
+  }
 }
