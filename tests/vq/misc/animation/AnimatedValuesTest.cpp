@@ -70,15 +70,15 @@ std::string Image(const char* _id, const std::string& _attributes, const std::st
 const std::vector<ValuesCase>& Cases() {
   static const std::vector<ValuesCase> cases = {
       {"once", Image("o", "", MovingKeyPoints()), 0x74a36b994c5b044bull},
-      {"loop", Image("o", "at='1'", MovingKeyPoints()), 0x576b0f89b75ce012ull},
-      {"ping-pong", Image("o", "at='2'", MovingKeyPoints()), 0x273a74d41ab519f8ull},
-      {"loop backward", Image("o", "at='1' ad='1'", MovingKeyPoints()), 0xf4b47ae6f6fd4259ull},
-      {"ping-pong backward", Image("o", "at='2' ad='1'", MovingKeyPoints()), 0x2f7c35b2d8e51d47ull},
+      {"loop", Image("o", "at='1'", MovingKeyPoints()), 0xc5f42d6bdaa72795ull},
+      {"ping-pong", Image("o", "at='2'", MovingKeyPoints()), 0x51d623cec4099f76ull},
+      {"loop backward", Image("o", "at='1' ad='1'", MovingKeyPoints()), 0x71ed42ba2034b2f7ull},
+      {"ping-pong backward", Image("o", "at='2' ad='1'", MovingKeyPoints()), 0x19440bae57d8c908ull},
       {"held between key points",
        Image("o", "at='1'",
              "<kp t='0' p='1 2' a='0.5' c='-1'/><kp t='90' p='9 8' a='0.25' c='2130706432' fl='1' itpl='true'/>"
              "<kp t='150' p='3 3' a='0' c='-1'/>"),
-       0xcf6621f89ae22fb9ull},
+       0x534e0674d3c59047ull},
       {"following a closed path",
        "<path id='ring' closed='1' p='0 0' py='0 0 100 0 100 100 0 100'><p a='0 0' p1='0.2 0' p2='0 0.2'/>"
        "<p a='1 0' p1='1 0.2' p2='0.8 0'/><p a='1 1' p1='0.8 1' p2='1 0.8'/><p a='0 1' p1='0 0.8' p2='0.2 1'/>"
@@ -86,12 +86,12 @@ const std::vector<ValuesCase>& Cases() {
            Image("o", "at='1' path='ring' snap='true'",
                  "<kp t='0' k='0.9' a='0.1' itpl='true'/><kp t='130' k='0.15' a='0.2' itpl='true'/>"
                  "<kp t='260' k='0.9' a='0.3'/>"),
-       0xb23c6cd3d5279f6full},
+       0xfd300f1cf34e8a7ull},
       {"several objects of one clip",
        Image("a", "at='1'", MovingKeyPoints()) + Image("b", "at='2' ad='1'", MovingKeyPoints()) +
            "<text id='t' ft='sans' tx='A' bnd='0 0 40 10' at='1'><kp t='0' p='1 1' itpl='true'/>"
            "<kp t='110' p='50 20' a='0.4' itpl='true'/><kp t='200' p='-3 7'/></text>",
-       0xda48f90bd77caf51ull},
+       0xfcd7407d49d633f2ull},
   };
   return cases;
 }
@@ -119,7 +119,7 @@ TEST_P(AnimatedValuesTest, ShowTheSameBitsAsBefore) {
       for (const auto& object : clip.GetObjects()) AddObject(digest, *object);
     }
     // Time moved by hand, forward and back, between the rounds of frames.
-    if (round == 4) clip.MoveTime(1234);
+    if (round == 4) clip.MoveTime(clip.GetObjects().front()->GetElapsedTime() + 777);
     if (round == 7) clip.SetTime(111);
     if (round == 9) {
       clip.Pause();
