@@ -296,7 +296,7 @@ bool CClipObject::IsRepeating(int _period) const {
   return m_Type != AnimationTypeOnce && n >= 2 && _period > 0 && m_States[n - 1].time > m_States[0].time;
 }
 
-bool CClipObject::Advance(Walk& _walk) const {
+inline bool CClipObject::Advance(Walk& _walk) const {
   if (_walk.cur == _walk.last) {
     if (!_walk.repeating) return true;
     if (m_Type == AnimationTypeLoop) {
@@ -315,7 +315,7 @@ bool CClipObject::Advance(Walk& _walk) const {
   return false;
 }
 
-void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
+inline void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
   if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return;
   m_Walk = Walk();
   m_Walk.period = _period;

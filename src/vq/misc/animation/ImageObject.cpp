@@ -105,15 +105,11 @@ void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, flo
     CClipObject::ApplyInterpolated(_a, _b, _t);
     return;
   }
-  // The lanes hold the position, the coefficient and the contour's first x; its next four
-  // values; its last three and the angle.
-  const lerp::MovingFloats moving = lerp::LerpMovingFloats(_a, _b, _t);
-  const FloatLanes(&lanes)[lerp::kMovingLanes] = moving.lanes;
-  ApplyPos(Vector<float>(lanes[0][0], lanes[0][1]));
-  const FloatLanes contour[2] = {__builtin_shuffle(lanes[0], lanes[1], lerp::IntLanes{3, 4, 5, 6}),
-                                 __builtin_shuffle(lanes[1], lanes[2], lerp::IntLanes{3, 4, 5, 6})};
+  ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
+  FloatLanes contour[2];
+  lerp::LerpContour(_a, _b, _t, contour);
   StoreContour(contour);
-  SetAngle(lanes[2][3]);
+  SetAngle(lerp::Lerp(_a.angle, _b.angle, _t));
   SetColor(lerp::LerpColor(_a.color, _b.color, _t));
   SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));
 }

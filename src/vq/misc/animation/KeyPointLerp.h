@@ -14,7 +14,7 @@ namespace vq::misc::anim::lerp {
 // Within this of a key point (as a share of the way to the next) a key point's flags hold.
 constexpr float kKeyPointTolerance = 0.001f;
 
-// Four floats or four integers at once; the compiler maps them to the processor's vectors.
+// Four floats or four integers at once (the same a + (b - a) * t per value as one at a time); the compiler maps them to the processor's vectors.
 using FloatLanes = float __attribute__((vector_size(16)));
 using IntLanes = s32 __attribute__((vector_size(16)));
 using ShortLanes = s16 __attribute__((vector_size(8)));
@@ -23,6 +23,7 @@ using ShortLanes = s16 __attribute__((vector_size(8)));
 // path coefficient, the contour and the angle, twelve floats in three lanes.
 constexpr std::size_t kMovingFloatsOffset = offsetof(KeyPoint, pos);
 constexpr std::size_t kMovingLanes = 3;
+constexpr std::size_t kContourOffset = offsetof(KeyPoint, poly);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(KeyPoint, coef) == kMovingFloatsOffset + 2 * sizeof(float) &&
@@ -36,17 +37,28 @@ struct MovingFloats {
   FloatLanes lanes[kMovingLanes];
 };
 
-inline FloatLanes LoadLanes(const KeyPoint& _point, std::size_t _lane) {
+// Four floats of a key point from a byte offset.
+inline FloatLanes LoadLanesAt(const KeyPoint& _point, std::size_t _offset) {
   FloatLanes lanes;
-  std::memcpy(&lanes, reinterpret_cast<const unsigned char*>(&_point) + kMovingFloatsOffset + _lane * sizeof(lanes),
-              sizeof(lanes));
+  std::memcpy(&lanes, reinterpret_cast<const unsigned char*>(&_point) + _offset, sizeof(lanes));
   return lanes;
 }
 
+inline FloatLanes LerpLanesAt(const KeyPoint& _a, const KeyPoint& _b, float _t, std::size_t _offset) {
+  const FloatLanes a = LoadLanesAt(_a, _offset);
+  return a + (LoadLanesAt(_b, _offset) - a) * _t;
+}
+
 inline MovingFloats LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, float _t) {
-  const FloatLanes a[kMovingLanes] = {LoadLanes(_a, 0), LoadLanes(_a, 1), LoadLanes(_a, 2)};
-  return {{a[0] + (LoadLanes(_b, 0) - a[0]) * _t, a[1] + (LoadLanes(_b, 1) - a[1]) * _t,
-           a[2] + (LoadLanes(_b, 2) - a[2]) * _t}};
+  return {{LerpLanesAt(_a, _b, _t, kMovingFloatsOffset), LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 16),
+           LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 32)}};
+}
+
+// The contour's eight floats in two lanes, as Poly<4> lays them out.
+inline void LerpContour(const KeyPoint& _a, const KeyPoint& _b, float _t, FloatLanes (&_contour)[2]) {
+  static_assert(sizeof(_contour) == sizeof(Poly<4>));
+  _contour[0] = LerpLanesAt(_a, _b, _t, kContourOffset);
+  _contour[1] = LerpLanesAt(_a, _b, _t, kContourOffset + sizeof(FloatLanes));
 }
 
 inline float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
