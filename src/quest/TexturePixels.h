@@ -36,11 +36,11 @@ class CTexturePixelTest {
   bool KeepsStillPixelsOf(const vq::graphics::CTexture* _texture) const {
     return _texture == m_Texture && m_StillPixels && m_Generation == vq::graphics::CPixelSources::Generation();
   }
-  // With KeepsStillPixelsOf: 1 opaque, 0 transparent (off the frame of a copy that exists),
-  // -1 when IsOpaque must make the copy.
+  // With KeepsStillPixelsOf: 1 opaque, 0 transparent, -1 when IsOpaque must answer (a pixel
+  // off the frame, or no pixel copy yet).
   int KeptAnswer(vq::s32 _x, vq::s32 _y) const {
-    if (const vq::u32* pixel = m_Pixels.At(_x, _y)) return IsAlphaAboveZero(*pixel);
-    return m_Pixels.HasPixels() ? 0 : -1;
+    const vq::u32* pixel = m_Pixels.At(_x, _y);
+    return pixel ? IsAlphaAboveZero(*pixel) : -1;
   }
 
  private:

@@ -26,8 +26,6 @@ class CFramePixels {
     if (u32(_x) - m_XBegin >= m_XSpan || u32(_y) - m_YBegin >= m_YSpan) return nullptr;
     return m_Buffer + (m_Origin + s64(_y) * m_Stride + _x);
   }
-  // False when the surface had no pixel copy: every pixel reads as absent.
-  bool HasPixels() const { return m_Buffer != nullptr; }
 
  private:
   // A range that holds no pixel becomes [0, 0): its start may lie outside 32 bits.
