@@ -355,6 +355,12 @@ inline bool CClipObject::IsBetweenKeptKeyPoints(s64 _clock) const {
 }
 
 void CClipObject::Animate(s64 _clock) {
+  // Most frames pass no key point: only the share of the way moves.
+  if (m_State != AnimationStateStopped && IsBetweenKeptKeyPoints(_clock)) {
+    VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
+    ShowWayToNextKeyPoint(_clock);
+    return;
+  }
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
   const s64 clock = _clock;
@@ -370,37 +376,40 @@ void CClipObject::Animate(s64 _clock) {
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
   Walk& walk = m_Walk;
-  if (!IsBetweenKeptKeyPoints(clock)) {
-    // The period and its kind change only with what drops the kept walk.
-    const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
-    const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
-    StartWalk(LastPeriodStart(period, repeating), period, repeating);
-    while (walk.base <= m_LastInterpolateTime) {
-      if (Advance(walk)) {
-        KeepWalk();
-        return;
-      }
-    }
-    while (walk.base <= clock) {
-      const KeyPoint& reached = m_States[walk.cur];
-      ApplyState(reached, reached.time, walk.base);
-      if (Advance(walk)) {
-        m_LastInterpolateTime = ToClockTime(clock);
-        KeepWalk();
-        return;
-      }
+  // The period and its kind change only with what drops the kept walk.
+  const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
+  const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
+  StartWalk(LastPeriodStart(period, repeating), period, repeating);
+  while (walk.base <= m_LastInterpolateTime) {
+    if (Advance(walk)) {
+      KeepWalk();
+      return;
     }
   }
+  while (walk.base <= clock) {
+    const KeyPoint& reached = m_States[walk.cur];
+    ApplyState(reached, reached.time, walk.base);
+    if (Advance(walk)) {
+      m_LastInterpolateTime = ToClockTime(clock);
+      KeepWalk();
+      return;
+    }
+  }
+  ShowWayToNextKeyPoint(clock);
+}
+
+inline void CClipObject::ShowWayToNextKeyPoint(s64 _clock) {
+  const Walk& walk = m_Walk;
   // Before the first key point (a negative clock) nothing was passed: nothing to show.
   if (walk.moved) {
     const KeyPoint& previous = m_States[walk.cur - walk.step];
     const s64 span = std::llabs(s64(m_States[walk.cur].time) - previous.time);
     const s64 reached = walk.base - span;
     VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
-    if (clock != reached && previous.interpolate && span > 0)
-      ApplyInterpolated(previous, m_States[walk.cur], float(clock - reached) / float(span));
+    if (_clock != reached && previous.interpolate && span > 0)
+      ApplyInterpolated(previous, m_States[walk.cur], float(_clock - reached) / float(span));
   }
-  m_LastInterpolateTime = ToClockTime(clock);
+  m_LastInterpolateTime = ToClockTime(_clock);
   KeepWalk();
 }
 

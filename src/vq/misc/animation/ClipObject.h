@@ -191,6 +191,8 @@ class alignas(64) CClipObject {
   void KeepWalk();
   // A frame that passes no key point of the kept walk: only the share of the way moves.
   bool IsBetweenKeptKeyPoints(s64 _clock) const;
+  // Shows the way from the walk's last key point toward its next one and keeps the walk.
+  void ShowWayToNextKeyPoint(s64 _clock);
   // The start of the period of the last animated time (a repeating period is above 0).
   s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
