@@ -14,7 +14,8 @@ namespace vq::misc::anim::lerp {
 // Within this of a key point (as a share of the way to the next) a key point's flags hold.
 constexpr float kKeyPointTolerance = 0.001f;
 
-// Four floats or four integers at once (the same a + (b - a) * t per value as one at a time); the compiler maps them to the processor's vectors.
+// Four floats or four integers at once (each value the same a + (b - a) * t as alone); the
+// compiler maps them to the processor's vectors.
 using FloatLanes = float __attribute__((vector_size(16)));
 using IntLanes = s32 __attribute__((vector_size(16)));
 using ShortLanes = s16 __attribute__((vector_size(8)));
@@ -50,8 +51,9 @@ inline FloatLanes LerpLanesAt(const KeyPoint& _a, const KeyPoint& _b, float _t, 
 }
 
 inline MovingFloats LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, float _t) {
-  return {{LerpLanesAt(_a, _b, _t, kMovingFloatsOffset), LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 16),
-           LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 32)}};
+  constexpr std::size_t lane = sizeof(FloatLanes);
+  return {{LerpLanesAt(_a, _b, _t, kMovingFloatsOffset), LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + lane),
+           LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 2 * lane)}};
 }
 
 // The contour's eight floats in two lanes, as Poly<4> lays them out.
