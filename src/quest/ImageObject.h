@@ -33,6 +33,11 @@ class CImageObject : public CObject {
 
  private:
   vq::misc::Vector<int> PixelAt(const PlacementCache& _placement, const vq::misc::Vector<float>& _point) const;
+  // The whole test: the placement made again, a missing texture logged, the frame of an
+  // animated texture found, the pixel test refreshed.
+  bool IsContainsWorkingOut(const vq::misc::Vector<float>& _point) const;
+  // The pixel of a texture that is not animated, the pixel test refreshed when it must be.
+  bool IsPixelOpaqueWorkingOut(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y) const;
 
   // Right after the placement: what a hit test reads.
   mutable CTexturePixelTest m_PixelTest;

@@ -79,11 +79,14 @@ class CObject : public CSceneObject {
     bool valid = false;
     float cos = 1.0f, sin = 0.0f;  // of the angle
     vq::misc::Vector<float> pos, size, textureSize;
+    vq::misc::Vector<float> textureCentre;  // half the texture size
     vq::misc::QuadInside inside;  // the outline's inside test
   };
   // Inline: every hit test asks for it. The placement's setters drop it; nothing else
   // writes the placement.
   const PlacementCache& Placement() const { return m_Placement.valid ? m_Placement : RemakePlacement(); }
+  // The placement kept from the last test, or null when a setter dropped it.
+  const PlacementCache* KeptPlacement() const { return m_Placement.valid ? &m_Placement : nullptr; }
 
  private:
   vq::misc::Vector<float> m_TextureSize;

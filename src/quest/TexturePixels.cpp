@@ -35,6 +35,7 @@ void CTexturePixelTest::Refresh(const vq::graphics::CTexture& _texture, vq::s32 
   m_Frame = _frame;
   m_Generation = vq::graphics::CPixelSources::Generation();
   m_Masks = vq::graphics::CAlphaMasks::Instance()->IsAvailable();
+  m_StillPixels = !m_Masks && _frame == -1 && !_texture.IsAnimated();
   m_Pixels = m_Masks ? vq::graphics::CFramePixels() : _texture.GetFramePixels(_frame);
 }
 

@@ -30,6 +30,18 @@ class CTexturePixelTest {
     const vq::u32* pixel = m_Pixels.At(_x, _y);
     return pixel ? IsAlphaAboveZero(*pixel) : CopiedPixelOpaque(_texture, _x, _y, _frame);
   }
+  // Whether what is kept answers for the texture's only frame without a call: worked out for
+  // a texture that was not animated, read through the pixel copy, and the pixel sources
+  // (which a texture's declaration data changes with) still stand.
+  bool KeepsStillPixelsOf(const vq::graphics::CTexture* _texture) const {
+    return _texture == m_Texture && m_StillPixels && m_Generation == vq::graphics::CPixelSources::Generation();
+  }
+  // With KeepsStillPixelsOf: 1 opaque, 0 transparent, -1 when IsOpaque must answer (a pixel
+  // off the frame, or no pixel copy yet).
+  int KeptAnswer(vq::s32 _x, vq::s32 _y) const {
+    const vq::u32* pixel = m_Pixels.At(_x, _y);
+    return pixel ? IsAlphaAboveZero(*pixel) : -1;
+  }
 
  private:
   static bool IsAlphaAboveZero(vq::u32 _argb) { return (_argb >> 24) != 0; }
@@ -43,6 +55,7 @@ class CTexturePixelTest {
   // 0 is never a generation: a new test refreshes at its first use.
   vq::u32 m_Generation = 0;
   bool m_Masks = false;
+  bool m_StillPixels = false;
   vq::graphics::CFramePixels m_Pixels;
 };
 

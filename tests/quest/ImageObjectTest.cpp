@@ -113,6 +113,21 @@ TEST_F(ImageObjectTest, AnAnimatedTextureIsTestedInTheImagesCurrentFrame) {
   EXPECT_TRUE(image->IsContains({50, 50}));
 }
 
+// Hits kept between tests do not outlive the texture's data: the same texture given the
+// probe's data (transparent where the opaque one was not) is read afresh, and again once its
+// own data is back.
+TEST_F(ImageObjectTest, ATextureGivenOtherDataIsReadAfresh) {
+  vq::graphics::CTexture& texture = *QuestTexture(OpaqueTexture);
+  const vq::graphics::CTexture original(texture);
+  auto image = Image(OpaqueTexture, {50, 50}, {40, 40});
+  ASSERT_TRUE(image->IsContains({50, 50}));
+  texture = *QuestTexture(ProbeTexture);
+  const bool hitWithTheProbesData = image->IsContains({50, 50});
+  texture = original;
+  EXPECT_FALSE(hitWithTheProbesData);
+  EXPECT_TRUE(image->IsContains({50, 50}));
+}
+
 TEST_F(ImageObjectTest, WithoutItsTextureAnObjectDrawsNothingAndIsNeverHit) {
   LogCapture log;
   auto image = Image("no_such_texture", {300, 300}, {200, 100});

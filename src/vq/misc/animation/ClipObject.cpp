@@ -4,15 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "vq/core/AudioManager.h"
-#include "vq/core/TimeManager.h"
 #include "vq/diag/Assert.h"
 #include "vq/misc/GeometryFunctions.h"
-#include "vq/misc/ScalarCast.h"
 #include "vq/misc/animation/ClipSounds.h"
+#include "vq/misc/animation/KeyPointLerp.h"
 #include "vq/misc/animation/PathObject.h"
 
 namespace vq::misc::anim {
@@ -21,8 +19,6 @@ namespace {
 
 using Vec = Vector<float>;
 
-// Within this of a key point (as a share of the way to the next) a key point's flags hold.
-constexpr float kKeyPointTolerance = 0.001f;
 // Path coefficients up to this far past 1 are still on the path.
 constexpr float kCoefTolerance = 1.001f;
 
@@ -35,16 +31,6 @@ const CClipObject::Id& EmptyId() {
   return *empty;
 }
 
-// The manager lives for the whole process: looked up once, not at every frame of every object.
-core::CTimeManager& Time() {
-  static core::CTimeManager* const manager = core::CTimeManager::Instance();
-  return *manager;
-}
-
-s32 ToInt(s64 _value) {
-  return s32(std::clamp<s64>(_value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
-}
-
 // A coefficient brought back onto the path: whole turns are dropped, a negative one counts
 // from the end.
 float WrapCoef(float _x) {
@@ -53,70 +39,13 @@ float WrapCoef(float _x) {
   return _x < 0.f ? 1.f - r : r;
 }
 
-float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
-
-// Four floats or four integers at once; the compiler maps them to the processor's vectors.
-using FloatLanes = float __attribute__((vector_size(16)));
-using IntLanes = s32 __attribute__((vector_size(16)));
-using ShortLanes = s16 __attribute__((vector_size(8)));
-
-// The floats of a key point that move between key points lie together: the position, the
-// path coefficient, the contour and the angle. They are interpolated four at a time; each
-// value is still a + (b - a) * t.
-constexpr std::size_t kMovingFloatsOffset = offsetof(KeyPoint, pos);
-constexpr std::size_t kMovingLanes = 3;
-static_assert(offsetof(KeyPoint, coef) == kMovingFloatsOffset + 2 * sizeof(float) &&
-              offsetof(KeyPoint, poly) == kMovingFloatsOffset + 3 * sizeof(float) &&
-              offsetof(KeyPoint, angle) == kMovingFloatsOffset + 11 * sizeof(float));
-
-FloatLanes LoadLanes(const KeyPoint& _point, std::size_t _lane) {
-  FloatLanes lanes;
-  std::memcpy(&lanes, reinterpret_cast<const unsigned char*>(&_point) + kMovingFloatsOffset + _lane * sizeof(lanes),
-              sizeof(lanes));
-  return lanes;
-}
-
-void LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) {
-  for (std::size_t lane = 0; lane < kMovingLanes; ++lane) {
-    const FloatLanes a = LoadLanes(_a, lane);
-    const FloatLanes result = a + (LoadLanes(_b, lane) - a) * _t;
-    std::memcpy(reinterpret_cast<unsigned char*>(&_target) + kMovingFloatsOffset + lane * sizeof(result), &result,
-                sizeof(result));
-  }
-}
-
-// Truncated toward zero. Between its key points each channel lies between two 16-bit values;
-// a time moved backwards reaches outside, where the conversion saturates.
-graphics::Color LerpColor(const graphics::Color& _a, const graphics::Color& _b, float _t) {
-  graphics::Color color = _a;
-  if (_t >= 0.f && _t <= 1.f) {
-    // The four channels at once: inside its two values a channel needs no saturation.
-    ShortLanes a, b;
-    std::memcpy(&a, &_a, sizeof(a));
-    std::memcpy(&b, &_b, sizeof(b));
-    const FloatLanes fa = __builtin_convertvector(__builtin_convertvector(a, IntLanes), FloatLanes);
-    const FloatLanes fb = __builtin_convertvector(__builtin_convertvector(b, IntLanes), FloatLanes);
-    const ShortLanes result =
-        __builtin_convertvector(__builtin_convertvector(fa + (fb - fa) * _t, IntLanes), ShortLanes);
-    std::memcpy(static_cast<void*>(&color), &result, sizeof(result));
-  } else {
-    color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
-    color.Green = ScalarCast<s16>(Lerp(float(_a.Green), float(_b.Green), _t));
-    color.Blue = ScalarCast<s16>(Lerp(float(_a.Blue), float(_b.Blue), _t));
-    color.Alpha = ScalarCast<s16>(Lerp(float(_a.Alpha), float(_b.Alpha), _t));
-  }
-  return color;
-}
-static_assert(sizeof(graphics::Color) == 4 * sizeof(s16) && offsetof(graphics::Color, Red) == 0 &&
-              offsetof(graphics::Color, Alpha) == 3 * sizeof(s16));
-
 }  // namespace
 
 CClipObject::CClipObject(core::CGroupTimer* _parent) {
   if (_parent)
-    m_Timer.Reset(Time().AttachTimer(_parent));
+    m_Timer.Reset(GameTime().AttachTimer(_parent));
   else
-    m_StartTime = Time().GetTime();
+    m_StartTime = GameTime().GetTime();
 }
 
 CClipObject::CClipObject(const CClipObject& _other)
@@ -199,8 +128,6 @@ void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _pat
                  "EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType()");
 }
 
-bool CClipObject::IsSnapping() const { return m_Path && m_Base && m_Base->snap; }
-
 void CClipObject::SetPos(const Vec& _pos) {
   Vec pos = _pos;
   if (IsSnapping()) {
@@ -251,7 +178,7 @@ int CClipObject::GetPeriodTime() const {
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return 0;
   const s64 last = m_States[n - 1].time;
-  return ToInt(m_Type == AnimationTypePingPong ? 2 * last : last);
+  return ToClockTime(m_Type == AnimationTypePingPong ? 2 * last : last);
 }
 
 int CClipObject::GetTime() const {
@@ -266,17 +193,17 @@ int CClipObject::GetTime() const {
     case AnimationTypeLoop: {
       s64 m = c % last;
       if (c != 0 && m == 0) m = last;
-      return ToInt(backward ? last - m : m);
+      return ToClockTime(backward ? last - m : m);
     }
     case AnimationTypePingPong: {
       s64 m = c % (2 * last);
       if (c != 0 && m == 0) m = 2 * last;
-      if (backward) return ToInt(m <= last ? last - m : m - last);
-      return ToInt(m <= last ? m : 2 * last - m);
+      if (backward) return ToClockTime(m <= last ? last - m : m - last);
+      return ToClockTime(m <= last ? m : 2 * last - m);
     }
     default: {
       const s64 v = std::clamp<s64>(c, 0, last);
-      return ToInt(backward ? last - v : v);
+      return ToClockTime(backward ? last - v : v);
     }
   }
 }
@@ -297,28 +224,18 @@ KeyPoint* CClipObject::FindKeyPointForWrite(int _time) {
   return nullptr;
 }
 
-int CClipObject::GetElapsedTime() const {
-  if (m_Timer) return m_Timer->GetTime();
-  return ToInt(s64(Time().GetTime()) - m_StartTime);
-}
-
 void CClipObject::SetClock(int _ms) {
   if (m_Timer)
     m_Timer->SetTime(_ms);
   else
-    m_StartTime = ToInt(s64(Time().GetTime()) - _ms);
+    m_StartTime = ToClockTime(s64(GameTime().GetTime()) - _ms);
 }
 
 void CClipObject::EnsureTimer() {
   if (m_Timer) return;
   const int now = GetElapsedTime();
-  m_Timer.Reset(Time().AttachTimer(nullptr));
+  m_Timer.Reset(GameTime().AttachTimer(nullptr));
   m_Timer->SetTime(now);
-}
-
-void CClipObject::AnimateIfChanged() {
-  const int clock = GetElapsedTime();
-  if (clock != m_LastInterpolateTime) Animate(clock);
 }
 
 void CClipObject::Play() {
@@ -379,7 +296,7 @@ bool CClipObject::IsRepeating(int _period) const {
   return m_Type != AnimationTypeOnce && n >= 2 && _period > 0 && m_States[n - 1].time > m_States[0].time;
 }
 
-bool CClipObject::Advance(Walk& _walk) const {
+inline bool CClipObject::Advance(Walk& _walk) const {
   if (_walk.cur == _walk.last) {
     if (!_walk.repeating) return true;
     if (m_Type == AnimationTypeLoop) {
@@ -398,7 +315,7 @@ bool CClipObject::Advance(Walk& _walk) const {
   return false;
 }
 
-void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
+inline void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
   if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return;
   m_Walk = Walk();
   m_Walk.period = _period;
@@ -438,6 +355,12 @@ inline bool CClipObject::IsBetweenKeptKeyPoints(s64 _clock) const {
 }
 
 void CClipObject::Animate(s64 _clock) {
+  // Most frames pass no key point: only the share of the way moves.
+  if (m_State != AnimationStateStopped && IsBetweenKeptKeyPoints(_clock)) {
+    VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
+    ShowWayToNextKeyPoint(_clock);
+    return;
+  }
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
   const s64 clock = _clock;
@@ -448,45 +371,45 @@ void CClipObject::Animate(s64 _clock) {
   if (n == 1) {
     if (m_LastInterpolateTime == -1) ApplyState(m_States[0], 0, -1);
     // Remembered, so the key point and its sound start once, not at every frame.
-    m_LastInterpolateTime = ToInt(clock);
+    m_LastInterpolateTime = ToClockTime(clock);
     return;
   }
   VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
   Walk& walk = m_Walk;
-  if (!IsBetweenKeptKeyPoints(clock)) {
-    // The period and its kind change only with what drops the kept walk.
-    const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
-    const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
-    StartWalk(LastPeriodStart(period, repeating), period, repeating);
-    while (walk.base <= m_LastInterpolateTime) {
-      if (Advance(walk)) {
-        KeepWalk();
-        return;
-      }
-    }
-    while (walk.base <= clock) {
-      const KeyPoint& reached = m_States[walk.cur];
-      ApplyState(reached, reached.time, walk.base);
-      if (Advance(walk)) {
-        m_LastInterpolateTime = ToInt(clock);
-        KeepWalk();
-        return;
-      }
+  // The period and its kind change only with what drops the kept walk.
+  const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
+  const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
+  StartWalk(LastPeriodStart(period, repeating), period, repeating);
+  while (walk.base <= m_LastInterpolateTime) {
+    if (Advance(walk)) {
+      KeepWalk();
+      return;
     }
   }
+  while (walk.base <= clock) {
+    const KeyPoint& reached = m_States[walk.cur];
+    ApplyState(reached, reached.time, walk.base);
+    if (Advance(walk)) {
+      m_LastInterpolateTime = ToClockTime(clock);
+      KeepWalk();
+      return;
+    }
+  }
+  ShowWayToNextKeyPoint(clock);
+}
+
+inline void CClipObject::ShowWayToNextKeyPoint(s64 _clock) {
+  const Walk& walk = m_Walk;
   // Before the first key point (a negative clock) nothing was passed: nothing to show.
   if (walk.moved) {
     const KeyPoint& previous = m_States[walk.cur - walk.step];
     const s64 span = std::llabs(s64(m_States[walk.cur].time) - previous.time);
     const s64 reached = walk.base - span;
     VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
-    if (clock != reached && previous.interpolate && span > 0) {
-      KeyPoint state = previous;
-      Interpolate(previous, m_States[walk.cur], float(clock - reached) / float(span), state);
-      ApplyState(state, -1, -1);
-    }
+    if (_clock != reached && previous.interpolate && span > 0)
+      ApplyInterpolated(previous, m_States[walk.cur], float(_clock - reached) / float(span));
   }
-  m_LastInterpolateTime = ToInt(clock);
+  m_LastInterpolateTime = ToClockTime(_clock);
   KeepWalk();
 }
 
@@ -498,9 +421,7 @@ void CClipObject::AnimateStill(s64 _clock) {
   }
   const KeyPoint& last = m_States[n - 1];
   if (_clock > last.time) {
-    KeyPoint state = last;
-    Interpolate(last, last, 0.5f, state);
-    ApplyState(state, -1, -1);
+    ApplyInterpolated(last, last, 0.5f);
     return;
   }
   for (u32 i = 0; i + 1 < n; ++i) {
@@ -510,25 +431,30 @@ void CClipObject::AnimateStill(s64 _clock) {
       const s64 span = s64(b.time) - a.time;
       VQ_ASSERT_TEXT(!a.interpolate || span > 0, "delta_time > 0");
       const float t = a.interpolate && span > 0 ? float(_clock - a.time) / float(span) : 0.f;
-      KeyPoint state = a;
-      Interpolate(a, b, t, state);
-      ApplyState(state, -1, -1);
+      ApplyInterpolated(a, b, t);
       return;
     }
   }
 }
 
+void CClipObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+  KeyPoint state = _a;
+  Interpolate(_a, _b, _t, state);
+  ApplyState(state, -1, -1);
+}
+
 inline void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
   // The path coefficient moves only along a path; without one it keeps the target's value.
   const float coef = _target.coef;
-  LerpMovingFloats(_a, _b, _t, _target);
+  const lerp::MovingFloats moving = lerp::LerpMovingFloats(_a, _b, _t);
+  std::memcpy(reinterpret_cast<unsigned char*>(&_target) + lerp::kMovingFloatsOffset, &moving, sizeof(moving));
   _target.coef = m_Path ? InterpolatePathCoef(_a, _b, _t) : coef;
-  _target.color = LerpColor(_a.color, _b.color, _t);
-  _target.flip_flags = _t <= 1.f - kKeyPointTolerance ? _a.flip_flags : _b.flip_flags;
+  _target.color = lerp::LerpColor(_a.color, _b.color, _t);
+  _target.flip_flags = lerp::LerpFlipFlags(_a, _b, _t);
   // Custom flags are events: seen only on their key point.
-  if (_t > 1.f - kKeyPointTolerance)
+  if (_t > 1.f - lerp::kKeyPointTolerance)
     _target.custom_flags = _b.custom_flags;
-  else if (_t < kKeyPointTolerance)
+  else if (_t < lerp::kKeyPointTolerance)
     _target.custom_flags = _a.custom_flags;
   else
     _target.custom_flags = 0;

@@ -2,8 +2,11 @@
 // points have been passed, where between two key points the object is, the values applied
 // through the kind's setters and the sounds started at key points. Kinds store and draw.
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <vector>
 
+#include "vq/core/TimeManager.h"
 #include "vq/core/TimerWrapper.h"
 #include "vq/graphics/Color.h"
 #include "vq/misc/Location.h"
@@ -115,8 +118,14 @@ class alignas(64) CClipObject {
   const KeyPoint* FindKeyPoint(int _time) const;
   KeyPoint* FindKeyPointForWrite(int _time);
   // Animates when the clock moved since the last animation; the clip calls it every frame.
-  void AnimateIfChanged();
-  int GetElapsedTime() const;
+  void AnimateIfChanged() {
+    const int clock = GetElapsedTime();
+    if (clock != m_LastInterpolateTime) Animate(clock);
+  }
+  int GetElapsedTime() const {
+    if (m_Timer) return m_Timer->GetTime();
+    return ToClockTime(s64(GameTime().GetTime()) - m_StartTime);
+  }
 
  protected:
   u32 EnumKeyStates() const { return m_KeyCount; }
@@ -128,6 +137,10 @@ class alignas(64) CClipObject {
   // Stores the values of a key point (the position already placed on the path) through the
   // setters, in their order; a kind whose setters are known may store them in one call.
   virtual void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) { StoreValues(*this, _pos, _state); }
+  // Stores the values a share _t of the way from _a to _b (the position placed on the path);
+  // a kind that stores them itself may skip what it does not keep.
+  virtual void ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t);
+  bool IsSnapping() const { return m_Path && m_Base && m_Base->snap; }
   // The setters in their order; called on a final kind they are called directly.
   template <class Kind>
   static void StoreValues(Kind& _kind, const Vector<float>& _pos, const KeyPoint& _state) {
@@ -140,6 +153,16 @@ class alignas(64) CClipObject {
   }
 
  private:
+  // The manager lives for the whole process: looked up once, not at every frame of every object.
+  static core::CTimeManager& GameTime() {
+    static core::CTimeManager* const manager = core::CTimeManager::Instance();
+    return *manager;
+  }
+  // Clamped into the clock's range.
+  static s32 ToClockTime(s64 _value) {
+    return s32(std::clamp<s64>(_value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
+  }
+
   // Where the walk over the key points stands: the key points that start and end the travel
   // (swapped at each turn of a ping-pong), the current one and the time it fires at.
   struct Walk {
@@ -168,6 +191,8 @@ class alignas(64) CClipObject {
   void KeepWalk();
   // A frame that passes no key point of the kept walk: only the share of the way moves.
   bool IsBetweenKeptKeyPoints(s64 _clock) const;
+  // Shows the way from the walk's last key point toward its next one and keeps the walk.
+  void ShowWayToNextKeyPoint(s64 _clock);
   // The start of the period of the last animated time (a repeating period is above 0).
   s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
@@ -175,7 +200,6 @@ class alignas(64) CClipObject {
   float InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const;
   void ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start);
   void StartSound(s64 _keyTime, s64 _start);
-  bool IsSnapping() const;
   void SetClock(int _ms);
   void EnsureTimer();
   void FreeOwnStates();

@@ -36,28 +36,38 @@ void CImageObject::Update() {
 
 namespace {
 
+using lerp::FloatLanes;
+
 // Poly<4>'s equality (every coordinate within the tolerance; a NaN difference counts as equal),
 // over the eight coordinates at once: an animated object is given a contour at every frame.
-bool ContourMoved(const Poly<4>& _from, const Poly<4>& _to) {
-  using Lanes = float __attribute__((vector_size(16)));
+bool ContourMoved(const FloatLanes (&_from)[2], const FloatLanes (&_to)[2]) {
   using Masks = s32 __attribute__((vector_size(16)));
-  Lanes from[2], to[2];
-  static_assert(sizeof(from) == sizeof(Poly<4>));
-  std::memcpy(from, &_from, sizeof(from));
-  std::memcpy(to, &_to, sizeof(to));
   const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-  const Masks moved = (Lanes(Masks(to[0] - from[0]) & magnitude) > kGeometryEpsilon) |
-                      (Lanes(Masks(to[1] - from[1]) & magnitude) > kGeometryEpsilon);
+  const Masks moved = (FloatLanes(Masks(_to[0] - _from[0]) & magnitude) > kGeometryEpsilon) |
+                      (FloatLanes(Masks(_to[1] - _from[1]) & magnitude) > kGeometryEpsilon);
   u64 halves[2];
   std::memcpy(halves, &moved, sizeof(halves));
   return (halves[0] | halves[1]) != 0;
 }
 
+void LoadContour(const Poly<4>& _poly, FloatLanes (&_lanes)[2]) {
+  static_assert(sizeof(_lanes) == sizeof(Poly<4>));
+  std::memcpy(_lanes, &_poly, sizeof(_lanes));
+}
+
 }  // namespace
 
 void CImageObject::SetPoly(const Poly<4>& _poly) {
-  if (!ContourMoved(m_Location.contour, _poly)) return;
-  m_Location.contour = _poly;
+  FloatLanes contour[2];
+  LoadContour(_poly, contour);
+  StoreContour(contour);
+}
+
+inline void CImageObject::StoreContour(const FloatLanes (&_contour)[2]) {
+  FloatLanes current[2];
+  LoadContour(m_Location.contour, current);
+  if (!ContourMoved(current, _contour)) return;
+  std::memcpy(static_cast<void*>(&m_Location.contour), _contour, sizeof(_contour));
   m_Dirty = true;
 }
 
@@ -87,6 +97,22 @@ void CImageObject::ApplyPos(const Vector<float>& _pos) {
 
 // The setters' own checks, called directly: the kind is known.
 void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) { StoreValues(*this, _pos, _state); }
+
+// An image keeps neither the path coefficient nor custom flags: off a path the interpolated
+// values go straight to the setters, and neither is worked out.
+void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+  if (IsSnapping()) {
+    CClipObject::ApplyInterpolated(_a, _b, _t);
+    return;
+  }
+  ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
+  FloatLanes contour[2];
+  lerp::LerpContour(_a, _b, _t, contour);
+  StoreContour(contour);
+  SetAngle(lerp::Lerp(_a.angle, _b.angle, _t));
+  SetColor(lerp::LerpColor(_a.color, _b.color, _t));
+  SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));
+}
 
 void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
   if (_object) {

@@ -1,6 +1,7 @@
 // A clip object that draws a texture (possibly animated) on its quadrilateral.
 #pragma once
 #include "vq/misc/animation/ClipObject.h"
+#include "vq/misc/animation/KeyPointLerp.h"
 
 namespace vq::graphics {
 class CTexture;
@@ -50,8 +51,12 @@ class CImageObject final : public CClipObject {
 
  protected:
   void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) override;
+  void ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) override;
 
  private:
+  // Poly<4> as two lanes of four floats; stored when it moved past the tolerance.
+  void StoreContour(const lerp::FloatLanes (&_contour)[2]);
+
   // What every frame changes first, beside the base's animation state.
   Location m_Location;
   graphics::Color m_Color;
