@@ -3,6 +3,7 @@
 // runs it once more under Xvfb.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/AppTestSupport.h"
@@ -72,7 +73,82 @@ class CKilledByAnotherClientApp : public k47test::CFrameCountingApp {
   }
 };
 
+// An empty window (nothing but the scene's black): after a few frames another client paints
+// the window white, which the following blank frames leave alone, as they are not sent again;
+// then it asks the X server to expose the window, and the program sends its frame once more.
+class CExposedEmptyWindowApp : public k47test::CFrameCountingApp {
+ public:
+  static constexpr int kPaintFrame = 5;
+  static constexpr int kExposeFrame = 15;
+
+  CExposedEmptyWindowApp() : CFrameCountingApp(kExposeFrame + 400) {}
+  void OnUpdate() override {
+    if (Frames() == kPaintFrame) m_Painted = PaintWhiteAndMaybeExpose(false);
+    if (Frames() == kExposeFrame) {
+      m_CentreBeforeExposure = ScreenCentre();
+      PaintWhiteAndMaybeExpose(true);
+    }
+    if (Frames() > kExposeFrame && ScreenCentre() == 0) {
+      m_BlackAgain = true;
+      Stop();
+    }
+    CFrameCountingApp::OnUpdate();
+  }
+  bool Painted() const { return m_Painted; }
+  unsigned long CentreBeforeExposure() const { return m_CentreBeforeExposure; }
+  bool BlackAgain() const { return m_BlackAgain; }
+
+ private:
+  bool PaintWhiteAndMaybeExpose(bool _expose) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(GetSystemIntegration()->GetWnd()), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+      return false;
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return false;
+    const Window window = info.info.x11.window;
+    if (_expose) {
+      XClearArea(other, window, 0, 0, 0, 0, True);
+    } else {
+      GC gc = XCreateGC(other, window, 0, nullptr);
+      XSetForeground(other, gc, WhitePixel(other, DefaultScreen(other)));
+      XFillRectangle(other, window, gc, 0, 0, 1024, 768);
+      XFreeGC(other, gc);
+    }
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+  }
+
+  bool m_Painted = false;
+  unsigned long m_CentreBeforeExposure = 0;
+  bool m_BlackAgain = false;
+};
+
 }  // namespace
+
+K47_CHILD_SCENARIO(ExposedEmptyWindow) {
+  CExposedEmptyWindowApp app;
+  if (!k47test::StartWindowed(app)) return 2;
+  app.LimitFPS(50);
+  app.Run();
+  std::fprintf(stderr, "painted %d, centre before the exposure %06lx, black again %d\n", app.Painted() ? 1 : 0,
+               app.CentreBeforeExposure(), app.BlackAgain() ? 1 : 0);
+  const bool ok = app.Painted() && app.CentreBeforeExposure() == 0xFFFFFF && app.BlackAgain();
+  app.DoShutdown();
+  delete app.GetSystemIntegration();
+  return ok ? 0 : 3;
+}
+
+TEST(RealWindow, AnEmptyWindowIsSentOnceAndAgainWhenTheXServerExposesIt) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  k47test::CWorkingFolder folder("<?xml version='1.0'?><settings product=''/>");
+  k47test::CChildProcess child(k47test::ScenarioCommand("ExposedEmptyWindow"));
+  const k47test::ProcessEnd end = child.Wait(60);
+  EXPECT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << child.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+}
 
 K47_CHILD_SCENARIO(KilledByAnotherXClient) {
   CKilledByAnotherClientApp app;
