@@ -118,8 +118,11 @@ void Frames(benchmark::State& _state, const boost::intrusive_ptr<vq::gui::CBaseW
   }
   game.app->SetMainWindow(_window);
   game.app->Update();
+  vq::graphics::CRenderDevice& device = game.app->GetRenderer()->GetRenderDevice();
   for (auto _ : _state) {
     game.app->Update();
+    // An empty frame is otherwise presented only once; the baseline is a frame that is sent.
+    device.InvalidateShownFrame();
     game.app->DoRender();
   }
   _state.counters["draw_calls"] = game.app->DrawCalls();

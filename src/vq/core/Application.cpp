@@ -444,6 +444,8 @@ void CApplication::UpdateActiveState() {
   m_IsRunning = running;
   if (running || m_LoadState != LoadStateLoading) GetTimeManager()->Pause(!running);
   if (running) {
+    // Frames were not drawn meanwhile: the first one back is presented whatever it holds.
+    m_Renderer->GetRenderDevice().InvalidateShownFrame();
     if (m_LoadState == LoadStateSuspended) m_LoadState = LoadStateLoading;
     ApplyCursorClip();
     if (m_MediaPaused) {
@@ -487,6 +489,7 @@ void CApplication::OnSystemEvent() {
       if (!m_Renderer->IsFullscreen()) ApplyCursorClip();
       break;
     case WM_SIZE: {
+      m_Renderer->GetRenderDevice().InvalidateShownFrame();
       const bool minimized = event.wParam == SIZE_MINIMIZED;
       if (minimized != m_IsMinimized) {
         m_IsMinimized = minimized;

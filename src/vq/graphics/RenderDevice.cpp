@@ -16,6 +16,8 @@ namespace {
 // Vertices per primitive and the fewest that draw something, by primitive type 1..6.
 constexpr u32 StepByType[7] = {1, 1, 2, 1, 3, 1, 1};
 constexpr u32 MinimumByType[7] = {1, 1, 2, 2, 3, 3, 3};
+// Every scene starts from opaque black.
+constexpr u32 kSceneClearColor = 0xFF000000u;
 
 u32 StepOf(u32 _type) { return _type >= 1 && _type <= 6 ? StepByType[_type] : 1; }
 u32 MinimumOf(u32 _type) { return _type >= 1 && _type <= 6 ? MinimumByType[_type] : 1; }
@@ -59,6 +61,8 @@ bool CRenderDevice::IsSupportedState(u32 _state) {
 CDevice* CRenderDevice::Device() const { return g_D3D9::Instance().GetDevice(); }
 
 bool CRenderDevice::ResetStates() {
+  // A new or reset device has a window whose content is unknown.
+  m_ShownBlank = false;
   CDevice* device = Device();
   VQ_ASSERT_TEXT(device, "device");
   if (!device) return false;
@@ -100,7 +104,8 @@ bool CRenderDevice::ResetStates() {
 bool CRenderDevice::BeginScene() {
   CDevice* device = Device();
   if (!device || CheckResult(device->BeginScene(), "Begin scene", 0)) return false;
-  Clear(Color(0xFF000000u));
+  device->Clear(kSceneClearColor);
+  m_FrameBlank = true;
   if (m_SnapshotRequested && !diag::IsSnapshotRunning()) diag::BeginSnapshot();
   for (u32 stage = 0; stage < m_StagesCount; ++stage) SetTexture(stage, nullptr);
   ApplyStates(true);
@@ -116,6 +121,11 @@ bool CRenderDevice::Present() {
   Flush();
   for (u32 stage = 0; stage < m_StagesCount; ++stage) SetTexture(stage, nullptr);
   device->EndScene();
+  const bool blank = m_FrameBlank;
+  m_FrameBlank = false;
+  // The window already shows this very frame: presenting it again would only cost the swap
+  // and the driver's fill of the whole back buffer, at every frame of an idle empty window.
+  if (blank && m_ShownBlank && !m_SnapshotRequested) return true;
   CDeviceQuery* query = nullptr;
   if (m_UseEventQuery) {
     CheckResult(device->CreateEventQuery(&query), "Create query", 2);
@@ -126,6 +136,7 @@ bool CRenderDevice::Present() {
     }
   }
   const bool presented = !CheckResult(device->Present(), "Present", 0);
+  m_ShownBlank = blank && presented;
   if (query) {
     // After a failed present the GPU may still hold the frame: wait for it before going on.
     if (!presented) {
@@ -142,6 +153,7 @@ bool CRenderDevice::Present() {
 }
 
 void CRenderDevice::Clear(const Color& _color) {
+  m_FrameBlank = false;
   if (CDevice* device = Device()) device->Clear(_color.ToARGB());
 }
 
@@ -227,6 +239,7 @@ void CRenderDevice::Flush() {
   if (m_PrimitiveType == PrimitiveLineList) primitives = count / 2;
   if (CDevice* device = Device()) {
     ++m_DrawCalls;
+    m_FrameBlank = false;
     device->DrawPrimitiveUP(static_cast<PrimitiveType>(m_PrimitiveType), primitives, m_Batch,
                             m_Stride);
   }

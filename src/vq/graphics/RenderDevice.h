@@ -56,6 +56,10 @@ class CRenderDevice {
   // Draw calls that reached the device since the last BeginScene.
   u32 GetDrawCallCount() const { return m_DrawCalls; }
 
+  // The window lost what it showed (exposed, resized, shown again): the next frame is
+  // presented even when it draws nothing.
+  void InvalidateShownFrame() { m_ShownBlank = false; }
+
   void RequestSnapshot() { m_SnapshotRequested = true; }
   bool IsSnapshotRequested() const { return m_SnapshotRequested; }
   bool EnumerateResolutions(std::list<Resolution>& _resolutions);
@@ -85,6 +89,10 @@ class CRenderDevice {
   u32 m_Stride = 0;
   u32 m_VertexCount = 0;
   u32 m_DrawCalls = 0;
+  // The frame so far is the scene's clear alone, and the window shows such a frame: an idle
+  // empty window is then not presented again at every frame.
+  bool m_FrameBlank = false;
+  bool m_ShownBlank = false;
   alignas(16) u8 m_Batch[BatchBytes];
 };
 

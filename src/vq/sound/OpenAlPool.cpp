@@ -217,6 +217,11 @@ bool CAlSource::Open(const char* _file) {
   return ok;
 }
 
+bool CAlSource::IsOpenLocked() const {
+  CLock lock(m_Lock);
+  return IsOpen();
+}
+
 void CAlSource::Close() {
   CLock lock(m_Lock);
   if (!IsOpen()) return;
@@ -430,6 +435,7 @@ CAlSourcePool::CAlSourcePool() : m_WithDevice(g_Context != nullptr) {
 CAlSourcePool::~CAlSourcePool() {
   // The thread leaves its current pass (and its sleep) and ends before any source goes away.
   m_StopFlag = true;
+  m_Wake.Set();
   m_Thread.Join();
   for (auto& source : m_Sources)
     if (source->IsOpen()) source->Stop();
@@ -440,9 +446,21 @@ void CAlSourcePool::UpdateThread(void* _pool) {
   t_OnUpdateThread = true;
   auto* pool = static_cast<CAlSourcePool*>(_pool);
   while (!pool->m_StopFlag) {
+    // With nothing to stream the thread sleeps until a source opens, instead of waking every
+    // period of an idle game for nothing.
+    if (!pool->AnySourceOpen()) {
+      pool->m_Wake.Wait();
+      continue;
+    }
     pool->UpdateAll();
     misc::sys::Sleep(UpdatePeriodMs);
   }
+}
+
+bool CAlSourcePool::AnySourceOpen() const {
+  for (const auto& source : m_Sources)
+    if (source->IsOpenLocked()) return true;
+  return false;
 }
 
 CAlSource* CAlSourcePool::OpenSource(const char* _file) {
@@ -461,6 +479,7 @@ CAlSource* CAlSourcePool::OpenSource(const char* _file) {
     return nullptr;
   }
   const bool success = source->Open(_file);
+  if (success) m_Wake.Set();
   VQ_ASSERT(success || !source->IsOpen());
   VQ_ASSERT(!success || source->IsOpen());
   return success ? source : nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/sys/Event.h"
 #include "vq/misc/sys/Thread.h"
 #include "vq/sound/OggVorbis.h"
 
@@ -36,6 +37,8 @@ class CAlSource {
   bool Open(const char* _file);
   void Close();
   bool IsOpen() const { return m_Stream && m_Stream->IsOpen(); }
+  // IsOpen under the source's lock, for the update thread.
+  bool IsOpenLocked() const;
   void Play();
   void Pause();
   void Resume();
@@ -86,11 +89,14 @@ class CAlSourcePool {
   CAlSourcePool();
   ~CAlSourcePool();
   static void UpdateThread(void* _pool);
+  bool AnySourceOpen() const;
 
   static CAlSourcePool* m_Instance;
   bool m_WithDevice;
   std::unique_ptr<CAlSource> m_Sources[SourcesCount];
   std::atomic<bool> m_StopFlag{false};
+  // Wakes the update thread from its idle wait: a source opened, or the pool ends.
+  misc::sys::CAutoResetEvent m_Wake;
   misc::sys::CThreadHandle m_Thread;
 };
 

@@ -27,6 +27,7 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/Cursor.h"
 #include "vq/gui/EditWidget.h"
+#include "vq/gui/Window.h"
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -51,12 +52,15 @@ class CStartedGame {
   }
   bool Started() const { return m_Started; }
   k47::CApp& App() { return m_App; }
-  void PressKey(vq::u32 _key) {
-    static_cast<CStandaloneApplicationWindows*>(m_App.GetSystemIntegration())
-        ->WindowProc(vq::core::win::WM_KEYDOWN, _key, 0);
-  }
+  void PressKey(vq::u32 _key) { Deliver(vq::core::win::WM_KEYDOWN, _key, 0); }
+  // A character typed on the keyboard, as the adapter hands it on (repeat count 1).
+  void TypeChar(char16_t _char) { Deliver(vq::core::win::WM_CHAR, _char, 1); }
 
  private:
+  void Deliver(vq::u32 _message, vq::u32 _wParam, vq::u32 _lParam) {
+    static_cast<CStandaloneApplicationWindows*>(m_App.GetSystemIntegration())->WindowProc(_message, _wParam, _lParam);
+  }
+
   k47::CApp m_App;
   bool m_Started = false;
 };
@@ -288,4 +292,32 @@ TEST(GameApp, TheLoadingWindowComesFromTheFirstLoadingElementAndCallsRunOnceLoad
   EXPECT_EQ(Seen(seen, "load state"), "3");
   EXPECT_EQ(Seen(seen, "runs"), "1");
   EXPECT_EQ(Seen(seen, "custom cursors"), "1");
+}
+
+// Typed between letters the symbols table lets through, and after it the letters only the
+// table refuses (a space, and the Cyrillic capital and small "ve").
+const char16_t* const kTypedIntoTheEdit =
+    u"a~`!@#$%^&*()_+=-?/.,|\"':[;{]}\\<> \u0412\u00B1\u0412\u00A7\u0432\u201E\u2013"
+    u"\u0411" u"7 \u0412\u0432\u0433";
+
+K47_CHILD_SCENARIO(TypingIntoAnEdit) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  const boost::intrusive_ptr<vq::gui::CWindow> window(new vq::gui::CWindow());
+  const vq::graphics::CImage none;
+  const vq::gui::CEditWidgetPtrT edit(new vq::gui::CEditWidget(none, none, std::u16string(), nullptr,
+                                                               vq::gui::Insets<float>(), vq::gui::CWidget::IdT(), 0, 0));
+  window->AddWidget(edit);
+  window->SetChildFocused(edit.get());
+  game.App().SetMainWindow(window);
+  game.App().Update();  // the new main window takes over
+  for (const char16_t* c = kTypedIntoTheEdit; *c; ++c) game.TypeChar(*c);
+  ReportSeen("typed", vq::misc::Utf16ToUtf8(edit->GetText()));
+  return 0;
+}
+
+TEST(GameApp, TheEditWidgetsOfTheStartedGameRefuseTheFortyForbiddenSymbols) {
+  CGameFolder folder;
+  const std::string seen = ScenarioReport("TypingIntoAnEdit");
+  EXPECT_EQ(Seen(seen, "typed"), u8"a\u04117\u0433");
 }

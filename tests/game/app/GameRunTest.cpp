@@ -153,6 +153,23 @@ TEST(GameRun, ASecondStartIsRefusedWithExitCode1AndLeavesTheFirstOnesFilesAlone)
   Quit(first);
 }
 
+// The engine's own start fails when no video system can be set up (a driver that does not
+// exist stands for a desktop without one): nothing of the game's start-up runs after it.
+TEST(GameRun, AnEngineStartThatFailsIsLoggedEndsInOrderAndExitsWith1) {
+  CGameFolder folder;
+  CChildProcess game({K47_GAME_PROGRAM}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
+  const ProcessEnd end = game.Wait(kGameSeconds);
+  ASSERT_TRUE(end.Exited) << "signal " << end.Signal << "\n" << game.Errors();
+  EXPECT_EQ(end.ExitCode, 1) << game.Errors();
+  const std::string log = folder.Log();
+  EXPECT_TRUE(InOrder(log, {"[app][1]: game init: frame limit", "[app][1]: app init...",
+                            "[app][3]: SDL video initialisation failed: no-such-driver not available",
+                            "[app][3]: error in m_SystemIntegration->Init", "[app][1]: shutdown complete...",
+                            "[app][1]: app destroyed"}));
+  EXPECT_EQ(CountOf(log, "game init: main group timer"), 0u) << log;
+  EXPECT_EQ(CountOf(log, "[script]"), 0u) << log;
+}
+
 TEST(GameRun, TheDesktopClosingTheGameDuringTheLogosEndsItInOrderWithoutLoading) {
   CGameFolder folder;
   // Twenty seconds of logos: the close comes long before they end.

@@ -158,6 +158,49 @@ TEST_F(RenderDeviceTest, PresentDrawsThePendingBatchAndTheNextSceneUnbindsItsTex
   EXPECT_EQ(t->GetRefCount(), 1u);
 }
 
+// The fixture's scene is begun and blank. Each step ends that scene and begins the next; a
+// frame that only cleared is presented again only when the window does not show such a frame.
+TEST_F(RenderDeviceTest, ABlankFrameIsPresentedOnlyOverAWindowThatDoesNotShowOne) {
+  CDeviceTexture* t = Texture(8, 8);
+  enum Action { Nothing, Draw, ClearAgain, Invalidate, ResetDevice, Snapshot };
+  struct Step {
+    Action action;
+    bool presented;
+  } steps[] = {
+      {Nothing, true},      // the first blank frame: the window's content is unknown
+      {Nothing, false},     // the window shows it already
+      {Nothing, false},
+      {Draw, true},         // a drawn frame
+      {Nothing, true},      // blank again, over the drawn one
+      {Nothing, false},
+      {ClearAgain, true},   // a clear of the frame's own (any colour) counts as drawing
+      {Nothing, true},
+      {Invalidate, true},   // exposed or resized: the window asks for its content
+      {Nothing, false},
+      {ResetDevice, true},  // a new device
+      {Snapshot, true},     // while a snapshot is asked for (it runs in the next whole frame)
+      {Nothing, true},      // the snapshot's frame
+      {Nothing, false},
+  };
+  int index = 0;
+  for (const Step& step : steps) {
+    if (step.action == Draw) {
+      m_Device->SetTexture(0, t);
+      Push(PrimitiveTriangleList, 3);
+    }
+    if (step.action == ClearAgain) m_Device->Clear(Color(0xFF000000u));
+    if (step.action == Invalidate) m_Device->InvalidateShownFrame();
+    if (step.action == ResetDevice) ASSERT_TRUE(m_Device->ResetStates());
+    if (step.action == Snapshot) m_Device->RequestSnapshot();
+    Layer().ClearLog();
+    ASSERT_TRUE(m_Device->Present());
+    EXPECT_EQ(Layer().CountCalls("Present"), step.presented ? 1u : 0u) << "step " << index;
+    EXPECT_EQ(Layer().CountCalls("EndScene"), 1u) << "step " << index;
+    ASSERT_TRUE(m_Device->BeginScene());
+    ++index;
+  }
+}
+
 TEST_F(RenderDeviceTest, FailedDeviceCallsAreLoggedWithTheirResult) {
   LogCapture log;
   m_Scope.Behaviour.BeginScene = ResultDeviceLost;

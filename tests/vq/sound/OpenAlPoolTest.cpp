@@ -199,6 +199,9 @@ namespace {
 // box: a modal box from that thread would stall every source.
 TEST_F(OpenAlPoolTest, ErrorsSeenByTheUpdateThreadAreLoggedNotShown) {
   StartAudio(Device::Null);
+  // An open source keeps the update thread at work (it sleeps while nothing streams).
+  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Params(1, 0.2)).c_str());
+  ASSERT_NE(source, nullptr);
   // The error state belongs to the context; with the main thread silent, the update
   // thread's next check is the one that reads it.
   alSourcef(0xDEAD, AL_GAIN, 1.f);
@@ -208,8 +211,6 @@ TEST_F(OpenAlPoolTest, ErrorsSeenByTheUpdateThreadAreLoggedNotShown) {
   EXPECT_FALSE(m_Log.Contains("caption: OpenAL error"));
 
   // On the main thread the same kind of error is the "OpenAL error" box.
-  CAlSource* source = CAlSourcePool::Instance().OpenSource(Tone("t.ogg", Params(1, 0.2)).c_str());
-  ASSERT_NE(source, nullptr);
   // (Tried a few times: the update thread shares the context's error state and may, rarely,
   // read an error between the main thread's call and its check.)
   for (int i = 0; i < 5 && !m_Log.Contains("caption: OpenAL error"); ++i)

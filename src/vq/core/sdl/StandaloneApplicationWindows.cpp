@@ -312,6 +312,8 @@ void CStandaloneApplicationWindows::HandleMainWindowMessage(EventRecord& _record
       SDL_RestoreWindow(m_Wnd);
       return;
     case WM_PAINT:
+      // The window system asks for the content again: even a frame that draws nothing is sent.
+      renderer->GetRenderDevice().InvalidateShownFrame();
       RenderApplication();
       return;
     case WM_ERASEBKGND:

@@ -1,6 +1,7 @@
 #include "vq/misc/sys/SingleInstanceLock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -110,6 +111,10 @@ void CSingleInstanceLock::NotifyRunning(const std::string& _socketPath) {
 
 bool CSingleInstanceLock::PollNotify() {
   if (m_ListenFd < 0) return false;
+  // Asked at every frame: a failing accept would allocate and free a socket each time, a
+  // readiness check costs nothing while no second start knocks.
+  pollfd listening{m_ListenFd, POLLIN, 0};
+  if (::poll(&listening, 1, 0) <= 0) return false;
   bool notified = false;
   for (;;) {
     const int client = ::accept4(m_ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
