@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "demo/DemoFolder.h"
@@ -51,6 +52,9 @@ const BadItem kBadItems[] = {
      },
      "white_font_16", true},
 };
+
+// Test names carry the id already; gtest would otherwise print the item's bytes.
+void PrintTo(const BadItem& _item, std::ostream* _out) { *_out << _item.id; }
 
 }  // namespace
 

@@ -136,6 +136,9 @@ const Variant kVariants[] = {
     {"GamePack", demo::PackedDemo},
 };
 
+// Test names carry the id already; gtest would otherwise print the variant's bytes.
+void PrintTo(const Variant& _variant, std::ostream* _out) { *_out << _variant.id; }
+
 mode_t Mode(const fs::path& _path) {
   struct stat info {};
   ::stat(_path.c_str(), &info);
