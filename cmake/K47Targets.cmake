@@ -68,7 +68,7 @@ function(k47_add_tests)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE k47_test_support k47_engine_dev)
     add_dependencies(k47_tests ${exe})
-    # The demo's tests play the whole level several times each, well past the usual limit.
+    # Each demo test plays the whole level, which under AddressSanitizer goes past the usual limit.
     set(timeout 300)
     if(exe STREQUAL "test_demo")
       set(timeout 1200)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs the parts named ("plain" alone by default, as CI does):
-# "plain" builds both programs, the tools and the tests, and runs every test; "asan" builds the tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there; "tsan"
-# runs the threaded programs under ThreadSanitizer. Arguments choose parts, in the order given.
+# Installs what is missing, then runs the parts named, or all three in turn (what CI runs):
+# "plain" builds both programs, the tools and the tests, and runs every test; "asan" builds the
+# tests (with the tools and programs they run) again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there; "tsan" runs the threaded programs under
+# ThreadSanitizer. Arguments choose parts, in the order given.
+# On a clean 8-core machine (the README has the figures): plain about 14.5 minutes, asan about
+# 20.5, tsan about 6; each part says on stderr how long its build and its tests took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -34,7 +37,10 @@ run_plain() {
 
 run_asan() {
   # Leak reports are off because Mesa's software driver leaks a little per OpenGL context.
-  configure build-asan -DK47_SANITIZE=address,undefined -DK47_BENCHMARKS=OFF
+  # -O1 with line tables only: the sanitizer's own advice, and about 40 % less compile time
+  # than the plain build's -O2 -g, with file and line in every report still.
+  configure build-asan -DK47_SANITIZE=address,undefined -DK47_BENCHMARKS=OFF \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   timed "sanitizer build" cmake --build build-asan -j "$JOBS" --target k47_tests
   ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600
@@ -57,7 +63,7 @@ run_tsan() {
 }
 
 parts=("$@")
-((${#parts[@]})) || parts=(plain)
+((${#parts[@]})) || parts=(plain asan tsan)
 for part in "${parts[@]}"; do
   case $part in
     plain | asan | tsan) ;;

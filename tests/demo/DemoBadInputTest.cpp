@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "demo/DemoFolder.h"
@@ -17,7 +18,7 @@ using namespace k47test;
 void Truncate(const fs::path& _path) { fs::resize_file(_path, fs::file_size(_path) / 2); }
 
 struct BadItem {
-  const char* name;
+  const char* id;
   std::function<void(const fs::path& _folder)> damage;  // on a copy of the demo folder
   const char* logged;                                   // the item's line in the log says this
   bool playsToTheEnd;                                   // the level does not need the item
@@ -31,27 +32,27 @@ std::size_t Count(const std::string& _text, const std::string& _line) {
 }
 
 const BadItem kBadItems[] = {
-    {"a truncated game.pack",
+    {"TruncatedGamePack",
      [](const fs::path& _folder) {
        fs::copy_file(demo::kDemoData / "game.pack", _folder / "game.pack");
        Truncate(_folder / "game.pack");
      },
      "game.pack is invalid", true},
-    {"a damaged quest dump",
+    {"DamagedQuestDump",
      [](const fs::path& _folder) { WriteFile((_folder / "properties/quest.bindump").string(), "not a quest"); },
      "quest.bindump has incompatible version.", false},
-    {"a corrupt PNG",
+    {"CorruptPng",
      [](const fs::path& _folder) { WriteFile((_folder / "pictures/inventory.png").string(), "not a picture"); },
      "pictures/inventory.png", true, "Can't create surface"},
-    {"a truncated Vorbis file", [](const fs::path& _folder) { Truncate(_folder / "sounds/pick.ogg"); },
+    {"TruncatedVorbisFile", [](const fs::path& _folder) { Truncate(_folder / "sounds/pick.ogg"); },
      "sounds/pick.ogg", true},
-    {"a script with a syntax error",
+    {"ScriptWithASyntaxError",
      [](const fs::path& _folder) {
        std::string script = ReadFile((_folder / "scripts/game_engine/quest.lua").string());
        WriteFile((_folder / "scripts/game_engine/quest.lua").string(), script + "\nfunction broken(\n");
      },
      "scripts/game_engine/quest.lua", false},
-    {"a missing font",
+    {"MissingFont",
      [](const fs::path& _folder) {
        for (const char* file : {"white_font_16.png", "white_font_16.xml", "white_font_16.xml.bindump"})
          fs::remove(_folder / "fonts" / file);
@@ -59,25 +60,32 @@ const BadItem kBadItems[] = {
      "white_font_16", true},
 };
 
+// Test names carry the id already; gtest would otherwise print the item's bytes.
+void PrintTo(const BadItem& _item, std::ostream* _out) { *_out << _item.id; }
+
 }  // namespace
 
-TEST(DemoBadInput, ADamagedItemCostsOnlyThatItem) {
-  for (const BadItem& item : kBadItems) {
-    SCOPED_TRACE(item.name);
-    CWorkingFolder folder(demo::AutoplayGameXml());
-    demo::CopyDemo(fs::current_path());
-    item.damage(fs::current_path());
-    std::string errors;
-    const ProcessEnd end = demo::PlayInChild(errors);
-    ASSERT_TRUE(end.Exited) << errors;
-    EXPECT_EQ(end.ExitCode, 0) << errors;
-    const std::string log = demo::UserData(folder, "log.vqlog");
-    EXPECT_NE(log.find(item.logged), std::string::npos) << log;
-    if (item.onceOnly) EXPECT_EQ(Count(log, item.onceOnly), 1u) << log;
-    EXPECT_NE(demo::UserData(folder, "saves/saves.xml").find("current_profile_name=\"Ann\""), std::string::npos)
-        << "the profile is made before any level item is needed";
-    const bool recorded = demo::UserData(folder, "saves/records.xml").find("<record name=\"Ann\" score=\"600\"") !=
-                          std::string::npos;
-    EXPECT_EQ(recorded, item.playsToTheEnd) << log;
-  }
+// One test per item, so that the whole-game runs go in parallel.
+class DemoBadInput : public ::testing::TestWithParam<BadItem> {};
+
+TEST_P(DemoBadInput, ADamagedItemCostsOnlyThatItem) {
+  const BadItem& item = GetParam();
+  CWorkingFolder folder(demo::AutoplayGameXml());
+  demo::CopyDemo(fs::current_path());
+  item.damage(fs::current_path());
+  std::string errors;
+  const ProcessEnd end = demo::PlayInChild(errors);
+  ASSERT_TRUE(end.Exited) << errors;
+  EXPECT_EQ(end.ExitCode, 0) << errors;
+  const std::string log = demo::UserData(folder, "log.vqlog");
+  EXPECT_NE(log.find(item.logged), std::string::npos) << log;
+  if (item.onceOnly) EXPECT_EQ(Count(log, item.onceOnly), 1u) << log;
+  EXPECT_NE(demo::UserData(folder, "saves/saves.xml").find("current_profile_name=\"Ann\""), std::string::npos)
+      << "the profile is made before any level item is needed";
+  const bool recorded = demo::UserData(folder, "saves/records.xml").find("<record name=\"Ann\" score=\"600\"") !=
+                        std::string::npos;
+  EXPECT_EQ(recorded, item.playsToTheEnd) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachItem, DemoBadInput, ::testing::ValuesIn(kBadItems),
+                         [](const ::testing::TestParamInfo<BadItem>& _info) { return std::string(_info.param.id); });

@@ -168,19 +168,22 @@ K47_CHILD_SCENARIO(LoadSaves) {
 
 // How a working folder is made from the demo: the loose folder, or with build/demo-data.
 struct Variant {
-  const char* name;
+  const char* id;
   std::function<void(const fs::path& _folder)> prepare;
 };
 
 const Variant kVariants[] = {
-    {"loose files and the quest XML", demo::CopyDemo},
-    {"loose files and the quest dump",
+    {"LooseFilesAndQuestXml", demo::CopyDemo},
+    {"LooseFilesAndQuestDump",
      [](const fs::path& _folder) {
        demo::CopyDemo(_folder);
        fs::copy_file(demo::kDemoData / "properties/quest.bindump", _folder / "properties/quest.bindump");
      }},
-    {"game.pack", demo::PackedDemo},
+    {"GamePack", demo::PackedDemo},
 };
+
+// Test names carry the id already; gtest would otherwise print the variant's bytes.
+void PrintTo(const Variant& _variant, std::ostream* _out) { *_out << _variant.id; }
 
 mode_t Mode(const fs::path& _path) {
   struct stat info {};
@@ -251,26 +254,30 @@ std::multiset<std::string> ExpectedWidgetNames() {
 
 }  // namespace
 
-TEST(DemoPlay, TheReplayPlaysLevel1ToItsEndWithTheSameImagesFromEveryFormOfTheData) {
-  for (const Variant& variant : kVariants) {
-    SCOPED_TRACE(variant.name);
-    CWorkingFolder folder(demo::AutoplayGameXml());
-    variant.prepare(fs::current_path());
-    std::string errors;
-    const ProcessEnd end = demo::PlayInChild(errors);
-    ASSERT_TRUE(end.Exited) << errors;
-    EXPECT_EQ(end.ExitCode, 0) << errors;
+// One test per form of the data, so that the three whole-game runs go in parallel.
+class DemoPlayFrom : public ::testing::TestWithParam<Variant> {};
 
-    std::string expected;
-    for (const Checkpoint& checkpoint : kCheckpoints) expected += std::string("checkpoint ") + checkpoint.name + " same\n";
-    const std::string outcome = ReadFile(kOutcomeFile);
-    EXPECT_EQ(outcome.substr(0, outcome.find("widgets")), expected);
-    EXPECT_EQ(Names(outcome, "widgets"), ExpectedWidgetNames()) << outcome;
-    EXPECT_EQ(Names(outcome, "effects"), std::multiset<std::string>({"show_window_effect", "hide_window_effect"}))
-        << outcome;
-    ExpectSavesAndLog(folder);
-  }
+TEST_P(DemoPlayFrom, TheReplayPlaysLevel1ToItsEndWithTheSameImages) {
+  const Variant& variant = GetParam();
+  CWorkingFolder folder(demo::AutoplayGameXml());
+  variant.prepare(fs::current_path());
+  std::string errors;
+  const ProcessEnd end = demo::PlayInChild(errors);
+  ASSERT_TRUE(end.Exited) << errors;
+  EXPECT_EQ(end.ExitCode, 0) << errors;
+
+  std::string expected;
+  for (const Checkpoint& checkpoint : kCheckpoints) expected += std::string("checkpoint ") + checkpoint.name + " same\n";
+  const std::string outcome = ReadFile(kOutcomeFile);
+  EXPECT_EQ(outcome.substr(0, outcome.find("widgets")), expected);
+  EXPECT_EQ(Names(outcome, "widgets"), ExpectedWidgetNames()) << outcome;
+  EXPECT_EQ(Names(outcome, "effects"), std::multiset<std::string>({"show_window_effect", "hide_window_effect"}))
+      << outcome;
+  ExpectSavesAndLog(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormOfTheData, DemoPlayFrom, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& _info) { return std::string(_info.param.id); });
 
 // Killed while it replaces the profiles' file, the game leaves the saves it had: the next
 // start reads them without a damaged file.
@@ -300,7 +307,7 @@ TEST(DemoPlay, KillingTheGameWhileItSavesLeavesThePreviousSavesReadable) {
 
 TEST(DemoPlay, TheReleaseProgramPlaysTheReplayToItsEndWithTheSameSaves) {
   for (const Variant* variant : {&kVariants[0], &kVariants[2]}) {
-    SCOPED_TRACE(variant->name);
+    SCOPED_TRACE(variant->id);
     CWorkingFolder folder(demo::AutoplayGameXml());
     variant->prepare(fs::current_path());
     CChildProcess child({std::string(K47_BINARY_DIR) + "/k47_release"});

@@ -522,7 +522,8 @@ class CPooledImage : public qe::CImageObject {
   static void operator delete(void*) {}
 
  private:
-  alignas(std::max_align_t) static inline unsigned char s_Slot[1024];
+  // As aligned as the image object asks (its placement cache sits on a cache line of its own).
+  alignas(qe::CImageObject) static inline unsigned char s_Slot[1024];
 };
 static_assert(sizeof(CPooledImage) <= 1024, "the pool's slot holds one image object");
 

@@ -124,7 +124,9 @@ void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _pat
   SetAnimationDirection(_object->animation_direction);
   if (!_object->path.empty()) SetPath(_paths.FindPath(_object->path));
   VQ_ASSERT_TEXT(m_States != 0, "m_States != 0");
-  VQ_ASSERT_TEXT(EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType(),
+  // Type names are compared by their text: the same literal may sit at two addresses (one per
+  // translation unit that inlines GetClassType), as it does under AddressSanitizer.
+  VQ_ASSERT_TEXT(EnumKeyStates() != 0 || std::strcmp(GetType(), CPathObject::GetClassType()) == 0,
                  "EnumKeyStates() != 0 || GetType() == CPathObject::GetClassType()");
 }
 
