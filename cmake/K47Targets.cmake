@@ -68,14 +68,17 @@ function(k47_add_tests)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE k47_test_support k47_engine_dev)
     add_dependencies(k47_tests ${exe})
-    # Each demo test plays the whole level, which under AddressSanitizer goes past the usual limit.
-    set(timeout 300)
+    # Each demo test plays the whole level, which under AddressSanitizer goes past the usual
+    # limit. Its software renderer runs threads of its own, so a demo test counts as two jobs
+    # (a full -j run would otherwise stack every whole-game run on the same cores at once), and
+    # it starts before the short tests, which fill the gaps around it.
+    set(properties TIMEOUT 300)
     if(exe STREQUAL "test_demo")
-      set(timeout 1200)
+      set(properties TIMEOUT 1200 PROCESSORS 2 COST 1000)
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")
+      PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")
   endforeach()
 endfunction()
 
