@@ -175,10 +175,7 @@ void CClip::Build(const ClipBase* _clip) {
 }
 
 void CClip::Update() {
-  for (const auto& object : m_Objects) {
-    object->Update();
-    object->AnimateIfChanged();
-  }
+  for (const auto& object : m_Objects) object->UpdateAndAnimate();
 }
 
 void CClip::Draw(graphics::CRenderer* _renderer) {

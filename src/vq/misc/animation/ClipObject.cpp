@@ -64,6 +64,8 @@ CClipObject::CClipObject(const CClipObject& _other)
       m_Type(_other.m_Type),
       m_Direction(_other.m_Direction),
       m_WalkKept(_other.m_WalkKept),
+      m_SnapDeclared(_other.m_SnapDeclared),
+      m_Shown(_other.m_Shown),
       m_WalkPeriodStart(_other.m_WalkPeriodStart),
       m_Walk(_other.m_Walk),
       m_Base(_other.m_Base),
@@ -86,6 +88,7 @@ void CClipObject::FreeOwnStates() {
   m_OwnCopy.shrink_to_fit();
   if (m_OwnStates) m_States = nullptr;
   m_OwnStates = false;
+  DropShownWay();
 }
 
 void CClipObject::MakeOwnStates() {
@@ -96,20 +99,21 @@ void CClipObject::MakeOwnStates() {
   m_OwnCopy.assign(m_States, m_States + EnumKeyStates());
   m_States = m_OwnCopy.data();
   m_OwnStates = true;
-  m_WalkKept = false;
+  DropWalk();
 }
 
 void CClipObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {
   FreeOwnStates();
   m_States = nullptr;
+  DropWalk();
   StopAllSounds();
   VQ_ASSERT_TEXT(m_OwnStates == false, "m_OwnStates == false");
   VQ_ASSERT_TEXT(_object && _object->keypointsnum <= MaxKeyPoints, "_object->keypointsnum <= 126");
   if (!_object) return;
   m_States = _object->KeyPoints();
-  m_WalkKept = false;
   VQ_ASSERT_TEXT(reinterpret_cast<std::size_t>(m_States) % 4 == 0, "(size_t)m_States % 4 == 0");
   m_Base = _object;
+  m_SnapDeclared = _object->snap != 0;
   m_KeyCount = _object->keypointsnum;
   m_SoundCount = _object->soundpointsnum;
   SetPos(_object->pos);
@@ -147,13 +151,13 @@ bool CClipObject::IsSnapToPath() const {
 void CClipObject::SetAnimationType(u32 _type) {
   if (_type > AnimationTypePingPong) return;
   m_Type = u8(_type);
-  m_WalkKept = false;
+  DropWalk();
 }
 
 void CClipObject::SetAnimationDirection(u32 _direction) {
   if (_direction > AnimationDirectionBackward) return;
   m_Direction = u8(_direction);
-  m_WalkKept = false;
+  DropWalk();
 }
 
 KeyPoint CClipObject::GetState() const {
@@ -220,7 +224,7 @@ KeyPoint* CClipObject::FindKeyPointForWrite(int _time) {
   if (EnumKeyStates() == 0) return nullptr;
   MakeOwnStates();
   // The caller may change the times the walk went by.
-  m_WalkKept = false;
+  DropWalk();
   for (KeyPoint& point : m_OwnCopy)
     if (point.time == _time) return &point;
   return nullptr;
@@ -247,6 +251,7 @@ void CClipObject::Play() {
   }
   if (m_Timer && m_Timer->IsPaused()) m_Timer->Pause(false);
   m_LastInterpolateTime = GetElapsedTime() - 1;
+  DropShownWay();
   m_State = AnimationStatePlaying;
 }
 
@@ -266,6 +271,7 @@ void CClipObject::Stop() {
   m_Timer->SetTime(0);
   if (!m_Timer->IsPaused()) m_Timer->Pause(true);
   m_LastInterpolateTime = -1;
+  DropShownWay();
   m_State = AnimationStateStopped;
 }
 
@@ -273,6 +279,7 @@ void CClipObject::SetTime(int _ms, bool _update) {
   if (EnumKeyStates() == 0) return;
   SetClock(_ms);
   m_LastInterpolateTime = GetElapsedTime() - 1;
+  DropShownWay();
   if (_update) Animate();
 }
 
@@ -335,6 +342,35 @@ inline void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeatin
 void CClipObject::KeepWalk() {
   m_WalkTime = m_LastInterpolateTime;
   m_WalkKept = true;
+  DropShownWay();
+  // The clocks for which the next frame would find the walk kept (StartWalk with
+  // LastPeriodStart's answer) and standing before its next key point: inside the period the
+  // walk started in, short of the key point; a walk of a once-animation starts at 0, and a
+  // negative clock is left to the whole walk.
+  const s64 last = m_LastInterpolateTime;
+  if (m_State == AnimationStateStopped || last == -1) return;
+  if (!m_Walk.repeating) {
+    if (m_WalkPeriodStart != 0) return;
+    m_Shown.from = 0;
+    m_Shown.until = m_Walk.base;
+    return;
+  }
+  const s64 start = m_WalkPeriodStart;
+  if (start < 0 || start > last || last - start >= m_Walk.period) return;
+  m_Shown.from = start;
+  m_Shown.until = std::min(m_Walk.base, start + m_Walk.period);
+}
+
+inline void CClipObject::MeasureWay() {
+  m_Shown.interpolating = false;
+  // Before the first key point (a negative clock) nothing was passed: nothing to show.
+  if (!m_Walk.moved) return;
+  const KeyPoint& previous = m_States[m_Walk.cur - m_Walk.step];
+  const s64 span = std::llabs(s64(m_States[m_Walk.cur].time) - previous.time);
+  VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
+  m_Shown.reached = m_Walk.base - span;
+  m_Shown.span = float(span);
+  m_Shown.interpolating = previous.interpolate && span > 0;
 }
 
 s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
@@ -346,23 +382,13 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   return s64(m_LastInterpolateTime / _period) * _period;
 }
 
-// The walk would be kept (StartWalk with LastPeriodStart's answer) and stands before the clock's
-// next key point: the frame passes no key point, so neither loop of Animate would move it.
-inline bool CClipObject::IsBetweenKeptKeyPoints(s64 _clock) const {
-  if (!m_WalkKept || m_WalkTime != m_LastInterpolateTime || m_LastInterpolateTime == -1 || _clock >= m_Walk.base)
-    return false;
-  if (!m_Walk.repeating) return m_WalkPeriodStart == 0;
-  const s64 last = m_LastInterpolateTime;
-  return m_WalkPeriodStart >= 0 && m_WalkPeriodStart <= last && last - m_WalkPeriodStart < m_Walk.period;
-}
-
 void CClipObject::Animate(s64 _clock) {
   // Most frames pass no key point: only the share of the way moves.
-  if (m_State != AnimationStateStopped && IsBetweenKeptKeyPoints(_clock)) {
-    VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-    ShowWayToNextKeyPoint(_clock);
+  if (_clock >= m_Shown.from && _clock < m_Shown.until) {
+    ShowKeptWay(*this, ToClockTime(_clock));
     return;
   }
+  DropShownWay();
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return;
   const s64 clock = _clock;
@@ -384,6 +410,7 @@ void CClipObject::Animate(s64 _clock) {
   StartWalk(LastPeriodStart(period, repeating), period, repeating);
   while (walk.base <= m_LastInterpolateTime) {
     if (Advance(walk)) {
+      MeasureWay();
       KeepWalk();
       return;
     }
@@ -393,6 +420,7 @@ void CClipObject::Animate(s64 _clock) {
     ApplyState(reached, reached.time, walk.base);
     if (Advance(walk)) {
       m_LastInterpolateTime = ToClockTime(clock);
+      MeasureWay();
       KeepWalk();
       return;
     }
@@ -401,16 +429,10 @@ void CClipObject::Animate(s64 _clock) {
 }
 
 inline void CClipObject::ShowWayToNextKeyPoint(s64 _clock) {
-  const Walk& walk = m_Walk;
-  // Before the first key point (a negative clock) nothing was passed: nothing to show.
-  if (walk.moved) {
-    const KeyPoint& previous = m_States[walk.cur - walk.step];
-    const s64 span = std::llabs(s64(m_States[walk.cur].time) - previous.time);
-    const s64 reached = walk.base - span;
-    VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
-    if (_clock != reached && previous.interpolate && span > 0)
-      ApplyInterpolated(previous, m_States[walk.cur], float(_clock - reached) / float(span));
-  }
+  MeasureWay();
+  if (m_Shown.interpolating && _clock != m_Shown.reached)
+    ApplyInterpolated(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur],
+                      float(_clock - m_Shown.reached) / m_Shown.span);
   m_LastInterpolateTime = ToClockTime(_clock);
   KeepWalk();
 }

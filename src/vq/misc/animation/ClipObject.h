@@ -8,6 +8,7 @@
 
 #include "vq/core/TimeManager.h"
 #include "vq/core/TimerWrapper.h"
+#include "vq/diag/Assert.h"
 #include "vq/graphics/Color.h"
 #include "vq/misc/Location.h"
 #include "vq/misc/Poly.h"
@@ -117,10 +118,13 @@ class alignas(64) CClipObject {
   u32 GetKeyPointsCount() const { return EnumKeyStates(); }
   const KeyPoint* FindKeyPoint(int _time) const;
   KeyPoint* FindKeyPointForWrite(int _time);
-  // Animates when the clock moved since the last animation; the clip calls it every frame.
-  void AnimateIfChanged() {
-    const int clock = GetElapsedTime();
-    if (clock != m_LastInterpolateTime) Animate(clock);
+  // Animates when the clock moved since the last animation.
+  void AnimateIfChanged() { AnimateIfChangedAs(*this); }
+  // What the clip does for each object every frame: the kind's own update, then the animation.
+  // A kind may override it to reach its own interpolation without a virtual call.
+  virtual void UpdateAndAnimate() {
+    Update();
+    AnimateIfChanged();
   }
   int GetElapsedTime() const {
     if (m_Timer) return m_Timer->GetTime();
@@ -140,7 +144,17 @@ class alignas(64) CClipObject {
   // Stores the values a share _t of the way from _a to _b (the position placed on the path);
   // a kind that stores them itself may skip what it does not keep.
   virtual void ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t);
-  bool IsSnapping() const { return m_Path && m_Base && m_Base->snap; }
+  bool IsSnapping() const { return m_Path && m_SnapDeclared; }
+  // AnimateIfChanged for a kind known here: a final kind's ApplyInterpolated is called directly.
+  template <class Kind>
+  void AnimateIfChangedAs(Kind& _kind) {
+    const int clock = GetElapsedTime();
+    if (clock == m_LastInterpolateTime) return;
+    if (clock >= m_Shown.from && clock < m_Shown.until)
+      ShowKeptWay(_kind, clock);
+    else
+      Animate(clock);
+  }
   // The setters in their order; called on a final kind they are called directly.
   template <class Kind>
   static void StoreValues(Kind& _kind, const Vector<float>& _pos, const KeyPoint& _state) {
@@ -184,13 +198,31 @@ class alignas(64) CClipObject {
   void AnimateStill(s64 _clock);
   // Moves the walk one key point on in travel order; true when a once-animation ended.
   bool Advance(Walk& _walk) const;
+  // The frame of the way last shown between two kept key points (see m_Shown), for a clock
+  // inside its range.
+  template <class Kind>
+  void ShowKeptWay(Kind& _kind, int _clock) {
+    VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
+    if (m_Shown.interpolating && _clock != m_Shown.reached)
+      _kind.ApplyInterpolated(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur],
+                              float(s64(_clock) - m_Shown.reached) / m_Shown.span);
+    m_LastInterpolateTime = _clock;
+    m_WalkTime = _clock;
+  }
+  // The kept walk no longer holds, nor the way shown from it.
+  void DropWalk() {
+    m_WalkKept = false;
+    DropShownWay();
+  }
+  void DropShownWay() { m_Shown.until = std::numeric_limits<s64>::min(); }
   // The walk from the start of the period of the last animated time. Every frame would walk
   // again from there; the walk kept from the last frame serves when it started at the same
   // place, for it passed exactly the key points a new walk would pass.
   void StartWalk(s64 _periodStart, int _period, bool _repeating);
   void KeepWalk();
-  // A frame that passes no key point of the kept walk: only the share of the way moves.
-  bool IsBetweenKeptKeyPoints(s64 _clock) const;
+  // The way from the walk's last key point toward its next: where it starts, how long it is,
+  // whether it is interpolated.
+  void MeasureWay();
   // Shows the way from the walk's last key point toward its next one and keeps the walk.
   void ShowWayToNextKeyPoint(s64 _clock);
   // The start of the period of the last animated time (a repeating period is above 0).
@@ -222,6 +254,20 @@ class alignas(64) CClipObject {
   u8 m_Type = AnimationTypeOnce;
   u8 m_Direction = AnimationDirectionForward;
   bool m_WalkKept = false;
+  bool m_SnapDeclared = false;
+  // The way shown from the kept walk's last key point toward its next: a frame whose clock
+  // lies in [from, until) passes no key point and keeps the walk for the next frame (the
+  // walk's period holds and no key point is reached), so only the share of the way moves. Set
+  // when a frame keeps the walk; dropped by whatever changes the walk, the last animated time,
+  // the state or the key points.
+  struct ShownWay {
+    s64 from = 0;
+    s64 until = std::numeric_limits<s64>::min();
+    // The time of the key point the way starts from, and the way's length.
+    s64 reached = 0;
+    float span = 0;
+    bool interpolating = false;
+  } m_Shown;
   s64 m_WalkPeriodStart = 0;
   Walk m_Walk;
   const ClipObjectBase* m_Base = nullptr;

@@ -34,6 +34,11 @@ void CImageObject::Update() {
   if (delta > 0) m_AnimationTime += u32(delta);
 }
 
+void CImageObject::UpdateAndAnimate() {
+  Update();
+  AnimateIfChangedAs(*this);
+}
+
 namespace {
 
 using lerp::FloatLanes;

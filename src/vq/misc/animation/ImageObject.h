@@ -20,6 +20,7 @@ class CImageObject final : public CClipObject {
   void Draw(graphics::CRenderer* _renderer) override;
   // The texture's own frame animation follows game time whatever the object's state.
   void Update() override;
+  void UpdateAndAnimate() override;
   const Id& GetResourceId() const override { return m_ImageId; }
   Vector<float> GetPos() const override { return m_Location.position; }
   void SetPoly(const Poly<4>& _poly) override;
@@ -50,6 +51,8 @@ class CImageObject final : public CClipObject {
   const Poly<4>& GetDrawQuad() const { return m_DrawQuad; }
 
  protected:
+  // The animation calls the interpolated store directly, the kind being known.
+  friend class CClipObject;
   void ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) override;
   void ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) override;
 
