@@ -175,7 +175,9 @@ void CClip::Build(const ClipBase* _clip) {
 }
 
 void CClip::Update() {
-  for (const auto& object : m_Objects) object->UpdateAndAnimate();
+  // Every object of the clip sees the same frame.
+  const CClipObject::FrameTime frame = CClipObject::CurrentFrameTime();
+  for (const auto& object : m_Objects) object->UpdateAndAnimate(frame);
 }
 
 void CClip::Draw(graphics::CRenderer* _renderer) {

@@ -383,31 +383,42 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
 }
 
 void CClipObject::Animate(s64 _clock) {
+  // A shown way is kept only while the walk stands as the steps below would leave it: the
+  // key points, the state, the period and the walk's start all still hold.
+  const bool kept = m_Shown.until != std::numeric_limits<s64>::min();
   // Most frames pass no key point: only the share of the way moves.
-  if (_clock >= m_Shown.from && _clock < m_Shown.until) {
+  if (kept && _clock >= m_Shown.from && _clock < m_Shown.until) {
     ShowKeptWay(*this, ToClockTime(_clock));
     return;
   }
   DropShownWay();
+  if (!kept && !StartAnimating(_clock)) return;
+  WalkOn(_clock);
+}
+
+inline bool CClipObject::StartAnimating(s64 _clock) {
   const u32 n = EnumKeyStates();
-  if (n == 0 || !m_States) return;
-  const s64 clock = _clock;
+  if (n == 0 || !m_States) return false;
   if (m_State == AnimationStateStopped) {
-    AnimateStill(clock);
-    return;
+    AnimateStill(_clock);
+    return false;
   }
   if (n == 1) {
     if (m_LastInterpolateTime == -1) ApplyState(m_States[0], 0, -1);
     // Remembered, so the key point and its sound start once, not at every frame.
-    m_LastInterpolateTime = ToClockTime(clock);
-    return;
+    m_LastInterpolateTime = ToClockTime(_clock);
+    return false;
   }
-  VQ_ASSERT_TEXT(clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  Walk& walk = m_Walk;
   // The period and its kind change only with what drops the kept walk.
   const int period = m_WalkKept ? m_Walk.period : GetPeriodTime();
   const bool repeating = m_WalkKept ? m_Walk.repeating : IsRepeating(period);
   StartWalk(LastPeriodStart(period, repeating), period, repeating);
+  return true;
+}
+
+inline void CClipObject::WalkOn(s64 _clock) {
+  VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
+  Walk& walk = m_Walk;
   while (walk.base <= m_LastInterpolateTime) {
     if (Advance(walk)) {
       MeasureWay();
@@ -415,17 +426,17 @@ void CClipObject::Animate(s64 _clock) {
       return;
     }
   }
-  while (walk.base <= clock) {
+  while (walk.base <= _clock) {
     const KeyPoint& reached = m_States[walk.cur];
     ApplyState(reached, reached.time, walk.base);
     if (Advance(walk)) {
-      m_LastInterpolateTime = ToClockTime(clock);
+      m_LastInterpolateTime = ToClockTime(_clock);
       MeasureWay();
       KeepWalk();
       return;
     }
   }
-  ShowWayToNextKeyPoint(clock);
+  ShowWayToNextKeyPoint(_clock);
 }
 
 inline void CClipObject::ShowWayToNextKeyPoint(s64 _clock) {

@@ -119,16 +119,19 @@ class alignas(64) CClipObject {
   const KeyPoint* FindKeyPoint(int _time) const;
   KeyPoint* FindKeyPointForWrite(int _time);
   // Animates when the clock moved since the last animation.
-  void AnimateIfChanged() { AnimateIfChangedAs(*this); }
+  void AnimateIfChanged() { AnimateIfChangedAs(*this, GetElapsedTime()); }
+  int GetElapsedTime() const { return ElapsedTimeAt(GameTime().GetTime()); }
+  // The game time of a frame, read once by the clip for all its objects.
+  struct FrameTime {
+    int now = 0;
+    int delta = 0;
+  };
+  static FrameTime CurrentFrameTime() { return FrameTime{GameTime().GetTime(), GameTime().GetFrameDelta()}; }
   // What the clip does for each object every frame: the kind's own update, then the animation.
-  // A kind may override it to reach its own interpolation without a virtual call.
-  virtual void UpdateAndAnimate() {
+  // A kind may override it to use the frame's time and reach its own interpolation directly.
+  virtual void UpdateAndAnimate(const FrameTime&) {
     Update();
     AnimateIfChanged();
-  }
-  int GetElapsedTime() const {
-    if (m_Timer) return m_Timer->GetTime();
-    return ToClockTime(s64(GameTime().GetTime()) - m_StartTime);
   }
 
  protected:
@@ -145,15 +148,20 @@ class alignas(64) CClipObject {
   // a kind that stores them itself may skip what it does not keep.
   virtual void ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t);
   bool IsSnapping() const { return m_Path && m_SnapDeclared; }
-  // AnimateIfChanged for a kind known here: a final kind's ApplyInterpolated is called directly.
+  // The object's clock when the game time is _now.
+  int ElapsedTimeAt(int _now) const {
+    if (m_Timer) return m_Timer->GetTime();
+    return ToClockTime(s64(_now) - m_StartTime);
+  }
+  // AnimateIfChanged at a clock read by the caller, for a kind known here: a final kind's
+  // ApplyInterpolated is called directly.
   template <class Kind>
-  void AnimateIfChangedAs(Kind& _kind) {
-    const int clock = GetElapsedTime();
-    if (clock == m_LastInterpolateTime) return;
-    if (clock >= m_Shown.from && clock < m_Shown.until)
-      ShowKeptWay(_kind, clock);
+  void AnimateIfChangedAs(Kind& _kind, int _clock) {
+    if (_clock == m_LastInterpolateTime) return;
+    if (_clock >= m_Shown.from && _clock < m_Shown.until)
+      ShowKeptWay(_kind, _clock);
     else
-      Animate(clock);
+      Animate(_clock);
   }
   // The setters in their order; called on a final kind they are called directly.
   template <class Kind>
@@ -195,6 +203,11 @@ class alignas(64) CClipObject {
 
   void Animate() { Animate(GetElapsedTime()); }
   void Animate(s64 _clock);
+  // The steps of a frame before the walk: false when the frame ends there (no key points,
+  // a stopped or single key point animation), else the walk started or kept.
+  bool StartAnimating(s64 _clock);
+  // Walks on to the clock, storing each key point reached, then shows the way to the next.
+  void WalkOn(s64 _clock);
   void AnimateStill(s64 _clock);
   // Moves the walk one key point on in travel order; true when a once-animation ended.
   bool Advance(Walk& _walk) const;

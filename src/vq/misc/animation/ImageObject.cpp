@@ -27,16 +27,11 @@ void CImageObject::SetImage(const char* _id) {
   m_Dirty = true;
 }
 
-void CImageObject::Update() {
-  // The manager lives for the whole process: looked up once, not at every frame of every object.
-  static const core::CTimeManager* const time = core::CTimeManager::Instance();
-  const int delta = time->GetFrameDelta();
-  if (delta > 0) m_AnimationTime += u32(delta);
-}
+void CImageObject::Update() { AdvanceAnimationTime(CurrentFrameTime().delta); }
 
-void CImageObject::UpdateAndAnimate() {
-  Update();
-  AnimateIfChangedAs(*this);
+void CImageObject::UpdateAndAnimate(const FrameTime& _frame) {
+  AdvanceAnimationTime(_frame.delta);
+  AnimateIfChangedAs(*this, ElapsedTimeAt(_frame.now));
 }
 
 namespace {
@@ -106,10 +101,14 @@ void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state
 // An image keeps neither the path coefficient nor custom flags: off a path the interpolated
 // values go straight to the setters, and neither is worked out.
 void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
-  if (IsSnapping()) {
+  if (IsSnapping())
     CClipObject::ApplyInterpolated(_a, _b, _t);
-    return;
-  }
+  else
+    StoreInterpolated(_a, _b, _t);
+}
+
+// Inlined into the frame's animation: most frames of an image come here.
+[[gnu::always_inline]] inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
   FloatLanes contour[2];
   lerp::LerpContour(_a, _b, _t, contour);

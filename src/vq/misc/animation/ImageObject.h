@@ -20,7 +20,7 @@ class CImageObject final : public CClipObject {
   void Draw(graphics::CRenderer* _renderer) override;
   // The texture's own frame animation follows game time whatever the object's state.
   void Update() override;
-  void UpdateAndAnimate() override;
+  void UpdateAndAnimate(const FrameTime& _frame) override;
   const Id& GetResourceId() const override { return m_ImageId; }
   Vector<float> GetPos() const override { return m_Location.position; }
   void SetPoly(const Poly<4>& _poly) override;
@@ -59,6 +59,11 @@ class CImageObject final : public CClipObject {
  private:
   // Poly<4> as two lanes of four floats; stored when it moved past the tolerance.
   void StoreContour(const lerp::FloatLanes (&_contour)[2]);
+  void AdvanceAnimationTime(int _delta) {
+    if (_delta > 0) m_AnimationTime += u32(_delta);
+  }
+  // The interpolated values stored straight from the interpolation (off a path).
+  void StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t);
 
   // What every frame changes first, beside the base's animation state.
   Location m_Location;
