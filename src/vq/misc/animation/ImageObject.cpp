@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "vq/core/TextureManager.h"
-#include "vq/core/TimeManager.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
@@ -28,11 +27,6 @@ void CImageObject::SetImage(const char* _id) {
 }
 
 void CImageObject::Update() { AdvanceAnimationTime(CurrentFrameTime().delta); }
-
-void CImageObject::UpdateAndAnimate(const FrameTime& _frame) {
-  AdvanceAnimationTime(_frame.delta);
-  AnimateIfChangedAs(*this, ElapsedTimeAt(_frame.now));
-}
 
 namespace {
 
@@ -100,15 +94,7 @@ void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state
 
 // An image keeps neither the path coefficient nor custom flags: off a path the interpolated
 // values go straight to the setters, and neither is worked out.
-void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
-  if (IsSnapping())
-    CClipObject::ApplyInterpolated(_a, _b, _t);
-  else
-    StoreInterpolated(_a, _b, _t);
-}
-
-// Inlined into the frame's animation: most frames of an image come here.
-[[gnu::always_inline]] inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
   FloatLanes contour[2];
   lerp::LerpContour(_a, _b, _t, contour);
@@ -116,6 +102,19 @@ void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, flo
   SetAngle(lerp::Lerp(_a.angle, _b.angle, _t));
   SetColor(lerp::LerpColor(_a.color, _b.color, _t));
   SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));
+}
+
+// Inlined into the frame's animation below: most frames of an image come here.
+[[gnu::always_inline]] inline void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+  if (IsSnapping())
+    CClipObject::ApplyInterpolated(_a, _b, _t);
+  else
+    StoreInterpolated(_a, _b, _t);
+}
+
+void CImageObject::UpdateAndAnimate(const FrameTime& _frame) {
+  AdvanceAnimationTime(_frame.delta);
+  AnimateIfChangedAs(*this, ElapsedTimeAt(_frame.now));
 }
 
 void CImageObject::Load(const ClipObjectBase* _object, const LoadPathHelper& _paths) {

@@ -65,14 +65,15 @@ class CImageObject final : public CClipObject {
   // The interpolated values stored straight from the interpolation (off a path).
   void StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t);
 
-  // What every frame changes first, beside the base's animation state.
-  Location m_Location;
+  graphics::CTexture* m_Texture = nullptr;
+  // What every frame reads and changes lies in one cache line of its own, beside the base's
+  // animation state.
+  alignas(64) Location m_Location;
   graphics::Color m_Color;
   u32 m_AnimationTime = 0;
   u8 m_FlipFlags = 0;
   bool m_Additive = false;
   bool m_Dirty = true;
-  graphics::CTexture* m_Texture = nullptr;
   Poly<4> m_DrawQuad;
   Id m_ImageId;
 };
