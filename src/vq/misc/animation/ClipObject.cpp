@@ -9,6 +9,7 @@
 #include "vq/core/AudioManager.h"
 #include "vq/diag/Assert.h"
 #include "vq/misc/GeometryFunctions.h"
+#include "vq/misc/animation/ClipObjectWalk.h"
 #include "vq/misc/animation/ClipSounds.h"
 #include "vq/misc/animation/KeyPointLerp.h"
 #include "vq/misc/animation/PathObject.h"
@@ -305,25 +306,6 @@ bool CClipObject::IsRepeating(int _period) const {
   return m_Type != AnimationTypeOnce && n >= 2 && _period > 0 && m_States[n - 1].time > m_States[0].time;
 }
 
-inline bool CClipObject::Advance(Walk& _walk) const {
-  if (_walk.cur == _walk.last) {
-    if (!_walk.repeating) return true;
-    if (m_Type == AnimationTypeLoop) {
-      // The period's first key point shares its time with the previous period's last.
-      _walk.cur = _walk.first;
-      return false;
-    }
-    std::swap(_walk.first, _walk.last);
-    _walk.step = s8(-_walk.step);
-  }
-  if (_walk.cur == _walk.last) return false;
-  const int next = _walk.cur + _walk.step;
-  _walk.base += (s64(m_States[next].time) - m_States[_walk.cur].time) * _walk.step;
-  _walk.cur = s16(next);
-  _walk.moved = true;
-  return false;
-}
-
 inline void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeating) {
   if (m_WalkKept && m_WalkTime == m_LastInterpolateTime && m_WalkPeriodStart == _periodStart) return;
   m_Walk = Walk();
@@ -361,18 +343,6 @@ void CClipObject::KeepWalk() {
   m_Shown.until = std::min(m_Walk.base, start + m_Walk.period);
 }
 
-inline void CClipObject::MeasureWay() {
-  m_Shown.interpolating = false;
-  // Before the first key point (a negative clock) nothing was passed: nothing to show.
-  if (!m_Walk.moved) return;
-  const KeyPoint& previous = m_States[m_Walk.cur - m_Walk.step];
-  const s64 span = std::llabs(s64(m_States[m_Walk.cur].time) - previous.time);
-  VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
-  m_Shown.reached = m_Walk.base - span;
-  m_Shown.span = float(span);
-  m_Shown.interpolating = previous.interpolate && span > 0;
-}
-
 s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   if (m_LastInterpolateTime == -1 || !_repeating) return 0;
   // Most frames stay inside the period the kept walk started in: no division needed.
@@ -382,21 +352,12 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   return s64(m_LastInterpolateTime / _period) * _period;
 }
 
-void CClipObject::Animate(s64 _clock) {
-  // A shown way is kept only while the walk stands as the steps below would leave it: the
-  // key points, the state, the period and the walk's start all still hold.
-  const bool kept = m_Shown.until != std::numeric_limits<s64>::min();
-  // Most frames pass no key point: only the share of the way moves.
-  if (kept && _clock >= m_Shown.from && _clock < m_Shown.until) {
-    ShowKeptWay(*this, ToClockTime(_clock));
-    return;
-  }
-  DropShownWay();
-  if (!kept && !StartAnimating(_clock)) return;
-  WalkOn(_clock);
-}
+// Any kind, through its virtual setters; a final kind instantiates its own walk.
+template void CClipObject::AnimateAs(CClipObject& _kind, s64 _clock);
 
-inline bool CClipObject::StartAnimating(s64 _clock) {
+void CClipObject::Animate(s64 _clock) { AnimateAs(*this, _clock); }
+
+bool CClipObject::StartAnimating(s64 _clock) {
   const u32 n = EnumKeyStates();
   if (n == 0 || !m_States) return false;
   if (m_State == AnimationStateStopped) {
@@ -404,7 +365,7 @@ inline bool CClipObject::StartAnimating(s64 _clock) {
     return false;
   }
   if (n == 1) {
-    if (m_LastInterpolateTime == -1) ApplyState(m_States[0], 0, -1);
+    if (m_LastInterpolateTime == -1) ApplyState(*this, m_States[0], 0, -1);
     // Remembered, so the key point and its sound start once, not at every frame.
     m_LastInterpolateTime = ToClockTime(_clock);
     return false;
@@ -416,42 +377,10 @@ inline bool CClipObject::StartAnimating(s64 _clock) {
   return true;
 }
 
-inline void CClipObject::WalkOn(s64 _clock) {
-  VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-  Walk& walk = m_Walk;
-  while (walk.base <= m_LastInterpolateTime) {
-    if (Advance(walk)) {
-      MeasureWay();
-      KeepWalk();
-      return;
-    }
-  }
-  while (walk.base <= _clock) {
-    const KeyPoint& reached = m_States[walk.cur];
-    ApplyState(reached, reached.time, walk.base);
-    if (Advance(walk)) {
-      m_LastInterpolateTime = ToClockTime(_clock);
-      MeasureWay();
-      KeepWalk();
-      return;
-    }
-  }
-  ShowWayToNextKeyPoint(_clock);
-}
-
-inline void CClipObject::ShowWayToNextKeyPoint(s64 _clock) {
-  MeasureWay();
-  if (m_Shown.interpolating && _clock != m_Shown.reached)
-    ApplyInterpolated(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur],
-                      float(_clock - m_Shown.reached) / m_Shown.span);
-  m_LastInterpolateTime = ToClockTime(_clock);
-  KeepWalk();
-}
-
 void CClipObject::AnimateStill(s64 _clock) {
   const u32 n = EnumKeyStates();
   if (n == 1) {
-    ApplyState(m_States[0], -1, -1);
+    ApplyState(*this, m_States[0], -1, -1);
     return;
   }
   const KeyPoint& last = m_States[n - 1];
@@ -475,7 +404,7 @@ void CClipObject::AnimateStill(s64 _clock) {
 void CClipObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   KeyPoint state = _a;
   Interpolate(_a, _b, _t, state);
-  ApplyState(state, -1, -1);
+  ApplyState(*this, state, -1, -1);
 }
 
 inline void CClipObject::Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const {
@@ -502,11 +431,6 @@ float CClipObject::InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, f
   const float forward = fb >= fa ? fb - fa : 1.f - fa + fb;
   const float backward = fa >= fb ? fa - fb : 1.f - fb + fa;
   return WrapCoef(backward <= forward ? fa - backward * _t : fa + forward * _t);
-}
-
-inline void CClipObject::ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start) {
-  ApplyValues(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos, _state);
-  if (_keyTime >= 0 && m_SoundCount != 0 && !m_SoundsDisabled) StartSound(_keyTime, _start);
 }
 
 void CClipObject::StartSound(s64 _keyTime, s64 _start) {

@@ -161,7 +161,7 @@ class alignas(64) CClipObject {
     if (_clock >= m_Shown.from && _clock < m_Shown.until)
       ShowKeptWay(_kind, _clock);
     else
-      Animate(_clock);
+      AnimateAs(_kind, _clock);
   }
   // The setters in their order; called on a final kind they are called directly.
   template <class Kind>
@@ -203,11 +203,15 @@ class alignas(64) CClipObject {
 
   void Animate() { Animate(GetElapsedTime()); }
   void Animate(s64 _clock);
+  // A frame at that clock, the values stored through the kind given.
+  template <class Kind>
+  void AnimateAs(Kind& _kind, s64 _clock);
   // The steps of a frame before the walk: false when the frame ends there (no key points,
   // a stopped or single key point animation), else the walk started or kept.
   bool StartAnimating(s64 _clock);
   // Walks on to the clock, storing each key point reached, then shows the way to the next.
-  void WalkOn(s64 _clock);
+  template <class Kind>
+  void WalkOn(Kind& _kind, s64 _clock);
   void AnimateStill(s64 _clock);
   // Moves the walk one key point on in travel order; true when a once-animation ended.
   bool Advance(Walk& _walk) const;
@@ -237,13 +241,15 @@ class alignas(64) CClipObject {
   // whether it is interpolated.
   void MeasureWay();
   // Shows the way from the walk's last key point toward its next one and keeps the walk.
-  void ShowWayToNextKeyPoint(s64 _clock);
+  template <class Kind>
+  void ShowWayToNextKeyPoint(Kind& _kind, s64 _clock);
   // The start of the period of the last animated time (a repeating period is above 0).
   s64 LastPeriodStart(int _period, bool _repeating) const;
   bool IsRepeating(int _period) const;
   void Interpolate(const KeyPoint& _a, const KeyPoint& _b, float _t, KeyPoint& _target) const;
   float InterpolatePathCoef(const KeyPoint& _a, const KeyPoint& _b, float _t) const;
-  void ApplyState(const KeyPoint& _state, s64 _keyTime, s64 _start);
+  template <class Kind>
+  void ApplyState(Kind& _kind, const KeyPoint& _state, s64 _keyTime, s64 _start);
   void StartSound(s64 _keyTime, s64 _start);
   void SetClock(int _ms);
   void EnsureTimer();

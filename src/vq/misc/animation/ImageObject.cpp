@@ -9,6 +9,7 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/GeometryFunctions.h"
+#include "vq/misc/animation/ClipObjectWalk.h"
 
 namespace vq::misc::anim {
 
