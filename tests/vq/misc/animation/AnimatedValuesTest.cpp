@@ -137,4 +137,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimatedValuesTest, ::testing::ValuesIn(Cases())
                            return "Case" + std::to_string(_info.index);
                          });
 
+// A frame between two key points reuses the way the last frame measured: a key point changed
+// by a script in between shows at the next frame as the whole walk would show it.
+TEST(ChangedKeyPoints, ShowAtTheNextFrame) {
+  // A share _done / _length of the way from _a to _b, as the animation works it out.
+  const auto along = [](float _a, float _b, int _done, int _length) {
+    return _a + (_b - _a) * (float(_done) / float(_length));
+  };
+  struct Change {
+    const char* name;
+    int time;  // the key point changed
+    int newTime;
+    bool interpolate;
+    float x;  // at 40 ms
+  };
+  const Change changes[] = {
+      {"none", 100, 100, true, along(0, 100, 40, 100)},
+      {"the way's start no longer interpolates", 0, 0, false, along(0, 100, 30, 100)},
+      {"the next key point moved later", 100, 150, true, along(0, 100, 40, 150)},
+      {"the next key point moved before the clock", 100, 35, true, along(100, 0, 5, 165)},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ClipWorld world;
+    CSteppedClock clock;
+    clock.Frames(20);
+    world.Clips("<Clips><Clip id='c' w='100' h='100'><image id='o' i_id='red' vis='true'>"
+                "<kp t='0' p='0 0' itpl='true'/><kp t='100' p='100 0' itpl='true'/><kp t='200' p='0 0'/>"
+                "</image></Clip></Clips>");
+    CClip clip;
+    ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
+    CClipObject& object = *clip.GetObjects().front();
+    // The object's own copy of its key points is made before the way is measured.
+    ASSERT_NE(object.FindKeyPointForWrite(0), nullptr);
+    clock.Frame(30);
+    clip.Update();
+    ASSERT_EQ(object.GetElapsedTime(), 30);
+    ASSERT_EQ(object.GetPos().x, along(0, 100, 30, 100));
+    misc::anim::KeyPoint* point = object.FindKeyPointForWrite(change.time);
+    ASSERT_NE(point, nullptr);
+    point->time = change.newTime;
+    point->interpolate = change.interpolate;
+    clock.Frame(10);
+    clip.Update();
+    EXPECT_EQ(object.GetPos().x, change.x);
+  }
+}
+
 }  // namespace
