@@ -57,16 +57,24 @@ vq::s32 PixelIndex(float _coordinate) {
 
 }  // namespace
 
-// Inline: the hit test's own step.
+namespace {
+
+// Both axes at once: each lane the same single-precision arithmetic as alone, and one
+// division instead of two.
+using AxisLanes = float __attribute__((vector_size(8)));
+
+AxisLanes ToLanes(const Vector<float>& _v) { return AxisLanes{_v.x, _v.y}; }
+
+}  // namespace
+
+// Inline: the hit test's own step. The point turned into the object's axes
+// (cos dx + sin dy, cos dy - sin dx), stretched onto the texture about its centre.
 inline Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
-  const Vector<float> d = _point - _placement.pos;
-  const float lx = _placement.cos * d.x + _placement.sin * d.y;
-  const float ly = _placement.cos * d.y - _placement.sin * d.x;
-  const Vector<float>& textureSize = _placement.textureSize;
-  Vector<int> pixel;
-  pixel.x = PixelIndex(lx * textureSize.x / _placement.size.x + textureSize.x * 0.5f);
-  pixel.y = PixelIndex(ly * textureSize.y / _placement.size.y + textureSize.y * 0.5f);
-  return pixel;
+  const AxisLanes d = ToLanes(_point) - ToLanes(_placement.pos);
+  const AxisLanes turned = _placement.cos * d + AxisLanes{_placement.sin * d[1], -(_placement.sin * d[0])};
+  const AxisLanes textureSize = ToLanes(_placement.textureSize);
+  const AxisLanes onTexture = turned * textureSize / ToLanes(_placement.size) + textureSize * 0.5f;
+  return Vector<int>(PixelIndex(onTexture[0]), PixelIndex(onTexture[1]));
 }
 
 Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
