@@ -17,6 +17,7 @@ using vq::misc::Vector;
 void CImageObject::SetTextureId(const vq::String<char, 88>& _id) {
   m_TextureId = _id;
   m_Image.SetTexture(m_TextureId.c_str(), true);
+  m_PixelTest.Forget();
   SetTextureSize(Vector<float>(m_Image.GetTextureSize()));
 }
 
@@ -56,36 +57,44 @@ vq::s32 PixelIndex(float _coordinate) {
 
 }  // namespace
 
-// Inline: the hit test's own step.
+namespace {
+
+// Both axes at once: each lane the same single-precision arithmetic as alone, and one
+// division instead of two.
+using AxisLanes = float __attribute__((vector_size(8)));
+
+AxisLanes ToLanes(const Vector<float>& _v) { return AxisLanes{_v.x, _v.y}; }
+
+}  // namespace
+
+// Inline: the hit test's own step. The point turned into the object's axes
+// (cos dx + sin dy, cos dy - sin dx), stretched onto the texture about its centre.
 inline Vector<int> CImageObject::PixelAt(const PlacementCache& _placement, const Vector<float>& _point) const {
-  const Vector<float> d = _point - _placement.pos;
-  const float lx = _placement.cos * d.x + _placement.sin * d.y;
-  const float ly = _placement.cos * d.y - _placement.sin * d.x;
-  const Vector<float>& textureSize = _placement.textureSize;
-  Vector<int> pixel;
-  pixel.x = PixelIndex(lx * textureSize.x / _placement.size.x + _placement.textureCentre.x);
-  pixel.y = PixelIndex(ly * textureSize.y / _placement.size.y + _placement.textureCentre.y);
-  return pixel;
+  const AxisLanes d = ToLanes(_point) - ToLanes(_placement.pos);
+  const AxisLanes turned = _placement.cos * d + AxisLanes{_placement.sin * d[1], -(_placement.sin * d[0])};
+  const AxisLanes textureSize = ToLanes(_placement.textureSize);
+  const AxisLanes onTexture = turned * textureSize / ToLanes(_placement.size) + textureSize * 0.5f;
+  return Vector<int>(PixelIndex(onTexture[0]), PixelIndex(onTexture[1]));
 }
 
 Vector<int> CImageObject::ToTexturePixel(const Vector<float>& _point) const { return PixelAt(Placement(), _point); }
 
 // Most tests find everything kept from the last one: they make no call, so they save and
-// restore no registers either; anything else goes the whole way.
+// restore no registers either, and read only the placement and the kept pixel window (two
+// cache lines); anything else goes the whole way.
 bool CImageObject::IsContains(const Vector<float>& _point) const {
   const PlacementCache* placement = KeptPlacement();
-  const vq::graphics::CTexture* texture = m_Image.GetTexture();
-  if (!placement || !m_PixelTest.KeepsStillPixelsOf(texture)) return IsContainsWorkingOut(_point);
+  if (!placement || !m_PixelTest.KeepsStillPixels()) return IsContainsWorkingOut(_point);
   if (!placement->inside.IsContains(_point.x, _point.y)) return false;
   const Vector<int> pixel = PixelAt(*placement, _point);
   const int kept = m_PixelTest.KeptAnswer(pixel.x, pixel.y);
-  return kept >= 0 ? kept != 0 : IsPixelOpaqueWorkingOut(*texture, pixel.x, pixel.y);
+  return kept >= 0 ? kept != 0 : IsPixelOpaqueWorkingOut(pixel.x, pixel.y);
 }
 
-// Out of line, as the whole test: IsContains reaches both by a jump.
-[[gnu::noinline]] bool CImageObject::IsPixelOpaqueWorkingOut(const vq::graphics::CTexture& _texture, vq::s32 _x,
-                                                             vq::s32 _y) const {
-  return m_PixelTest.IsOpaque(_texture, _x, _y, -1);
+// Out of line, as the whole test: IsContains reaches both by a jump. The kept window stands
+// only for the texture the object still has (SetTextureId forgets it), so there is one.
+[[gnu::noinline]] bool CImageObject::IsPixelOpaqueWorkingOut(vq::s32 _x, vq::s32 _y) const {
+  return m_PixelTest.IsOpaque(*m_Image.GetTexture(), _x, _y, -1);
 }
 
 [[gnu::noinline]] bool CImageObject::IsContainsWorkingOut(const Vector<float>& _point) const {

@@ -37,9 +37,9 @@ class CImageObject : public CObject {
   // animated texture found, the pixel test refreshed.
   bool IsContainsWorkingOut(const vq::misc::Vector<float>& _point) const;
   // The pixel of a texture that is not animated, the pixel test refreshed when it must be.
-  bool IsPixelOpaqueWorkingOut(const vq::graphics::CTexture& _texture, vq::s32 _x, vq::s32 _y) const;
+  bool IsPixelOpaqueWorkingOut(vq::s32 _x, vq::s32 _y) const;
 
-  // Right after the placement: what a hit test reads.
+  // Right after the placement, in the padding of its line: what a hit test reads.
   mutable CTexturePixelTest m_PixelTest;
   vq::graphics::CImage m_Image;
   vq::String<char, 88> m_TextureId;

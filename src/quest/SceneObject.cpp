@@ -29,7 +29,6 @@ const CObject::PlacementCache& CObject::RemakePlacement() const {
   cache.pos = m_Pos;
   cache.size = m_Size;
   cache.textureSize = m_TextureSize;
-  cache.textureCentre = vq::misc::Vector<float>(m_TextureSize.x / 2.0f, m_TextureSize.y / 2.0f);
   m_Outline = GetPoly();
   cache.inside = vq::misc::QuadInside(m_Outline);
   cache.cos = std::cos(m_Angle);

@@ -75,12 +75,14 @@ class CObject : public CSceneObject {
 
   // What a hit test reads, together, so that a test touches few cache lines: the scene
   // widget tests object after object, and a whole object does not stay in the cache.
+  // No field more than a test needs (the texture's centre is half its size, worked out
+  // where used), and the flag last: the kinds' own hit-test state starts in its padding, so
+  // the two fill two lines.
   struct PlacementCache {
-    bool valid = false;
     float cos = 1.0f, sin = 0.0f;  // of the angle
     vq::misc::Vector<float> pos, size, textureSize;
-    vq::misc::Vector<float> textureCentre;  // half the texture size
     vq::misc::QuadInside inside;  // the outline's inside test
+    bool valid = false;
   };
   // Inline: every hit test asks for it. The placement's setters drop it; nothing else
   // writes the placement.
@@ -96,7 +98,7 @@ class CObject : public CSceneObject {
   vq::graphics::Color m_Color;
   mutable vq::misc::Poly<4> m_Outline;
   // Last, so that the hit-test state of the kinds follows it, and on a cache line's start:
-  // with what follows it a test reads three lines of the object.
+  // with the kind's first 24 bytes a test reads two lines of the object past its first.
   alignas(64) mutable PlacementCache m_Placement;
 
   const PlacementCache& RemakePlacement() const;

@@ -35,8 +35,11 @@ void CTexturePixelTest::Refresh(const vq::graphics::CTexture& _texture, vq::s32 
   m_Frame = _frame;
   m_Generation = vq::graphics::CPixelSources::Generation();
   m_Masks = vq::graphics::CAlphaMasks::Instance()->IsAvailable();
-  m_StillPixels = !m_Masks && _frame == -1 && !_texture.IsAnimated();
   m_Pixels = m_Masks ? vq::graphics::CFramePixels() : _texture.GetFramePixels(_frame);
+  const vq::u32* origin = m_Pixels.OriginPixel();
+  const bool still = !m_Masks && _frame == -1 && !_texture.IsAnimated() && origin;
+  m_Still = still ? StillWindow{m_Generation, m_Pixels.Stride(), m_Pixels.Width(), m_Pixels.Height(), origin}
+                  : StillWindow();
 }
 
 }  // namespace qe

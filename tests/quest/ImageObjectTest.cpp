@@ -1,6 +1,7 @@
 // Image objects: the texture stretched to the object's size around its centre, the pixel hit
 // test through the texture's pixel copy, and their attributes in the quest file.
 #include <cmath>
+#include <iterator>
 
 #include "QuestTestSupport.h"
 #include "quest/ImageObject.h"
@@ -126,6 +127,35 @@ TEST_F(ImageObjectTest, ATextureGivenOtherDataIsReadAfresh) {
   texture = original;
   EXPECT_FALSE(hitWithTheProbesData);
   EXPECT_TRUE(image->IsContains({50, 50}));
+}
+
+// A frame whose part of the surface starts a pixel left of and above it: its first column
+// and row lie off the surface and are never hit (nor read), the rest is the surface shifted.
+TEST_F(ImageObjectTest, AFrameReachingPastTheSurfacesEdgeIsHitOnlyOnTheSurface) {
+  vq::graphics::CTexture& texture = *QuestTexture(ProbeTexture);
+  const vq::graphics::CTexture original(texture);
+  vq::graphics::CTexture::TextureDesc* shifted = vq::graphics::MakeWholeSurfaceDesc(ProbeTexture, 100, 50);
+  ASSERT_NE(shifted, nullptr);
+  shifted->Parts()[0] = vq::graphics::UVRect{-0.01f, -0.02f, 0.99f, 0.98f};
+  texture.AdoptData(shifted);
+  // As large as the texture: its pixel (x, y) lies under (250.5 + x, 275.5 + y).
+  auto image = Image(ProbeTexture, {300, 300}, {100, 50});
+  const struct {
+    Vector<float> point;
+    bool hit;
+  } cases[] = {{{256.5f, 281.5f}, true},   // the surface's opaque pixel (5, 5)
+               {{255.5f, 280.5f}, false},  // the surface's (4, 4)
+               {{250.5f, 275.5f}, false},  // off the surface
+               {{250.5f, 281.5f}, false},  // off the surface's left
+               {{256.5f, 275.5f}, false}};  // off the surface's top
+  bool answers[2][std::size(cases)];
+  // Twice: the first round works each answer out, the second reads what it kept.
+  for (auto& round : answers)
+    for (std::size_t i = 0; i < std::size(cases); ++i) round[i] = image->IsContains(cases[i].point);
+  texture = original;
+  for (const auto& round : answers)
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(round[i], cases[i].hit) << cases[i].point.x << ", " << cases[i].point.y;
 }
 
 TEST_F(ImageObjectTest, WithoutItsTextureAnObjectDrawsNothingAndIsNeverHit) {

@@ -26,6 +26,14 @@ class CFramePixels {
     if (u32(_x) - m_XBegin >= m_XSpan || u32(_y) - m_YBegin >= m_YSpan) return nullptr;
     return m_Buffer + (m_Origin + s64(_y) * m_Stride + _x);
   }
+  // The frame's pixel (0, 0) when the pixels on the surface start there and are not none,
+  // else null: then (x, y) below Width() and Height() lies at y * Stride() + x from it.
+  const u32* OriginPixel() const {
+    return m_XBegin == 0 && m_YBegin == 0 && m_XSpan != 0 && m_YSpan != 0 ? m_Buffer + m_Origin : nullptr;
+  }
+  u32 Stride() const { return m_Stride; }
+  u32 Width() const { return m_XSpan; }
+  u32 Height() const { return m_YSpan; }
 
  private:
   // A range that holds no pixel becomes [0, 0): its start may lie outside 32 bits.

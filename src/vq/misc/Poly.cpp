@@ -58,8 +58,11 @@ QuadInside::QuadInside(const Poly<4>& _quad) {
   static constexpr unsigned int kEdgeStarts[Poly<4>::kCorners] = {2, 3, 0, 1};
   for (unsigned int edge = 0; edge < Poly<4>::kCorners; ++edge) {
     const unsigned int start = kEdgeStarts[edge];
-    m_Start[edge] = _quad.Point(start);
-    m_Direction[edge] = _quad.Point(start + 1) - m_Start[edge];
+    const Vector<float> direction = _quad.Point(start + 1) - _quad.Point(start);
+    m_StartX[edge] = _quad.Point(start).x;
+    m_StartY[edge] = _quad.Point(start).y;
+    m_DirectionX[edge] = direction.x;
+    m_DirectionY[edge] = direction.y;
   }
 }
 

@@ -2,6 +2,7 @@
 // clockwise on screen: (X, Y), (X + Width, Y), (X + Width, Y + Height), (X, Y + Height).
 // The quad is treated as convex; its corners may run in either direction.
 #pragma once
+#include <cstring>
 #include <type_traits>
 
 #include "vq/misc/FloatMatrix.h"
@@ -65,27 +66,25 @@ class QuadInside {
   explicit QuadInside(const Poly<4>& _quad);
 
   bool IsContains(float _x, float _y) const {
-    const Vector<float> point(_x, _y);
     // Every other edge must see the point on the same side as the first (corner 2 -> 3), by
     // a margin; a product below it (opposite side, on the line, a degenerate quad or a NaN)
-    // is out.
-    // All sides worked out and joined without branches.
-    const float reference = Side(point, 0);
-    return (reference * Side(point, 1) >= kGeometryEpsilon) & (reference * Side(point, 2) >= kGeometryEpsilon) &
-           (reference * Side(point, 3) >= kGeometryEpsilon);
+    // is out. The four sides in one go, each the same w.x * d.y - w.y * d.x as alone.
+    const Lanes side = (_x - Load(m_StartX)) * Load(m_DirectionY) - (_y - Load(m_StartY)) * Load(m_DirectionX);
+    const auto clear = side[0] * side >= kGeometryEpsilon;
+    return clear[1] & clear[2] & clear[3];
   }
 
  private:
-  // The side of the point relative to an edge, as a signed area.
-  float Side(const Vector<float>& _point, unsigned int _edge) const {
-    const Vector<float> w = _point - m_Start[_edge];
-    const Vector<float>& d = m_Direction[_edge];
-    return w.x * d.y - w.y * d.x;
+  using Lanes = float __attribute__((vector_size(16)));
+  // Plain arrays, loaded as lanes: aligned lanes would pad the structures that hold this.
+  static Lanes Load(const float (&_values)[4]) {
+    Lanes lanes;
+    std::memcpy(&lanes, _values, sizeof(lanes));
+    return lanes;
   }
 
-  // Edges 2 -> 3, 3 -> 0, 0 -> 1, 1 -> 2.
-  Vector<float> m_Start[Poly<4>::kCorners];
-  Vector<float> m_Direction[Poly<4>::kCorners];
+  // Edges 2 -> 3, 3 -> 0, 0 -> 1, 1 -> 2, coordinate by coordinate.
+  float m_StartX[4] = {}, m_StartY[4] = {}, m_DirectionX[4] = {}, m_DirectionY[4] = {};
 };
 
 Poly<4> Poly4FromRect(const Rect<float>& _rect);

@@ -48,6 +48,33 @@ TEST(FramePixels, AnEmptyOrInvertedWindowHoldsNoPixel) {
       for (s32 y = -2; y < 6; ++y) EXPECT_EQ(window.At(x, y), nullptr) << x << ", " << y;
 }
 
+// The start a caller may read from itself: only a window that starts at the frame's pixel
+// (0, 0) and holds a pixel has one.
+TEST(FramePixels, AWindowFromTheFramesFirstPixelGivesItsStartStrideAndSize) {
+  u32 buffer[8 * 4] = {};
+  const struct {
+    const char* name;
+    CFramePixels window;
+    const u32* origin;
+  } cases[] = {
+      {"the whole buffer", CFramePixels(buffer, 0, 8, 0, 8, 0, 4), buffer},
+      {"a frame further on", CFramePixels(buffer, 10, 8, 0, 3, 0, 2), buffer + 10},
+      {"a frame reaching past the left", CFramePixels(buffer, -1, 8, 1, 4, 0, 2), nullptr},
+      {"a frame reaching past the top", CFramePixels(buffer, -8, 8, 0, 4, 1, 2), nullptr},
+      {"no column", CFramePixels(buffer, 0, 8, 0, 0, 0, 4), nullptr},
+      {"no row", CFramePixels(buffer, 0, 8, 0, 8, 0, 0), nullptr},
+      {"no copy", CFramePixels(), nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.window.OriginPixel(), c.origin) << c.name;
+    if (!c.origin) continue;
+    EXPECT_EQ(c.window.Stride(), 8u) << c.name;
+    EXPECT_EQ(c.origin + c.window.Stride() * (c.window.Height() - 1) + c.window.Width() - 1,
+              c.window.At(s32(c.window.Width()) - 1, s32(c.window.Height()) - 1))
+        << c.name;
+  }
+}
+
 bool Counts(const std::function<void()>& _change) {
   const u32 before = CPixelSources::Generation();
   _change();
