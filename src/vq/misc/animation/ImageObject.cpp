@@ -105,8 +105,7 @@ inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& 
   SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));
 }
 
-// Inlined into the frame's animation below: most frames of an image come here.
-[[gnu::always_inline]] inline void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   if (IsSnapping())
     CClipObject::ApplyInterpolated(_a, _b, _t);
   else
