@@ -55,10 +55,6 @@ vq::s32 PixelIndex(float _coordinate) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // Both axes at once: each lane the same single-precision arithmetic as alone, and one
 // division instead of two.
 using AxisLanes = float __attribute__((vector_size(8)));

@@ -47,7 +47,8 @@ class CTexturePixelTest {
 
  private:
   // What KeptAnswer reads, in 24 bytes: a frame whose pixels on the surface start at its
-  // pixel (0, 0), as every frame of a declaration that fits its surface does; others go through IsOpaque.
+  // pixel (0, 0), as every frame of a declaration that fits its surface does; others go
+  // through IsOpaque.
   struct StillWindow {
     // 0 is never a generation: nothing kept.
     vq::u32 generation = 0;
