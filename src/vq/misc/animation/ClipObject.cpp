@@ -321,28 +321,6 @@ inline void CClipObject::StartWalk(s64 _periodStart, int _period, bool _repeatin
   m_WalkPeriodStart = _periodStart;
 }
 
-void CClipObject::KeepWalk() {
-  m_WalkTime = m_LastInterpolateTime;
-  m_WalkKept = true;
-  DropShownWay();
-  // The clocks for which the next frame would find the walk kept (StartWalk with
-  // LastPeriodStart's answer) and standing before its next key point: inside the period the
-  // walk started in, short of the key point; a walk of a once-animation starts at 0, and a
-  // negative clock is left to the whole walk.
-  const s64 last = m_LastInterpolateTime;
-  if (m_State == AnimationStateStopped || last == -1) return;
-  if (!m_Walk.repeating) {
-    if (m_WalkPeriodStart != 0) return;
-    m_Shown.from = 0;
-    m_Shown.until = m_Walk.base;
-    return;
-  }
-  const s64 start = m_WalkPeriodStart;
-  if (start < 0 || start > last || last - start >= m_Walk.period) return;
-  m_Shown.from = start;
-  m_Shown.until = std::min(m_Walk.base, start + m_Walk.period);
-}
-
 s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
   if (m_LastInterpolateTime == -1 || !_repeating) return 0;
   // Most frames stay inside the period the kept walk started in: no division needed.
@@ -354,6 +332,7 @@ s64 CClipObject::LastPeriodStart(int _period, bool _repeating) const {
 
 // Any kind, through its virtual setters; a final kind instantiates its own walk.
 template void CClipObject::AnimateAs(CClipObject& _kind, s64 _clock);
+template bool CClipObject::StepKeptWay(CClipObject& _kind, int _clock);
 
 void CClipObject::Animate(s64 _clock) { AnimateAs(*this, _clock); }
 

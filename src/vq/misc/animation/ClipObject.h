@@ -160,7 +160,7 @@ class alignas(64) CClipObject {
     if (_clock == m_LastInterpolateTime) return;
     if (_clock >= m_Shown.from && _clock < m_Shown.until)
       ShowKeptWay(_kind, _clock);
-    else
+    else if (!StepKeptWay(_kind, _clock))
       AnimateAs(_kind, _clock);
   }
   // The setters in their order; called on a final kind they are called directly.
@@ -226,6 +226,11 @@ class alignas(64) CClipObject {
     m_LastInterpolateTime = _clock;
     m_WalkTime = _clock;
   }
+  // A frame that reaches the kept walk's next key point and stops short of the one after:
+  // the steps WalkOn takes for it, without the checks the kept way already vouches for.
+  // False, with nothing done, for any other frame.
+  template <class Kind>
+  bool StepKeptWay(Kind& _kind, int _clock);
   // The kept walk no longer holds, nor the way shown from it.
   void DropWalk() {
     m_WalkKept = false;

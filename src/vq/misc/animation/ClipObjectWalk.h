@@ -2,6 +2,7 @@
 // values: the base class for any kind (through its virtual setters), a final kind for its
 // own values (called directly). Included only where an animation is instantiated.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -43,6 +44,28 @@ inline void CClipObject::MeasureWay() {
   m_Shown.interpolating = previous.interpolate && span > 0;
 }
 
+inline void CClipObject::KeepWalk() {
+  m_WalkTime = m_LastInterpolateTime;
+  m_WalkKept = true;
+  DropShownWay();
+  // The clocks for which the next frame would find the walk kept (StartWalk with
+  // LastPeriodStart's answer) and standing before its next key point: inside the period the
+  // walk started in, short of the key point; a walk of a once-animation starts at 0, and a
+  // negative clock is left to the whole walk.
+  const s64 last = m_LastInterpolateTime;
+  if (m_State == AnimationStateStopped || last == -1) return;
+  if (!m_Walk.repeating) {
+    if (m_WalkPeriodStart != 0) return;
+    m_Shown.from = 0;
+    m_Shown.until = m_Walk.base;
+    return;
+  }
+  const s64 start = m_WalkPeriodStart;
+  if (start < 0 || start > last || last - start >= m_Walk.period) return;
+  m_Shown.from = start;
+  m_Shown.until = std::min(m_Walk.base, start + m_Walk.period);
+}
+
 template <class Kind>
 void CClipObject::AnimateAs(Kind& _kind, s64 _clock) {
   // A shown way is kept only while the walk stands as the steps below would leave it: the
@@ -80,6 +103,45 @@ void CClipObject::WalkOn(Kind& _kind, s64 _clock) {
     }
   }
   ShowWayToNextKeyPoint(_kind, _clock);
+}
+
+template <class Kind>
+bool CClipObject::StepKeptWay(Kind& _kind, int _clock) {
+  // The way ends at the walk's next key point (not at the end of its period), a key point
+  // follows that one in travel order, and the walk stands past the last animated time. (A
+  // dropped way's end is never a walk's key point time: walks start at 0 or later.)
+  const s16 cur = m_Walk.cur;
+  const s64 base = m_Walk.base;
+  if (_clock < m_Shown.until || m_Shown.until != base || cur == m_Walk.last || m_LastInterpolateTime >= base)
+    return false;
+  const s8 step = m_Walk.step;
+  const KeyPoint& reached = m_States[cur];
+  const KeyPoint& following = m_States[cur + step];
+  const s64 delta = s64(following.time) - reached.time;
+  const s64 nextBase = base + delta * step;
+  if (_clock >= nextBase) return false;
+  ApplyState(_kind, reached, reached.time, base);
+  // What WalkOn's step, MeasureWay and KeepWalk leave, from what the kept way vouches for:
+  // the state is not stopped, the clock is past 0 and, repeating, past the period's start.
+  m_Walk.cur = s16(cur + step);
+  m_Walk.base = nextBase;
+  m_Walk.moved = true;
+  const s64 span = std::llabs(delta);
+  VQ_ASSERT_TEXT(!reached.interpolate || span > 0, "delta_time > 0");
+  m_Shown.reached = nextBase - span;
+  m_Shown.span = float(span);
+  m_Shown.interpolating = reached.interpolate && span > 0;
+  if (m_Shown.interpolating && _clock != m_Shown.reached)
+    _kind.ApplyInterpolated(reached, following, float(s64(_clock) - m_Shown.reached) / m_Shown.span);
+  m_LastInterpolateTime = _clock;
+  m_WalkTime = _clock;
+  if (!m_Walk.repeating)
+    m_Shown.until = nextBase;
+  else if (s64(_clock) - m_Shown.from < m_Walk.period)
+    m_Shown.until = std::min(nextBase, m_Shown.from + m_Walk.period);
+  else
+    DropShownWay();
+  return true;
 }
 
 template <class Kind>

@@ -31,38 +31,35 @@ void CImageObject::Update() { AdvanceAnimationTime(CurrentFrameTime().delta); }
 
 namespace {
 
+using lerp::ContourLanes;
 using lerp::FloatLanes;
+using lerp::IntLanes;
 
 // Poly<4>'s equality (every coordinate within the tolerance; a NaN difference counts as equal),
 // over the eight coordinates at once: an animated object is given a contour at every frame.
-bool ContourMoved(const FloatLanes (&_from)[2], const FloatLanes (&_to)[2]) {
-  using Masks = s32 __attribute__((vector_size(16)));
-  const Masks magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-  const Masks moved = (FloatLanes(Masks(_to[0] - _from[0]) & magnitude) > kGeometryEpsilon) |
-                      (FloatLanes(Masks(_to[1] - _from[1]) & magnitude) > kGeometryEpsilon);
-  u64 halves[2];
-  std::memcpy(halves, &moved, sizeof(halves));
-  return (halves[0] | halves[1]) != 0;
+bool ContourMoved(const ContourLanes& _from, const ContourLanes& _to) {
+  const IntLanes magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  const IntLanes moved = (FloatLanes(IntLanes(_to.first - _from.first) & magnitude) > kGeometryEpsilon) |
+                         (FloatLanes(IntLanes(_to.second - _from.second) & magnitude) > kGeometryEpsilon);
+  return lerp::LaneBits(moved) != 0;
 }
 
-void LoadContour(const Poly<4>& _poly, FloatLanes (&_lanes)[2]) {
-  static_assert(sizeof(_lanes) == sizeof(Poly<4>));
-  std::memcpy(_lanes, &_poly, sizeof(_lanes));
+ContourLanes LoadContour(const Poly<4>& _poly) {
+  ContourLanes lanes;
+  std::memcpy(&lanes, &_poly, sizeof(lanes));
+  return lanes;
 }
 
 }  // namespace
 
-void CImageObject::SetPoly(const Poly<4>& _poly) {
-  FloatLanes contour[2];
-  LoadContour(_poly, contour);
-  StoreContour(contour);
-}
+void CImageObject::SetPoly(const Poly<4>& _poly) { StoreContour(LoadContour(_poly)); }
 
-inline void CImageObject::StoreContour(const FloatLanes (&_contour)[2]) {
-  FloatLanes current[2];
-  LoadContour(m_Location.contour, current);
-  if (!ContourMoved(current, _contour)) return;
-  std::memcpy(static_cast<void*>(&m_Location.contour), _contour, sizeof(_contour));
+inline void CImageObject::StoreContour(const ContourLanes& _contour) {
+  if (!ContourMoved(LoadContour(m_Location.contour), _contour)) return;
+  // Lane by lane, straight from the registers.
+  auto* contour = reinterpret_cast<unsigned char*>(&m_Location.contour);
+  std::memcpy(contour, &_contour.first, sizeof(_contour.first));
+  std::memcpy(contour + sizeof(_contour.first), &_contour.second, sizeof(_contour.second));
   m_Dirty = true;
 }
 
@@ -97,9 +94,7 @@ void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state
 // values go straight to the setters, and neither is worked out.
 inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
-  FloatLanes contour[2];
-  lerp::LerpContour(_a, _b, _t, contour);
-  StoreContour(contour);
+  StoreContour(lerp::LerpContour(_a, _b, _t));
   SetAngle(lerp::Lerp(_a.angle, _b.angle, _t));
   SetColor(lerp::LerpColor(_a.color, _b.color, _t));
   SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));

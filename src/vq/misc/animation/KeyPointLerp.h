@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "vq/graphics/Color.h"
 #include "vq/misc/ScalarCast.h"
@@ -56,14 +57,33 @@ inline MovingFloats LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, flo
            LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 2 * lane)}};
 }
 
-// The contour's eight floats in two lanes, as Poly<4> lays them out.
-inline void LerpContour(const KeyPoint& _a, const KeyPoint& _b, float _t, FloatLanes (&_contour)[2]) {
-  static_assert(sizeof(_contour) == sizeof(Poly<4>));
-  _contour[0] = LerpLanesAt(_a, _b, _t, kContourOffset);
-  _contour[1] = LerpLanesAt(_a, _b, _t, kContourOffset + sizeof(FloatLanes));
+// The contour's eight floats in two lanes, as Poly<4> lays them out: corners 0 and 1, 2 and 3.
+struct ContourLanes {
+  FloatLanes first;
+  FloatLanes second;
+};
+
+inline ContourLanes LerpContour(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+  static_assert(sizeof(ContourLanes) == sizeof(Poly<4>));
+  return {LerpLanesAt(_a, _b, _t, kContourOffset), LerpLanesAt(_a, _b, _t, kContourOffset + sizeof(FloatLanes))};
 }
 
+// One bit per lane of a comparison's result, lane 0 the lowest: whether it held there.
+inline u32 LaneBits(IntLanes _mask) { return u32(_mm_movemask_ps(__m128(_mask))); }
+
 inline float Lerp(float _a, float _b, float _t) { return _a + (_b - _a) * _t; }
+
+// A colour's four 16-bit channels as four floats: each channel spread into the upper half of
+// a 32-bit lane and shifted back down, which keeps its sign.
+inline FloatLanes WidenChannels(const graphics::Color& _color) {
+  using EightShorts = s16 __attribute__((vector_size(16)));
+  using TwoLongs = long long __attribute__((vector_size(16)));
+  long long bits;
+  std::memcpy(&bits, &_color, sizeof(bits));
+  const EightShorts channels = EightShorts(TwoLongs{bits, 0});
+  const EightShorts spread = __builtin_shuffle(channels, EightShorts{0, 0, 1, 1, 2, 2, 3, 3});
+  return __builtin_convertvector(IntLanes(spread) >> 16, FloatLanes);
+}
 
 // Truncated toward zero. Between its key points each channel lies between two 16-bit values;
 // a time moved backwards reaches outside, where the conversion saturates.
@@ -71,13 +91,9 @@ inline graphics::Color LerpColor(const graphics::Color& _a, const graphics::Colo
   graphics::Color color = _a;
   if (_t >= 0.f && _t <= 1.f) {
     // The four channels at once: inside its two values a channel needs no saturation.
-    ShortLanes a, b;
-    std::memcpy(&a, &_a, sizeof(a));
-    std::memcpy(&b, &_b, sizeof(b));
-    const FloatLanes fa = __builtin_convertvector(__builtin_convertvector(a, IntLanes), FloatLanes);
-    const FloatLanes fb = __builtin_convertvector(__builtin_convertvector(b, IntLanes), FloatLanes);
+    const FloatLanes fa = WidenChannels(_a);
     const ShortLanes result =
-        __builtin_convertvector(__builtin_convertvector(fa + (fb - fa) * _t, IntLanes), ShortLanes);
+        __builtin_convertvector(__builtin_convertvector(fa + (WidenChannels(_b) - fa) * _t, IntLanes), ShortLanes);
     std::memcpy(static_cast<void*>(&color), &result, sizeof(result));
   } else {
     color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
