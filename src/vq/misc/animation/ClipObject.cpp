@@ -72,7 +72,10 @@ CClipObject::CClipObject(const CClipObject& _other)
       m_Base(_other.m_Base),
       m_UserFlags(_other.m_UserFlags),
       m_OwnCopy(_other.m_OwnCopy) {
-  if (m_OwnStates) m_States = m_OwnCopy.data();
+  if (!m_OwnStates) return;
+  m_States = m_OwnCopy.data();
+  // The shown way's key points are the other object's own.
+  DropShownWay();
 }
 
 CClipObject::~CClipObject() {

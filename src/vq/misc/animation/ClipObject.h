@@ -151,7 +151,11 @@ class alignas(64) CClipObject {
   // The object's clock when the game time is _now.
   int ElapsedTimeAt(int _now) const {
     if (m_Timer) return m_Timer->GetTime();
-    return ToClockTime(s64(_now) - m_StartTime);
+    // Clamped into the clock's range, as ToClockTime would.
+    int elapsed;
+    if (__builtin_sub_overflow(_now, m_StartTime, &elapsed))
+      return _now < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return elapsed;
   }
   // AnimateIfChanged at a clock read by the caller, for a kind known here: a final kind's
   // ApplyInterpolated is called directly.
@@ -221,16 +225,16 @@ class alignas(64) CClipObject {
   void ShowKeptWay(Kind& _kind, int _clock) {
     VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
     if (m_Shown.interpolating && _clock != m_Shown.reached)
-      _kind.ApplyInterpolated(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur],
-                              float(s64(_clock) - m_Shown.reached) / m_Shown.span);
+      _kind.ApplyInterpolated(*m_Shown.start, *m_Shown.end, float(s64(_clock) - m_Shown.reached) / m_Shown.span);
     m_LastInterpolateTime = _clock;
     m_WalkTime = _clock;
   }
   // A frame that reaches the kept walk's next key point and stops short of the one after:
   // the steps WalkOn takes for it, without the checks the kept way already vouches for.
-  // False, with nothing done, for any other frame.
+  // False, with nothing done, for any other frame. Out of line, so that the frames between
+  // key points, most of them, do not pay for its registers.
   template <class Kind>
-  bool StepKeptWay(Kind& _kind, int _clock);
+  [[gnu::noinline]] bool StepKeptWay(Kind& _kind, int _clock);
   // The kept walk no longer holds, nor the way shown from it.
   void DropWalk() {
     m_WalkKept = false;
@@ -289,6 +293,10 @@ class alignas(64) CClipObject {
     s64 until = std::numeric_limits<s64>::min();
     // The time of the key point the way starts from, and the way's length.
     s64 reached = 0;
+    // The way's two key points, among m_States (set while interpolating): whatever replaces
+    // or changes the key points drops the way.
+    const KeyPoint* start = nullptr;
+    const KeyPoint* end = nullptr;
     float span = 0;
     bool interpolating = false;
   } m_Shown;

@@ -40,6 +40,8 @@ inline void CClipObject::MeasureWay() {
   const s64 span = std::llabs(s64(m_States[m_Walk.cur].time) - previous.time);
   VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
   m_Shown.reached = m_Walk.base - span;
+  m_Shown.start = &previous;
+  m_Shown.end = &m_States[m_Walk.cur];
   m_Shown.span = float(span);
   m_Shown.interpolating = previous.interpolate && span > 0;
 }
@@ -129,6 +131,8 @@ bool CClipObject::StepKeptWay(Kind& _kind, int _clock) {
   const s64 span = std::llabs(delta);
   VQ_ASSERT_TEXT(!reached.interpolate || span > 0, "delta_time > 0");
   m_Shown.reached = nextBase - span;
+  m_Shown.start = &reached;
+  m_Shown.end = &following;
   m_Shown.span = float(span);
   m_Shown.interpolating = reached.interpolate && span > 0;
   if (m_Shown.interpolating && _clock != m_Shown.reached)
@@ -148,8 +152,7 @@ template <class Kind>
 void CClipObject::ShowWayToNextKeyPoint(Kind& _kind, s64 _clock) {
   MeasureWay();
   if (m_Shown.interpolating && _clock != m_Shown.reached)
-    _kind.ApplyInterpolated(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur],
-                            float(_clock - m_Shown.reached) / m_Shown.span);
+    _kind.ApplyInterpolated(*m_Shown.start, *m_Shown.end, float(_clock - m_Shown.reached) / m_Shown.span);
   m_LastInterpolateTime = ToClockTime(_clock);
   KeepWalk();
 }

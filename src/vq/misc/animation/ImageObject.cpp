@@ -34,13 +34,15 @@ namespace {
 using lerp::ContourLanes;
 using lerp::FloatLanes;
 using lerp::IntLanes;
+using lerp::PairLanes;
 
 // Poly<4>'s equality (every coordinate within the tolerance; a NaN difference counts as equal),
 // over the eight coordinates at once: an animated object is given a contour at every frame.
 bool ContourMoved(const ContourLanes& _from, const ContourLanes& _to) {
-  const IntLanes magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-  const IntLanes moved = (FloatLanes(IntLanes(_to.first - _from.first) & magnitude) > kGeometryEpsilon) |
-                         (FloatLanes(IntLanes(_to.second - _from.second) & magnitude) > kGeometryEpsilon);
+  constexpr IntLanes magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  constexpr FloatLanes tolerance = {kGeometryEpsilon, kGeometryEpsilon, kGeometryEpsilon, kGeometryEpsilon};
+  const IntLanes moved = (FloatLanes(IntLanes(_to.first - _from.first) & magnitude) > tolerance) |
+                         (FloatLanes(IntLanes(_to.second - _from.second) & magnitude) > tolerance);
   return lerp::LaneBits(moved) != 0;
 }
 
@@ -82,18 +84,39 @@ void CImageObject::SetFlipFlags(u32 _flags) {
 }
 
 void CImageObject::ApplyPos(const Vector<float>& _pos) {
-  if (_pos == m_Location.position) return;
-  m_Location.position = _pos;
+  PairLanes position;
+  std::memcpy(&position, &_pos, sizeof(position));
+  StorePosition(position);
+}
+
+// Vector<float>'s equality (both coordinates exactly; a NaN differs), both at once.
+inline void CImageObject::StorePosition(PairLanes _pos) {
+  static_assert(sizeof(PairLanes) == sizeof(Vector<float>));
+  PairLanes current;
+  std::memcpy(&current, &m_Location.position, sizeof(current));
+  using PairMasks = s32 __attribute__((vector_size(8)));
+  const PairMasks differs = _pos != current;
+  u64 bits;
+  std::memcpy(&bits, &differs, sizeof(bits));
+  if (bits == 0) return;
+  std::memcpy(static_cast<void*>(&m_Location.position), &_pos, sizeof(_pos));
   m_Dirty = true;
 }
 
-// The setters' own checks, called directly: the kind is known.
-void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) { StoreValues(*this, _pos, _state); }
+// The setters in StoreValues' order with their own checks, called directly: the kind is known,
+// and it keeps no custom flags.
+void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) {
+  ApplyPos(_pos);
+  StoreContour(LoadContour(_state.poly));
+  SetAngle(_state.angle);
+  SetColor(_state.color);
+  SetFlipFlags(_state.flip_flags);
+}
 
 // An image keeps neither the path coefficient nor custom flags: off a path the interpolated
 // values go straight to the setters, and neither is worked out.
 inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
-  ApplyPos(Vector<float>(lerp::Lerp(_a.pos.x, _b.pos.x, _t), lerp::Lerp(_a.pos.y, _b.pos.y, _t)));
+  StorePosition(lerp::LerpPosition(_a, _b, _t));
   StoreContour(lerp::LerpContour(_a, _b, _t));
   SetAngle(lerp::Lerp(_a.angle, _b.angle, _t));
   SetColor(lerp::LerpColor(_a.color, _b.color, _t));

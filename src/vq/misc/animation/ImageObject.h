@@ -59,6 +59,7 @@ class CImageObject final : public CClipObject {
  private:
   // Poly<4> as two lanes of four floats; stored when it moved past the tolerance.
   void StoreContour(const lerp::ContourLanes& _contour);
+  void StorePosition(lerp::PairLanes _pos);
   void AdvanceAnimationTime(int _delta) {
     if (_delta > 0) m_AnimationTime += u32(_delta);
   }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "vq/graphics/Color.h"
 #include "vq/misc/ScalarCast.h"
@@ -19,7 +19,8 @@ constexpr float kKeyPointTolerance = 0.001f;
 // compiler maps them to the processor's vectors.
 using FloatLanes = float __attribute__((vector_size(16)));
 using IntLanes = s32 __attribute__((vector_size(16)));
-using ShortLanes = s16 __attribute__((vector_size(8)));
+// The position's two floats.
+using PairLanes = float __attribute__((vector_size(8)));
 
 // The floats of a key point that move between key points lie together: the position, the
 // path coefficient, the contour and the angle, twelve floats in three lanes.
@@ -57,6 +58,13 @@ inline MovingFloats LerpMovingFloats(const KeyPoint& _a, const KeyPoint& _b, flo
            LerpLanesAt(_a, _b, _t, kMovingFloatsOffset + 2 * lane)}};
 }
 
+inline PairLanes LerpPosition(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+  PairLanes a, b;
+  std::memcpy(&a, &_a.pos, sizeof(a));
+  std::memcpy(&b, &_b.pos, sizeof(b));
+  return a + (b - a) * _t;
+}
+
 // The contour's eight floats in two lanes, as Poly<4> lays them out: corners 0 and 1, 2 and 3.
 struct ContourLanes {
   FloatLanes first;
@@ -85,22 +93,29 @@ inline FloatLanes WidenChannels(const graphics::Color& _color) {
   return __builtin_convertvector(IntLanes(spread) >> 16, FloatLanes);
 }
 
+// A channel's value a share _t of the way outside its two values (a time moved backwards),
+// saturated into the 16-bit range. Rare: kept out of the frame's own code.
+[[gnu::noinline, gnu::cold]] inline graphics::Color LerpColorOutside(const graphics::Color& _a,
+                                                                    const graphics::Color& _b, float _t) {
+  graphics::Color color = _a;
+  color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
+  color.Green = ScalarCast<s16>(Lerp(float(_a.Green), float(_b.Green), _t));
+  color.Blue = ScalarCast<s16>(Lerp(float(_a.Blue), float(_b.Blue), _t));
+  color.Alpha = ScalarCast<s16>(Lerp(float(_a.Alpha), float(_b.Alpha), _t));
+  return color;
+}
+
 // Truncated toward zero. Between its key points each channel lies between two 16-bit values;
 // a time moved backwards reaches outside, where the conversion saturates.
 inline graphics::Color LerpColor(const graphics::Color& _a, const graphics::Color& _b, float _t) {
-  graphics::Color color = _a;
-  if (_t >= 0.f && _t <= 1.f) {
-    // The four channels at once: inside its two values a channel needs no saturation.
-    const FloatLanes fa = WidenChannels(_a);
-    const ShortLanes result =
-        __builtin_convertvector(__builtin_convertvector(fa + (WidenChannels(_b) - fa) * _t, IntLanes), ShortLanes);
-    std::memcpy(static_cast<void*>(&color), &result, sizeof(result));
-  } else {
-    color.Red = ScalarCast<s16>(Lerp(float(_a.Red), float(_b.Red), _t));
-    color.Green = ScalarCast<s16>(Lerp(float(_a.Green), float(_b.Green), _t));
-    color.Blue = ScalarCast<s16>(Lerp(float(_a.Blue), float(_b.Blue), _t));
-    color.Alpha = ScalarCast<s16>(Lerp(float(_a.Alpha), float(_b.Alpha), _t));
-  }
+  if (!(_t >= 0.f && _t <= 1.f)) return LerpColorOutside(_a, _b, _t);
+  // The four channels at once, narrowed with saturation, which leaves a value inside the
+  // 16-bit range as it is.
+  const FloatLanes fa = WidenChannels(_a);
+  const IntLanes wide = __builtin_convertvector(fa + (WidenChannels(_b) - fa) * _t, IntLanes);
+  const __m128i narrow = _mm_packs_epi32(__m128i(wide), __m128i(wide));
+  graphics::Color color;
+  std::memcpy(static_cast<void*>(&color), &narrow, sizeof(color));
   return color;
 }
 
