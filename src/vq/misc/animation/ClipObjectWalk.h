@@ -158,7 +158,7 @@ void CClipObject::ShowWayToNextKeyPoint(Kind& _kind, s64 _clock) {
 }
 
 template <class Kind>
-void CClipObject::ApplyState(Kind& _kind, const KeyPoint& _state, s64 _keyTime, s64 _start) {
+[[gnu::always_inline]] inline void CClipObject::ApplyState(Kind& _kind, const KeyPoint& _state, s64 _keyTime, s64 _start) {
   _kind.ApplyValues(IsSnapping() ? m_Path->GetPath().GetPosByCoef(_state.coef) : _state.pos, _state);
   if (_keyTime >= 0 && m_SoundCount != 0 && !m_SoundsDisabled) StartSound(_keyTime, _start);
 }

@@ -105,7 +105,7 @@ inline void CImageObject::StorePosition(PairLanes _pos) {
 
 // The setters in StoreValues' order with their own checks, called directly: the kind is known,
 // and it keeps no custom flags.
-void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) {
+[[gnu::always_inline]] inline void CImageObject::ApplyValues(const Vector<float>& _pos, const KeyPoint& _state) {
   ApplyPos(_pos);
   StoreContour(LoadContour(_state.poly));
   SetAngle(_state.angle);
@@ -123,7 +123,8 @@ inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& 
   SetFlipFlags(lerp::LerpFlipFlags(_a, _b, _t));
 }
 
-void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
+// Inlined where the frames between key points call it.
+[[gnu::always_inline]] inline void CImageObject::ApplyInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   if (IsSnapping())
     CClipObject::ApplyInterpolated(_a, _b, _t);
   else
