@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -386,6 +387,28 @@ TEST_F(ClipObjectTest, CopiesRunOnTheirOwnClockAndOwnKeyPoints) {
   EXPECT_EQ(copy->GetElapsedTime(), 500);
   EXPECT_EQ(object.GetElapsedTime(), 0) << "the original stays paused";
   EXPECT_NEAR(recorded.m_Pos.x, 100.f, 0.01f) << "the copy's own key point of 200, halfway";
+}
+
+// A frame between two key points reads the way it keeps: a copy keeps its own key points,
+// not the way into the original's, which go with it.
+TEST_F(ClipObjectTest, ACopyMadeBetweenKeyPointsMovesOnItsOwnKeyPointsOnceTheOriginalIsGone) {
+  m_Clock.Frames(20);
+  CompiledClips clips("<Clip id='c'><image id='o'><kp t='0' p='0 0' itpl='true'/><kp t='1000' p='100 0'/></image></Clip>");
+  PathFinder none;
+  auto object = std::make_unique<CRecordingObject>();
+  object->Load(clips.Objects("c")[0], none);
+  object->Play();
+  ASSERT_NE(object->FindKeyPointForWrite(1000), nullptr);
+  m_Clock.Frames(200);
+  object->AnimateIfChanged();
+  ASSERT_EQ(object->m_Pos.x, 20.f);
+  std::unique_ptr<CClipObject> copy(object->Clone());
+  object->FindKeyPointForWrite(1000)->pos = Vec(300, 0);
+  object.reset();
+  m_Clock.Frames(300);
+  copy->AnimateIfChanged();
+  ASSERT_EQ(copy->GetElapsedTime(), 500);
+  EXPECT_EQ(static_cast<CRecordingObject&>(*copy).m_Pos.x, 50.f);
 }
 
 }  // namespace
