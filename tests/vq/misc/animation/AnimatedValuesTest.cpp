@@ -92,6 +92,12 @@ const std::vector<ValuesCase>& Cases() {
            "<text id='t' ft='sans' tx='A' bnd='0 0 40 10' at='1'><kp t='0' p='1 1' itpl='true'/>"
            "<kp t='110' p='50 20' a='0.4' itpl='true'/><kp t='200' p='-3 7'/></text>",
        0xfcd7407d49d633f2ull},
+      // A later key point before an earlier one: the walk's time runs past the period's end.
+      {"key points out of time order",
+       Image("o", "at='1'",
+             "<kp t='0' p='0 0' a='0' itpl='true'/><kp t='50' p='10 5' a='0.5' itpl='true'/>"
+             "<kp t='500' p='-20 40' a='1' itpl='true'/><kp t='100' p='7 7' a='0.25' itpl='true'/>"),
+       0xf3419f5559ca7811ull},
   };
   return cases;
 }
