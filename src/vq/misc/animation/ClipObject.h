@@ -224,10 +224,16 @@ class alignas(64) CClipObject {
   template <class Kind>
   void ShowKeptWay(Kind& _kind, int _clock) {
     VQ_ASSERT_TEXT(_clock >= m_LastInterpolateTime, "time >= m_LastInterpolateTime");
-    if (m_Shown.interpolating && _clock != m_Shown.reached)
-      _kind.ApplyInterpolated(*m_Shown.start, *m_Shown.end, float(s64(_clock) - m_Shown.reached) / m_Shown.span);
+    ShowShareOfWay(_kind, _clock);
     m_LastInterpolateTime = _clock;
     m_WalkTime = _clock;
+  }
+  // The values a clock's share of the way shown stands at, when the way interpolates and the
+  // clock is past its start.
+  template <class Kind>
+  void ShowShareOfWay(Kind& _kind, s64 _clock) {
+    if (m_Shown.interpolating && _clock != m_Shown.reached)
+      _kind.ApplyInterpolated(*m_Shown.start, *m_Shown.end, float(_clock - m_Shown.reached) / m_Shown.span);
   }
   // A frame that reaches the kept walk's next key point and stops short of the one after:
   // the steps WalkOn takes for it, without the checks the kept way already vouches for.
@@ -249,6 +255,8 @@ class alignas(64) CClipObject {
   // The way from the walk's last key point toward its next: where it starts, how long it is,
   // whether it is interpolated.
   void MeasureWay();
+  // The way from one key point to the next, the next one reached at _toTime.
+  void MeasureWay(const KeyPoint& _from, const KeyPoint& _to, s64 _toTime);
   // Shows the way from the walk's last key point toward its next one and keeps the walk.
   template <class Kind>
   void ShowWayToNextKeyPoint(Kind& _kind, s64 _clock);

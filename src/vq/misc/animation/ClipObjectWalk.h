@@ -36,14 +36,17 @@ inline void CClipObject::MeasureWay() {
   m_Shown.interpolating = false;
   // Before the first key point (a negative clock) nothing was passed: nothing to show.
   if (!m_Walk.moved) return;
-  const KeyPoint& previous = m_States[m_Walk.cur - m_Walk.step];
-  const s64 span = std::llabs(s64(m_States[m_Walk.cur].time) - previous.time);
-  VQ_ASSERT_TEXT(!previous.interpolate || span > 0, "delta_time > 0");
-  m_Shown.reached = m_Walk.base - span;
-  m_Shown.start = &previous;
-  m_Shown.end = &m_States[m_Walk.cur];
+  MeasureWay(m_States[m_Walk.cur - m_Walk.step], m_States[m_Walk.cur], m_Walk.base);
+}
+
+inline void CClipObject::MeasureWay(const KeyPoint& _from, const KeyPoint& _to, s64 _toTime) {
+  const s64 span = std::llabs(s64(_to.time) - _from.time);
+  VQ_ASSERT_TEXT(!_from.interpolate || span > 0, "delta_time > 0");
+  m_Shown.reached = _toTime - span;
+  m_Shown.start = &_from;
+  m_Shown.end = &_to;
   m_Shown.span = float(span);
-  m_Shown.interpolating = previous.interpolate && span > 0;
+  m_Shown.interpolating = _from.interpolate && span > 0;
 }
 
 inline void CClipObject::KeepWalk() {
@@ -128,15 +131,8 @@ bool CClipObject::StepKeptWay(Kind& _kind, int _clock) {
   m_Walk.cur = s16(cur + step);
   m_Walk.base = nextBase;
   m_Walk.moved = true;
-  const s64 span = std::llabs(delta);
-  VQ_ASSERT_TEXT(!reached.interpolate || span > 0, "delta_time > 0");
-  m_Shown.reached = nextBase - span;
-  m_Shown.start = &reached;
-  m_Shown.end = &following;
-  m_Shown.span = float(span);
-  m_Shown.interpolating = reached.interpolate && span > 0;
-  if (m_Shown.interpolating && _clock != m_Shown.reached)
-    _kind.ApplyInterpolated(reached, following, float(s64(_clock) - m_Shown.reached) / m_Shown.span);
+  MeasureWay(reached, following, nextBase);
+  ShowShareOfWay(_kind, _clock);
   m_LastInterpolateTime = _clock;
   m_WalkTime = _clock;
   if (!m_Walk.repeating)
@@ -151,8 +147,7 @@ bool CClipObject::StepKeptWay(Kind& _kind, int _clock) {
 template <class Kind>
 void CClipObject::ShowWayToNextKeyPoint(Kind& _kind, s64 _clock) {
   MeasureWay();
-  if (m_Shown.interpolating && _clock != m_Shown.reached)
-    _kind.ApplyInterpolated(*m_Shown.start, *m_Shown.end, float(_clock - m_Shown.reached) / m_Shown.span);
+  ShowShareOfWay(_kind, _clock);
   m_LastInterpolateTime = ToClockTime(_clock);
   KeepWalk();
 }

@@ -114,7 +114,7 @@ inline void CImageObject::StorePosition(PairLanes _pos) {
 }
 
 // An image keeps neither the path coefficient nor custom flags: off a path the interpolated
-// values go straight to the setters, and neither is worked out.
+// values go straight to its own stores, and neither is worked out.
 inline void CImageObject::StoreInterpolated(const KeyPoint& _a, const KeyPoint& _b, float _t) {
   StorePosition(lerp::LerpPosition(_a, _b, _t));
   StoreContour(lerp::LerpContour(_a, _b, _t));
