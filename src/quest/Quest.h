@@ -7,12 +7,13 @@
 #include "quest/Level.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 
 namespace qe {
 
 class CQuest : public CTreeNode {
  public:
-  using LevelsT = std::list<LevelPtrT>;
+  using LevelsT = vq::misc::CTrackedList<LevelPtrT>;
   static constexpr const char* QuestFile = "properties/quest.xml";
 
   CQuest() = default;

@@ -1,14 +1,25 @@
 // What the units of the quest bind file give its frame (QuestLuaBind.cpp): each fills the
 // namespace qe with one group of names, in the order the frame calls them.
 #pragma once
+#include <boost/intrusive_ptr.hpp>
 #include <type_traits>
 
-#include <boost/intrusive_ptr.hpp>
-
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/Declarations.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/Policy.h"
+
+namespace qe {
+class CEffectsList;
+class CLuaThreadManager;
+class CQuestData;
+}  // namespace qe
+
+// The quest engine's singletons live until the process ends.
+VEXBIND_LIVES_WITH_PROCESS(qe::CEffectsList);
+VEXBIND_LIVES_WITH_PROCESS(qe::CLuaThreadManager);
+VEXBIND_LIVES_WITH_PROCESS(qe::CQuestData);
 
 namespace qe::bind {
 

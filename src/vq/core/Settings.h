@@ -12,6 +12,7 @@
 #include "vq/misc/InternedString.h"
 #include "vq/misc/String.h"
 #include "vq/misc/Vector.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::misc {
 class CGamePack;
@@ -50,6 +51,8 @@ class CSettingsGroup {
 
   const misc::InternedString& GetId() const { return m_Id; }
   CSettingsGroup* GetParent() const { return m_Parent; }
+  // Groups go when their parent removes them or a file is loaded again; scripts watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
   // A non-empty name also makes the child a named child, found by GetNamedChild.
   void AddChild(const SettingsGroupPtrT& _child, const CSettingsKey& _name = CSettingsKey(""));
@@ -128,6 +131,7 @@ class CSettingsGroup {
   std::vector<SettingsGroupPtrT> m_Children;
   std::vector<std::pair<misc::InternedString, SettingsGroupPtrT>> m_NamedChildren;
   std::vector<Attribute> m_Attributes;  // sorted by name
+  misc::CLifeToken m_Life;
 };
 
 // The root of a settings tree: a group that loads files into itself. It adds no data, so a

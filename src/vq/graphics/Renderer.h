@@ -14,6 +14,7 @@
 #include "vq/misc/FloatMatrix.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/Rect.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Vector.h"
 
 namespace vq::graphics {
@@ -43,7 +44,7 @@ struct RendererLinks {
 
 class CRenderer {
  public:
-  using ResolutionsT = std::list<Resolution>;
+  using ResolutionsT = misc::CTrackedList<Resolution>;
 
   CRenderer();
   ~CRenderer();

@@ -17,6 +17,7 @@
 #include "vq/misc/Poly.h"
 #include "vq/misc/RefCountedObj.h"
 #include "vq/misc/String.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Vector.h"
 
 namespace vq::core {
@@ -39,7 +40,7 @@ class CBaseWidget : public misc::CRefCountedObj {
   using LayoutBoxPtrT = boost::shared_ptr<CLayoutBox>;
   using IdT = String<char, 88>;
   // Front of the list = top-most.
-  using WidgetsT = std::list<WidgetPtrT>;
+  using WidgetsT = misc::CTrackedList<WidgetPtrT>;
   using EffectsT = std::list<EffectPtrT>;
 
   enum WidgetFlags : u32 {

@@ -3,6 +3,7 @@
 
 #include "vq/diag/Assert.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace vq::lua::gui_bind {

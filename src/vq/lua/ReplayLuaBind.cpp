@@ -2,6 +2,7 @@
 // never own them).
 #include "vq/lua/ReplayLuaBind.h"
 
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/replay/Playback.h"
 #include "vq/replay/Record.h"

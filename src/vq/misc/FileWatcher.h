@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 #include "vq/misc/sys/FileStamp.h"
 
 namespace vq::misc {
@@ -39,6 +40,9 @@ class CFileWatcher {
 
   static void SetDisabled(bool _disabled);
 
+  // A host drops its watcher with itself; scripts watch it.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   struct Watch {
     std::u16string path;
@@ -61,6 +65,7 @@ class CFileWatcher {
   std::list<std::unique_ptr<Watch>> m_Watches;
   bool m_Threaded;
   u32 m_Interval;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::misc

@@ -546,7 +546,8 @@ TEST_F(SceneWidgetTest, ANewObjectAtAFreedObjectsAddressGetsItsOwnFunction) {
     address = old.get();
     widget->RunMouseCickScript(old.get(), Vector<float>(50, 50));
     oldName = CreatedName(TakeCalls());
-    Run("threads = {}");
+    // The script's values of the object hold counts of their own until they are collected.
+    Run("threads = {} collectgarbage()");
   }
   auto fresh = make("fresh", "Rec('fresh script')");
   ASSERT_EQ(fresh.get(), address) << "the pool gave the same memory";

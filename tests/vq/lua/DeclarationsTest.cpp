@@ -28,6 +28,14 @@ class CTree {
  private:
   CThing m_Nodes[2] = {CThing(1), CThing(2)};
 };
+}  // namespace
+}  // namespace k47test
+
+VEXBIND_LIVES_WITH_PROCESS(k47test::CTree);
+
+namespace k47test {
+namespace {
+
 CTree g_Tree;
 CTree* Tree() { return &g_Tree; }
 

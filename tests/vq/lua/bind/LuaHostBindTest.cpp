@@ -109,14 +109,14 @@ TEST_F(LuaHostBindTest, AStateCollectedWhileItRunsClosesAfterItsCall) {
   vexbind::std_bind::BindStd(inner);
   inner->EndBinding();
   vq::lua::BindLua(*inner);
-  const std::weak_ptr<void> life = inner->GetLifeToken();
+  const vq::misc::CLifeWatch life = inner->GetLifeToken().Watch();
   k47test::LogCapture log;
   // The chunk runs in inner; the outer state drops and collects inner meanwhile.
   EXPECT_TRUE(inner->Run(
       "vq.lua.CLua.GetLua('main').Run('inner = nil; collectgarbage()')\n"
       "assert(vq.lua.CLua.GetLua('inner') == nil)\n"
       "still = 'running'"));
-  EXPECT_TRUE(life.expired()) << "deleted once its call ended";
+  EXPECT_TRUE(life.IsGone()) << "deleted once its call ended";
   EXPECT_EQ(CLua::GetLua("inner"), nullptr);
   EXPECT_TRUE(log.Contains("[lua][3]: Lua state \"inner\" was collected while it runs")) << log.Text();
   EXPECT_TRUE(Errors().empty()) << LastError();

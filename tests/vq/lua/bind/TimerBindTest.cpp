@@ -33,8 +33,8 @@ TEST_F(TimerBindTest, WrapperOwnsTheTimerItTakesOver) {
   Run("w = nil; empty = nil");
   Collect();
   EXPECT_FALSE(Manager().HoldsTimer(timer)) << "collecting the wrapper destroys its timer";
-  ExpectReports({{"t.GetTime()", "vq.core.CTimer.GetTime: the timer was destroyed\n"},
-                 {"S.CTimerWrapper(t)", "vq.core.CTimerWrapper constructor: the timer was destroyed\n"}});
+  ExpectReports({{"t.GetTime()", "vq.core.CTimer: the object is gone"},
+                 {"S.CTimerWrapper(t)", "vq.core.CTimer: the object is gone"}});
 }
 
 TEST_F(TimerBindTest, CopiedWrapperHoldsAClonedTimerUnderTheSameGroup) {
@@ -101,18 +101,21 @@ TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
                  {"tm.GetTimer('hud').GetChildGroupTimer('')", "nil"}});
 }
 
-TEST_F(TimerBindTest, ReferencesToDestroyedTimersReportInsteadOfTouchingThem) {
-  Run("g = tm.AttachGroupTimer('', nil); t = g.AttachTimer(); other = S.CTimerWrapper(tm.AttachTimer(nil))");
+TEST_F(TimerBindTest, ReferencesToDestroyedTimersAreScriptErrorsInsteadOfTouchingThem) {
+  Run("g = tm.AttachGroupTimer('', nil); t = g.AttachTimer(); other = "
+      "S.CTimerWrapper(tm.AttachTimer(nil))");
   Run("g.Destroy()");
-  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer.SetTime: the timer was destroyed\n"},
-                 {"t.Destroy()", "vq.core.CTimer.Destroy: the timer was destroyed\n"},
-                 {"g.Destroy()", "vq.core.CGroupTimer.Destroy: the timer was destroyed\n"},
-                 {"g.AttachTimer()", "vq.core.CGroupTimer.AttachTimer: the timer was destroyed\n"},
-                 {"tm.AttachTimer(g)", "vq.core.CTimeManager.AttachTimer: the timer was destroyed\n"},
-                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimerWrapper constructor: the timer was destroyed\n"}});
+  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer: the object is gone"},
+                 {"t.Destroy()", "vq.core.CTimer: the object is gone"},
+                 {"g.Destroy()", "vq.core.CGroupTimer: the object is gone"},
+                 {"g.AttachTimer()", "vq.core.CGroupTimer: the object is gone"},
+                 {"tm.AttachTimer(g)", "vq.core.CGroupTimer: the object is gone"},
+                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimer: the object is gone"},
+                 {"tm.RemoveTimer(t)", "vq.core.CTimer: the object is gone"},
+                 {"tm.RemoveGroupTimer(g)", "vq.core.CGroupTimer: the object is gone"}});
   Errors().clear();
-  Run("tm.RemoveTimer(t); tm.RemoveGroupTimer(g); tm.RemoveTimer(nil)");
-  EXPECT_TRUE(Errors().empty()) << "the manager ignores what it no longer holds";
+  Run("tm.RemoveTimer(nil)");
+  EXPECT_TRUE(Errors().empty()) << LastError();
   EXPECT_EQ(Eval("other.Get().GetTime()"), "0");
 }
 

@@ -267,6 +267,7 @@ bool ReachesObject(lua_State* _state, CustomLuaVariable* _block) {
 template <class T, bool AcceptConst, bool NeedsObject>
 u32 MatchClass(lua_State* _state, int _index, bool _allowImplicit) {
   if (CustomLuaVariable* block = ToBlock(_state, _index)) {
+    CheckNotGone(_state, block);
     if (AcceptConst || !block->IsConst()) {
       GenericClass* cls = block->GetClass();
       if (cls->GetTypeInfo() == typeid(T)) return SCORE_EXACT;
