@@ -39,6 +39,12 @@ class CFileWatcher {
 
   static void SetDisabled(bool _disabled);
 
+  // Tests drive the watch threads through a gate: while one is set, a thread passes it in
+  // place of each interval's wait (the first one at its start, before it looks at its file)
+  // and ends when it answers false. Null puts the interval back.
+  using ThreadGate = bool (*)();
+  static void SetThreadGate(ThreadGate _gate);
+
  private:
   struct Watch {
     std::u16string path;
@@ -47,7 +53,7 @@ class CFileWatcher {
     std::atomic<bool> stop{false};
     std::atomic<bool> changed{false};
     bool examined = false;
-    sys::FileStamp stamp;
+    sys::FileStamp stamp;  // the last version seen; the watch thread's own once it runs
     u32 lastCheck = 0;
     std::mutex lock;  // only for the stop wake-up
     std::condition_variable wake;
@@ -55,6 +61,7 @@ class CFileWatcher {
   };
 
   static void Run(Watch* _watch);
+  static bool AwaitNextLook(Watch* _watch);
   void Poll();
 
   // A list, so an entry never moves while its thread runs.
