@@ -14,6 +14,7 @@ class CQuest : public CTreeNode {
  public:
   using LevelsT = std::list<LevelPtrT>;
   static constexpr const char* QuestFile = "properties/quest.xml";
+  static constexpr const char* QuestRootNames[] = {"Quest", nullptr};
 
   CQuest() = default;
   // Shares the levels.

@@ -48,7 +48,7 @@ Arguments FontArguments(const std::string& _dir, const std::string& _font) {
 const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
       {"k47_particledump", "properties/particle.xml",
-       std::string(kDecl) + "<effects><particle id='fire' emission='30'/></effects>", {"properties/particles.bindump"},
+       std::string(kDecl) + "<particles><particle id='fire' emission='30'/></particles>", {"properties/particles.bindump"},
        Folder, nullptr, true},
       {"k47_clipdump", "properties/clips.xml", std::string(kDecl) + "<Clip id='outro' w='20' h='20'></Clip>",
        {"properties/clips.bindump"}, Folder, nullptr, true},
@@ -246,6 +246,32 @@ TEST(ToolFrame, QuestContentLeftOutFailsTheRunWithTheCompilersLine) {
   ExpectRefused(quest, dir, run, false, "a 200-character id");
   EXPECT_NE(run.errors.find("left out of the quest image"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("k47_questdump: 1 problem, nothing written\n"), std::string::npos) << run.errors;
+}
+
+// A well-formed document whose root element is not the one its format names (a misspelt
+// root, or the input of another tool) is unreadable input like a damaged one.
+TEST(ToolFrame, ADocumentOfAnotherKindFailsTheRunAndKeepsTheEarlierOutput) {
+  const struct {
+    const char* tool;
+    const char* misspelt;
+    const char* otherKind;  // the tool whose good input it is given
+  } cases[] = {{"k47_particledump", "<particle><particle id='fire'/></particle>", "k47_sounddump"},
+               {"k47_clipdump", "<clips><Clip id='outro' w='20' h='20'/></clips>", "k47_particledump"},
+               {"k47_questdump", "<quest><level id='L1'><scene id='S1'/></level></quest>", "k47_clipdump"},
+               {"k47_sounddump", "<Sounds><sound id='a' file='a.ogg'/></Sounds>", "k47_questdump"}};
+  for (const auto& c : cases) {
+    const Tool& tool = ToolNamed(c.tool);
+    for (const std::string& input : {std::string(kDecl) + c.misspelt, ToolNamed(c.otherKind).goodInput}) {
+      TempDir dir;
+      PutInput(tool, dir, input);
+      PutPreviousOutputs(tool, dir);
+      const Outcome run = RunTool(tool, tool.arguments(dir.Path()));
+      ExpectRefused(tool, dir, run, true, input);
+      EXPECT_NE(run.errors.find("'" + std::string(tool.input) + "' is not of its kind: its root element (line 2) is <"),
+                std::string::npos)
+          << run.errors;
+    }
+  }
 }
 
 // A tool with several outputs puts them in place all together or not at all: when the last

@@ -207,8 +207,10 @@ bool CSoundDeclarations::LoadXml() {
 
   CompileContext ctx;
   misc::XmlFault fault;
-  // A document that is not read whole declares no sound; the game goes on without them.
-  if (!misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd, nullptr, &fault)) {
+  // A document that is not read whole, or of another kind, declares no sound; the game goes on
+  // without them.
+  if (!misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd, nullptr, &fault,
+                      XmlRootNames)) {
     VQ_LOG("sound", diag::LogError, "%s", misc::DescribeXmlFault(XmlFile, fault));
     ctx.records.clear();
   }

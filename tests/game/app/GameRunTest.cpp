@@ -221,6 +221,21 @@ TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
        {}},
       {"saves folder cannot be made", [](const CGameFolder& _f) { _f.Put("data/Maker/Game/saves", "a file in its way"); },
        {"[app][3]: Cannot create the saves folder"}},
+      {"declarations of another kind",
+       [](const CGameFolder& _f) {
+         _f.Put("properties/particle.xml", "<?xml version='1.0'?><sounds><sound id='a' file='a.ogg'/></sounds>");
+         _f.Put("properties/clips.xml", "<?xml version='1.0'?><particles><particle id='p'/></particles>");
+         _f.Put("properties/sounds.xml", "<?xml version='1.0'?><Clips><Clip id='c'/></Clips>");
+         _f.Put("properties/quest.xml", "<?xml version='1.0'?><Quests><level id='level1'/></Quests>");
+       },
+       {"[particle][3]: 'properties/particle.xml' is not of its kind: its root element (line 1) is <sounds>, "
+        "where <particles> belongs",
+        "[anim][3]: Can't load clip: 'properties/clips.xml' is not of its kind: its root element (line 1) is "
+        "<particles>, where <Clips> belongs",
+        "[sound][3]: 'properties/sounds.xml' is not of its kind: its root element (line 1) is <Clips>, where <sounds> "
+        "belongs",
+        "[core][3]: 'properties/quest.xml' is not of its kind: its root element (line 1) is <Quests>, where <Quest> "
+        "belongs"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
