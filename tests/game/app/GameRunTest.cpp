@@ -255,6 +255,25 @@ TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
   }
 }
 
+// The start clears what a save killed before its rename left behind, and nothing else: a
+// player's own copies named like a save and six letters are theirs.
+TEST(GameRun, APlayersOwnFilesNamedLikeSaveTemporariesSurviveTheStart) {
+  CGameFolder folder;
+  const std::string saves = folder.SavesFolder() + "/";
+  WriteFile(saves + "saves.xml",
+            "<?xml version='1.0'?><Profiles current_profile_name='Ann'><profile name='Ann' guid='1f'/></Profiles>");
+  WriteFile(saves + "saves.xml.backup", "the player's own copy");
+  WriteFile(saves + "records.xml.before", "the player's records of before");
+  WriteFile(saves + "saves.xml.k47-unsaved-Ab12Cd", "half a save of a killed game");
+  CGame game;
+  const ProcessEnd end = game.Wait(kGameSeconds);
+  ASSERT_TRUE(end.Exited) << game.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << game.Errors();
+  EXPECT_EQ(ReadFile(saves + "saves.xml.backup"), "the player's own copy");
+  EXPECT_EQ(ReadFile(saves + "records.xml.before"), "the player's records of before");
+  EXPECT_FALSE(std::filesystem::exists(saves + "saves.xml.k47-unsaved-Ab12Cd"));
+}
+
 TEST(GameRun, WithoutGameXmlTheGameRunsOnDefaults) {
   CGameFolder folder;
   folder.Remove("game.xml");
