@@ -15,6 +15,7 @@ class CQuest : public CTreeNode {
  public:
   using LevelsT = vq::misc::CTrackedList<LevelPtrT>;
   static constexpr const char* QuestFile = "properties/quest.xml";
+  static constexpr const char* QuestRootNames[] = {"Quest", nullptr};
 
   CQuest() = default;
   // Shares the levels.
