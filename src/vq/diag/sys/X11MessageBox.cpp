@@ -97,8 +97,16 @@ class CBox {
       XSetWMNormalHints(m_Display, m_Window, hints);
       XFree(hints);
     }
-    XSelectInput(m_Display, m_Window,
-                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    // The window manager gives the box the keyboard as it opens (setting the focus here could
+    // fail while a manager has not shown the window yet, and an X error ends the program).
+    XWMHints* wmHints = XAllocWMHints();
+    if (wmHints) {
+      wmHints->flags = InputHint;
+      wmHints->input = True;
+      XSetWMHints(m_Display, m_Window, wmHints);
+      XFree(wmHints);
+    }
+    XSelectInput(m_Display, m_Window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
     m_Gc = XCreateGC(m_Display, m_Window, 0, nullptr);
     XSetFont(m_Display, m_Gc, m_Font->fid);
     XMapRaised(m_Display, m_Window);
@@ -113,10 +121,6 @@ class CBox {
       switch (event.type) {
         case Expose:
           if (event.xexpose.count == 0) Draw(armed);
-          break;
-        case MapNotify:
-          // Keys reach the box at once, wherever the pointer is.
-          XSetInputFocus(m_Display, m_Window, RevertToParent, CurrentTime);
           break;
         case KeyPress: {
           const KeySym key = XLookupKeysym(&event.xkey, 0);
