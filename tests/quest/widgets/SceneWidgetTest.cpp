@@ -446,6 +446,28 @@ class CCountingObject : public qe::CObject {
   int Updates = 0;
 };
 
+// Taken while the pointer rests on it, an object hides: at the next frame the pointer is on
+// what lies under it (here the area "exit", which has no hint), as a mouse move would find,
+// and the hint of the object taken is gone without the mouse moving.
+TEST_F(SceneWidgetTest, AnObjectHiddenUnderThePointerTakesItsHintAwayAtTheNextFrame) {
+  ASSERT_NE(ShowRoom(), nullptr);
+  qe::CCursor* cursor = qe::CCursor::Instance();
+  cursor->ClearCursor(true);
+  Manager().MovePointer(Vector<int>(100, 100), 0);
+  ASSERT_EQ(m_Level->GetFocusedObject(), Object("key"));
+  ASSERT_EQ(cursor->GetHintText(), u"A key");
+  Object("key")->RaiseObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+  Frame(20);
+  EXPECT_EQ(m_Level->GetFocusedObject(), Object("exit"));
+  EXPECT_EQ(cursor->GetHintText(), u"");
+  // Shown again, it is found at the next mouse move as before.
+  Object("key")->ClearObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+  Manager().MovePointer(Vector<int>(101, 100), 0);
+  EXPECT_EQ(m_Level->GetFocusedObject(), Object("key"));
+  EXPECT_EQ(cursor->GetHintText(), u"A key");
+  cursor->ClearCursor(true);
+}
+
 TEST_F(SceneWidgetTest, EachFrameUpdatesTheSceneObjectsThatAreNotRemoved) {
   const CSceneWidgetPtrT widget = ShowRoom();
   ASSERT_NE(widget, nullptr);
