@@ -5,10 +5,26 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "quest/BaseSceneObject.h"
+#include "quest/Scene.h"
+#include "vq/lua/GraphicsLuaChecks.h"
 #include "vq/lua/vexbind/Declarations.h"
+#include "vq/lua/vexbind/EnumValues.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/Policy.h"
+
+// Flag masks take any bits, and a script slot outside the four is ignored by the objects.
+namespace vexbind {
+template <>
+struct EnumValues<qe::CBaseSceneObject::Flags> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CBaseSceneObject::SceneObjectFlags> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CBaseSceneObject::Scripts> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CScene::Flags> : AnyEnumValue {};
+}  // namespace vexbind
 
 namespace qe::bind {
 

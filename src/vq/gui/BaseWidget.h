@@ -50,7 +50,8 @@ class CBaseWidget : public misc::CRefCountedObj {
     FlagDrawFloatRect = 16  // drawn at its exact offset instead of whole units
   };
   static constexpr u32 FlagsRefusingInput = FlagDisabled | FlagDead;
-  enum MouseButtons { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+  // A fixed type: scripts pass buttons as numbers.
+  enum MouseButtons : int { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
   enum Modifiers { ShiftPressed = 1, ControlPressed = 2, AltPressed = 4 };
 
   explicit CBaseWidget(const IdT& _id);
