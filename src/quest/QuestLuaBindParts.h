@@ -42,6 +42,17 @@ struct NonConst<F> {
   static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
 };
 
+// A drawing member whose renderer scripts must give: nil is an error of the call
+// (vexbind::Class<C>().Method("Draw", &NeedsRenderer<&C::Draw>::Call)).
+template <auto F>
+struct NeedsRenderer;
+template <class C, void (C::*F)(vq::graphics::CRenderer*) const>
+struct NeedsRenderer<F> {
+  static void Call(const C& _self, vq::graphics::CRenderer* _renderer) {
+    (_self.*F)(&vq::lua::RendererToDrawOn(_renderer));
+  }
+};
+
 // Every counted object that a method or function hands to scripts by pointer (a node found in
 // the tree, its parent, a holder's object) comes with a count that its script value holds
 // (vexbind::HoldResult): a script may keep it after the tree dropped it. A new object that

@@ -70,7 +70,7 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("RemFlags", &CBaseWidget::RemFlags)
       .Method("SetFlags", &CBaseWidget::SetFlags)
       .Method("AdaptPos", &CBaseWidget::AdaptPos)
-      .Method("OnChildAction", &CBaseWidget::OnChildAction)
+      .Method("OnChildAction", &RaiseChildAction)
       .Method("Load", &CBaseWidget::Load)
       .Method("OnMouseDown", &CBaseWidget::OnMouseDown)
       .Method("OnMouseUp", &CBaseWidget::OnMouseUp)

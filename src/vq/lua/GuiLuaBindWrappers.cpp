@@ -1,6 +1,8 @@
 // The GUI bind file's own functions bound as methods, and the tree event handler.
 #include "vq/lua/GuiLuaBindWrappers.h"
 
+#include <stdexcept>
+
 #include "vq/diag/Assert.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -25,6 +27,11 @@ gui::WidgetPtrT GetChildWidget(gui::CBaseWidget& _widget, const gui::CBaseWidget
 }
 gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id) {
   return _widget.GetWidget(_id, false);
+}
+
+void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child) {
+  if (!_event) throw std::invalid_argument("an event name is needed, not nil");
+  _widget.OnChildAction(_event, _child);
 }
 
 void SetCursorType(gui::CCursor& _cursor, int _type) {

@@ -37,6 +37,10 @@ class LuaTreeEventHandler {
 gui::WidgetPtrT GetChildWidget(gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 
+// A child's event raised by a script: the handlers up the tree compare its name, so nil is an
+// error of the call.
+void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child);
+
 // The cursor type: any number is stored, one outside the table is reported first.
 void SetCursorType(gui::CCursor& _cursor, int _type);
 int GetCursorType(gui::CCursor& _cursor);
