@@ -80,6 +80,7 @@ void RemoveGroupTimer(CTimeManager& _manager, const CGroupTimer* _group) {
 
 vexbind::Class<CTimer> DeclareTimer() {
   return vexbind::Class<CTimer>("CTimer")
+      .RefuseConstruction()
       .Method("SetK", &SetWholeK<CTimer>)
       .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
@@ -92,6 +93,7 @@ vexbind::Class<CTimer> DeclareTimer() {
 
 vexbind::Class<CGroupTimer> DeclareGroupTimer() {
   return vexbind::Class<CGroupTimer>("CGroupTimer")
+      .RefuseConstruction()
       .Method("GetId", &HeldCall<&CGroupTimer::GetId>::Call)
       .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
       .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
@@ -117,6 +119,7 @@ vexbind::Class<Wrapper> DeclareWrapper(const char* _name) {
 
 vexbind::Class<CTimeManager> DeclareTimeManager() {
   return vexbind::Class<CTimeManager>("CTimeManager")
+      .RefuseConstruction()
       .Method("Pause", &CTimeManager::Pause)
       .Method("GetTime", &CTimeManager::GetTime)
       .Method("GetAppTime", &CTimeManager::GetAppTime)

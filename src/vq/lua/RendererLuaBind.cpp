@@ -91,6 +91,7 @@ vexbind::i::GenericClass* DeclareFont() {
   // Scripts read the glyph texture but never replace it.
   const CTexture* const CFont::*texture = &CFont::m_Texture;
   return vexbind::Class<CFont>("CFont")
+      .RefuseConstruction()
       .Method("GetStringWidth", &StringWidth)
       .Member("PixHeight", &CFont::m_PixHeight)
       .Member("SpaceWidth", &CFont::m_Space)
@@ -100,6 +101,7 @@ vexbind::i::GenericClass* DeclareFont() {
 
 vexbind::i::GenericClass* DeclareRenderer() {
   return vexbind::Class<CRenderer>("CRenderer")
+      .RefuseConstruction()
       .Method("InitWindow", &CRenderer::InitWindow)
       .Method("UpdateWindowInfo", &CRenderer::UpdateWindowInfo)
       .Method("SetSourceResolution", &CRenderer::SetSourceResolution)

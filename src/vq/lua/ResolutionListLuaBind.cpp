@@ -133,6 +133,8 @@ vexbind::Namespace BindResolutionList(const char* _name) {
   // Four position classes, the const reverse one included: the container's range insert
   // takes it, and a parameter of an unpublished class could never be matched.
   vexbind::Namespace positions = vexbind::i::DeclareSTLIterators<List>(_name);
+  // Positions come only from a list: calling their tables is a constructor mismatch.
+  for (vexbind::i::GenericClass* position : positions.Classes()) position->RefuseConstruction();
   vexbind::Class<List> list = BindResolutionListContainer(_name);
   list.FactoryConstructor(&ListOfCount)
       .FactoryConstructor(&ListOfCopies)

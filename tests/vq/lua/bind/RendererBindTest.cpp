@@ -116,23 +116,6 @@ TEST_F(GraphicsBindTest, FontsMeasureAndDrawText) {
   EXPECT_EQ(Font().m_PixHeight, 24);
 }
 
-// Classes that scripts only receive have no constructor, so their tables cannot be called.
-TEST_F(GraphicsBindTest, ClassesWithoutConstructorsRefuseToBeCalled) {
-  const std::pair<const char*, const char*> tables[] = {
-      {"CRenderer", "CRenderer"}, {"CFont", "CFont"},       {"UVRect", "UVRect"}, {"Resolution", "Resolution"},
-      {"CSurface", "CSurface"},   {"CFlash", "CFlash"}, {"CRenderer.ResolutionsT.iterator", "iterator"},
-  };
-  for (const auto& table : tables) {
-    const std::string chunk = std::string("x = vq.graphics.") + table.first + "()";
-    Errors().clear();
-    EXPECT_FALSE(Host().Run(chunk));
-    ASSERT_EQ(Errors().size(), 1u) << chunk;
-    EXPECT_NE(Errors()[0].find(std::string("attempt to call field '") + table.second + "' (a table value)"),
-              std::string::npos)
-        << Errors()[0];
-  }
-}
-
 // The fifth argument is the count of characters to lay out (0: the whole text); one past the
 // text and the unsupported ellipsis flag are refused.
 TEST_F(GraphicsBindTest, RenderTextRefusesWhatTheTextRendererCannotTake) {

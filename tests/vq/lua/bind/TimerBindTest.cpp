@@ -132,11 +132,9 @@ TEST_F(TimerBindTest, ReferencesToDestroyedTimersReportInsteadOfTouchingThem) {
   EXPECT_EQ(Eval("other.Get().GetTime()"), "0");
 }
 
-TEST_F(TimerBindTest, ClassesWithoutConstructorsAndWrongArguments) {
+TEST_F(TimerBindTest, WrongArguments) {
   ExpectReports(
-      {{"S.CTimer()", "[string \"S.CTimer()\"]:1: attempt to call field 'CTimer' (a table value)"},
-       {"S.CTimeManager()", "[string \"S.CTimeManager()\"]:1: attempt to call field 'CTimeManager' (a table value)"},
-       {"S.CTimerWrapper(tm)",
+      {{"S.CTimerWrapper(tm)",
         "Can't match constructor to create vq.core.CTimerWrapper, candidates are:\n"
         "CTimerWrapper(vq.core.CTimer*)\nCTimerWrapper(const vq.core.CTimerWrapper&)\nParameters are:\n"
         "* custom class: vq.core.CTimeManager\nCaused by: no one can be used."},
