@@ -1,3 +1,4 @@
+// The timer checks of the bindings (see TimerLuaChecks.h).
 #include "vq/lua/TimerLuaChecks.h"
 
 #include <cmath>
@@ -11,11 +12,15 @@
 namespace vq::lua {
 
 void RequireHeld(const core::CTimer* _timer) {
-  if (_timer && !core::CTimeManager::Instance()->HoldsTimer(_timer)) throw std::invalid_argument("the timer was destroyed");
+  if (_timer && !core::CTimeManager::Instance()->HoldsTimer(_timer)) {
+    throw std::invalid_argument("the timer was destroyed");
+  }
 }
 
 void RequireHeld(const core::CGroupTimer* _group) {
-  if (_group && !core::CTimeManager::Instance()->HoldsGroup(_group)) throw std::invalid_argument("the timer was destroyed");
+  if (_group && !core::CTimeManager::Instance()->HoldsGroup(_group)) {
+    throw std::invalid_argument("the timer was destroyed");
+  }
 }
 
 float WholeSpeedFactor(float _k) {

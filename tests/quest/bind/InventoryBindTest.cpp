@@ -149,9 +149,11 @@ TEST_F(InventoryBindTest, AFadeInADestroyedGroupTimerIsRefused) {
   qe::CEffectsList::Instance().Clear();
   Global("tm", vq::core::CTimeManager::Instance());
   Run("live = tm.AttachGroupTimer('', nil) gone = tm.AttachGroupTimer('', nil) gone.Destroy() o = qe.CImageObject()");
-  ExpectRefused({{"qe.CAlphaEffect(o, true, false, 1000, gone)", "qe.CAlphaEffect constructor: the timer was destroyed\n"},
-                 {"qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, gone))",
-                  "qe.CAlphaEffect constructor: the timer was destroyed\n"}});
+  ExpectRefused({
+      {"qe.CAlphaEffect(o, true, false, 1000, gone)", "qe.CAlphaEffect constructor: the timer was destroyed\n"},
+      {"qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, gone))",
+       "qe.CAlphaEffect constructor: the timer was destroyed\n"},
+  });
   EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 0u);
   Run("qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, live)) live.Destroy()");
   EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 1u);

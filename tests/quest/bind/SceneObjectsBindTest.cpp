@@ -168,9 +168,10 @@ TEST_F(SceneObjectsBindTest, DrawingWithoutARendererIsRefused) {
   Run(SceneHelpers);
   Run("scene = qe.CScene() scene.InsertObject(Img('s', 0, 0)) area = qe.CArea() "
       "clip = qe.CClipObject() g.RaiseFlag(B.FlagSelected)");
-  const std::pair<const char*, const char*> cases[] = {
+  ExpectReports({
       {"qe.CImageObject().DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
-      {"qe.CImageObject().DoDrawForEditor(nil)", "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
+      {"qe.CImageObject().DoDrawForEditor(nil)",
+       "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
       {"Img('i', 0, 0).Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil\n"},
       {"g.DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
       {"g.DoDrawForEditor(nil)", "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
@@ -179,13 +180,7 @@ TEST_F(SceneObjectsBindTest, DrawingWithoutARendererIsRefused) {
       {"scene.Draw(nil)", "qe.CScene.Draw: a renderer is needed, not nil\n"},
       {"scene.DrawGame(nil)", "qe.CScene.DrawGame: a renderer is needed, not nil\n"},
       {"scene.DrawInEditor(nil)", "qe.CScene.DrawInEditor: a renderer is needed, not nil\n"},
-  };
-  for (const auto& c : cases) {
-    Errors().clear();
-    Host().Run(c.first);
-    ASSERT_EQ(Errors().size(), 1u) << c.first;
-    EXPECT_EQ(Errors()[0], c.second) << c.first;
-  }
+  });
   Errors().clear();
   Run("scene = nil area = nil clip = nil");
 }

@@ -77,7 +77,8 @@ TEST_F(GuiWidgetBindTest, LayInFrontTakesSiblingsOnly) {
   ExpectReports({
       {"other.LayInFront(c)", "vq.gui.CWidget.LayInFront: 'other' has no parent\n"},
       {"c.LayInFront(g)", "vq.gui.CWidget.LayInFront: both widgets must be children of 'p'\n"},
-      {"p.LayChildWidgetInFront(g, c)", "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'p'\n"},
+      {"p.LayChildWidgetInFront(g, c)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'p'\n"},
       {"c.LayChildWidgetInFront(g, other)",
        "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'c'\n"},
   });

@@ -78,7 +78,8 @@ TEST_F(ResolutionListBindTest, ModesAreNeitherEqualNorOrderedForScripts) {
   Run("two = L(); two.push_back(x.front()); two.push_back(x.front()) "
       "xy = L(); xy.push_back(x.front()); xy.push_back(y.front()); zs = L(); zs.push_back(z.front())");
   ExpectReports({
-      {"two.remove(x.front())", "vq.graphics.CRenderer.ResolutionsT.remove: display modes have no equality for scripts\n"},
+      {"two.remove(x.front())",
+       "vq.graphics.CRenderer.ResolutionsT.remove: display modes have no equality for scripts\n"},
       {"xy.merge(zs)", "vq.graphics.CRenderer.ResolutionsT.merge: display modes have no order for scripts\n"},
   });
   Errors().clear();

@@ -74,7 +74,8 @@ TEST_F(TimerBindTest, CopiedGroupWrapperClonesTheWholeSubtree) {
 // A named group is unique: a copy of it, or of a group with a named one below it, is refused.
 TEST_F(TimerBindTest, NamedGroupsAreNotCopied) {
   Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil)) "
-      "outer = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) outer.Get().AttachGroupTimer('').AttachGroupTimer('hud')");
+      "outer = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) "
+      "outer.Get().AttachGroupTimer('').AttachGroupTimer('hud')");
   ExpectReports({
       {"copy = S.CGroupTimerWrapper(gw)",
        "vq.core.CGroupTimerWrapper constructor: the group timer 'cutscene' has a name and cannot be copied\n"},
@@ -82,7 +83,8 @@ TEST_F(TimerBindTest, NamedGroupsAreNotCopied) {
        "vq.core.CGroupTimerWrapper constructor: the group timer 'hud' has a name and cannot be copied\n"},
   });
   Errors().clear();
-  ExpectResults({{"copy", "nil"}, {"gw.Get().GetId().c_str()", "cutscene"}, {"tm.GetTimer('cutscene') == nil", "false"}});
+  ExpectResults(
+      {{"copy", "nil"}, {"gw.Get().GetId().c_str()", "cutscene"}, {"tm.GetTimer('cutscene') == nil", "false"}});
   Run("gw = nil outer = nil");
 }
 
