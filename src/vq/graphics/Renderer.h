@@ -197,16 +197,21 @@ class CRenderer {
   RendererLinks m_Links;
 };
 
-// Pushes the renderer's state for a scope and pops it at the end.
+// Pushes the renderer's state for a scope and goes back to the depth it found at the end, so
+// a script drawing inside the scope that pushes or pops unevenly leaves the frame as it was.
 class CRenderStateGuard {
  public:
-  explicit CRenderStateGuard(CRenderer& _renderer) : m_Renderer(_renderer) { m_Renderer.PushState(); }
-  ~CRenderStateGuard() { m_Renderer.PopState(); }
+  explicit CRenderStateGuard(CRenderer& _renderer)
+      : m_Renderer(_renderer), m_Depth(_renderer.GetState().GetDepth()) {
+    m_Renderer.PushState();
+  }
+  ~CRenderStateGuard() { m_Renderer.GetState().PopTo(m_Depth); }
   CRenderStateGuard(const CRenderStateGuard&) = delete;
   CRenderStateGuard& operator=(const CRenderStateGuard&) = delete;
 
  private:
   CRenderer& m_Renderer;
+  s32 m_Depth;
 };
 
 }  // namespace vq::graphics

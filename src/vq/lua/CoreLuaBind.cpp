@@ -33,6 +33,7 @@ using vexbind::Overload;
 
 vexbind::Class<CApplication> DeclareApplication() {
   return vexbind::Class<CApplication>("CApplication")
+      .RefuseConstruction()
       .Constant("DebugNone", DebugNone)
       .Constant("DebugCheats", DebugCheats)
       .Constant("DebugLight", DebugLight)
@@ -71,6 +72,7 @@ void PreloadSurfacesByPrefix(CTextureManager& _manager, const char* _prefix) {
 vexbind::Class<CTextureManager> DeclareTextureManager() {
   using graphics::CTexture;
   return vexbind::Class<CTextureManager>("CTextureManager")
+      .RefuseConstruction()
       .Method("GetItem", Overload<const CTexture*(const char*) const>(&CTextureManager::GetItem))
       .Method("GetItem", Overload<CTexture*(const char*)>(&CTextureManager::GetItem))
       .Method("GetItemId", &CTextureManager::GetItemId)
@@ -82,6 +84,7 @@ vexbind::Class<CTextureManager> DeclareTextureManager() {
 vexbind::Class<CFontManager> DeclareFontManager() {
   using graphics::CFont;
   return vexbind::Class<CFontManager>("CFontManager")
+      .RefuseConstruction()
       .Method("GetItem", Overload<const CFont*(const char*) const>(&CFontManager::GetItem))
       .Method("GetItem", Overload<CFont*(const char*)>(&CFontManager::GetItem))
       .Method("GetItemId", &CFontManager::GetItemId)
@@ -94,6 +97,7 @@ vexbind::Class<CAudioManager> DeclareAudioManager() {
   using A = CAudioManager;
   using Name = const std::string&;
   return vexbind::Class<A>("CAudioManager")
+      .RefuseConstruction()
       .Method("IsAudioAvailable", &A::IsAudioAvailable)
       .Method("PauseAll", &A::PauseAll)
       .Method("GetGlobalVolume", &A::GetGlobalVolume)

@@ -3,7 +3,6 @@
 // manager owns; since a script may keep it after the timer is gone, every call through such a
 // reference first asks the manager whether it still holds the object, and reports instead of
 // touching freed memory.
-#include <stdexcept>
 #include <utility>
 
 #include "vq/core/TimeManager.h"
@@ -11,6 +10,7 @@
 #include "vq/core/TimerWrapper.h"
 #include "vq/lua/CoreLuaBindDeclarations.h"
 #include "vq/lua/MemberAdapters.h"
+#include "vq/lua/TimerLuaChecks.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::lua::core_bind {
@@ -23,14 +23,6 @@ using vq::core::CGroupTimerWrapper;
 using vq::core::CTimeManager;
 using vq::core::CTimer;
 using vq::core::CTimerWrapper;
-
-bool IsHeld(const CTimer* _timer) { return CTimeManager::Instance()->HoldsTimer(_timer); }
-bool IsHeld(const CGroupTimer* _group) { return CTimeManager::Instance()->HoldsGroup(_group); }
-
-template <class T>
-void RequireHeld(const T* _timer) {
-  if (_timer && !IsHeld(_timer)) throw std::invalid_argument("the timer was destroyed");
-}
 
 // A member of a timer or group called only while the manager still holds the object.
 template <auto Member, class = decltype(Member)>
@@ -49,6 +41,20 @@ struct HeldCall<Member, R (C::*)(A...) const> {
     return (_object.*Member)(std::forward<A>(_args)...);
   }
 };
+
+// Speed factors are whole numbers.
+template <class T>
+void SetWholeK(T& _timer, float _k) {
+  RequireHeld(&_timer);
+  _timer.SetK(WholeSpeedFactor(_k));
+}
+
+// A copied handle holds a clone of what the other one holds.
+template <class Wrapper>
+Wrapper CopyOf(const Wrapper& _other) {
+  RequireCopyable(_other.Get());
+  return Wrapper(_other);
+}
 
 // A handle takes over what it is given, so it must be given a live object.
 template <class Wrapper, class T>
@@ -74,7 +80,8 @@ void RemoveGroupTimer(CTimeManager& _manager, const CGroupTimer* _group) {
 
 vexbind::Class<CTimer> DeclareTimer() {
   return vexbind::Class<CTimer>("CTimer")
-      .Method("SetK", &HeldCall<&CTimer::SetK>::Call)
+      .RefuseConstruction()
+      .Method("SetK", &SetWholeK<CTimer>)
       .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CTimer::SetTime>::Call)
@@ -86,11 +93,12 @@ vexbind::Class<CTimer> DeclareTimer() {
 
 vexbind::Class<CGroupTimer> DeclareGroupTimer() {
   return vexbind::Class<CGroupTimer>("CGroupTimer")
+      .RefuseConstruction()
       .Method("GetId", &HeldCall<&CGroupTimer::GetId>::Call)
       .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
       .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
       .Method("GetChildGroupTimer", &HeldCall<&CGroupTimer::GetChildGroupTimer>::Call)
-      .Method("SetK", &HeldCall<&CGroupTimer::SetK>::Call)
+      .Method("SetK", &SetWholeK<CGroupTimer>)
       .Method("GetK", &HeldCall<&CGroupTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CGroupTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CGroupTimer::SetTime>::Call)
@@ -104,13 +112,14 @@ template <class Wrapper, class T>
 vexbind::Class<Wrapper> DeclareWrapper(const char* _name) {
   return vexbind::Class<Wrapper>(_name)
       .FactoryConstructor(&TakeOver<Wrapper, T>)
-      .template Constructor<const Wrapper&>()
+      .FactoryConstructor(&CopyOf<Wrapper>, nullptr, true)
       .Method("Get", Overload<T*()>(&Wrapper::Get))
       .Method("Get", Overload<const T*() const>(&Wrapper::Get));
 }
 
 vexbind::Class<CTimeManager> DeclareTimeManager() {
   return vexbind::Class<CTimeManager>("CTimeManager")
+      .RefuseConstruction()
       .Method("Pause", &CTimeManager::Pause)
       .Method("GetTime", &CTimeManager::GetTime)
       .Method("GetAppTime", &CTimeManager::GetAppTime)

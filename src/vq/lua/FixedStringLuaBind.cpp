@@ -1,4 +1,7 @@
 // The fixed-capacity string classes of vq (StringA24 .. StringW124).
+#include <stdexcept>
+#include <string>
+
 #include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/String.h"
@@ -9,15 +12,34 @@ namespace {
 
 using vexbind::Overload;
 
+// A text that does not fit is refused rather than cut: its start alone would name something
+// else (another id, a shorter path). Every script string that a parameter of these classes
+// takes comes through here.
+void CheckFits(std::size_t _length, int _capacity) {
+  if (_length >= std::size_t(_capacity)) {
+    throw std::invalid_argument("a text of " + std::to_string(_length) + " characters does not fit in " +
+                                std::to_string(_capacity - 1));
+  }
+}
+
 // A Lua nil reaches the text constructor as a null text: it makes an empty string.
 template <class S, class Ch>
 S MakeFromText(const Ch* _text) {
-  return _text ? S(_text) : S();
+  if (!_text) return S();
+  CheckFits(std::char_traits<Ch>::length(_text), S::Capacity);
+  return S(_text);
 }
 
 template <class S>
 S Concatenate(const S& _left, const S& _right) {
+  CheckFits(std::size_t(_left.GetSize()) + _right.GetSize(), S::Capacity);
   return _left + _right;
+}
+
+// The search answers "not found" from the end on, as the standard strings do.
+template <class S, class Ch>
+u32 Find(const S& _string, const Ch* _text, u32 _offset) {
+  return _offset < _string.GetSize() ? _string.find(_text, _offset) : S::npos;
 }
 
 template <class Ch, int N>
@@ -28,7 +50,7 @@ vexbind::Class<String<Ch, N>> BindStringClass(const char* _name) {
       .FactoryConstructor(&MakeFromText<S, Ch>)
       .Method("c_str", &S::c_str)
       .Method("empty", &S::empty)
-      .Method("find", &S::find)
+      .Method("find", &Find<S, Ch>)
       .Operator(vexbind::OpToString, &S::c_str)
       .Operator(vexbind::OpAdd, &Concatenate<S>)
       .Operator(vexbind::OpEq, Overload<bool(const S&) const>(&S::operator==))

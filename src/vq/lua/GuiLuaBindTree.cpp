@@ -2,6 +2,8 @@
 // are bound as non-const wrappers where scripts always reach them on a writable tree; the
 // scroll values of a tree that was never loaded (no bars yet) read 0 and are ignored when set,
 // and the row under a point comes back as results (node or nil, then the row's rectangle).
+#include <stdexcept>
+
 #include "vq/gui/TreeWidget.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
@@ -32,6 +34,22 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
   _tree.FindNodeByPos(_pos, _node, _rect);
 }
 
+// The tree's own checks of a move, made first so that a script's mistake is an error of the
+// call: the node is one of the tree's below its root, the new parent (none: the root) a group
+// of the tree, and the new previous sibling one of that parent's children.
+bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _parent, CNode* _prevSibling) {
+  const CNode& root = _tree.GetRoot();
+  const CNode& parent = _parent ? *_parent : root;
+  if (&_node == &root || !_node.IsInSubtreeOf(root)) throw std::invalid_argument("the node is none of the tree's");
+  if (!parent.IsInSubtreeOf(root) || !parent.ReadFlag(CNode::FlagGroup)) {
+    throw std::invalid_argument("the new parent is no group of the tree");
+  }
+  if (_prevSibling && _prevSibling->GetParent() != &parent) {
+    throw std::invalid_argument("the previous sibling is no child of the new parent");
+  }
+  return _tree.MoveNode(_node, _parent, _prevSibling);
+}
+
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
 }  // namespace
@@ -50,7 +68,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("SetEventHandler", &SetTreeEventHandler)
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
-      .Method("MoveNode", &CTreeWidget::MoveNode)
+      .Method("MoveNode", &MoveTreeNode)
       .Method("RemoveNode", &CTreeWidget::RemoveNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)

@@ -1,6 +1,8 @@
 // Windows for scripts: vq.gui.CBaseWindow (child windows and modal runs) and vq.gui.CWindow
 // (Lua handler tables and the Super methods that reach the engine's handling past them), and
 // the small widgets that belong to windows: Lua-driven widgets, tool-tip helpers, tool bars.
+#include <stdexcept>
+
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/LuaWidget.h"
@@ -31,15 +33,25 @@ void BaseDoDraw(const CLuaWidget& _widget, graphics::CRenderer* _renderer) {
   _widget.BaseDoDraw(_renderer);
 }
 
+// A child window, modal or not, is a window: an empty holder is an error of the call.
+const gui::CBaseWindowPtrT& WindowToOpen(const gui::CBaseWindowPtrT& _window) {
+  if (!_window) throw std::invalid_argument("a window is needed, not an empty holder");
+  return _window;
+}
+int DoModal(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) { return _window.DoModal(WindowToOpen(_child)); }
+void AddChildWindow(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
+  _window.AddChildWindow(WindowToOpen(_child));
+}
+
 }  // namespace
 
 ClassRecord DeclareBaseWindow() {
   return vexbind::Class<CBaseWindow>("CBaseWindow")
       .Base<gui::CBaseWidget>()
       .Constructor<const IdT&>()
-      .Method("DoModal", &CBaseWindow::DoModal)
+      .Method("DoModal", &DoModal)
       .Method("EndModal", &CBaseWindow::EndModal)
-      .Method("AddChildWindow", &CBaseWindow::AddChildWindow)
+      .Method("AddChildWindow", &AddChildWindow)
       .Method("RemoveChildWindow", &CBaseWindow::RemoveChildWindow)
       .Method("GetAbsPos", &CBaseWindow::GetAbsPos)
       .Method("GetParentWindow", &CBaseWindow::GetParentWindow)

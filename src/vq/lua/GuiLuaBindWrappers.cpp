@@ -1,7 +1,8 @@
 // The GUI bind file's own functions bound as methods, and the tree event handler.
 #include "vq/lua/GuiLuaBindWrappers.h"
 
-#include "vq/diag/Assert.h"
+#include <stdexcept>
+
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -28,9 +29,29 @@ gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::
   return _widget.GetWidget(_id, false);
 }
 
+void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child) {
+  if (!_event) throw std::invalid_argument("an event name is needed, not nil");
+  _widget.OnChildAction(_event, _child);
+}
+
+void LayChildInFront(gui::CBaseWidget& _parent, gui::CWidget& _child, const gui::CWidget& _inFrontOf) {
+  if (!_parent.IsChild(_child) || !_parent.IsChild(_inFrontOf)) {
+    throw std::invalid_argument("both widgets must be children of '" + std::string(_parent.GetId().c_str()) + "'");
+  }
+  _parent.LayChildWidgetInFront(_child, _inFrontOf);
+}
+
+void LayInFront(gui::CWidget& _widget, const gui::CWidget& _inFrontOf) {
+  gui::CBaseWidget* parent = _widget.GetParentWidget();
+  if (!parent) throw std::invalid_argument("'" + std::string(_widget.GetId().c_str()) + "' has no parent");
+  LayChildInFront(*parent, _widget, _inFrontOf);
+}
+
 void SetCursorType(gui::CCursor& _cursor, int _type) {
-  VQ_ASSERT_TEXT(_type >= 0 && _type < gui::CCursor::CursorTypes,
-                 "_cursor_type>=0 && _cursor_type<vq::gui::CCursor::CursorCount");
+  if (_type < 0 || _type >= gui::CCursor::CursorTypes) {
+    throw std::invalid_argument("cursor type " + std::to_string(_type) + " is not one of 0 to " +
+                                std::to_string(gui::CCursor::CursorTypes - 1));
+  }
   _cursor.SetCursor(_type);
 }
 int GetCursorType(gui::CCursor& _cursor) { return _cursor.GetCursor(); }

@@ -3,6 +3,7 @@
 // engine into them.
 #include "vq/lua/LuaHostLuaBind.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "vq/lua/BindVQ.h"
@@ -19,6 +20,12 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
+// A name finds one state: a second state of a name in use is refused, and the first keeps it.
+CLua MakeLua(const std::string& _name, bool _watch) {
+  if (!_name.empty() && CLua::GetLua(_name)) throw std::invalid_argument("a Lua state named '" + _name + "' exists");
+  return CLua(_name, _watch);
+}
+
 }  // namespace
 
 void BindLua(vexbind::CHost& _host) {
@@ -27,7 +34,7 @@ void BindLua(vexbind::CHost& _host) {
       vexbind::Namespace("lua")
           .AddFunction(vexbind::Function("BindVQ", &BindVQ))
           .AddClass(vexbind::Class<CLua>("CLua")
-                        .Constructor<const std::string&, bool>()
+                        .FactoryConstructor(&MakeLua)
                         .Method("LoadScript", &CLua::LoadScript)
                         .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                         .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))

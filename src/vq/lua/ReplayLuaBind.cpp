@@ -1,6 +1,8 @@
 // vq.replay: the recorder and the player, reached through their singletons only (scripts
-// never own them).
+// never own them); calls out of turn are refused.
 #include "vq/lua/ReplayLuaBind.h"
+
+#include <stdexcept>
 
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/VexBind.h"
@@ -9,20 +11,53 @@
 
 namespace vq::replay {
 
+namespace {
+
+// The recorder and the player start and stop in turn, and a recording is saved once it has
+// stopped with events in it: a call out of turn is an error of the call.
+void Require(bool _condition, const char* _what) {
+  if (!_condition) throw std::invalid_argument(_what);
+}
+
+void StartRecording(CRecord& _record) {
+  Require(!_record.IsRecording(), "the recorder is recording already");
+  _record.Start();
+}
+void StopRecording(CRecord& _record) {
+  Require(_record.IsRecording(), "the recorder is not recording");
+  _record.Stop();
+}
+bool SaveEvents(const CRecord& _record, const char16_t* _path) {
+  Require(!_record.IsRecording(), "the recorder is still recording");
+  Require(!_record.GetEvents().empty(), "nothing was recorded");
+  return _record.SaveEvents(_path);
+}
+
+void StartPlayback(CPlayback& _playback) {
+  Require(!_playback.IsPlaying(), "the player is playing already");
+  _playback.Start();
+}
+void StopPlayback(CPlayback& _playback) {
+  Require(_playback.IsPlaying(), "the player is not playing");
+  _playback.Stop();
+}
+
+}  // namespace
+
 void BindReplay(vexbind::CHost& _host) {
   _host.BeginBinding();
   _host.Bind(vexbind::Namespace("vq").AddNamespace(
       vexbind::Namespace("replay")
           .AddClass(vexbind::Class<CRecord>("CRecord")
-                        .Method("Start", &CRecord::Start)
+                        .Method("Start", &StartRecording)
                         .Method("IsRecording", &CRecord::IsRecording)
-                        .Method("Stop", &CRecord::Stop)
-                        .Method("SaveEvents", &CRecord::SaveEvents))
+                        .Method("Stop", &StopRecording)
+                        .Method("SaveEvents", &SaveEvents))
           .AddNamespace(vexbind::Namespace("g_Record").AddFunction(vexbind::Function("Instance", &g_Record::Instance)))
           .AddClass(vexbind::Class<CPlayback>("CPlayback")
-                        .Method("Start", &CPlayback::Start)
+                        .Method("Start", &StartPlayback)
                         .Method("IsPlaying", &CPlayback::IsPlaying)
-                        .Method("Stop", &CPlayback::Stop)
+                        .Method("Stop", &StopPlayback)
                         .Method("LoadEvents", &CPlayback::LoadEvents))
           .AddNamespace(
               vexbind::Namespace("g_Playback").AddFunction(vexbind::Function("Instance", &g_Playback::Instance)))));

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "vq/diag/Assert.h"
 #include "vq/lua/GraphicsLuaBindParts.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 
@@ -34,19 +33,10 @@ L& NotEmpty(L& _list) {
   return _list;
 }
 
-// Display modes have neither equality nor order for scripts: every comparison is reported
-// as a failed assertion and answers false.
-bool ReportEquality(const Resolution&, const Resolution&) {
-#ifdef VQ_DEV
-  diag::AssertionFailed(u"0", u"graphics\\Definitions", 138);
-#endif
-  return false;
-}
-bool ReportOrder(const Resolution&, const Resolution&) {
-#ifdef VQ_DEV
-  diag::AssertionFailed(u"0", u"graphics\\Definitions", 139);
-#endif
-  return false;
+// Display modes have neither equality nor order for scripts: a call that would compare two of
+// them is refused.
+void RefuseComparison(const char* _what) {
+  throw std::invalid_argument(std::string("display modes have no ") + _what + " for scripts");
 }
 
 List ListOfCount(u32 _count) {
@@ -93,10 +83,12 @@ Iterator InsertValue(List& _list, const Iterator& _where, const Resolution& _val
 
 u32 MaxSize(const List& _list) { return u32(std::min<std::size_t>(_list.max_size(), MAX_RESOLUTIONS)); }
 
+// Two modes are never compared when one of the lists is empty: the other's modes move over.
 void Merge(List& _list, List& _other) {
   if (&_list == &_other) return;
+  if (!_list.empty() && !_other.empty()) RefuseComparison("order");
   CheckCount(static_cast<unsigned long long>(_list.size()) + _other.size());
-  _list.merge(_other, &ReportOrder);
+  _list.splice(_list.end(), _other);
 }
 
 void PopBack(List& _list) { NotEmpty(_list).pop_back(); }
@@ -110,8 +102,8 @@ void PushFront(List& _list, const Resolution& _value) {
   _list.push_front(_value);
 }
 
-void Remove(List& _list, const Resolution& _value) {
-  _list.remove_if([&_value](const Resolution& _element) { return ReportEquality(_element, _value); });
+void Remove(List& _list, const Resolution&) {
+  if (!_list.empty()) RefuseComparison("equality");
 }
 
 void ResizeWith(List& _list, u32 _count, Resolution _value) {
@@ -133,6 +125,8 @@ vexbind::Namespace BindResolutionList(const char* _name) {
   // Four position classes, the const reverse one included: the container's range insert
   // takes it, and a parameter of an unpublished class could never be matched.
   vexbind::Namespace positions = vexbind::i::DeclareSTLIterators<List>(_name);
+  // Positions come only from a list: calling their tables is a constructor mismatch.
+  for (vexbind::i::GenericClass* position : positions.Classes()) position->RefuseConstruction();
   vexbind::Class<List> list = BindResolutionListContainer(_name);
   list.FactoryConstructor(&ListOfCount)
       .FactoryConstructor(&ListOfCopies)

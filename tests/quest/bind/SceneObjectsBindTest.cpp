@@ -162,4 +162,27 @@ TEST_F(SceneObjectsBindTest, RefusedCallsAndStrangersChangeNothing) {
   ExpectResults({{"States(g)", "abc"}});
 }
 
+// Every drawing member needs the renderer it draws on: nil is refused before the engine's
+// drawing would dereference it (the report names the class that declares the member).
+TEST_F(SceneObjectsBindTest, DrawingWithoutARendererIsRefused) {
+  Run(SceneHelpers);
+  Run("scene = qe.CScene() scene.InsertObject(Img('s', 0, 0)) area = qe.CArea() "
+      "clip = qe.CClipObject() g.RaiseFlag(B.FlagSelected)");
+  ExpectReports({
+      {"qe.CImageObject().DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"qe.CImageObject().DoDrawForEditor(nil)",
+       "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
+      {"Img('i', 0, 0).Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil\n"},
+      {"g.DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"g.DoDrawForEditor(nil)", "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
+      {"area.Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil\n"},
+      {"clip.DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"scene.Draw(nil)", "qe.CScene.Draw: a renderer is needed, not nil\n"},
+      {"scene.DrawGame(nil)", "qe.CScene.DrawGame: a renderer is needed, not nil\n"},
+      {"scene.DrawInEditor(nil)", "qe.CScene.DrawInEditor: a renderer is needed, not nil\n"},
+  });
+  Errors().clear();
+  Run("scene = nil area = nil clip = nil");
+}
+
 }  // namespace

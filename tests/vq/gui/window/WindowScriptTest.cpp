@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../WidgetScriptSupport.h"
+#include "vq/lua/GuiLuaBindEnums.h"
 #include "vq/lua/LuaTestFixture.h"
 
 namespace {

@@ -1,9 +1,7 @@
 // CBaseWidget and CWidget members from scripts: views that follow the widget and copies that
-// do not, children by id, removal, layers, flags, read-only widgets, and LayInFront without a
-// parent.
+// do not, children by id, removal, layers, flags, read-only widgets, and layering that is
+// refused unless among siblings.
 #include "GuiBindTestSupport.h"
-
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -72,14 +70,22 @@ TEST_F(GuiWidgetBindTest, AReadOnlyWidgetReachesOnlyConstMembers) {
   Collect();
 }
 
-TEST_F(GuiWidgetBindTest, LayInFrontWithoutAParentDoesNothing) {
+// Layering is among siblings: a widget without a parent, or one that is no sibling, is refused
+// and nothing moves.
+TEST_F(GuiWidgetBindTest, LayInFrontTakesSiblingsOnly) {
   Run("c.SetLayer(1) g.SetLayer(2)");
-  AssertionRecorder assertions;
-  Run("other.LayInFront(c)");
-  EXPECT_TRUE(assertions.Saw("GetParentWidget()"));
-  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}});
-  Run("x = vq.gui.CWidget('x', 0, 0) p.AddWidget(x) c.LayInFront(x) x = nil");
-  EXPECT_EQ(assertions.Count(), 1u) << "a widget with a parent is laid without a report";
+  ExpectReports({
+      {"other.LayInFront(c)", "vq.gui.CWidget.LayInFront: 'other' has no parent\n"},
+      {"c.LayInFront(g)", "vq.gui.CWidget.LayInFront: both widgets must be children of 'p'\n"},
+      {"p.LayChildWidgetInFront(g, c)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'p'\n"},
+      {"c.LayChildWidgetInFront(g, other)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'c'\n"},
+  });
+  Errors().clear();
+  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}, {"g.GetLayer()", "2"}});
+  Run("x = vq.gui.CWidget('x', 0, 0) x.SetLayer(5) p.AddWidget(x) c.LayInFront(x) x = nil");
+  ExpectResults({{"c.GetLayer()", "5"}});
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -181,12 +181,13 @@ TEST_F(GuiWindowBindTest, CursorAndKeyboardState) {
   Run("c = vq.gui.g_Cursor.Instance() c.SetCursor(vq.gui.CCursor.CursorHand) c.HideCursor(true)");
   EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
   EXPECT_EQ(Eval("c.IsHidden()"), "true");
-  {
-    AssertionRecorder assertions;
-    Run("c.SetCursor(7)");
-    EXPECT_EQ(assertions.Count(), 1u);
-  }
-  EXPECT_EQ(Eval("c.GetCursor()"), "7");
+  Errors().clear();
+  Run("c.SetCursor(6) c.SetCursor(-1)");
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CCursor.SetCursor: cursor type 6 is not one of 0 to 5\n");
+  EXPECT_EQ(Errors()[1], "vq.gui.CCursor.SetCursor: cursor type -1 is not one of 0 to 5\n");
+  Errors().clear();
+  EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand) << "a refused type changes nothing";
   Run("c.SetCustomCursor(nil)");
   EXPECT_EQ(Eval("c.GetCursor()"), "4");
   Run("c.HideCursor(false) c.SetCursor(" + std::to_string(type) + ") c = nil");

@@ -52,11 +52,11 @@ TEST_F(LuaHostBindTest, ErrorsInAStateGoToItsOwnReport) {
   Run("t = nil; collectgarbage()");
 }
 
-TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameNeverTakesItFromTheFirst) {
-  k47test::AssertionRecorder assertions;
-  Run("a = vq.lua.CLua('dup', false); a.Run('mark = 1'); b = vq.lua.CLua('dup', false)");
-  EXPECT_TRUE(assertions.Saw("f==m_Luas.end()"));
-  Run("b = nil; collectgarbage()");
+TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameIsRefusedAndTheFirstKeepsIt) {
+  Run("a = vq.lua.CLua('dup', false); a.Run('mark = 1')");
+  ExpectReports({{"b = vq.lua.CLua('dup', false)", "vq.lua.CLua constructor: a Lua state named 'dup' exists\n"}});
+  Errors().clear();
+  ExpectResults({{"b", "nil"}});
   // Only the first state ran the chunk that set mark.
   ExpectResults({{"vq.lua.CLua.GetLua('dup').Run('assert(mark == 1)')", "true"}});
   Run("a = nil; collectgarbage()");

@@ -222,17 +222,18 @@ TEST_F(MiscFunctionsBindTest, ClipboardRoundTripThroughAWideString) {
   EXPECT_EQ(Eval("lit"), "x");
 }
 
-TEST_F(MiscFunctionsBindTest, MessageBoxesTakeTheTextFirst) {
+TEST_F(MiscFunctionsBindTest, MessageBoxesTakeTheTextFirstAndOnlyTypeZero) {
   LogCapture log;
-  AssertionRecorder asserts;
   Run("vq.misc.MessageBox('the text', 'the caption', 0) vq.misc.MessageBoxW('wide text', 0) "
       "vq.misc.MessageBox(nil, nil, 0)");
   EXPECT_TRUE(log.Contains("caption: the caption\nmessage: the text"));
   EXPECT_TRUE(log.Contains("caption: Message\nmessage: wide text"));
-  EXPECT_EQ(asserts.Count(), 0u);
-  Run("vq.misc.MessageBox('typed', 'c', 4)");
-  EXPECT_TRUE(asserts.Saw("_type == 0"));
-  EXPECT_TRUE(log.Contains("caption: c\nmessage: typed"));
+  ExpectReports({
+      {"vq.misc.MessageBox('typed', 'c', 4)", "vq.misc.MessageBox: message box type 4 is not 0 (OK only)\n"},
+      {"vq.misc.MessageBoxW('typed', -1)", "vq.misc.MessageBoxW: message box type 4294967295 is not 0 (OK only)\n"},
+  });
+  Errors().clear();
+  EXPECT_FALSE(log.Contains("typed")) << "a refused box is not shown";
 }
 
 TEST_F(MiscFunctionsBindTest, WrongArgumentsListTheCandidatesInDeclarationOrder) {

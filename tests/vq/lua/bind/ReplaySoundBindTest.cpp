@@ -8,6 +8,7 @@
 #include "vq/lua/SoundLuaBind.h"
 #include "vq/misc/Utf.h"
 #include "vq/replay/Playback.h"
+#include "vq/replay/Record.h"
 #include "vq/replay/ReplayTestSupport.h"
 
 namespace {
@@ -66,12 +67,37 @@ TEST_F(ReplayBindTest, LoadEventsAnswersAndKeepsWhatAFailedLoadMustKeep) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// Calls out of turn, and saving a recording that is running or holds nothing, are refused.
+TEST_F(ReplayBindTest, CallsOutOfTurnAreRefused) {
+  ExpectReports({
+      {"rec.Stop()", "vq.replay.CRecord.Stop: the recorder is not recording\n"},
+      {"play.Stop()", "vq.replay.CPlayback.Stop: the player is not playing\n"},
+      {"rec.Start() rec.Start()", "vq.replay.CRecord.Start: the recorder is recording already\n"},
+      {"rec.SaveEvents(nil)", "vq.replay.CRecord.SaveEvents: the recorder is still recording\n"},
+      {"play.Start() play.Start()", "vq.replay.CPlayback.Start: the player is playing already\n"},
+  });
+  Errors().clear();
+  Run("rec.Stop() play.Stop()");
+  if (vq::replay::g_Record::Instance().GetEvents().empty()) {
+    ExpectReports({{"rec.SaveEvents(nil)", "vq.replay.CRecord.SaveEvents: nothing was recorded\n"}});
+    Errors().clear();
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(ReplayBindTest, SaveEventsWritesTheRecordedEvents) {
-  k47test::AssertionRecorder assertions;  // saving an empty recording is a development assertion
+  vq::replay::CRecord& record = vq::replay::g_Record::Instance();
+  Run("rec.Start()");
+  record.CaptureMouseMove(vq::misc::Vector<int>(1, 2), 0);
+  Run("rec.Stop()");
+  const std::size_t events = record.GetEvents().size();
   EXPECT_EQ(Eval("rec.SaveEvents(nil)"), "false");
   EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("saved") + ")"), "true");
-  EXPECT_EQ(k47test::ReadFile(m_Dir.File("saved")), std::string("\x10\0\0\0\0\0\0\0", 8));
+  EXPECT_EQ(Eval("play.LoadEvents(" + Quoted("saved") + ")"), "true");
+  EXPECT_EQ(g_Playback::Instance().GetCount(), events);
+  k47test::AssertionRecorder assertions;  // a file that cannot be written is a development assertion
   EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("no/such/folder/x") + ")"), "false");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(ReplayBindTest, ClassesHaveNoConstructor) {

@@ -71,20 +71,38 @@ TEST_F(TimerBindTest, CopiedGroupWrapperClonesTheWholeSubtree) {
   EXPECT_EQ(Eval("inner.GetTime()"), "0");
 }
 
-TEST_F(TimerBindTest, CopyOfANamedGroupIsReportedAndAnonymous) {
-  AssertionRecorder assertions;
-  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil)); copy = S.CGroupTimerWrapper(gw)");
-  EXPECT_TRUE(assertions.Saw("m_Id.empty() && \"Timer with non-empty Id is not copyable!\""));
-  ExpectResults({{"copy.Get().GetId().c_str()", ""},
-                 {"gw.Get().GetId().c_str()", "cutscene"},
-                 {"tm.GetTimer('cutscene') == nil", "false"}});
+// A named group is unique: a copy of it, or of a group with a named one below it, is refused.
+TEST_F(TimerBindTest, NamedGroupsAreNotCopied) {
+  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil)) "
+      "outer = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) "
+      "outer.Get().AttachGroupTimer('').AttachGroupTimer('hud')");
+  ExpectReports({
+      {"copy = S.CGroupTimerWrapper(gw)",
+       "vq.core.CGroupTimerWrapper constructor: the group timer 'cutscene' has a name and cannot be copied\n"},
+      {"copy = S.CGroupTimerWrapper(outer)",
+       "vq.core.CGroupTimerWrapper constructor: the group timer 'hud' has a name and cannot be copied\n"},
+  });
+  Errors().clear();
+  ExpectResults(
+      {{"copy", "nil"}, {"gw.Get().GetId().c_str()", "cutscene"}, {"tm.GetTimer('cutscene') == nil", "false"}});
+  Run("gw = nil outer = nil");
 }
 
+// Speed factors are whole numbers: a fraction, or no number, is refused and changes nothing.
 TEST_F(TimerBindTest, SpeedFactorsAreWhole) {
-  AssertionRecorder assertions;
-  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)); t.Get().SetK(2.5)");
-  EXPECT_TRUE(assertions.Saw("fabs(_k - (float((int)_k))) < 0.001"));
-  EXPECT_EQ(Eval("t.Get().GetK()"), "2");
+  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)) g = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) "
+      "t.Get().SetK(3) img = vq.graphics.CImage(nil)");
+  ExpectReports({
+      {"t.Get().SetK(2.5)", "vq.core.CTimer.SetK: the speed factor 2.5 is not a whole number\n"},
+      {"g.Get().SetK(math.huge)", "vq.core.CGroupTimer.SetK: the speed factor inf is not a whole number\n"},
+      {"img.SetAnimationK(-0.5)", "vq.graphics.CImage.SetAnimationK: the speed factor -0.5 is not a whole number\n"},
+  });
+  Errors().clear();
+  ExpectResults({{"t.Get().GetK()", "3"}, {"g.Get().GetK()", "1"}});
+  Run("t.Get().SetK(2.0004) g.Get().SetK(-2) img.SetAnimationK(2)");
+  ExpectResults({{"t.Get().GetK()", "2"}, {"g.Get().GetK()", "-2"}});
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("t = nil g = nil img = nil");
 }
 
 TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
@@ -119,11 +137,9 @@ TEST_F(TimerBindTest, ReferencesToDestroyedTimersAreScriptErrorsInsteadOfTouchin
   EXPECT_EQ(Eval("other.Get().GetTime()"), "0");
 }
 
-TEST_F(TimerBindTest, ClassesWithoutConstructorsAndWrongArguments) {
+TEST_F(TimerBindTest, WrongArguments) {
   ExpectReports(
-      {{"S.CTimer()", "[string \"S.CTimer()\"]:1: attempt to call field 'CTimer' (a table value)"},
-       {"S.CTimeManager()", "[string \"S.CTimeManager()\"]:1: attempt to call field 'CTimeManager' (a table value)"},
-       {"S.CTimerWrapper(tm)",
+      {{"S.CTimerWrapper(tm)",
         "Can't match constructor to create vq.core.CTimerWrapper, candidates are:\n"
         "CTimerWrapper(vq.core.CTimer*)\nCTimerWrapper(const vq.core.CTimerWrapper&)\nParameters are:\n"
         "* custom class: vq.core.CTimeManager\nCaused by: no one can be used."},

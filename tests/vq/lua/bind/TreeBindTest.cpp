@@ -53,12 +53,25 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
       {"tostring(tree.MoveNode(d, a, c)) .. Name(c.GetNextSibling()) .. Name(d.GetParent())", "true41"},
       {"tostring(tree.MoveNode(d, a, c))", "false"},  // already there
   });
-  {
-    // c's parent is not the top level: refused, with the engine's development check.
-    AssertionRecorder assertions;
-    EXPECT_EQ(Eval("tree.MoveNode(d, nil, c)"), "false");
-    EXPECT_TRUE(assertions.Saw("!_new_prev_sibling || _new_prev_sibling->m_Parent==_new_parent"));
+  // Moves the tree's own checks refuse: c's parent is not the top level, d is no group, the
+  // root and nodes of another tree do not move. Each is an error of the call; nothing moves.
+  Run("other = vq.gui.CTreeWidget() stranger = other.AddNode(icon, 'x', 0, 0)");
+  const std::pair<const char*, const char*> refused[] = {
+      {"tree.MoveNode(d, nil, c)", "the previous sibling is no child of the new parent"},
+      {"tree.MoveNode(c, d, nil)", "the new parent is no group of the tree"},
+      {"tree.MoveNode(a.GetParent(), nil, nil)", "the node is none of the tree's"},
+      {"tree.MoveNode(stranger, nil, nil)", "the node is none of the tree's"},
+      {"tree.MoveNode(d, stranger.GetParent(), nil)", "the new parent is no group of the tree"},
+  };
+  for (const auto& c : refused) {
+    Errors().clear();
+    m_Lua->Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0], std::string("vq.gui.CTreeWidget.MoveNode: ") + c.second + "\n") << c.first;
   }
+  Errors().clear();
+  EXPECT_EQ(Eval("Name(d.GetParent()) .. Name(c.GetNextSibling())"), "14");
+  Run("other = nil stranger = nil");
   Run("tree.RemoveNode(a) text = nil");
   ExpectResults({{"Name(tree.GetFirstNode())", "nil"}});
 }

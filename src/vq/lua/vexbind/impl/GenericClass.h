@@ -63,6 +63,10 @@ class GenericClass : public DeclaratedClass {
   std::type_index GetTypeInfo() const { return m_Type; }
   bool HasBaseClasses() const { return !m_Bases.empty(); }
   bool HasConstructors() const { return !m_Constructors.empty(); }
+  // Whether calling the class table reaches the constructor dispatch: with constructors, or
+  // when the class answers a call with the constructor mismatch report although it has none.
+  bool IsCallable() const { return HasConstructors() || m_RefusesConstruction; }
+  void RefuseConstruction() { m_RefusesConstruction = true; }
   // The short name is empty for classes published without a table of their own.
   bool HasTable() const { return !GetShortName().empty(); }
   // How parameters of this class read in the "Can't match" reports: the full Lua name
@@ -172,6 +176,7 @@ class GenericClass : public DeclaratedClass {
   std::vector<std::pair<int, GenericMethod*>> m_Operators;
   std::map<std::type_index, std::vector<GenericClass*>> m_UpCastPaths;
   String m_TypeText;
+  bool m_RefusesConstruction = false;
   // The metatables in the registry, made once.
   int m_MetatableRefs[METATABLE_KINDS] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
   // Routes of reads and of writes by field name; nodes never move, so Lua keeps pointers.
