@@ -74,8 +74,10 @@ class CBusyLoop {
 };
 
 // The game on _folder's copy of the demo up to its main menu with a profile chosen, then the
-// periods between the ends of successive frames (update, drawing, present), in ms, written to
-// _out. The loop is the adapter's message loop without its event polling.
+// periods between the starts of successive frames' drawing, in ms, written to _out. The loop is
+// the adapter's message loop without its event polling. A frame's start, not its present: the
+// menu's video banner changes its picture every other frame, and on the software renderer
+// those frames are presented some 5 ms later than the others whatever the pacing does.
 int PlayMenu(bool _pinned, const fs::path& _folder, int _out) {
   if (_pinned && !KeepCallingThreadOn(LowestProcessor())) return 2;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -94,8 +96,9 @@ int PlayMenu(bool _pinned, const fs::path& _folder, int _out) {
   app.SetMainWindow(k47::CreateLoadWindow(app.GetSettings()));
   auto frame = [&app] {
     app.Update();
+    const Clock::time_point start = Clock::now();
     app.DoRender();
-    return Clock::now();
+    return start;
   };
   while (app.GetLoadState() != vq::core::LoadStateLoaded) frame();
   // A first start asks for a profile over the menu: the menu is measured as a player sees it
