@@ -6,8 +6,9 @@
 # (PLAIN_TESTS=all or rest chooses). "asan" builds the tests (with the tools and programs they
 # run) again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there;
 # "tsan" runs the threaded programs under ThreadSanitizer. Arguments choose parts, in order.
-# CPU seconds and the times they give on 8 and on 2 cores are in the README; each part says
-# on stderr how long its build and its tests took.
+# Estimated from CPU seconds (the README has them, 2026-12-15): from nothing about 34 minutes
+# on 8 cores and 107 on 2; with a warm compiler cache about 30 on 2 cores, the tests most of
+# it. Each part says on stderr how long its build and its tests took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
