@@ -1,4 +1,9 @@
-// The fixed-capacity string classes of vq (StringA24 .. StringW124).
+// The fixed-capacity string classes of vq (StringA24 .. StringW124). A text that does not fit
+// and a search from past the end are refused with a Lua error; the engine's strings assert
+// them (and cut the text).
+#include <stdexcept>
+#include <string>
+
 #include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/String.h"
@@ -9,15 +14,33 @@ namespace {
 
 using vexbind::Overload;
 
+template <class S>
+void RequireRoom(std::size_t _length) {
+  if (_length + 1 > std::size_t(S::Capacity))
+    throw std::length_error("a text of " + std::to_string(_length) + " characters does not fit in " +
+                            std::to_string(S::Capacity - 1));
+}
+
 // A Lua nil reaches the text constructor as a null text: it makes an empty string.
 template <class S, class Ch>
 S MakeFromText(const Ch* _text) {
-  return _text ? S(_text) : S();
+  if (!_text) return S();
+  RequireRoom<S>(std::char_traits<Ch>::length(_text));
+  return S(_text);
 }
 
 template <class S>
 S Concatenate(const S& _left, const S& _right) {
+  RequireRoom<S>(std::size_t(_left.GetSize()) + _right.GetSize());
   return _left + _right;
+}
+
+template <class S, class Ch>
+u32 Find(const S& _string, const Ch* _text, u32 _offset) {
+  if (_offset >= _string.GetSize())
+    throw std::out_of_range("position " + std::to_string(_offset) + " is not inside the string (length " +
+                            std::to_string(_string.GetSize()) + ")");
+  return _string.find(_text, _offset);
 }
 
 template <class Ch, int N>
@@ -28,7 +51,7 @@ vexbind::Class<String<Ch, N>> BindStringClass(const char* _name) {
       .FactoryConstructor(&MakeFromText<S, Ch>)
       .Method("c_str", &S::c_str)
       .Method("empty", &S::empty)
-      .Method("find", &S::find)
+      .Method("find", &Find<S, Ch>)
       .Operator(vexbind::OpToString, &S::c_str)
       .Operator(vexbind::OpAdd, &Concatenate<S>)
       .Operator(vexbind::OpEq, Overload<bool(const S&) const>(&S::operator==))

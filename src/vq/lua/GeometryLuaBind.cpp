@@ -1,4 +1,6 @@
 // Poly4, FloatMatrix, Location and BoolFloatPair of vq.misc.
+#include <stdexcept>
+
 #include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/FloatMatrix.h"
@@ -22,7 +24,9 @@ Quad QuadTimesMatrix(Quad& _quad, const FloatMatrix& _matrix) { return _quad * _
 Quad QuadTimes(Quad& _quad, float _factor) { return _quad * _factor; }
 bool QuadEquals(Quad& _quad, const Quad& _other) { return _quad == _other; }
 
+// Rows and columns are 0 to 2; the engine asserts any other.
 float MatrixElem(const FloatMatrix& _matrix, unsigned int _row, unsigned int _col) {
+  if (_row > 2 || _col > 2) throw std::out_of_range("rows and columns are 0 to 2");
   return _matrix.Elem(_row, _col);
 }
 

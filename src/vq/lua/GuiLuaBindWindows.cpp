@@ -1,6 +1,8 @@
 // Windows for scripts: vq.gui.CBaseWindow (child windows and modal runs) and vq.gui.CWindow
 // (Lua handler tables and the Super methods that reach the engine's handling past them), and
 // the small widgets that belong to windows: Lua-driven widgets, tool-tip helpers, tool bars.
+#include <stdexcept>
+
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/LuaWidget.h"
@@ -19,6 +21,12 @@ using IdT = gui::CBaseWidget::IdT;
 namespace {
 
 gui::CBaseWindowPtrT GetChildWindow(CBaseWindow& _window) { return _window.GetChildWindow(); }
+
+// The engine asserts a window to add: nil is the script's mistake.
+void AddChildWindow(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
+  if (!_child) throw std::invalid_argument("a window is needed, not nil");
+  _window.AddChildWindow(_child);
+}
 
 const char* GetOverloadTable(const CLuaWidget& _widget) { return _widget.GetOverloadTable().c_str(); }
 
@@ -39,7 +47,7 @@ ClassRecord DeclareBaseWindow() {
       .Constructor<const IdT&>()
       .Method("DoModal", &CBaseWindow::DoModal)
       .Method("EndModal", &CBaseWindow::EndModal)
-      .Method("AddChildWindow", &CBaseWindow::AddChildWindow)
+      .Method("AddChildWindow", &AddChildWindow)
       .Method("RemoveChildWindow", &CBaseWindow::RemoveChildWindow)
       .Method("GetAbsPos", &CBaseWindow::GetAbsPos)
       .Method("GetParentWindow", &CBaseWindow::GetParentWindow)

@@ -1,7 +1,9 @@
 // The GUI bind file's own functions bound as methods, and the tree event handler.
 #include "vq/lua/GuiLuaBindWrappers.h"
 
-#include "vq/diag/Assert.h"
+#include <stdexcept>
+#include <string>
+
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
@@ -28,8 +30,9 @@ gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::
 }
 
 void SetCursorType(gui::CCursor& _cursor, int _type) {
-  VQ_ASSERT_TEXT(_type >= 0 && _type < gui::CCursor::CursorTypes,
-                 "_cursor_type>=0 && _cursor_type<vq::gui::CCursor::CursorCount");
+  if (_type < 0 || _type >= gui::CCursor::CursorTypes)
+    throw std::out_of_range("the cursor type " + std::to_string(_type) + " is not 0 to " +
+                            std::to_string(gui::CCursor::CursorTypes - 1));
   _cursor.SetCursor(_type);
 }
 int GetCursorType(gui::CCursor& _cursor) { return _cursor.GetCursor(); }

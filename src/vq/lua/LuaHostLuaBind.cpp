@@ -3,12 +3,14 @@
 // engine into them.
 #include "vq/lua/LuaHostLuaBind.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/GamePack.h"
 
 namespace vq::lua {
 
@@ -19,6 +21,15 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
+// A script that is neither in the pack nor on disk reaches the engine's development
+// assertion: refused here.
+void LoadScript(CLua& _lua, const char* _path) {
+  if (!_path) return;
+  if (!vq::misc::g_GamePack::Instance().Access(_path))
+    throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
+  _lua.LoadScript(_path);
+}
+
 }  // namespace
 
 void BindLua(vexbind::CHost& _host) {
@@ -28,7 +39,7 @@ void BindLua(vexbind::CHost& _host) {
           .AddFunction(vexbind::Function("BindVQ", &BindVQ))
           .AddClass(vexbind::Class<CLua>("CLua")
                         .Constructor<const std::string&, bool>()
-                        .Method("LoadScript", &CLua::LoadScript)
+                        .Method("LoadScript", &LoadScript)
                         .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                         .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))
                         .Method("Run", &RunNarrow)

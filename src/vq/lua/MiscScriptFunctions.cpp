@@ -1,6 +1,8 @@
 #include "vq/lua/MiscScriptFunctions.h"
 
-#include "vq/diag/Assert.h"
+#include <stdexcept>
+#include <string>
+
 #include "vq/diag/Message.h"
 #include "vq/misc/FileCrc.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -58,13 +60,18 @@ FloatMatrix MatrixScale(float _sx, float _sy, float _cx, float _cy) {
   return MatrixTranslation(-_cx, -_cy) * misc::MatrixScale(_sx, _sy) * MatrixTranslation(_cx, _cy);
 }
 
+// Only the plain box (type 0) exists; another type was the engine's development assertion.
+void RequirePlainBox(unsigned int _type) {
+  if (_type != 0) throw std::invalid_argument("the box type " + std::to_string(_type) + " is not 0");
+}
+
 void MessageBox(const char* _text, const char* _caption, unsigned int _type) {
-  VQ_ASSERT_TEXT(_type == 0, "_type == 0");
+  RequirePlainBox(_type);
   diag::message::ShowA(_caption, _text);
 }
 
 void MessageBoxW(const std::u16string& _text, unsigned int _type) {
-  VQ_ASSERT_TEXT(_type == 0, "_type == 0");
+  RequirePlainBox(_type);
   diag::message::ShowW(_text.c_str());
 }
 

@@ -48,27 +48,26 @@ TEST_F(FixedStringBindTest, EveryClassIsBound) {
   EXPECT_EQ(Eval("vq.StringA112"), "nil");
 }
 
-TEST_F(FixedStringBindTest, OverlongTextIsCutWithAReport) {
-  AssertionRecorder asserts;
-  LogCapture log;
-  ExpectResults({
-      {"vq.StringA24(string.rep('x', 24)).c_str() == string.rep('x', 23)", "true"},
-      {"vq.StringW28(string.rep('x', 100000)).c_str() == string.rep('x', 27)", "true"},
-      {"(vq.StringA24(string.rep('a', 20)) + vq.StringA24('bcdef')).c_str() == string.rep('a', 20) .. 'bcd'", "true"},
+// Found by the script fuzzer: a text that does not fit and a search from the end on reached
+// the strings' development assertions (and the text was cut).
+TEST_F(FixedStringBindTest, AnOverlongTextAndASearchFromTheEndOnAreRefused) {
+  ExpectReports({
+      {"local s = vq.StringA24(string.rep('x', 24))",
+       "vq.StringA24 constructor: a text of 24 characters does not fit in 23\n"},
+      {"local s = vq.StringW28(string.rep('x', 100000))",
+       "vq.StringW28 constructor: a text of 100000 characters does not fit in 27\n"},
+      {"local s = vq.StringA24(string.rep('a', 20)) + vq.StringA24('bcdef')",
+       "vq.StringA24.__add: a text of 25 characters does not fit in 23\n"},
+      {"local at = vq.StringA24('abc').find('c', 7)", "vq.StringA24.find: position 7 is not inside the string (length 3)\n"},
+      {"local at = vq.StringA24('abc').find('', 3)", "vq.StringA24.find: position 3 is not inside the string (length 3)\n"},
+      {"local at = vq.StringA24().find('x', 0)", "vq.StringA24.find: position 0 is not inside the string (length 0)\n"},
   });
-  EXPECT_TRUE(asserts.Saw("len + 1 <= max_size"));
-  EXPECT_TRUE(asserts.Saw("size + _right->size < max_size"));
-  EXPECT_TRUE(log.Contains("BasicString::RawAssign (len + 1 > max_size): " + std::string(24, 'x')));
-}
-
-TEST_F(FixedStringBindTest, SearchAtOrPastTheEndReportsAndFindsNothing) {
-  AssertionRecorder asserts;
   ExpectResults({
-      {"vq.StringA24('abc').find('c', 7)", "4294967295"},
-      {"vq.StringA24().find('x', 0)", "4294967295"},
+      {"vq.StringA24(string.rep('x', 23)).c_str() == string.rep('x', 23)", "true"},
+      {"(vq.StringA24(string.rep('a', 20)) + vq.StringA24('bcd')).c_str() == string.rep('a', 20) .. 'bcd'", "true"},
       {"vq.StringA24('abc').find(nil, 0)", "4294967295"},
+      {"vq.StringA24('abc').find('c', 2)", "2"},
   });
-  EXPECT_TRUE(asserts.Saw("_off < size"));
 }
 
 TEST_F(FixedStringBindTest, WrongArgumentsFailToMatch) {

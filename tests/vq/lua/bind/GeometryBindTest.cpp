@@ -77,11 +77,12 @@ TEST_F(GeometryBindTest, MatrixProductsApplyTheLeftMatrixFirst) {
   }
 }
 
-TEST_F(GeometryBindTest, ElemPastTheMatrixReportsAndReadsTheLastElement) {
-  AssertionRecorder asserts;
-  ExpectResults({{"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(3, 0)", "7"}, {"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(-1, 5)", "9"}});
-  EXPECT_EQ(asserts.Count(), 2u);
-  EXPECT_TRUE(asserts.Saw("_row<3 && _col<3"));
+// Found by the script fuzzer: an element past the matrix reached its development assertion.
+TEST_F(GeometryBindTest, ElemPastTheMatrixIsRefused) {
+  ExpectReports({{"local e = M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(3, 0)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"},
+                 {"local e = M().Elem(-1, 5)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"},
+                 {"local e = M().Elem(0, 3)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"}});
+  ExpectResults({{"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(2, 0)", "7"}, {"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(1, 2)", "6"}});
 }
 
 TEST_F(GeometryBindTest, LocationsPlaceTheirContour) {

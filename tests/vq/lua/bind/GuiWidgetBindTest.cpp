@@ -1,6 +1,6 @@
 // CBaseWidget and CWidget members from scripts: views that follow the widget and copies that
-// do not, children by id, removal, layers, flags, read-only widgets, and LayInFront without a
-// parent.
+// do not, children by id, removal, layers, flags, read-only widgets, and laying in front of
+// widgets that are not children of one parent.
 #include "GuiBindTestSupport.h"
 
 #include "support/TestSupport.h"
@@ -72,14 +72,20 @@ TEST_F(GuiWidgetBindTest, AReadOnlyWidgetReachesOnlyConstMembers) {
   Collect();
 }
 
-TEST_F(GuiWidgetBindTest, LayInFrontWithoutAParentDoesNothing) {
+// Found by the script fuzzer: each call reached a development assertion of the widget tree.
+TEST_F(GuiWidgetBindTest, LayingInFrontOutsideOneParentsChildrenIsRefused) {
   Run("c.SetLayer(1) g.SetLayer(2)");
-  AssertionRecorder assertions;
-  Run("other.LayInFront(c)");
-  EXPECT_TRUE(assertions.Saw("GetParentWidget()"));
-  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}});
-  Run("x = vq.gui.CWidget('x', 0, 0) p.AddWidget(x) c.LayInFront(x) x = nil");
-  EXPECT_EQ(assertions.Count(), 1u) << "a widget with a parent is laid without a report";
+  ExpectReports({
+      {"other.LayInFront(c)", "vq.gui.CWidget.LayInFront: the widget has no parent\n"},
+      {"c.LayInFront(g)", "vq.gui.CWidget.LayInFront: the other widget is not a child of the same parent\n"},
+      {"p.LayChildWidgetInFront(c, g)", "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of this one\n"},
+      {"p.LayChildWidgetInFront(other, c)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of this one\n"},
+      {"vq.gui.CWindow().AddChildWindow(nil)", "vq.gui.CBaseWindow.AddChildWindow: a window is needed, not nil\n"},
+  });
+  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}, {"g.GetLayer()", "2"}});
+  Errors().clear();
+  Run("x = vq.gui.CWidget('x', 0, 0) p.AddWidget(x) c.LayInFront(x) p.LayChildWidgetInFront(x, c) x = nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -181,12 +181,15 @@ TEST_F(GuiWindowBindTest, CursorAndKeyboardState) {
   Run("c = vq.gui.g_Cursor.Instance() c.SetCursor(vq.gui.CCursor.CursorHand) c.HideCursor(true)");
   EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
   EXPECT_EQ(Eval("c.IsHidden()"), "true");
-  {
-    AssertionRecorder assertions;
-    Run("c.SetCursor(7)");
-    EXPECT_EQ(assertions.Count(), 1u);
+  // Found by the script fuzzer: a type past the cursors reached the binding's own assertion.
+  for (const char* type : {"6", "-1"}) {
+    Errors().clear();
+    m_Lua->Run(std::string("c.SetCursor(") + type + ")");
+    ASSERT_EQ(Errors().size(), 1u) << type;
+    EXPECT_EQ(Errors()[0], std::string("vq.gui.CCursor.SetCursor: the cursor type ") + type + " is not 0 to 5\n");
   }
-  EXPECT_EQ(Eval("c.GetCursor()"), "7");
+  EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
+  Errors().clear();
   Run("c.SetCustomCursor(nil)");
   EXPECT_EQ(Eval("c.GetCursor()"), "4");
   Run("c.HideCursor(false) c.SetCursor(" + std::to_string(type) + ") c = nil");

@@ -184,9 +184,10 @@ TEST_F(MiscFunctionsBindTest, MessageBoxesTakeTheTextFirst) {
   EXPECT_TRUE(log.Contains("caption: the caption\nmessage: the text"));
   EXPECT_TRUE(log.Contains("caption: Message\nmessage: wide text"));
   EXPECT_EQ(asserts.Count(), 0u);
-  Run("vq.misc.MessageBox('typed', 'c', 4)");
-  EXPECT_TRUE(asserts.Saw("_type == 0"));
-  EXPECT_TRUE(log.Contains("caption: c\nmessage: typed"));
+  // Found by the script fuzzer: another box type reached the development assertion.
+  ExpectReports({{"vq.misc.MessageBox('typed', 'c', 4)", "vq.misc.MessageBox: the box type 4 is not 0\n"},
+                 {"vq.misc.MessageBoxW('typed', 4294967295)", "vq.misc.MessageBoxW: the box type 4294967295 is not 0\n"}});
+  EXPECT_FALSE(log.Contains("message: typed"));
 }
 
 TEST_F(MiscFunctionsBindTest, WrongArgumentsListTheCandidatesInDeclarationOrder) {

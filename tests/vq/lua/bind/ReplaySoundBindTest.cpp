@@ -6,8 +6,10 @@
 #include "vq/lua/LuaTestFixture.h"
 #include "vq/lua/ReplayLuaBind.h"
 #include "vq/lua/SoundLuaBind.h"
+#include "vq/lua/vexbind/impl/Push.h"
 #include "vq/misc/Utf.h"
 #include "vq/replay/Playback.h"
+#include "vq/replay/Record.h"
 #include "vq/replay/ReplayTestSupport.h"
 
 namespace {
@@ -56,22 +58,61 @@ TEST_F(ReplayBindTest, LoadEventsAnswersAndKeepsWhatAFailedLoadMustKeep) {
       {"nil", "false", 2},
       {Quoted("short"), "false", 0},  // damaged: no records stay
   };
-  k47test::AssertionRecorder assertions;
   k47test::LogCapture log;
   for (const Case& c : cases) {
     EXPECT_EQ(Eval("play.LoadEvents(" + c.argument + ")"), c.result) << c.argument;
     EXPECT_EQ(g_Playback::Instance().GetCount(), c.count) << c.argument;
   }
+  EXPECT_TRUE(log.Contains("cannot open event file")) << log.Text();
   EXPECT_TRUE(log.Contains("damaged event file")) << log.Text();
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(ReplayBindTest, SaveEventsWritesTheRecordedEvents) {
-  k47test::AssertionRecorder assertions;  // saving an empty recording is a development assertion
   EXPECT_EQ(Eval("rec.SaveEvents(nil)"), "false");
+  Run("rec.Start() rec.Stop()");
+  vq::replay::g_Record::Instance().CaptureMouseMove(vq::misc::Vector<int>(1, 2), 0);
+  Run("rec.Start()");
+  vq::replay::g_Record::Instance().CaptureMouseMove(vq::misc::Vector<int>(3, 4), 0);
+  Run("rec.Stop()");
   EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("saved") + ")"), "true");
-  EXPECT_EQ(k47test::ReadFile(m_Dir.File("saved")), std::string("\x10\0\0\0\0\0\0\0", 8));
-  EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("no/such/folder/x") + ")"), "false");
+  EXPECT_EQ(k47test::ReadFile(m_Dir.File("saved")).substr(0, 8), std::string("\x10\0\0\0\x01\0\0\0", 8));
+}
+
+// Found by the script fuzzer: each call reached a development assertion of the recorder or
+// the player.
+TEST_F(ReplayBindTest, StartingTwiceStoppingWhatDoesNotRunAndSavesThatCannotBeMadeAreRefused) {
+  vq::replay::CRecord fresh;
+  vexbind::i::PushByPtr<vq::replay::CRecord>(L(), &Host(), &fresh);
+  lua_setglobal(L(), "fresh");
+  const std::pair<std::string, std::string> cases[] = {
+      {"play.Stop()", "vq.replay.CPlayback.Stop: the player is not playing\n"},
+      {"play.Start() play.Start()", "vq.replay.CPlayback.Start: the player is playing already\n"},
+      {"play.Stop() rec.Stop()", "vq.replay.CRecord.Stop: the recorder is not recording\n"},
+      {"rec.Start() rec.Start()", "vq.replay.CRecord.Start: the recorder is recording already\n"},
+      {"rec.SaveEvents(" + Quoted("while") + ")", "vq.replay.CRecord.SaveEvents: the recorder is still recording\n"},
+      {"rec.Stop() fresh.SaveEvents(" + Quoted("empty") + ")", "vq.replay.CRecord.SaveEvents: nothing was recorded\n"},
+      {"fresh.Start() fresh.Stop()", ""},
+  };
+  for (const auto& [chunk, report] : cases) {
+    Errors().clear();
+    Host().Run(chunk);
+    EXPECT_EQ(LastError(), report) << chunk;
+  }
+  fresh.Start();
+  fresh.CaptureMouseMove(vq::misc::Vector<int>(1, 2), 0);
+  fresh.Stop();
+  const std::pair<std::string, std::string> saves[] = {
+      {"no/such/folder/x", "the folder of \"" + m_Dir.File("no/such/folder/x") + "\" does not exist"},
+      {"", "\"" + m_Dir.Path() + "/\" is a folder"},
+  };
+  for (const auto& [file, reason] : saves) {
+    Errors().clear();
+    Host().Run("fresh.SaveEvents(" + Quoted(file) + ")");
+    EXPECT_EQ(LastError(), "vq.replay.CRecord.SaveEvents: " + reason + "\n") << file;
+  }
+  EXPECT_EQ(Eval("fresh.SaveEvents(" + Quoted("saved") + ")"), "true");
+  Run("fresh = nil");
 }
 
 TEST_F(ReplayBindTest, ClassesHaveNoConstructor) {

@@ -164,5 +164,17 @@ TEST_F(GraphicsBindTest, ImagesTakeTexturesByIdOrObject) {
   });
 }
 
+// Found by the script fuzzer: an image given a texture made by a script reached the texture's
+// development assertion when it looked at its frames.
+TEST_F(GraphicsBindTest, ImagesRefuseATextureWithoutTextureData) {
+  Run("G = vq.graphics; bare = G.CTexture(); image = G.CImage(test.Texture('bind_red'))");
+  ExpectReports({
+      {"local made = G.CImage(bare)", "vq.graphics.CImage constructor: the texture has no texture data to show\n"},
+      {"image.SetTexture(bare, true)", "vq.graphics.CImage.SetTexture: the texture has no texture data to show\n"},
+      {"image.SetTexture(bare, false)", "vq.graphics.CImage.SetTexture: the texture has no texture data to show\n"},
+  });
+  EXPECT_EQ(Eval("image.GetTextureSize().X"), "4");
+}
+
 }  // namespace
 }  // namespace k47test
