@@ -100,6 +100,8 @@ struct CScriptFuzzer::CState {
   CScriptSurface surface;
   int kit = LUA_NOREF;
   int pool = LUA_NOREF;
+  // Without the lifetime actions, what leaves the pool is kept here, never collected.
+  int kept = LUA_NOREF;
   int texts = LUA_NOREF;
   std::vector<GenericClass*> slots = std::vector<GenericClass*>(kPoolSize, nullptr);
   // Parallel to the surface's targets: their statistics, and whether they may be called.
@@ -152,6 +154,8 @@ void CScriptFuzzer::Prepare(CState& _state) {
     _state.kit = luaL_ref(_lua, LUA_REGISTRYINDEX);
     lua_createtable(_lua, kPoolSize, 0);
     _state.pool = luaL_ref(_lua, LUA_REGISTRYINDEX);
+    lua_newtable(_lua);
+    _state.kept = luaL_ref(_lua, LUA_REGISTRYINDEX);
     lua_createtable(_lua, int(m_Palette.size()), 0);
     for (std::size_t at = 0; at < m_Palette.size(); ++at) {
       lua_pushlstring(_lua, m_Palette[at].bytes.data(), m_Palette[at].bytes.size());
@@ -325,6 +329,12 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
       if (!_state.slots[std::size_t(free)]) slot = free;
     if (slot < 0) slot = int(Below(kPoolSize));
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
+    if (!m_Options.lifetime && _state.slots[std::size_t(slot)]) {
+      lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
+      lua_rawgeti(_lua, -2, slot + 1);
+      lua_rawseti(_lua, -2, int(lua_objlen(_lua, -2)) + 1);
+      lua_pop(_lua, 1);
+    }
     lua_pushvalue(_lua, at);
     lua_rawseti(_lua, -2, slot + 1);
     lua_pop(_lua, 1);

@@ -4,7 +4,7 @@
 // or writes a member, or applies an operator to an object; the objects calls return are kept
 // in a pool and passed on. With the lifetime actions on, it also drops part of the pool and
 // collects, calls the metamethods of objects directly, and calls what removes objects while
-// the pool keeps them. Every call runs protected and is logged before it is made; a Lua
+// the pool keeps them; without them, nothing a call returned is ever collected. Every call runs protected and is logged before it is made; a Lua
 // error is a correct answer. One seed gives the same calls every time.
 #pragma once
 #include <cstdint>

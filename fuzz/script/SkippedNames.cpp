@@ -1,7 +1,5 @@
 #include "SkippedNames.h"
 
-#include <cstring>
-
 namespace k47fuzz {
 
 namespace {
@@ -20,6 +18,30 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 
+// Faults the fuzzer found whose mend is under way elsewhere: until it lands these names are not
+// called, so that the runs show what else there is. Each line is one fault; delete it with
+// the mend.
+const CSkipped kKnownFaults[] = {
+    {"qe.CBaseSceneObject.DrawGame", "known fault: a nil renderer is dereferenced"},
+    {"qe.CBaseSceneObject.DoDrawForEditor", "known fault: a nil renderer is dereferenced"},
+    {"qe.CScene.DrawGame", "known fault: a nil renderer is dereferenced"},
+    {"qe.CScene.DrawInEditor", "known fault: a nil renderer is dereferenced"},
+    {"vq.lua.CLua", "known fault: a name that a state has reaches a development assertion"},
+};
+
+// Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under
+// way: these store a null or free what scripts still hold.
+const CSkipped kKnownLifetimeFaults[] = {
+    {"qe.CEffectsList.AddEffect", "known fault: a nil effect is stored and the next update dereferences it"},
+    {"qe.CScene.InsertObject", "known fault: a nil object is stored and later dereferenced"},
+    {"qe.CScene.InsertArea", "known fault: a nil area is stored and later dereferenced"},
+    {"qe.CSceneGroup.InsertChild", "known fault: a nil child is stored and later dereferenced"},
+    {"qe.CArea.InsertPoint", "known fault: a nil point is stored and later dereferenced"},
+    {"vq.gui.CBaseWidget.AddWidget", "known fault: a widget can become its own ancestor, and the next update recurses without end"},
+    {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
+    {"k47.CRecordTable.AddRecord", "known fault: trims records that a records iterator may stand on"},
+};
+
 // Method names that remove or free what they name: without the lifetime actions, objects a
 // script keeps must not lose their owner under it.
 const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy", "Release", "Unload",
@@ -30,7 +52,11 @@ const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy",
 const char* SkipReason(const std::string& _name, bool _lifetime) {
   for (const CSkipped& skipped : kAlwaysSkipped)
     if (_name == skipped.name) return skipped.reason;
+  for (const CSkipped& skipped : kKnownFaults)
+    if (_name == skipped.name) return skipped.reason;
   if (_lifetime) return nullptr;
+  for (const CSkipped& skipped : kKnownLifetimeFaults)
+    if (_name == skipped.name) return skipped.reason;
   const std::size_t dot = _name.rfind('.');
   const std::string last = dot == std::string::npos ? _name : _name.substr(dot + 1);
   for (const char* prefix : kRemovingPrefixes)

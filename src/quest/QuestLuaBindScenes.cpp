@@ -6,6 +6,7 @@
 #include "quest/Scene.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/GraphicsLuaChecks.h"
 #include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/misc/XmlWriter.h"
@@ -17,6 +18,10 @@ namespace {
 using vexbind::Overload;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
+
+void DrawScene(const CScene& _scene, vq::graphics::CRenderer* _renderer) {
+  _scene.Draw(&vq::lua::RendererToDrawOn(_renderer));
+}
 
 // A file that cannot be written is refused before the writer's development assertion.
 void SaveQuest(CQuest& _quest, const std::string& _path) {
@@ -87,7 +92,7 @@ vexbind::i::GenericClass* DeclareScene() {
       .Base<CTreeNode>()
       .Constant("FlagMainScene", int(CScene::FlagMainScene))
       .Constant("FlagSceneInNewWindow", int(CScene::FlagSceneInNewWindow))
-      .Method("Draw", &CScene::Draw)
+      .Method("Draw", &DrawScene)
       .Method("DrawInEditor", &CScene::DrawInEditor)
       .Method("DrawGame", &CScene::DrawGame)
       .Method("Update", &CScene::Update)

@@ -77,15 +77,10 @@ namespace {
 
 CImage ImageOfId(const TextureId& _id) { return CImage(_id.c_str()); }
 void SetTextureById(CImage& _image, const TextureId& _id, bool _reinit) { _image.SetTexture(_id.c_str(), _reinit); }
-
-// An image reads its texture's frames from the texture data, which a texture made by a script
-// (or a video's before it is loaded) does not have: such a texture is refused (nil is none).
-const CTexture* Showable(const CTexture* _texture) {
-  if (_texture && !_texture->GetData()) throw std::invalid_argument("the texture has no texture data to show");
-  return _texture;
+CImage ImageOfTexture(const CTexture* _texture) { return CImage(lua::ShowableTexture(_texture)); }
+void SetTexture(CImage& _image, const CTexture* _texture, bool _reinit) {
+  _image.SetTexture(lua::ShowableTexture(_texture), _reinit);
 }
-CImage ImageOfTexture(const CTexture* _texture) { return CImage(Showable(_texture)); }
-void SetTexture(CImage& _image, const CTexture* _texture, bool _reinit) { _image.SetTexture(Showable(_texture), _reinit); }
 
 void Draw(const CImage& _image, CRenderer* _renderer) { _image.Draw(lua::RendererToDrawOn(_renderer)); }
 void DrawAt(const CImage& _image, CRenderer* _renderer, float _x, float _y) {

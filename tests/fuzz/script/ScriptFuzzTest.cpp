@@ -4,7 +4,9 @@
 // a child process of its own: a crash, a development assertion, a sanitizer report or a hang
 // ends it, and its call log's last line is the call that did. Fixed seeds run in the suite;
 // any others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -168,6 +170,10 @@ void OnAssertion(const std::u16string& _expression, const std::u16string& _file,
   if (g_CollectAssertions && !g_AssertionPlaces.insert(place).second) return;
   if (g_Fuzzer) g_Fuzzer->Note("-- " + text);
   std::fprintf(stderr, "script fuzzer: %s\n", text.c_str());
+  // Where the assertion came from, for addr2line when the call alone does not tell.
+  void* frames[32];
+  const int depth = ::backtrace(frames, 32);
+  ::backtrace_symbols_fd(frames, depth, STDERR_FILENO);
   if (g_CollectAssertions) {
     std::fprintf(stderr, "  %s\n", g_Fuzzer ? g_Fuzzer->LastCall().c_str() : "");
     return;
@@ -281,7 +287,11 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   outcome.end = child.Wait(bound);
   outcome.report = ReadFile(kReportFile);
   outcome.errors = child.Errors();
-  outcome.lastCalls = LastLines(ReadFile(kCallLogFile), 12);
+  const std::string log = ReadFile(kCallLogFile);
+  outcome.lastCalls = LastLines(log, 12);
+  // The whole log of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the folder goes with the run).
+  const std::string kept = Environment("K47_SCRIPT_FUZZ_LOGS", "");
+  if (!kept.empty()) WriteFile(kept + "/seed-" + seed + ".calls.log", log);
   return outcome;
 }
 

@@ -162,4 +162,14 @@ TEST_F(SceneObjectsBindTest, RefusedCallsAndStrangersChangeNothing) {
   ExpectResults({{"States(g)", "abc"}});
 }
 
+// Found by the script fuzzer: a nil renderer reached the drawing of every kind of object.
+TEST_F(SceneObjectsBindTest, DrawingOnANilRendererIsRefused) {
+  ExpectRefused({
+      {"qe.CArea().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
+      {"qe.CImageObject().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
+      {"qe.CSceneGroup().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
+      {"qe.CScene().Draw(nil)", "qe.CScene.Draw: a renderer is needed, not nil"},
+  });
+}
+
 }  // namespace

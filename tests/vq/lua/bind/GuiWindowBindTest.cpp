@@ -189,6 +189,12 @@ TEST_F(GuiWindowBindTest, CursorAndKeyboardState) {
     EXPECT_EQ(Errors()[0], std::string("vq.gui.CCursor.SetCursor: the cursor type ") + type + " is not 0 to 5\n");
   }
   EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
+  // Found by the script fuzzer too: the next update showed a texture without texture data.
+  Errors().clear();
+  m_Lua->Run("c.SetCustomCursor(vq.graphics.CTexture())");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CCursor.SetCustomCursor: the texture has no texture data to show\n");
+  cursor.Update();
   Errors().clear();
   Run("c.SetCustomCursor(nil)");
   EXPECT_EQ(Eval("c.GetCursor()"), "4");
