@@ -26,6 +26,7 @@ const CSkipped kKnownFaults[] = {
     {"qe.CBaseSceneObject.DoDrawForEditor", "known fault: a nil renderer is dereferenced"},
     {"qe.CScene.DrawGame", "known fault: a nil renderer is dereferenced"},
     {"qe.CScene.DrawInEditor", "known fault: a nil renderer is dereferenced"},
+    {"vq.gui.CBaseWidget.OnChildAction", "known fault: a nil event reaches strcmp in a tab widget and its children"},
     {"vq.lua.CLua", "known fault: a name that a state has reaches a development assertion"},
 };
 

@@ -14,7 +14,8 @@ vexbind::i::GenericClass* DeclareMiniGameWidget() {
   return vexbind::Class<W>("CMiniGameWidget")
       .Base<vq::gui::CWidget>()
       .Constructor<>()
-      .Constructor<const std::string&>()
+      // By the widget id: a text too long for an id is refused as it converts.
+      .Constructor<const W::IdT&>()
       .Method("SetOnCharScriptName", &W::SetOnCharScriptName)
       .Method("GetOnCharScriptName", &W::GetOnCharScriptName)
       .Method("SetOnKeyDownScriptName", &W::SetOnKeyDownScriptName)

@@ -2,6 +2,8 @@
 // are bound as non-const wrappers where scripts always reach them on a writable tree; the
 // scroll values of a tree that was never loaded (no bars yet) read 0 and are ignored when set,
 // and the row under a point comes back as results (node or nil, then the row's rectangle).
+#include <stdexcept>
+
 #include "vq/gui/TreeWidget.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
@@ -34,6 +36,17 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
 
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
+// A move the tree would refuse for a wrong place (the root moved, a parent that is no group,
+// a previous sibling under another parent) is the script's mistake: the engine asserts it.
+bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _newParent, CNode* _newPrevSibling) {
+  CNode& parent = _newParent ? *_newParent : _tree.GetRoot();
+  if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root does not move");
+  if (!parent.ReadFlag(CNode::FlagGroup)) throw std::invalid_argument("the new parent is no group");
+  if (_newPrevSibling && _newPrevSibling->GetParent() != &parent)
+    throw std::invalid_argument("the previous sibling is not a child of the new parent");
+  return _tree.MoveNode(_node, _newParent, _newPrevSibling);
+}
+
 }  // namespace
 
 ClassRecord DeclareTreeWidget() {
@@ -50,7 +63,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("SetEventHandler", &SetTreeEventHandler)
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
-      .Method("MoveNode", &CTreeWidget::MoveNode)
+      .Method("MoveNode", &MoveTreeNode)
       .Method("RemoveNode", &CTreeWidget::RemoveNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)

@@ -106,6 +106,8 @@ TEST_F(MiscClassesBindTest, ASaveToAFileThatCannotBeWrittenIsRefusedAndWritesNot
       {target, "the folder of \"" + target + "\" does not exist"},
       {m_Dir.Path(), "\"" + m_Dir.Path() + "\" is a folder"},
       {"", "no file name given"},
+      {m_Dir.File(std::string(250, 'n')), "the file name is longer than 248 bytes"},
+      {m_Dir.File(std::string(256, 'n') + "/x.xml"), "a name in the path is longer than 255 bytes"},
   };
   for (const auto& [path, reason] : cases) {
     Errors().clear();

@@ -53,12 +53,14 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
       {"tostring(tree.MoveNode(d, a, c)) .. Name(c.GetNextSibling()) .. Name(d.GetParent())", "true41"},
       {"tostring(tree.MoveNode(d, a, c))", "false"},  // already there
   });
-  {
-    // c's parent is not the top level: refused, with the engine's development check.
-    AssertionRecorder assertions;
-    EXPECT_EQ(Eval("tree.MoveNode(d, nil, c)"), "false");
-    EXPECT_TRUE(assertions.Saw("!_new_prev_sibling || _new_prev_sibling->m_Parent==_new_parent"));
-  }
+  // Found by the script fuzzer: each reached one of the engine's development checks of a move.
+  m_Lua->m_Errors.clear();
+  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the previous sibling is not a child of the new parent",
+                 {"tree.MoveNode(d, nil, c)"});
+  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the new parent is no group", {"tree.MoveNode(a, c, nil)"});
+  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the root does not move", {"tree.MoveNode(a.GetParent(), nil, nil)"});
+  m_Lua->m_Errors.clear();
+  ExpectResults({{"Name(d.GetParent()) .. Name(c.GetNextSibling())", "14"}, {"tostring(tree.MoveNode(d, a, d))", "false"}});
   Run("tree.RemoveNode(a) text = nil");
   ExpectResults({{"Name(tree.GetFirstNode())", "nil"}});
 }
