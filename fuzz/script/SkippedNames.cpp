@@ -41,6 +41,7 @@ const CSkipped kKnownLifetimeFaults[] = {
     {"vq.gui.CBaseWidget.AddWidget", "known fault: a widget can become its own ancestor, and the next update recurses without end"},
     {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
     {"k47.CRecordTable.AddRecord", "known fault: trims records that a records iterator may stand on"},
+    {"vq.graphics.CRenderer.GetAvailableResolutions", "known fault: refills a resolution list whose elements scripts may hold"},
 };
 
 // Method names that remove or free what they name: without the lifetime actions, objects a

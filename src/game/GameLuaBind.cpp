@@ -61,6 +61,12 @@ CFontViewerWindow* HeldViewer(CFontViewerWindowPtrT* _holder) { return _holder->
 
 // The definitions are read once: a second reading would define every achievement again, which
 // the store reports as a damaged file (a development assertion).
+// An id that no definition has is the script's mistake (the engine asserts it).
+int AddAchievementProgress(CProfileAchievements& _achievements, const std::string& _id, int _amount) {
+  if (!_achievements.GetProgress().count(_id)) throw std::invalid_argument("no achievement \"" + _id + "\" is defined");
+  return _achievements.AddProgress(_id, _amount);
+}
+
 void LoadAchievementSettings(CAchievements& _achievements) {
   if (!_achievements.GetAllSettings().empty()) throw std::logic_error("the achievements' definitions are read already");
   _achievements.LoadSettings();
@@ -82,7 +88,7 @@ Class<CFontViewerWindowPtrT> DeclareViewerHolder() {
 // singletons' members.
 void AddAchievements(Namespace& _k47) {
   _k47.AddClass(Class<CProfileAchievements>("CProfileAchievements")
-                    .Method("AddProgress", &CProfileAchievements::AddProgress)
+                    .Method("AddProgress", &AddAchievementProgress)
                     .Method("GetScore", &CProfileAchievements::GetScore))
       .AddClass(Class<CAchievements>("CAchievements")
                     .Method("LoadSettings", &LoadAchievementSettings)

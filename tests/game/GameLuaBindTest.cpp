@@ -232,8 +232,14 @@ TEST_F(GameLuaBindTest, AchievementDefinitionsAreReadOnce) {
   vexbind::i::PushByPtr<k47::CAchievements>(L(), &Host(), &achievements);
   lua_setglobal(L(), "fresh");
   Run("fresh.LoadSettings()");
-  ExpectReports({{"fresh.LoadSettings()", "k47.CAchievements.LoadSettings: the achievements' definitions are read already\n"}});
+  ExpectReports({{"fresh.LoadSettings()", "k47.CAchievements.LoadSettings: the achievements' definitions are read already\n"},
+                 // Progress of an id without a definition reached a development assertion too.
+                 {"fresh.GetProfileAchievements('1a').AddProgress('nothing', 1)",
+                  "k47.CProfileAchievements.AddProgress: no achievement \"nothing\" is defined\n"}});
   EXPECT_EQ(achievements.GetAllSettings().size(), 1u);
+  Errors().clear();
+  Run("fresh.GetProfileAchievements('1a').AddProgress('a', 1)");
+  EXPECT_TRUE(Errors().empty()) << LastError();
   Run("fresh = nil");
 }
 

@@ -4,7 +4,9 @@
 // and the row under a point comes back as results (node or nil, then the row's rectangle).
 #include <stdexcept>
 
+#include "vq/graphics/FontManager.h"
 #include "vq/gui/TreeWidget.h"
+#include "vq/gui/WidgetSettings.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
 #include "vq/lua/Lua.h"
@@ -36,6 +38,15 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
 
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
+// A tree draws its rows with the font its template names: loading one from settings without
+// such a template is the script's mistake (the engine asserts it, as for the game's data).
+void LoadTree(CTreeWidget& _tree, const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates) {
+  const core::CSettingsGroup& tmpl = gui::FindWidgetTemplate(_settings, _templates, "tree_template");
+  if (!core::CFontManager::Instance()->GetItem(tmpl.GetValue("font").c_str()))
+    throw std::invalid_argument("the tree's template names no font");
+  _tree.Load(_settings, _templates);
+}
+
 // A move the tree would refuse for a wrong place (the root moved, a parent that is no group,
 // a previous sibling under another parent) is the script's mistake: the engine asserts it.
 bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _newParent, CNode* _newPrevSibling) {
@@ -64,6 +75,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
       .Method("MoveNode", &MoveTreeNode)
+      .Method("Load", &LoadTree)
       .Method("RemoveNode", &CTreeWidget::RemoveNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)

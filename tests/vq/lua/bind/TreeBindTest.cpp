@@ -61,6 +61,10 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
   ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the root does not move", {"tree.MoveNode(a.GetParent(), nil, nil)"});
   m_Lua->m_Errors.clear();
   ExpectResults({{"Name(d.GetParent()) .. Name(c.GetNextSibling())", "14"}, {"tostring(tree.MoveNode(d, a, d))", "false"}});
+  // Found by the script fuzzer: a tree loaded from settings without a template reached the
+  // development assertion of its font.
+  ExpectRefusals("vq.gui.CTreeWidget.Load: the tree's template names no font",
+                 {"local s = vq.core.CSettingsGroup('tree_widget') tree.Load(s, s)"});
   Run("tree.RemoveNode(a) text = nil");
   ExpectResults({{"Name(tree.GetFirstNode())", "nil"}});
 }

@@ -146,6 +146,9 @@ TEST_F(ClipBindTest, ScriptMadeObjectsWithoutADeclaration) {
                  {"img.GetImageId()", "red"},
                  {"vq.misc.anim.CImageObject('nope').GetImageId()", ""},
                  {"vq.misc.anim.CImageObject().GetImageId()", ""},
+                 // Found by the script fuzzer: a name longer than any texture id reached the
+                 // id string's development assertion; it names no texture.
+                 {"vq.misc.anim.CImageObject(string.rep('x', 300)).GetImageId()", ""},
                  {"view.GetType()", "clip"},
                  {"view.GetClipId()", "red"},
                  {"vq.misc.anim.CClipViewObject().GetClipId()", ""},
