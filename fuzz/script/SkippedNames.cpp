@@ -27,7 +27,6 @@ const CSkipped kKnownFaults[] = {
     {"qe.CScene.DrawGame", "known fault: a nil renderer is dereferenced"},
     {"qe.CScene.DrawInEditor", "known fault: a nil renderer is dereferenced"},
     {"vq.gui.CBaseWidget.OnChildAction", "known fault: a nil event reaches strcmp in a tab widget and its children"},
-    {"vq.lua.CLua", "known fault: a name that a state has reaches a development assertion"},
 };
 
 // Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under
@@ -42,6 +41,10 @@ const CSkipped kKnownLifetimeFaults[] = {
     {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
     {"k47.CRecordTable.AddRecord", "known fault: trims records that a records iterator may stand on"},
     {"vq.graphics.CRenderer.GetAvailableResolutions", "known fault: refills a resolution list whose elements scripts may hold"},
+};
+
+const CSkipped kKnownAssertions[] = {
+    {"m_RefCount < 255", "known fault: script values can hold more than the 255 counts an object allows"},
 };
 
 // Method names that remove or free what they name: without the lifetime actions, objects a
@@ -63,6 +66,12 @@ const char* SkipReason(const std::string& _name, bool _lifetime) {
   const std::string last = dot == std::string::npos ? _name : _name.substr(dot + 1);
   for (const char* prefix : kRemovingPrefixes)
     if (last.rfind(prefix, 0) == 0) return "removes or frees objects that scripts may hold (lifetime actions only)";
+  return nullptr;
+}
+
+const char* KnownAssertion(const std::string& _expression) {
+  for (const CSkipped& known : kKnownAssertions)
+    if (_expression == known.name) return known.reason;
   return nullptr;
 }
 

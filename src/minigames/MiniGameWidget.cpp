@@ -14,7 +14,6 @@ using vq::misc::Vector;
 CMiniGameWidget::CMiniGameWidget() : CMiniGameWidget(std::string()) {}
 
 CMiniGameWidget::CMiniGameWidget(const std::string& _id) : CWidget(IdT(_id.c_str())) {}
-CMiniGameWidget::CMiniGameWidget(const IdT& _id) : CWidget(_id) {}
 
 CMiniGameWidget::~CMiniGameWidget() = default;
 

@@ -31,7 +31,6 @@ class CMiniGameWidget : public vq::gui::CWidget {
 
   CMiniGameWidget();
   explicit CMiniGameWidget(const std::string& _id);
-  explicit CMiniGameWidget(const IdT& _id);
   ~CMiniGameWidget() override;
 
   virtual void SetGameResult(float _result) { m_GameResult = _result; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vq/lua/MiscLuaBindParts.h"
+#include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/String.h"
 
@@ -14,24 +15,17 @@ namespace {
 
 using vexbind::Overload;
 
-template <class S>
-void RequireRoom(std::size_t _length) {
-  if (_length + 1 > std::size_t(S::Capacity))
-    throw std::length_error("a text of " + std::to_string(_length) + " characters does not fit in " +
-                            std::to_string(S::Capacity - 1));
-}
-
 // A Lua nil reaches the text constructor as a null text: it makes an empty string.
 template <class S, class Ch>
 S MakeFromText(const Ch* _text) {
   if (!_text) return S();
-  RequireRoom<S>(std::char_traits<Ch>::length(_text));
+  lua::RequireFits(std::char_traits<Ch>::length(_text), S::Capacity);
   return S(_text);
 }
 
 template <class S>
 S Concatenate(const S& _left, const S& _right) {
-  RequireRoom<S>(std::size_t(_left.GetSize()) + _right.GetSize());
+  lua::RequireFits(std::size_t(_left.GetSize()) + _right.GetSize(), S::Capacity);
   return _left + _right;
 }
 

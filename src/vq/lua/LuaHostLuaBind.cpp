@@ -21,13 +21,18 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
-// A script that is neither in the pack nor on disk reaches the engine's development
-// assertion: refused here.
+// A script that is neither in the pack nor on disk, and a second state under a name that one
+// has, reach the engine's development assertions: refused here.
 void LoadScript(CLua& _lua, const char* _path) {
   if (!_path) return;
   if (!vq::misc::g_GamePack::Instance().Access(_path))
     throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
   _lua.LoadScript(_path);
+}
+CLua* NewState(const std::string& _name, bool _watch) {
+  if (!_name.empty() && CLua::GetLua(_name))
+    throw std::invalid_argument("a Lua state named \"" + _name + "\" exists already");
+  return new CLua(_name, _watch);
 }
 
 }  // namespace
@@ -38,7 +43,7 @@ void BindLua(vexbind::CHost& _host) {
       vexbind::Namespace("lua")
           .AddFunction(vexbind::Function("BindVQ", &BindVQ))
           .AddClass(vexbind::Class<CLua>("CLua")
-                        .Constructor<const std::string&, bool>()
+                        .FactoryConstructor(&NewState)
                         .Method("LoadScript", &LoadScript)
                         .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                         .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))

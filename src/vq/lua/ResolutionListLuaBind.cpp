@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "vq/diag/Assert.h"
 #include "vq/lua/GraphicsLuaBindParts.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 
@@ -34,19 +33,11 @@ L& NotEmpty(L& _list) {
   return _list;
 }
 
-// Display modes have neither equality nor order for scripts: every comparison is reported
-// as a failed assertion and answers false.
-bool ReportEquality(const Resolution&, const Resolution&) {
-#ifdef VQ_DEV
-  diag::AssertionFailed(u"0", u"graphics\\Definitions", 138);
-#endif
-  return false;
-}
-bool ReportOrder(const Resolution&, const Resolution&) {
-#ifdef VQ_DEV
-  diag::AssertionFailed(u"0", u"graphics\\Definitions", 139);
-#endif
-  return false;
+// Display modes have neither equality nor order for scripts: what would compare two of them
+// (merging two lists that hold modes, removing a mode from a list that holds some) is refused
+// with a Lua error before anything changes.
+void RefuseComparison(const char* _what) {
+  throw std::logic_error(std::string("display modes have no ") + _what);
 }
 
 List ListOfCount(u32 _count) {
@@ -96,7 +87,8 @@ u32 MaxSize(const List& _list) { return u32(std::min<std::size_t>(_list.max_size
 void Merge(List& _list, List& _other) {
   if (&_list == &_other) return;
   CheckCount(static_cast<unsigned long long>(_list.size()) + _other.size());
-  _list.merge(_other, &ReportOrder);
+  if (!_list.empty() && !_other.empty()) RefuseComparison("order");
+  _list.splice(_list.end(), _other);
 }
 
 void PopBack(List& _list) { NotEmpty(_list).pop_back(); }
@@ -110,8 +102,9 @@ void PushFront(List& _list, const Resolution& _value) {
   _list.push_front(_value);
 }
 
-void Remove(List& _list, const Resolution& _value) {
-  _list.remove_if([&_value](const Resolution& _element) { return ReportEquality(_element, _value); });
+// Takes the list as writable, as removal does.
+void Remove(List& _list, const Resolution&) {
+  if (!_list.empty()) RefuseComparison("equality");
 }
 
 void ResizeWith(List& _list, u32 _count, Resolution _value) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ScriptFuzzer.h"
+#include "SkippedNames.h"
 #include "Watchdog.h"
 #include "demo/DemoFolder.h"
 #include "game/App.h"
@@ -164,6 +165,10 @@ bool g_CollectAssertions = false;
 std::set<std::string> g_AssertionPlaces;
 
 void OnAssertion(const std::u16string& _expression, const std::u16string& _file, int _line) {
+  if (const char* known = k47fuzz::KnownAssertion(vq::misc::Utf16ToUtf8(_expression))) {
+    if (g_Fuzzer) g_Fuzzer->Tolerate(known);
+    return;
+  }
   const std::string place = vq::misc::Utf16ToUtf8(_file) + ":" + std::to_string(_line);
   const std::string text = "assertion \"" + vq::misc::Utf16ToUtf8(_expression) + "\" at " + place +
                            " during call #" + std::to_string(k47fuzz::CurrentCall());

@@ -105,4 +105,19 @@ TEST_F(QuestWidgetsBindTest, TheOtherWidgetsComeAsTheirConstructorsMakeThem) {
   });
 }
 
+// Found by the script fuzzer: an id too long for a widget id reached the string's development
+// assertion (and was cut).
+TEST_F(QuestWidgetsBindTest, AnAlphaImageWidgetWithAnIdTooLongIsRefused) {
+  ExpectRefused({
+      {"qe.CAlphaImageWidget(string.rep('t', 88), 'aw', 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 88 characters does not fit in 87"},
+      {"qe.CAlphaImageWidget('no_texture', string.rep('i', 300), 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 300 characters does not fit in 87"},
+      {"qe.CAlphaImageWidget(vq.graphics.CImage(nil), string.rep('i', 88), 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 88 characters does not fit in 87"},
+  });
+  EXPECT_EQ(Eval("qe.CAlphaImageWidget('no_texture', string.rep('i', 87), 2, 0).GetId().c_str() == string.rep('i', 87)"),
+            "true");
+}
+
 }  // namespace

@@ -52,10 +52,12 @@ TEST_F(LuaHostBindTest, ErrorsInAStateGoToItsOwnReport) {
   Run("t = nil; collectgarbage()");
 }
 
-TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameNeverTakesItFromTheFirst) {
-  k47test::AssertionRecorder assertions;
-  Run("a = vq.lua.CLua('dup', false); a.Run('mark = 1'); b = vq.lua.CLua('dup', false)");
-  EXPECT_TRUE(assertions.Saw("f==m_Luas.end()"));
+// Found by the script fuzzer: the second state reached the development assertion of the name.
+TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameIsRefusedAndNeverTakesItFromTheFirst) {
+  Run("a = vq.lua.CLua('dup', false); a.Run('mark = 1')");
+  ExpectReports({{"b = vq.lua.CLua('dup', false)", "vq.lua.CLua constructor: a Lua state named \"dup\" exists already\n"},
+                 {"b = vq.lua.CLua('main', true)", "vq.lua.CLua constructor: a Lua state named \"main\" exists already\n"}});
+  Errors().clear();
   Run("b = nil; collectgarbage()");
   // Only the first state ran the chunk that set mark.
   ExpectResults({{"vq.lua.CLua.GetLua('dup').Run('assert(mark == 1)')", "true"}});

@@ -72,23 +72,22 @@ TEST_F(ResolutionListBindTest, ListsAreBuiltWalkedAndEdited) {
   });
 }
 
+// Found by the script fuzzer: a comparison of two modes was reported with a development
+// assertion; what would compare them is refused and changes nothing.
 TEST_F(ResolutionListBindTest, ModesAreNeitherEqualNorOrderedForScripts) {
-  AssertionRecorder assertions;
-  Run("two = L(); two.push_back(x.front()); two.push_back(x.front()); two.remove(x.front())");
-  EXPECT_EQ(Eval("Dump(two)"), "1x1 1x1");
-  EXPECT_EQ(assertions.Count(), 2u);
-  Run("xy = L(); xy.push_back(x.front()); xy.push_back(y.front()); zs = L(); zs.push_back(z.front()); xy.merge(zs)");
-  EXPECT_EQ(Eval("Dump(xy) .. ' / ' .. Dump(zs)"), "1x1 2x2 3x3 / ");
-  EXPECT_EQ(assertions.Count(), 4u);
-  Run("xy.merge(xy)");
-  EXPECT_EQ(Eval("Dump(xy)"), "1x1 2x2 3x3");
-  EXPECT_EQ(assertions.Count(), 4u);
-  for (const AssertionRecord& record : assertions.Records()) {
-    EXPECT_EQ(record.expression, "0");
-    EXPECT_EQ(record.file, "graphics\\Definitions");
-  }
-  EXPECT_EQ(assertions.Records()[0].line, 138);
-  EXPECT_EQ(assertions.Records()[2].line, 139);
+  Run("two = L(); two.push_back(x.front()); two.push_back(x.front())");
+  Run("xy = L(); xy.push_back(x.front()); xy.push_back(y.front()); zs = L(); zs.push_back(z.front())");
+  ExpectReports({
+      {"two.remove(x.front())", "vq.graphics.CRenderer.ResolutionsT.remove: display modes have no equality\n"},
+      {"xy.merge(zs)", "vq.graphics.CRenderer.ResolutionsT.merge: display modes have no order\n"},
+  });
+  Errors().clear();
+  Run("L().remove(x.front()) xy.merge(xy) empty = L() xy.merge(empty) empty.merge(zs)");
+  ExpectResults({
+      {"Dump(two)", "1x1 1x1"},
+      {"Dump(xy)", "1x1 2x2"},
+      {"Dump(empty) .. ' / ' .. Dump(zs)", "3x3 / "},
+  });
 }
 
 TEST_F(ResolutionListBindTest, ARendererFillsAListWithItsModes) {

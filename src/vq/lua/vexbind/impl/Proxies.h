@@ -383,6 +383,27 @@ struct FactoryConstructorProxy<T, T (*)(A...)> {
   }
 };
 
+// The same for a function that returns a new object, for classes that cannot be copied.
+template <class T, class... A>
+struct FactoryConstructorProxy<T, T* (*)(A...)> {
+  using P = Params<A...>;
+  using Factory = T* (*)(A...);
+  static void* Construct(GenericConstructor::AnyFunction _factory, CHost*, lua_State* _state, int _first) {
+    typename P::Held held = P::Extract(_state, _first);
+    if (!P::Valid(held)) return nullptr;
+    T* object = nullptr;
+    const auto make = reinterpret_cast<Factory>(_factory);
+    P::template Apply<void>(
+        nullptr, _state, [&object, make](auto&&... _args) { object = make(std::forward<decltype(_args)>(_args)...); },
+        held);
+    return object;
+  }
+  static GenericConstructor* Make(Factory _make, GenericMethodPolicy* _policy, bool _explicit) {
+    return CHost::New<GenericConstructor>(std::type_index(typeid(T)), &P::Match, &P::Signature, &Construct, _policy,
+                                          _explicit, P::COUNT, reinterpret_cast<GenericConstructor::AnyFunction>(_make));
+  }
+};
+
 template <class T, class... A>
 struct ConstructorProxy {
   using P = Params<A...>;
