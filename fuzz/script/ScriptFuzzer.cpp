@@ -104,6 +104,8 @@ struct CScriptFuzzer::CState {
   int kept = LUA_NOREF;
   int texts = LUA_NOREF;
   std::vector<GenericClass*> slots = std::vector<GenericClass*>(kPoolSize, nullptr);
+  // The first slots hold the published objects and are never given to another value.
+  int roots = 0;
   // Parallel to the surface's targets: their statistics, and whether they may be called.
   std::vector<CStats*> stats;
   std::vector<std::size_t> callable;
@@ -172,6 +174,19 @@ void CScriptFuzzer::Prepare(CState& _state) {
   RunInState(_state, prepare);
   if (!ready) m_Log.Line("-- the fuzzer's own values could not be made in " + _state.name);
   Learn(_state);
+  // The published objects start the pool, and stay: what scripts reach first, and from which
+  // they reach the managers, the renderer and the windows.
+  auto publish = [&](lua_State* _lua) {
+    for (const std::string& path : _state.surface.Objects()) {
+      if (_state.roots >= kPoolSize / 2) break;
+      PushPath(_lua, path);
+      KeepResults(_lua, _state, lua_gettop(_lua), SIZE_MAX);
+      lua_pop(_lua, 1);
+      _state.roots = 0;
+      while (_state.roots < kPoolSize && _state.slots[std::size_t(_state.roots)]) ++_state.roots;
+    }
+  };
+  if (ready) RunInState(_state, publish);
   m_Log.Line("-- " + _state.name + ": " + std::to_string(_state.surface.Targets().size()) + " targets, " +
              std::to_string(_state.surface.Members().size()) + " members");
 }
@@ -329,10 +344,7 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
     GenericClass* cls = block->GetClass();
     if (_state.surface.AddClass(*_state.lua, cls)) Learn(_state);
     if (_target != SIZE_MAX) _state.makers[cls].insert(_target);
-    int slot = -1;
-    for (int free = 0; free < kPoolSize && slot < 0; ++free)
-      if (!_state.slots[std::size_t(free)]) slot = free;
-    if (slot < 0) slot = int(Below(kPoolSize));
+    const int slot = SlotFor(_state);
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
     if (!m_Options.lifetime && _state.slots[std::size_t(slot)]) {
       lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
@@ -345,6 +357,21 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
     lua_pop(_lua, 1);
     _state.slots[std::size_t(slot)] = cls;
   }
+}
+
+// A free slot, else one of those held by the class most often in the pool (past the roots), so
+// the pool keeps objects of many classes.
+int CScriptFuzzer::SlotFor(CState& _state) {
+  std::map<GenericClass*, std::vector<int>> byClass;
+  for (int at = _state.roots; at < kPoolSize; ++at) {
+    GenericClass* cls = _state.slots[std::size_t(at)];
+    if (!cls) return at;
+    byClass[cls].push_back(at);
+  }
+  const std::vector<int>* most = nullptr;
+  for (const auto& [cls, slots] : byClass)
+    if (!most || slots.size() > most->size()) most = &slots;
+  return most ? (*most)[Below(most->size())] : int(Below(kPoolSize));
 }
 
 void CScriptFuzzer::TouchMember(CState& _state) {
@@ -441,7 +468,7 @@ void CScriptFuzzer::CallMetamethod(CState& _state) {
 
 void CScriptFuzzer::DropAndCollect(CState& _state) {
   std::vector<int> dropped;
-  for (int at = 0; at < kPoolSize; ++at)
+  for (int at = _state.roots; at < kPoolSize; ++at)
     if (_state.slots[std::size_t(at)] && Chance(33)) dropped.push_back(at);
   std::string line = _state.name + " drop";
   for (int slot : dropped) line += " " + ShowSlot(_state, slot);

@@ -100,6 +100,7 @@ class CScriptFuzzer {
   int Acquire(CState& _state, vexbind::i::GenericClass* _class, int _depth);
   bool Converts(CState& _state, vexbind::i::GenericClass* _from, vexbind::i::GenericClass* _to);
   int OccupiedSlot(CState& _state);
+  int SlotFor(CState& _state);
 
   void PushArgument(lua_State* _lua, CState& _state, const CArgument& _argument);
   void PushKit(lua_State* _lua, CState& _state, const char* _field, int _index = 0);

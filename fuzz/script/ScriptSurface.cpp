@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Records.h"
 
@@ -140,6 +141,9 @@ void CScriptSurface::WalkTable(vexbind::CHost& _host, lua_State* _state, int _ta
       if (!_luaOwn.count(lua_tocfunction(_state, value))) AddFunction(_host, path);
     } else if (lua_type(_state, value) == LUA_TNUMBER) {
       m_Constants.push_back(lua_tonumber(_state, value));
+    } else if (vexbind::i::CustomLuaVariable* block = vexbind::i::ToBlock(_state, value)) {
+      m_Objects.push_back(path);
+      AddClass(_host, block->GetClass());
     } else if (lua_istable(_state, value)) {
       lua_pushstring(_state, kClassTag);
       lua_rawget(_state, value);

@@ -61,6 +61,8 @@ class CScriptSurface {
   const std::vector<CMember>& Members() const { return m_Members; }
   // Every number published in a namespace or class table (enumerations and limits).
   const std::vector<double>& Constants() const { return m_Constants; }
+  // Where the objects published as values are found (the application, the main Lua state).
+  const std::vector<std::string>& Objects() const { return m_Objects; }
 
  private:
   void WalkTable(vexbind::CHost& _host, lua_State* _state, int _table, const std::string& _path, int _depth,
@@ -71,6 +73,7 @@ class CScriptSurface {
   std::vector<CTarget> m_Targets;
   std::vector<CMember> m_Members;
   std::vector<double> m_Constants;
+  std::vector<std::string> m_Objects;
   std::set<vexbind::i::GenericClass*> m_Classes;
 };
 

@@ -85,6 +85,7 @@ class CRenderer {
   // State.
   void PushState() { m_State->Push(); }
   void PopState() { m_State->Pop(); }
+  int GetStateDepth() const { return m_State->GetDepth(); }
   void ApplyMatrix(const misc::FloatMatrix& _matrix) { m_State->ApplyMatrix(_matrix); }
   const misc::FloatMatrix& GetMatrix() const { return m_State->GetMatrix(); }
   void PushMatrix() { m_State->PushMatrix(); }

@@ -19,6 +19,8 @@ class CRendererState {
   void Reset();
   void Push();
   void Pop();
+  // The states pushed over the one Reset leaves (each stack holds StateStack::MaxSize).
+  s32 GetDepth() const { return m_Matrices.Top; }
 
   void ApplyMatrix(const misc::FloatMatrix& _matrix);
   const misc::FloatMatrix& GetMatrix() const { return m_Matrices.GetTop(); }

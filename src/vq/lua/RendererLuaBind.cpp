@@ -1,8 +1,10 @@
 // The renderer and bitmap fonts. The renderer's drawing members are const for scripts (a
 // renderer handed out read-only still draws); the engine object behind them never is const.
+#include <stdexcept>
 #include <string>
 
 #include "vq/graphics/Font.h"
+#include "vq/graphics/StateStack.h"
 #include "vq/graphics/Texture.h"
 #include "vq/lua/GraphicsLuaBindParts.h"
 
@@ -58,6 +60,19 @@ void RenderTextNoSelection(const CRenderer& _renderer, CFont& _font, const std::
 
 u32 StringWidth(const CFont& _font, const std::u16string& _text) { return u32(_font.GetStringWidth(_text)); }
 
+// The drawing states nest StateStack::MaxSize - 2 deep over the base one; pushing past that or
+// popping the base is the script's mistake (the stacks assert it).
+void PushState(CRenderer& _renderer) {
+  if (_renderer.GetStateDepth() >= StateStack<int>::MaxSize - 2)
+    throw std::logic_error("the drawing state is pushed " + std::to_string(StateStack<int>::MaxSize - 2) +
+                           " deep, the most there is");
+  _renderer.PushState();
+}
+void PopState(CRenderer& _renderer) {
+  if (_renderer.GetStateDepth() <= 0) throw std::logic_error("no drawing state was pushed");
+  _renderer.PopState();
+}
+
 }  // namespace
 
 vexbind::i::GenericClass* DeclareFont() {
@@ -98,8 +113,8 @@ vexbind::i::GenericClass* DeclareRenderer() {
       .Method("ApplyMatrix", &CRenderer::ApplyMatrix)
       .Method("GetMatrix", &CRenderer::GetMatrix)
       .Method("SetClipPoly", &CRenderer::SetClipPoly)
-      .Method("PushState", &CRenderer::PushState)
-      .Method("PopState", &CRenderer::PopState)
+      .Method("PushState", &PushState)
+      .Method("PopState", &PopState)
       .Method("GetWidth", &CRenderer::GetWidth)
       .Method("GetHeight", &CRenderer::GetHeight)
       .Method("Is32BPP", &CRenderer::Is32BPP)

@@ -294,9 +294,13 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   outcome.errors = child.Errors();
   const std::string log = ReadFile(kCallLogFile);
   outcome.lastCalls = LastLines(log, 12);
-  // The whole log of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the folder goes with the run).
+  // The whole log and report of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the working
+  // folder goes with the run).
   const std::string kept = Environment("K47_SCRIPT_FUZZ_LOGS", "");
-  if (!kept.empty()) WriteFile(kept + "/seed-" + seed + ".calls.log", log);
+  if (!kept.empty()) {
+    WriteFile(kept + "/seed-" + seed + ".calls.log", log);
+    WriteFile(kept + "/seed-" + seed + ".report.txt", outcome.report);
+  }
   return outcome;
 }
 

@@ -80,6 +80,23 @@ TEST_F(GraphicsBindTest, TheRendererHandsOutItsStateAndWindow) {
   EXPECT_EQ(Errors()[0].rfind("Can't match method to call 'vq.graphics.Color.__eq", 0), 0u) << Errors()[0];
 }
 
+// Found by the script fuzzer: popping the base state, or pushing past the stacks' depth,
+// reached their development assertions (and the next colour read another).
+TEST_F(GraphicsBindTest, PoppingTheBaseDrawingStateOrPushingPastTheDepthIsRefused) {
+  Run("r = test.Renderer()");
+  const int depth = Renderer().GetStateDepth();
+  ExpectReports({{"r.PopState()", "vq.graphics.CRenderer.PopState: no drawing state was pushed\n"}});
+  EXPECT_EQ(Renderer().GetStateDepth(), depth);
+  Errors().clear();
+  Run("for i = 1, 30 do r.PushState() end");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  ExpectReports({{"r.PushState()", "vq.graphics.CRenderer.PushState: the drawing state is pushed 30 deep, the most there is\n"}});
+  Errors().clear();
+  Run("local c = r.GetColor() for i = 1, 30 do r.PopState() end");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  EXPECT_EQ(Renderer().GetStateDepth(), depth);
+}
+
 TEST_F(GraphicsBindTest, FontsMeasureAndDrawText) {
   Run("G = vq.graphics; r = test.Renderer(); f = test.Font()");
   ExpectResults({
