@@ -301,18 +301,29 @@ void CScriptFuzzer::End() {
 
 void CScriptFuzzer::Perform(CState& _state, const CCall& _call) {
   const CTarget target = _state.surface.Targets()[_call.target];
-  const std::string callee =
-      target.kind == CTarget::Method ? ShowSlot(_state, _call.object) + "." + target.method : target.path;
+  // Read-only objects reach the const overloads, and through them the read-only positions.
+  const bool readOnly = target.constOverload && Chance(30);
+  const std::string object = target.kind == CTarget::Method ? ShowSlot(_state, _call.object) : "";
+  const std::string callee = target.kind != CTarget::Method ? target.path
+                             : readOnly                     ? "__const(" + object + ")." + target.method
+                                                            : object + "." + target.method;
   Begin(_state.name + " " + callee + "(" + ShowList(_state, _call.arguments) + ")");
   CStats& stats = *_state.stats[_call.target];
   ++stats.calls;
   bool accepted = false;
   auto call = [&](lua_State* _lua) {
     const int base = lua_gettop(_lua);
+    CustomLuaVariable* block = nullptr;
+    bool wasConst = false;
     if (target.kind == CTarget::Method) {
       PushKit(_lua, _state, "method");
       PushSlot(_lua, _state, _call.object);
       lua_pushstring(_lua, target.method.c_str());
+      block = readOnly ? vexbind::i::ToBlock(_lua, base + 2) : nullptr;
+      if (block) {
+        wasConst = block->IsConst();
+        block->SetConst(true);
+      }
     } else {
       PushPath(_lua, target.path);
     }
@@ -328,12 +339,32 @@ void CScriptFuzzer::Perform(CState& _state, const CCall& _call) {
     lua_settop(_lua, top);
     const bool dispatched = target.set || target.kind != CTarget::Function;
     const int status = lua_pcall(_lua, top - base - 1, LUA_MULTRET, 0);
+    if (block) block->SetConst(wasConst);
     accepted = dispatched ? matched : status == 0;
     if (status == 0) KeepResults(_lua, _state, base + 1, _call.target);
   };
   RunInState(_state, call);
   if (accepted) ++stats.accepted;
+  if (!m_Options.lifetime && MayRemove(target.name)) Forget(_state);
   End();
+}
+
+// Without the lifetime actions, what the pool holds past its roots goes to the kept values
+// after a call that may have removed some of it: never used again, never collected.
+void CScriptFuzzer::Forget(CState& _state) {
+  auto forget = [&](lua_State* _lua) {
+    lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
+    lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
+    for (int at = _state.roots; at < kPoolSize; ++at) {
+      if (!_state.slots[std::size_t(at)]) continue;
+      lua_rawgeti(_lua, -2, at + 1);
+      lua_rawseti(_lua, -2, int(lua_objlen(_lua, -2)) + 1);
+      lua_pushnil(_lua);
+      lua_rawseti(_lua, -3, at + 1);
+      _state.slots[std::size_t(at)] = nullptr;
+    }
+  };
+  RunInState(_state, forget);
 }
 
 void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target) {

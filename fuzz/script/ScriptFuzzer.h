@@ -4,7 +4,8 @@
 // or writes a member, or applies an operator to an object; the objects calls return are kept
 // in a pool and passed on. With the lifetime actions on, it also drops part of the pool and
 // collects, calls the metamethods of objects directly, and calls what removes objects while
-// the pool keeps them; without them, nothing a call returned is ever collected. Every call runs protected and is logged before it is made; a Lua
+// the pool keeps them; without them, nothing a call returned is ever collected, and after a
+// call that may remove objects the pool is forgotten (see MayRemove). Every call runs protected and is logged before it is made; a Lua
 // error is a correct answer. One seed gives the same calls every time.
 #pragma once
 #include <cstdint>
@@ -89,6 +90,7 @@ class CScriptFuzzer {
   void ApplyOperator(CState& _state);
   void CallMetamethod(CState& _state);
   void DropAndCollect(CState& _state);
+  void Forget(CState& _state);
 
   std::vector<CArgument> Arguments(CState& _state, const CSignature* _signature, int _depth);
   CArgument Typed(CState& _state, const CParam& _param, int _depth);

@@ -202,8 +202,10 @@ bool CScriptSurface::AddClass(vexbind::CHost& _host, GenericClass* _class) {
     target.cls = _class;
     target.method = methods[first].first;
     target.name = std::string(_class->GetFullName().c_str()) + "." + target.method;
-    for (std::size_t at = first; at < first + std::size_t(count); ++at)
+    for (std::size_t at = first; at < first + std::size_t(count); ++at) {
       target.overloads.push_back(ParseSignature(_host, methods[at].second->GetSignature(&_host).c_str()));
+      target.constOverload = target.constOverload || methods[at].second->IsConst();
+    }
     m_Targets.push_back(std::move(target));
     first += std::size_t(count > 0 ? count : 1);
   }

@@ -40,6 +40,7 @@ struct CTarget {
   std::string method;
   std::vector<CSignature> overloads;
   const vexbind::CHost::FunctionSet* set = nullptr;  // a function the layer dispatches
+  bool constOverload = false;  // Method: one overload serves read-only objects
 };
 
 // A member (a field read and written like a variable) of a class.

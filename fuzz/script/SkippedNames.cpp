@@ -47,8 +47,7 @@ const CSkipped kKnownAssertions[] = {
     {"m_RefCount < 255", "known fault: script values can hold more than the 255 counts an object allows"},
 };
 
-// Method names that remove or free what they name: without the lifetime actions, objects a
-// script keeps must not lose their owner under it.
+// Method names that remove or free what they name.
 const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy", "Release", "Unload",
                                          "erase", "clear", "pop_", "remove", "swap", "reset"};
 
@@ -62,11 +61,15 @@ const char* SkipReason(const std::string& _name, bool _lifetime) {
   if (_lifetime) return nullptr;
   for (const CSkipped& skipped : kKnownLifetimeFaults)
     if (_name == skipped.name) return skipped.reason;
+  return nullptr;
+}
+
+bool MayRemove(const std::string& _name) {
   const std::size_t dot = _name.rfind('.');
   const std::string last = dot == std::string::npos ? _name : _name.substr(dot + 1);
   for (const char* prefix : kRemovingPrefixes)
-    if (last.rfind(prefix, 0) == 0) return "removes or frees objects that scripts may hold (lifetime actions only)";
-  return nullptr;
+    if (last.rfind(prefix, 0) == 0) return true;
+  return false;
 }
 
 const char* KnownAssertion(const std::string& _expression) {

@@ -257,6 +257,15 @@ std::string RepeatCommand(const CFuzzRun& _run) {
   return command + " " + ScenarioCommand("")[0] + " --gtest_filter=ScriptFuzz.ChosenSeeds";
 }
 
+// Puts _text into the file before the last _before.
+void Splice(const std::string& _file, const std::string& _before, const std::string& _text) {
+  std::string content = ReadFile(_file);
+  const std::size_t at = content.rfind(_before);
+  ASSERT_NE(at, std::string::npos) << _file;
+  content.insert(at, _text);
+  WriteFile(_file, content);
+}
+
 // Runs the fuzzer in a child process on a fresh copy of the demo folder; the user's home and
 // every XDG folder are inside it, so nothing the game or a call writes lands outside.
 COutcome RunFuzzer(const CFuzzRun& _run) {
@@ -265,6 +274,9 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   // The intro logos only cost time before the calls start.
   fs::remove_all("branch");
   WriteFile("scripts/main.lua", ReadFile(DataPath("fuzz/main.lua")));
+  Splice("properties/gui.xml", "</GUI>", ReadFile(DataPath("fuzz/widgets_window.xml")));
+  Splice("properties/guitemplates.xml", "</GUITemplates>", ReadFile(DataPath("fuzz/widgets_templates.xml")));
+  Splice("properties/resources.xml", "</resources>", ReadFile(DataPath("fuzz/widgets_textures.xml")));
   for (const char* made : {"home", "tmp", "fuzz"}) fs::create_directories(made);
   const std::string home = folder.Path() + "/home";
   const std::string tmp = folder.Path() + "/tmp";
