@@ -3,6 +3,7 @@
 // manager owns; since a script may keep it after the timer is gone, every call through such a
 // reference first asks the manager whether it still holds the object, and reports instead of
 // touching freed memory.
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -50,6 +51,16 @@ struct HeldCall<Member, R (C::*)(A...) const> {
   }
 };
 
+// Speed factors are whole numbers (the timers assert any other, and a value past the 32-bit
+// range of whole numbers).
+template <class T>
+void SetSpeedFactor(T& _timer, float _k) {
+  RequireHeld(&_timer);
+  if (!std::isfinite(_k) || std::fabs(_k) > 2147483647.0f || std::fabs(_k - std::trunc(_k)) >= 0.001f)
+    throw std::invalid_argument("a speed factor is a whole number");
+  _timer.SetK(_k);
+}
+
 // A handle takes over what it is given, so it must be given a live object.
 template <class Wrapper, class T>
 Wrapper TakeOver(T* _timer) {
@@ -74,7 +85,7 @@ void RemoveGroupTimer(CTimeManager& _manager, const CGroupTimer* _group) {
 
 vexbind::Class<CTimer> DeclareTimer() {
   return vexbind::Class<CTimer>("CTimer")
-      .Method("SetK", &HeldCall<&CTimer::SetK>::Call)
+      .Method("SetK", &SetSpeedFactor<CTimer>)
       .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CTimer::SetTime>::Call)
@@ -90,7 +101,7 @@ vexbind::Class<CGroupTimer> DeclareGroupTimer() {
       .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
       .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
       .Method("GetChildGroupTimer", &HeldCall<&CGroupTimer::GetChildGroupTimer>::Call)
-      .Method("SetK", &HeldCall<&CGroupTimer::SetK>::Call)
+      .Method("SetK", &SetSpeedFactor<CGroupTimer>)
       .Method("GetK", &HeldCall<&CGroupTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CGroupTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CGroupTimer::SetTime>::Call)

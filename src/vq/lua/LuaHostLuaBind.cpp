@@ -21,12 +21,25 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
-// A script that is neither in the pack nor on disk, and a second state under a name that one
-// has, reach the engine's development assertions: refused here.
+// A script that is neither in the pack nor on disk, one that does not compile, and a second
+// state under a name that one has reach the engine's development assertions: refused here.
 void LoadScript(CLua& _lua, const char* _path) {
   if (!_path) return;
-  if (!vq::misc::g_GamePack::Instance().Access(_path))
-    throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
+  const vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
+  if (!pack.Access(_path)) throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
+  u32 size = 0;
+  const void* bytes = pack.GetFile(_path, &size);
+  lua_State* state = _lua.GetState();
+  std::string problem;
+  if (bytes && state) {
+    const std::string chunk = std::string("@") + _path;
+    if (luaL_loadbuffer(state, static_cast<const char*>(bytes), size, chunk.c_str()) != 0) {
+      problem = lua_isstring(state, -1) ? lua_tostring(state, -1) : "it does not compile";
+    }
+    lua_pop(state, 1);
+  }
+  pack.Release(bytes);
+  if (!problem.empty()) throw std::invalid_argument(problem);
   _lua.LoadScript(_path);
 }
 CLua* NewState(const std::string& _name, bool _watch) {

@@ -1,7 +1,9 @@
 // Surfaces, textures and images from scripts: the manager's textures, textures made by
 // scripts (no surface, no data) and images drawn on the recording renderer.
 #include "GraphicsBindFixture.h"
+#include "vq/core/TextureManager.h"
 #include "vq/graphics/Image.h"
+#include "vq/lua/vexbind/impl/Push.h"
 
 namespace k47test {
 namespace {
@@ -174,6 +176,12 @@ TEST_F(GraphicsBindTest, ImagesRefuseATextureWithoutTextureData) {
       {"image.SetTexture(bare, false)", "vq.graphics.CImage.SetTexture: the texture has no texture data to show\n"},
   });
   EXPECT_EQ(Eval("image.GetTextureSize().X"), "4");
+  // Its id reached the texture manager's assertion of texture data.
+  vexbind::i::PushByPtr<vq::core::CTextureManager>(L(), &Host(), vq::core::CTextureManager::Instance());
+  lua_setglobal(L(), "textures");
+  ExpectReports({{"local id = textures.GetItemId(bare)", "vq.core.CTextureManager.GetItemId: the texture has no texture data\n"}});
+  EXPECT_EQ(Eval("textures.GetItemId(test.Texture('bind_red'))"), "bind_red");
+  Run("textures = nil");
 }
 
 }  // namespace

@@ -80,11 +80,15 @@ TEST_F(TimerBindTest, CopyOfANamedGroupIsReportedAndAnonymous) {
                  {"tm.GetTimer('cutscene') == nil", "false"}});
 }
 
+// Found by the script fuzzer: a factor that is no whole number reached the development
+// assertion of the timers.
 TEST_F(TimerBindTest, SpeedFactorsAreWhole) {
-  AssertionRecorder assertions;
-  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)); t.Get().SetK(2.5)");
-  EXPECT_TRUE(assertions.Saw("fabs(_k - (float((int)_k))) < 0.001"));
-  EXPECT_EQ(Eval("t.Get().GetK()"), "2");
+  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)); g = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil))");
+  Run("t.Get().SetK(3) g.Get().SetK(-2)");
+  ExpectReports({{"t.Get().SetK(2.5)", "vq.core.CTimer.SetK: a speed factor is a whole number\n"},
+                 {"t.Get().SetK(-9007199254740992)", "vq.core.CTimer.SetK: a speed factor is a whole number\n"},
+                 {"g.Get().SetK(0/0)", "vq.core.CGroupTimer.SetK: a speed factor is a whole number\n"}});
+  ExpectResults({{"t.Get().GetK()", "3"}, {"g.Get().GetK()", "-2"}});
 }
 
 TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
