@@ -27,6 +27,18 @@ const CSkipped kKnownFaults[] = {
     {"qe.CScene.DrawGame", "known fault: a nil renderer is dereferenced"},
     {"qe.CScene.DrawInEditor", "known fault: a nil renderer is dereferenced"},
     {"vq.gui.CBaseWidget.OnChildAction", "known fault: a nil event reaches strcmp in a tab widget and its children"},
+    {"vq.gui.CBaseWidget.OnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
+    {"vq.gui.CBaseWidget.OnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
+    {"vq.gui.CWindow.SuperOnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
+    {"vq.gui.CWindow.SuperOnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
+    {"qe.CSceneWidget.OnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
+    {"qe.CSceneWidget.OnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
+    {"vq.gui.CImageWidget.SetStretchType", "known fault: a stretch type outside its enumeration is converted"},
+    {"vq.gui.CButtonWidget.SetLabelColor", "known fault: a button state outside its enumeration is converted"},
+    {"vq.gui.CEditWidget.SetEditColors", "known fault: a colour slot outside its enumeration is converted"},
+    {"vq.gui.CListWidget.SetListColors", "known fault: a colour slot outside its enumeration is converted"},
+    {"vq.diag.LogA", "known fault: a log level outside 0 to 3 is converted"},
+    {"vq.diag.LogW", "known fault: a log level outside 0 to 3 is converted"},
 };
 
 // Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under

@@ -5,6 +5,7 @@
 // touching freed memory.
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "vq/core/TimeManager.h"
@@ -111,11 +112,23 @@ vexbind::Class<CGroupTimer> DeclareGroupTimer() {
       .Method("Destroy", &HeldCall<&CGroupTimer::Destroy>::Call);
 }
 
+// A copy clones the timer, or the group with its subtree; a group's id names one group only, so
+// a named group is not copied (the engine asserts it).
+template <class Wrapper, class T>
+Wrapper* CopyWrapper(const Wrapper& _other) {
+  if constexpr (std::is_same<T, CGroupTimer>::value) {
+    const CGroupTimer* group = _other.Get();
+    if (group && IsHeld(group) && !group->GetId().empty()) throw std::invalid_argument("a named group timer is not copied");
+  }
+  return new Wrapper(_other);
+}
+
 template <class Wrapper, class T>
 vexbind::Class<Wrapper> DeclareWrapper(const char* _name) {
   return vexbind::Class<Wrapper>(_name)
       .FactoryConstructor(&TakeOver<Wrapper, T>)
-      .template Constructor<const Wrapper&>()
+      // A copy never serves implicit conversion.
+      .FactoryConstructor(&CopyWrapper<Wrapper, T>, nullptr, true)
       .Method("Get", Overload<T*()>(&Wrapper::Get))
       .Method("Get", Overload<const T*() const>(&Wrapper::Get));
 }

@@ -38,6 +38,12 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
 
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
+// The root stays (the engine asserts a removal of it).
+void RemoveTreeNode(CTreeWidget& _tree, CNode& _node) {
+  if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root is not removed");
+  _tree.RemoveNode(_node);
+}
+
 // A tree draws its rows with the font its template names: loading one from settings without
 // such a template is the script's mistake (the engine asserts it, as for the game's data).
 void LoadTree(CTreeWidget& _tree, const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates) {
@@ -76,7 +82,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("AddNode", &AddTreeRootNode)
       .Method("MoveNode", &MoveTreeNode)
       .Method("Load", &LoadTree)
-      .Method("RemoveNode", &CTreeWidget::RemoveNode)
+      .Method("RemoveNode", &RemoveTreeNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)
       .Method("ScrollToNode", &CTreeWidget::ScrollToNode)

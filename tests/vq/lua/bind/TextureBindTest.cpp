@@ -2,6 +2,7 @@
 // scripts (no surface, no data) and images drawn on the recording renderer.
 #include "GraphicsBindFixture.h"
 #include "vq/core/TextureManager.h"
+#include "vq/graphics/FontManager.h"
 #include "vq/graphics/Image.h"
 #include "vq/lua/vexbind/impl/Push.h"
 
@@ -182,6 +183,20 @@ TEST_F(GraphicsBindTest, ImagesRefuseATextureWithoutTextureData) {
   ExpectReports({{"local id = textures.GetItemId(bare)", "vq.core.CTextureManager.GetItemId: the texture has no texture data\n"}});
   EXPECT_EQ(Eval("textures.GetItemId(test.Texture('bind_red'))"), "bind_red");
   Run("textures = nil");
+}
+
+// Found by the script fuzzer: a name longer than any id reached the id string's development
+// assertion in the managers' look-ups; it names nothing.
+TEST_F(GraphicsBindTest, ANameLongerThanAnyIdNamesNoTextureAndNoFont) {
+  vexbind::i::PushByPtr<vq::core::CTextureManager>(L(), &Host(), vq::core::CTextureManager::Instance());
+  lua_setglobal(L(), "textures");
+  vexbind::i::PushByPtr<vq::core::CFontManager>(L(), &Host(), vq::core::CFontManager::Instance());
+  lua_setglobal(L(), "fonts");
+  ExpectResults({{"textures.GetItem(string.rep('x', 88))", "nil"},
+                 {"fonts.GetItem(string.rep('x', 300))", "nil"},
+                 {"tostring(textures.GetItem('bind_red') ~= nil)", "true"}});
+  Run("textures = nil fonts = nil");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 }  // namespace

@@ -71,11 +71,12 @@ TEST_F(TimerBindTest, CopiedGroupWrapperClonesTheWholeSubtree) {
   EXPECT_EQ(Eval("inner.GetTime()"), "0");
 }
 
-TEST_F(TimerBindTest, CopyOfANamedGroupIsReportedAndAnonymous) {
-  AssertionRecorder assertions;
-  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil)); copy = S.CGroupTimerWrapper(gw)");
-  EXPECT_TRUE(assertions.Saw("m_Id.empty() && \"Timer with non-empty Id is not copyable!\""));
-  ExpectResults({{"copy.Get().GetId().c_str()", ""},
+// Found by the script fuzzer: the copy reached the group's development assertion (and the copy
+// went without the name).
+TEST_F(TimerBindTest, CopyOfANamedGroupIsRefused) {
+  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil))");
+  ExpectReports({{"copy = S.CGroupTimerWrapper(gw)", "vq.core.CGroupTimerWrapper constructor: a named group timer is not copied\n"}});
+  ExpectResults({{"copy", "nil"},
                  {"gw.Get().GetId().c_str()", "cutscene"},
                  {"tm.GetTimer('cutscene') == nil", "false"}});
 }

@@ -59,6 +59,7 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
                  {"tree.MoveNode(d, nil, c)"});
   ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the new parent is no group", {"tree.MoveNode(a, c, nil)"});
   ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the root does not move", {"tree.MoveNode(a.GetParent(), nil, nil)"});
+  ExpectRefusals("vq.gui.CTreeWidget.RemoveNode: the root is not removed", {"tree.RemoveNode(a.GetParent())"});
   m_Lua->m_Errors.clear();
   ExpectResults({{"Name(d.GetParent()) .. Name(c.GetNextSibling())", "14"}, {"tostring(tree.MoveNode(d, a, d))", "false"}});
   // Found by the script fuzzer: a tree loaded from settings without a template reached the
