@@ -252,10 +252,10 @@ void CScriptFuzzer::Act(CState& _state) {
   }
 }
 
-// Half the picks go to what no call reached yet, so the reach grows quickly; the others are
-// spread evenly, so every target keeps being called with new arguments and objects.
+// Three picks in four go to what no call reached yet, so the reach grows quickly; the others
+// are spread evenly, so every target keeps being called with new arguments and objects.
 std::size_t CScriptFuzzer::PickTarget(CState& _state) {
-  if (Chance(50)) {
+  if (Chance(75)) {
     std::vector<std::size_t> unreached;
     for (std::size_t at : _state.callable)
       if (_state.stats[at]->accepted == 0) unreached.push_back(at);
@@ -269,6 +269,13 @@ bool CScriptFuzzer::CallTarget(CState& _state, std::size_t _target, int _depth) 
   const CTarget target = _state.surface.Targets()[_target];
   CCall call;
   call.target = _target;
+  const bool sparing = m_SparingRoots;
+  m_SparingRoots = !m_Options.lifetime && MayRemove(target.name);
+  struct CRestore {
+    bool& flag;
+    bool value;
+    ~CRestore() { flag = value; }
+  } restore{m_SparingRoots, sparing};
   if (target.kind == CTarget::Method) {
     call.object = RouteSlot(_state, target);
     if (call.object < 0 && _depth < kMaxDepth) {
@@ -619,7 +626,7 @@ bool CScriptFuzzer::Converts(CState& _state, GenericClass* _from, GenericClass* 
 
 int CScriptFuzzer::ObjectSlot(CState& _state, GenericClass* _class) {
   std::vector<int> slots;
-  for (int at = 0; at < kPoolSize; ++at) {
+  for (int at = FirstChoice(_state); at < kPoolSize; ++at) {
     GenericClass* cls = _state.slots[std::size_t(at)];
     if (cls && Converts(_state, cls, _class)) slots.push_back(at);
   }
@@ -630,7 +637,7 @@ int CScriptFuzzer::ObjectSlot(CState& _state, GenericClass* _class) {
 // derived class declares over it).
 int CScriptFuzzer::RouteSlot(CState& _state, const CTarget& _target) {
   std::vector<int> slots;
-  for (int at = 0; at < kPoolSize; ++at) {
+  for (int at = FirstChoice(_state); at < kPoolSize; ++at) {
     GenericClass* cls = _state.slots[std::size_t(at)];
     if (!cls || !Converts(_state, cls, _target.cls)) continue;
     const vexbind::i::FieldRoute* route = cls->FindRoute(_state.lua, _target.method.c_str(), false);
@@ -655,9 +662,13 @@ int CScriptFuzzer::Acquire(CState& _state, GenericClass* _class, int _depth) {
   return ObjectSlot(_state, _class);
 }
 
+// Without the lifetime actions, a call that may remove objects is given none of the roots (the
+// game's own objects, which the forgetting after it keeps).
+int CScriptFuzzer::FirstChoice(const CState& _state) const { return m_SparingRoots ? _state.roots : 0; }
+
 int CScriptFuzzer::OccupiedSlot(CState& _state) {
   std::vector<int> slots;
-  for (int at = 0; at < kPoolSize; ++at)
+  for (int at = FirstChoice(_state); at < kPoolSize; ++at)
     if (_state.slots[std::size_t(at)]) slots.push_back(at);
   return slots.empty() ? -1 : slots[Below(slots.size())];
 }

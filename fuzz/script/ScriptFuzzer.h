@@ -103,6 +103,7 @@ class CScriptFuzzer {
   bool Converts(CState& _state, vexbind::i::GenericClass* _from, vexbind::i::GenericClass* _to);
   int OccupiedSlot(CState& _state);
   int SlotFor(CState& _state);
+  int FirstChoice(const CState& _state) const;
 
   void PushArgument(lua_State* _lua, CState& _state, const CArgument& _argument);
   void PushKit(lua_State* _lua, CState& _state, const char* _field, int _index = 0);
@@ -138,6 +139,8 @@ class CScriptFuzzer {
   std::uint64_t m_Collections = 0;
   std::string m_Folder;
   std::string m_LastCall;
+  // Set while the values of a call that may remove objects are chosen (see FirstChoice).
+  bool m_SparingRoots = false;
 };
 
 }  // namespace k47fuzz

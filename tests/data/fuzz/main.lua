@@ -44,6 +44,11 @@ function Run()
   g_Level = qe.CLevelPtrT(qe.g_QuestData.Instance().CreateLevel("level1"))
   qe.g_LuaThreadManager.Instance().SetLua(g_LevelLua)
   qe.StartLevel(g_LevelLua, Windows.game.get(), g_Level.get(), "level1", app.GetSettings(), "", "", "", false)
+  -- The level script keeps plain references to the game window's widgets (the scene widget):
+  -- a holder here keeps them alive once a call took them out of the window.
+  for _, id in ipairs({"scene", "inventory", "cursor_layer", "burst", "inventory_back"}) do
+    Held[#Held + 1] = Windows.game.get().GetWidget(id, true)
+  end
   Windows.game.get().AddChildWindow(Windows.menu.get())
   Windows.menu.get().AddChildWindow(Windows.widgets.get())
   local G = vq.gui

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -201,11 +202,13 @@ K47_CHILD_SCENARIO(FuzzScript) {
   g_Fuzzer = &fuzzer;
   g_CollectAssertions = Environment("K47_SCRIPT_FUZZ_ASSERTIONS", "") == "collect";
   vq::diag::SetAssertionSink(&OnAssertion);
-  k47fuzz::CWatchdog watchdog(run.hangSeconds);
   CSteppedClock clock;
   CFuzzGame game(clock, fuzzer, run);
   const bool started = game.Init();
+  // From the first frame on: the start-up itself is bounded by the test's wait.
+  std::optional<k47fuzz::CWatchdog> watchdog;
   if (started) {
+    watchdog.emplace(run.hangSeconds);
     game.LimitFPS(0);
     game.SetMainWindow(k47::CreateLoadWindow(game.GetSettings()));
     game.Run();
@@ -316,6 +319,15 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   return outcome;
 }
 
+std::string FirstLines(const std::string& _text, std::size_t _count) {
+  std::size_t at = 0;
+  for (std::size_t lines = 0; lines < _count && at != std::string::npos; ++lines) {
+    at = _text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return _text.substr(0, at);
+}
+
 std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   std::ostringstream text;
   const ProcessEnd& end = _outcome.end;
@@ -323,8 +335,13 @@ std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   if (end.TimedOut) text << "still running at the deadline\n";
   else if (end.Exited) text << "exit code " << end.ExitCode << "\n";
   else text << "ended by signal " << end.Signal << "\n";
-  text << "last lines of the call log:\n" << _outcome.lastCalls << "\nend of stderr:\n"
-       << LastLines(_outcome.errors, 60) << "\nto repeat: " << RepeatCommand(_run) << "\n";
+  // A sanitizer's report from its first line on; else the end of stderr.
+  std::size_t report = _outcome.errors.find("ERROR: AddressSanitizer");
+  if (report == std::string::npos) report = _outcome.errors.find("runtime error:");
+  const std::string errors =
+      report == std::string::npos ? LastLines(_outcome.errors, 60) : FirstLines(_outcome.errors.substr(report), 80);
+  text << "last lines of the call log:\n" << _outcome.lastCalls << "\nstderr:\n" << errors
+       << "\nto repeat: " << RepeatCommand(_run) << "\n";
   return text.str();
 }
 
@@ -340,14 +357,6 @@ std::pair<int, int> TotalReach(const std::string& _report) {
   return {std::stoi(match[1].str()), std::stoi(match[2].str())};
 }
 
-std::string FirstLines(const std::string& _text, std::size_t _count) {
-  std::size_t at = 0;
-  for (std::size_t lines = 0; lines < _count && at != std::string::npos; ++lines) {
-    at = _text.find('\n', at);
-    if (at != std::string::npos) ++at;
-  }
-  return _text.substr(0, at);
-}
 
 class ScriptFuzzSeed : public ::testing::TestWithParam<std::uint64_t> {};
 

@@ -301,6 +301,8 @@ i::GenericClass* CHost::FindGenericClass(std::type_index _type) const {
 }
 
 i::GenericClass* CHost::FindGenericClassByName(const char* _name) const {
+  // No class has a name past the names' limit (a script's text may be that long).
+  if (!_name || std::strlen(_name) > i::String::MAX_LENGTH) return nullptr;
   auto found = m_ClassesByName.find(i::String(_name));
   return found == m_ClassesByName.end() ? nullptr : found->second;
 }
