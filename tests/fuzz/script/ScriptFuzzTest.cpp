@@ -411,11 +411,15 @@ struct CProbeCase {
   int signal;        // or this signal, where nothing could say it
 };
 
+// Test names carry the kind already; gtest would otherwise print the case's bytes.
+void PrintTo(const CProbeCase& _case, std::ostream* _out) { *_out << _case.kind; }
+
 class ScriptFuzzProbe : public ::testing::TestWithParam<CProbeCase> {};
 
 TEST_P(ScriptFuzzProbe, AFaultEndsTheRunWithItsCallLastInTheLog) {
   CFuzzRun run;
   run.calls = kSuiteCalls;
+  run.lifetime = kSuiteLifetime;
   run.probe = GetParam().kind;
   run.hangSeconds = 5;
   const COutcome outcome = RunFuzzer(run);
