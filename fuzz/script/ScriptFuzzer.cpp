@@ -41,25 +41,10 @@ std::string WorkingFolder() {
   return ::getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
 }
 
-// Pushes the value at a dotted path from the global table without metamethods; nil when a
+// Pushes the value at a dotted path from the global table as a script reaches it; nil when a
 // part is missing.
 void PushPath(lua_State* _lua, const std::string& _path) {
-  lua_pushvalue(_lua, LUA_GLOBALSINDEX);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t dot = _path.find('.', start);
-    const std::string part = _path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (!lua_istable(_lua, -1)) {
-      lua_pop(_lua, 1);
-      lua_pushnil(_lua);
-      return;
-    }
-    lua_pushlstring(_lua, part.data(), part.size());
-    lua_rawget(_lua, -2);
-    lua_remove(_lua, -2);
-    if (dot == std::string::npos) return;
-    start = dot + 1;
-  }
+  if (!vexbind::PushGlobalByPath(_lua, _path.c_str())) lua_pushnil(_lua);
 }
 
 // Whether the binding layer would take the arguments on the stack for the target in upvalue
