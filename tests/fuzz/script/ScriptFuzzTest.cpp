@@ -338,6 +338,8 @@ std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   // A sanitizer's report from its first line on; else the end of stderr.
   std::size_t report = _outcome.errors.find("ERROR: AddressSanitizer");
   if (report == std::string::npos) report = _outcome.errors.find("runtime error:");
+  // From the start of its line, which names the file and line.
+  if (report != std::string::npos) report = _outcome.errors.rfind('\n', report) + 1;
   const std::string errors =
       report == std::string::npos ? LastLines(_outcome.errors, 60) : FirstLines(_outcome.errors.substr(report), 80);
   text << "last lines of the call log:\n" << _outcome.lastCalls << "\nstderr:\n" << errors
