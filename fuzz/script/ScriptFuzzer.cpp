@@ -9,6 +9,7 @@
 #include "SkippedNames.h"
 #include "Watchdog.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Records.h"
@@ -344,19 +345,31 @@ void CScriptFuzzer::Perform(CState& _state, const CCall& _call) {
 // Without the lifetime actions, what the pool holds past its roots goes to the kept values
 // after a call that may have removed some of it: never used again, never collected.
 void CScriptFuzzer::Forget(CState& _state) {
+  std::vector<int> forgotten;
+  for (int at = _state.roots; at < kPoolSize; ++at) {
+    if (!_state.slots[std::size_t(at)]) continue;
+    forgotten.push_back(at);
+    // Never chosen again, even when the move below finds no memory (the pool then keeps it).
+    _state.slots[std::size_t(at)] = nullptr;
+  }
   auto forget = [&](lua_State* _lua) {
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
-    for (int at = _state.roots; at < kPoolSize; ++at) {
-      if (!_state.slots[std::size_t(at)]) continue;
+    for (int at : forgotten) {
       lua_rawgeti(_lua, -2, at + 1);
       lua_rawseti(_lua, -2, int(lua_objlen(_lua, -2)) + 1);
       lua_pushnil(_lua);
       lua_rawseti(_lua, -3, at + 1);
-      _state.slots[std::size_t(at)] = nullptr;
     }
   };
   RunInState(_state, forget);
+}
+
+bool CScriptFuzzer::KeepsTooMuch() {
+  if (m_Options.lifetime) return false;
+  const std::uint64_t used = vexbind::GetLuaMemoryInUse();
+  m_KeptTooMuch = m_KeptTooMuch || used * 4 > std::uint64_t(vexbind::CHost::GetArenaSize()) * 3;
+  return m_KeptTooMuch;
 }
 
 void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target) {
@@ -779,6 +792,7 @@ void CScriptFuzzer::Report(std::FILE* _out) const {
                static_cast<unsigned long long>(m_Operators), m_MemberAccesses.size(),
                static_cast<unsigned long long>(m_Metamethods), static_cast<unsigned long long>(m_Collections),
                m_Options.lifetime ? "on" : "off");
+  if (m_KeptTooMuch) std::fprintf(_out, "ended early: what it kept fills three quarters of the Lua arena\n");
   std::string line = "reach:";
   for (CTarget::Kind kind : {CTarget::Function, CTarget::Constructor, CTarget::Method}) {
     const CReach reach = Reach(kind);

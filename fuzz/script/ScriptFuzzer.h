@@ -49,6 +49,9 @@ class CScriptFuzzer {
   // A known fault met during the current call (see KnownAssertion): noted, counted, reported.
   void Tolerate(const std::string& _fault);
   std::uint64_t Calls() const { return m_Calls; }
+  // Without the lifetime actions nothing a call returned is collected: once the states fill
+  // three quarters of the Lua arena, a run ends (before the game's own scripts find none).
+  bool KeepsTooMuch();
   // The log line of the last call begun.
   const std::string& LastCall() const { return m_LastCall; }
 
@@ -141,6 +144,7 @@ class CScriptFuzzer {
   std::string m_LastCall;
   // Set while the values of a call that may remove objects are chosen (see FirstChoice).
   bool m_SparingRoots = false;
+  bool m_KeptTooMuch = false;
 };
 
 }  // namespace k47fuzz

@@ -146,6 +146,7 @@ class CFuzzGame : public k47::CApp {
  private:
   bool Over() const {
     if (m_Run.calls && m_Fuzzer.Calls() >= m_Run.calls) return true;
+    if (m_Fuzzer.KeepsTooMuch()) return true;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
     return m_Run.seconds > 0 && seconds >= m_Run.seconds;
   }
@@ -328,6 +329,12 @@ std::string FirstLines(const std::string& _text, std::size_t _count) {
   return _text.substr(0, at);
 }
 
+// The report's head: its calls, why it ended early if it did, and its reach.
+std::string Summary(const std::string& _report) {
+  const std::size_t reach = _report.find("\nreach:");
+  return reach == std::string::npos ? FirstLines(_report, 1) : _report.substr(0, _report.find('\n', reach + 1) + 1);
+}
+
 std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   std::ostringstream text;
   const ProcessEnd& end = _outcome.end;
@@ -370,7 +377,7 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   run.lifetime = kSuiteLifetime;
   const COutcome outcome = RunFuzzer(run);
   ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
-  std::cout << FirstLines(outcome.report, 2);
+  std::cout << Summary(outcome.report);
   const auto [reached, published] = TotalReach(outcome.report);
   EXPECT_GE(reached * 100, published * 95) << outcome.report;
   EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
@@ -397,7 +404,7 @@ TEST(ScriptFuzz, ChosenSeeds) {
     run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
     ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
-    std::cout << FirstLines(outcome.report, 2) << std::flush;
+    std::cout << Summary(outcome.report) << std::flush;
     static const std::regex made("seed [0-9]+, ([0-9]+) calls");
     std::smatch match;
     if (std::regex_search(outcome.report, match, made)) calls += std::stoull(match[1].str());
