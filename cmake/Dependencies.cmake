@@ -2,6 +2,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# Xlib draws the message box where SDL cannot show one on an X display.
+find_package(X11 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(glslang CONFIG REQUIRED)
 find_package(spirv_cross_core CONFIG REQUIRED)
@@ -21,7 +23,7 @@ add_library(k47_deps INTERFACE)
 target_compile_definitions(k47_deps INTERFACE ENABLE_HLSL BOOST_BIND_GLOBAL_PLACEHOLDERS)
 target_link_libraries(k47_deps INTERFACE
   PkgConfig::K47PC ${LFS_LIBRARY} ${LOKI_LIBRARY}
-  SDL2::SDL2 OpenGL::GL OpenGL::EGL
+  SDL2::SDL2 X11::X11 OpenGL::GL OpenGL::EGL
   glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
   spirv-cross-glsl spirv-cross-core
   OpenAL::OpenAL Boost::headers ZLIB::ZLIB PNG::PNG JPEG::JPEG Freetype::Freetype

@@ -7,14 +7,17 @@ quest = quest or {}
 
 local app = vq.core.g_Application
 
--- What the scripts keep alive: the open windows by name (the screen shown, its dialog), and
--- the level state with its level (collecting a vq.lua.CLua closes its state, so it lives in a
--- global). The screen is kept here because the application swaps a new main window in only
--- at its next update.
-Screens = {}
-Screen = nil
-g_LevelLua = nil
-g_Level = nil
+-- This file runs again, whole, whenever it changes on disk (the state "main" watches it), while
+-- the game goes on: what it defines must survive a second run. Functions are simply defined
+-- again; tables and values that hold the game's state are made only when missing (X = X or
+-- ...), never reset here.
+--
+-- What the scripts keep alive: the open windows by name (Screens; Screen is the one shown),
+-- and the level state g_LevelLua with its level g_Level (collecting a vq.lua.CLua closes its
+-- state, so it lives in a global). The screen is kept here because the application swaps a
+-- new main window in only at its next update. All four start as nil or empty and are set by
+-- ShowScreen and StartLevel.
+Screens = Screens or {}
 
 local function Settings() return app.GetSettings() end
 local function Templates() return Settings().GetChild("GUITemplates", false) end
@@ -75,13 +78,13 @@ end
 
 -- Main menu ---------------------------------------------------------------------------------
 
-MainMenu = {}
+MainMenu = MainMenu or {}
 
 function ShowMainMenu()
   local menu = ShowScreen("main_menu")
   local profile = k47.g_ProfileManager.Instance().GetCurrentProfile()
   if profile == nil then
-    OpenDialog("profile")
+    OpenProfiles()
   else
     Child(menu, "player", vq.gui.CLabelWidget).SetText(profile.GetName())
   end
@@ -93,62 +96,100 @@ function MainMenu.OnChildAction(window, action, child)
   if id == "play" then StartLevel("level1")
   elseif id == "options" then OpenOptions()
   elseif id == "records" then OpenRecords()
-  elseif id == "profiles" then OpenDialog("profile")
+  elseif id == "profiles" then OpenProfiles()
   elseif id == "quit" then app.Stop()
   end
 end
 
 -- The menu's banner: the Theora clip video/loading.ogv in a loop, decoded on the main thread
 -- (vq.graphics.COpaqueVideo) so it keeps the game's clock, and drawn by a lua_widget. One
--- video serves every main menu; quest.OnClose releases it.
-MenuBanner = {}
-local banner = nil
-local bannerTime = 0
-local bannerLooped = false
+-- video serves every main menu (MenuBanner.video); quest.OnClose releases it.
+MenuBanner = MenuBanner or {time = 0, looped = false}
 
 function MenuBanner.__CreateInstance() return "" end
 
 function MenuBanner.DoUpdate(widget)
-  if banner == nil then
-    banner = vq.graphics.COpaqueVideo()
-    if not banner.LoadFromFile("video/loading.ogv") then return false end
-    banner.CycleAfterEnd(true)
-    vq.diag.LogA("demo", vq.diag.LogInfo, "The menu banner plays video/loading.ogv (" .. banner.GetDuration() .. " ms)")
+  if MenuBanner.video == nil then
+    local video = vq.graphics.COpaqueVideo()
+    if not video.LoadFromFile("video/loading.ogv") then return false end
+    video.CycleAfterEnd(true)
+    MenuBanner.video = video
+    vq.diag.LogA("demo", vq.diag.LogInfo, "The menu banner plays video/loading.ogv (" .. video.GetDuration() .. " ms)")
   end
-  banner.Update()
+  local video = MenuBanner.video
+  video.Update()
   -- The clock going back means the clip ended and started again.
-  if banner.GetTime() < bannerTime and not bannerLooped then
-    bannerLooped = true
+  if video.GetTime() < MenuBanner.time and not MenuBanner.looped then
+    MenuBanner.looped = true
     vq.diag.LogA("demo", vq.diag.LogInfo, "The menu banner played to its end")
   end
-  bannerTime = banner.GetTime()
+  MenuBanner.time = video.GetTime()
   return false
 end
 
 function MenuBanner.DoDraw(widget, renderer)
-  if banner ~= nil then banner.Draw(renderer, 0, 0) end
+  if MenuBanner.video ~= nil then MenuBanner.video.Draw(renderer, 0, 0) end
   return true
 end
 
--- Profile dialog: a name typed into the edit box makes the current profile --------------------
+-- Profiles dialog: the players so far in a list (a click there makes that one current), and a
+-- name box for a new one; an empty or taken name is refused with a line saying why. Close
+-- goes back to the menu unchanged, once there is a player to go back with; the first run
+-- opens the dialog with the name box focused, so the player can type at once.
 
-ProfileDialog = {}
+ProfileDialog = ProfileDialog or {}
 
-function ProfileDialog.OnChildAction(window, action, child)
-  if action ~= "pressed" or Str(child.GetId()) ~= "ok" then return end
-  local name = Child(Screens.profile, "name", vq.gui.CEditWidget).GetText()
-  if Str(name) == "" then return end
+function OpenProfiles()
+  local dialog = OpenDialog("profile")
   local profiles = k47.g_ProfileManager.Instance()
-  profiles.CreateProfile(name, true)
+  local list = Child(dialog, "profiles", vq.gui.CListWidget)
+  for i = 0, profiles.EnumProfiles() - 1 do list.AddLine(profiles.GetProfile(i).GetName()) end
+  if profiles.GetCurrentProfile() == nil then
+    Child(dialog, "close", vq.gui.CButtonWidget).DisableButton(true)
+  end
+  dialog.get().SetChildFocused(Child(dialog, "name", vq.gui.CEditWidget))
+end
+
+-- The reason a new player's name cannot be taken ("$<string id>"), or nil.
+local function RefusedName(name)
+  if Str(name) == "" then return "$14" end
+  local profiles = k47.g_ProfileManager.Instance()
+  for i = 0, profiles.EnumProfiles() - 1 do
+    if profiles.CompareWithoutCase(profiles.GetProfile(i).GetName(), name) then return "$15" end
+  end
+  return nil
+end
+
+local function ChooseProfile(choose)
+  local profiles = k47.g_ProfileManager.Instance()
+  choose(profiles)
   profiles.Save()
   CloseDialog("profile")
-  Child(Screens.main_menu, "player", vq.gui.CLabelWidget).SetText(name)
+  Child(Screens.main_menu, "player", vq.gui.CLabelWidget).SetText(profiles.GetCurrentProfile().GetName())
+end
+
+function ProfileDialog.OnChildAction(window, action, child)
+  local id = Str(child.GetId())
+  if id == "profiles" and action == "line_selected" then
+    local index = Child(Screens.profile, "profiles", vq.gui.CListWidget).GetSelectedLine()
+    if index >= 0 then ChooseProfile(function(profiles) profiles.SetCurrentProfile(index) end) end
+  elseif id == "ok" and action == "pressed" then
+    local name = Child(Screens.profile, "name", vq.gui.CEditWidget).GetText()
+    local refused = RefusedName(name)
+    if refused ~= nil then
+      Child(Screens.profile, "problem", vq.gui.CLabelWidget).SetText(refused)
+    else
+      ChooseProfile(function(profiles) profiles.CreateProfile(name, true) end)
+    end
+  elseif id == "close" and action == "pressed" then
+    CloseDialog("profile")
+  end
 end
 
 -- Options dialog: full screen and volumes (0 to 100; the sliders hold 0 to 1), saved when
 -- closed ---------------------------------------------------------------------------------
 
-OptionsDialog = {}
+OptionsDialog = OptionsDialog or {}
 
 function OpenOptions()
   local dialog = OpenDialog("options")
@@ -178,7 +219,7 @@ end
 
 -- Records window ------------------------------------------------------------------------------
 
-RecordsWindow = {}
+RecordsWindow = RecordsWindow or {}
 
 function OpenRecords()
   local dialog = OpenDialog("records")
@@ -249,6 +290,6 @@ end
 function quest.OnClose()
   k47.g_ProfileManager.Instance().Save()
   k47.g_RecordTable.Instance().Save()
-  if banner ~= nil then banner.Release() end
+  if MenuBanner.video ~= nil then MenuBanner.video.Release() end
   return true
 end

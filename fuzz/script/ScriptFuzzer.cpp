@@ -13,6 +13,7 @@
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Records.h"
+#include "vq/misc/WeakLink.h"
 
 namespace k47fuzz {
 
@@ -82,7 +83,7 @@ int ProbeArguments(lua_State* _lua) {
 struct CScriptFuzzer::CState {
   std::string name;
   vq::lua::CLua* lua = nullptr;
-  std::weak_ptr<void> life;
+  vq::misc::CLifeWatch life;
   CScriptSurface surface;
   int kit = LUA_NOREF;
   int pool = LUA_NOREF;
@@ -123,7 +124,7 @@ void CScriptFuzzer::Tolerate(const std::string& _fault) {
 CScriptFuzzer::CState* CScriptFuzzer::Live(const std::string& _name) {
   vq::lua::CLua* lua = vq::lua::CLua::GetLua(_name);
   auto found = m_States.find(_name);
-  if (found != m_States.end() && (found->second->life.expired() || found->second->lua != lua)) {
+  if (found != m_States.end() && (found->second->life.IsGone() || found->second->lua != lua)) {
     m_Log.Line("-- the state " + _name + " is gone");
     m_States.erase(found);
     found = m_States.end();
@@ -133,7 +134,7 @@ CScriptFuzzer::CState* CScriptFuzzer::Live(const std::string& _name) {
   auto state = std::make_unique<CState>();
   state->name = _name;
   state->lua = lua;
-  state->life = lua->GetLifeToken();
+  state->life = lua->GetLifeToken().Watch();
   Prepare(*state);
   return m_States.emplace(_name, std::move(state)).first->second.get();
 }
@@ -196,7 +197,7 @@ void CScriptFuzzer::Learn(CState& _state) {
 
 template <class F>
 void CScriptFuzzer::RunInState(CState& _state, F& _body) {
-  if (_state.life.expired()) return;
+  if (_state.life.IsGone()) return;
   lua_State* lua = _state.lua->GetState();
   const int top = lua_gettop(lua);
   int status = LUA_ERRRUN;
@@ -266,14 +267,14 @@ bool CScriptFuzzer::CallTarget(CState& _state, std::size_t _target, int _depth) 
     call.object = RouteSlot(_state, target);
     if (call.object < 0 && _depth < kMaxDepth) {
       Acquire(_state, target.cls, _depth + 1);
-      if (_state.life.expired()) return false;
+      if (_state.life.IsGone()) return false;
       call.object = RouteSlot(_state, target);
     }
     if (call.object < 0) return false;
   }
   const CSignature* signature = target.overloads.empty() ? nullptr : &target.overloads[Below(target.overloads.size())];
   call.arguments = Arguments(_state, signature, _depth);
-  if (_state.life.expired()) return false;
+  if (_state.life.IsGone()) return false;
   Perform(_state, call);
   return true;
 }
@@ -373,7 +374,7 @@ bool CScriptFuzzer::KeepsTooMuch() {
 }
 
 void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target) {
-  if (_state.life.expired()) return;
+  if (_state.life.IsGone()) return;
   for (int at = _first; at <= lua_gettop(_lua); ++at) {
     CustomLuaVariable* block = vexbind::i::ToBlock(_lua, at);
     if (!block || !block->GetClass()) continue;
@@ -428,7 +429,7 @@ void CScriptFuzzer::TouchMember(CState& _state) {
   }
   const bool write = Chance(50);
   const CArgument value = write ? AnyValue(_state) : CArgument();
-  if (_state.life.expired()) return;
+  if (_state.life.IsGone()) return;
   const std::string shown = ShowSlot(_state, slot) + "." + member.name;
   Begin(_state.name + " " + (write ? shown + " = " + Show(_state, value) : shown));
   ++m_MemberAccesses[std::string(member.cls->GetFullName().c_str()) + "." + member.name];
@@ -449,7 +450,7 @@ void CScriptFuzzer::ApplyOperator(CState& _state) {
   if (slot < 0) return;
   const int op = int(Below(kOperators));
   const CArgument other = Chance(50) ? CArgument{CArgument::Pooled, 0, OccupiedSlot(_state), {}} : AnyValue(_state);
-  if (_state.life.expired() || (other.kind == CArgument::Pooled && other.index < 0)) return;
+  if (_state.life.IsGone() || (other.kind == CArgument::Pooled && other.index < 0)) return;
   const bool swapped = Chance(30);
   const std::string left = swapped ? Show(_state, other) : ShowSlot(_state, slot);
   const std::string right = swapped ? ShowSlot(_state, slot) : Show(_state, other);
@@ -486,7 +487,7 @@ void CScriptFuzzer::CallMetamethod(CState& _state) {
   std::vector<CArgument> arguments;
   if (Chance(70)) arguments.push_back({CArgument::Pooled, 0, slot, {}});
   for (std::uint32_t more = Below(3); more > 0; --more) arguments.push_back(AnyValue(_state));
-  if (_state.life.expired()) return;
+  if (_state.life.IsGone()) return;
   Begin(_state.name + " getmetatable(" + ShowSlot(_state, slot) + ")." + name + "(" + ShowList(_state, arguments) +
         ")");
   ++m_Metamethods;
@@ -656,7 +657,7 @@ int CScriptFuzzer::Acquire(CState& _state, GenericClass* _class, int _depth) {
                makers.end());
   if (makers.empty()) return -1;
   CallTarget(_state, makers[Below(makers.size())], _depth);
-  if (_state.life.expired()) return -1;
+  if (_state.life.IsGone()) return -1;
   return ObjectSlot(_state, _class);
 }
 

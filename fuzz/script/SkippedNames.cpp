@@ -18,29 +18,6 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 
-// Faults the fuzzer found whose mend is under way elsewhere: until it lands these names are not
-// called, so that the runs show what else there is. Each line is one fault; delete it with
-// the mend.
-const CSkipped kKnownFaults[] = {
-    {"qe.CBaseSceneObject.DrawGame", "known fault: a nil renderer is dereferenced"},
-    {"qe.CBaseSceneObject.DoDrawForEditor", "known fault: a nil renderer is dereferenced"},
-    {"qe.CScene.DrawGame", "known fault: a nil renderer is dereferenced"},
-    {"qe.CScene.DrawInEditor", "known fault: a nil renderer is dereferenced"},
-    {"vq.gui.CBaseWidget.OnChildAction", "known fault: a nil event reaches strcmp in a tab widget and its children"},
-    {"vq.gui.CBaseWidget.OnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
-    {"vq.gui.CBaseWidget.OnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
-    {"vq.gui.CWindow.SuperOnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
-    {"vq.gui.CWindow.SuperOnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
-    {"qe.CSceneWidget.OnMouseDown", "known fault: a mouse button outside its enumeration is converted"},
-    {"qe.CSceneWidget.OnMouseUp", "known fault: a mouse button outside its enumeration is converted"},
-    {"vq.gui.CImageWidget.SetStretchType", "known fault: a stretch type outside its enumeration is converted"},
-    {"vq.gui.CButtonWidget.SetLabelColor", "known fault: a button state outside its enumeration is converted"},
-    {"vq.gui.CEditWidget.SetEditColors", "known fault: a colour slot outside its enumeration is converted"},
-    {"vq.gui.CListWidget.SetListColors", "known fault: a colour slot outside its enumeration is converted"},
-    {"vq.diag.LogA", "known fault: a log level outside 0 to 3 is converted"},
-    {"vq.diag.LogW", "known fault: a log level outside 0 to 3 is converted"},
-};
-
 // Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under
 // way: these store a null or free what scripts still hold.
 const CSkipped kKnownLifetimeFaults[] = {
@@ -51,8 +28,6 @@ const CSkipped kKnownLifetimeFaults[] = {
     {"qe.CArea.InsertPoint", "known fault: a nil point is stored and later dereferenced"},
     {"vq.gui.CBaseWidget.AddWidget", "known fault: a widget can become its own ancestor, and the next update recurses without end"},
     {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
-    {"k47.CRecordTable.AddRecord", "known fault: trims records that a records iterator may stand on"},
-    {"vq.graphics.CRenderer.GetAvailableResolutions", "known fault: refills a resolution list whose elements scripts may hold"},
 };
 
 const CSkipped kKnownAssertions[] = {
@@ -67,8 +42,6 @@ const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy",
 
 const char* SkipReason(const std::string& _name, bool _lifetime) {
   for (const CSkipped& skipped : kAlwaysSkipped)
-    if (_name == skipped.name) return skipped.reason;
-  for (const CSkipped& skipped : kKnownFaults)
     if (_name == skipped.name) return skipped.reason;
   if (_lifetime) return nullptr;
   for (const CSkipped& skipped : kKnownLifetimeFaults)

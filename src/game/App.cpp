@@ -32,6 +32,7 @@
 #include "vq/gui/EditWidget.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/Path.h"
 #include "vq/misc/Unicode.h"

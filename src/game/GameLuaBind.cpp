@@ -17,6 +17,11 @@
 #include "vq/misc/animation/Clip.h"
 #include "vq/misc/sys/Guid.h"
 
+// The game's singletons live until the process ends.
+VEXBIND_LIVES_WITH_PROCESS(k47::CAchievements);
+VEXBIND_LIVES_WITH_PROCESS(k47::CGameOptions);
+VEXBIND_LIVES_WITH_PROCESS(k47::CRecordTable);
+
 namespace k47 {
 
 namespace {

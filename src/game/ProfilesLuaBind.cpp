@@ -5,6 +5,8 @@
 #include "vq/lua/Lua.h"
 #include "vq/lua/vexbind/VexBind.h"
 
+VEXBIND_LIVES_WITH_PROCESS(k47::CProfileManager);
+
 namespace k47 {
 
 void BindProfiles(vexbind::CHost& _host) {

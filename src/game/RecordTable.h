@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 
 namespace k47 {
 
@@ -18,7 +19,7 @@ struct RecordInfo {
 
 class CRecordTable {
  public:
-  using RecordsT = std::list<RecordInfo>;
+  using RecordsT = vq::misc::CTrackedList<RecordInfo>;
   using RecordsIteratorT = vq::misc::CGenericIterator<RecordsT>;
 
   static constexpr std::size_t kTableSize = 10;

@@ -11,6 +11,7 @@
 #include "quest/SceneGroup.h"
 #include "vq/core/Settings.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/XmlWriter.h"
 

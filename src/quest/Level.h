@@ -10,6 +10,7 @@
 #include "quest/Scene.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/WeakLink.h"
 
 namespace vq::core {
@@ -23,7 +24,7 @@ namespace qe {
 
 class CLevel : public CTreeNode {
  public:
-  using ScenesT = std::list<ScenePtrT>;
+  using ScenesT = vq::misc::CTrackedList<ScenePtrT>;
   enum Sounds : int { SoundMovingToABox = 0, SoundOpenScene = 1, SoundCount = 2 };
   enum Scripts : int { ScriptLevel = 0, ScriptStart = 1, ScriptCount = 2 };
 

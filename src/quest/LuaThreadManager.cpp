@@ -5,6 +5,7 @@
 #include "vq/core/TimeManager.h"
 #include "vq/diag/Message.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace qe {

@@ -7,6 +7,7 @@
 #include "quest/BaseSceneObject.h"
 #include "vq/misc/GenericIterator.h"
 #include "vq/misc/RefCountedObj.h"
+#include "vq/misc/TrackedList.h"
 
 namespace qe {
 
@@ -33,7 +34,7 @@ StateLooks FindStateLooks(const CSceneGroup& _group);
 
 class CObjectsBox : public vq::misc::CRefCountedObj {
  public:
-  using ItemsT = std::list<BoxItem>;
+  using ItemsT = vq::misc::CTrackedList<BoxItem>;
 
   // Right after the entry holding _after; at the front when _after is null or held by none.
   void InsertObject(const SceneObjectPtrT& _object, CBaseSceneObject* _after);

@@ -13,7 +13,7 @@ void CQuest::Load() {
   m_Levels.clear();
   vq::core::CSettingsGroup document;
   // An unreadable file has been logged by the reader; the quest stays empty.
-  if (!vq::core::CSettings::LoadXml(document, QuestFile)) return;
+  if (!vq::core::CSettings::LoadXml(document, QuestFile, QuestRootNames)) return;
   for (const vq::core::CSettingsGroup* element = document.GetChildRef("level", true); element;
        element = element->GetNextSiblingRef()) {
     LevelPtrT level(new CLevel());

@@ -7,13 +7,15 @@
 #include "quest/Level.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 
 namespace qe {
 
 class CQuest : public CTreeNode {
  public:
-  using LevelsT = std::list<LevelPtrT>;
+  using LevelsT = vq::misc::CTrackedList<LevelPtrT>;
   static constexpr const char* QuestFile = "properties/quest.xml";
+  static constexpr const char* QuestRootNames[] = {"Quest", nullptr};
 
   CQuest() = default;
   // Shares the levels.

@@ -48,8 +48,9 @@ void CQuestData::Load() {
 bool CQuestData::Compile() {
   Release();
   vq::core::CSettingsGroup document;
-  // An unreadable quest file is logged by the reader and compiles to the magic alone.
-  const bool read = vq::core::CSettings::LoadXml(document, CQuest::QuestFile);
+  // An unreadable quest file, or one of another kind, is logged by the reader and compiles to
+  // the magic alone.
+  const bool read = vq::core::CSettings::LoadXml(document, CQuest::QuestFile, CQuest::QuestRootNames);
   m_Compiled = CompileQuest(document);
   m_Image = m_Compiled.data();
   m_Size = static_cast<vq::u32>(m_Compiled.size());

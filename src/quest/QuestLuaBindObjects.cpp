@@ -15,7 +15,6 @@
 #include "vq/core/Timer.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/lua/GraphicsLuaChecks.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/misc/XmlWriter.h"
 
@@ -31,12 +30,6 @@ using B = CBaseSceneObject;
 
 // CObject takes its position by value; the override of the object's class still runs.
 void SetObjectPos(CObject& _object, Vector<float> _pos) { _object.SetPos(_pos); }
-
-// Objects draw on the renderer they are given: nil is an error, never a null the drawing
-// dereferences.
-void DrawObject(const B& _object, vq::graphics::CRenderer* _renderer) {
-  _object.Draw(&vq::lua::RendererToDrawOn(_renderer));
-}
 
 vexbind::i::GenericClass* DeclareBaseSceneObject() {
   return vexbind::Class<B>("CBaseSceneObject")
@@ -71,8 +64,8 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
       .Method("GetHint", &B::GetHint)
       .Method("SetHint", &B::SetHint)
       .Method("Update", &B::Update)
-      .Method("Draw", &DrawObject)
-      .Method("DrawGame", &B::DrawGame)
+      .Method("Draw", &NeedsRenderer<&B::Draw>::Call)
+      .Method("DrawGame", &NeedsRenderer<&B::DrawGame>::Call)
       .Method("GetPoly", &B::GetPoly)
       .Method("GetType", &B::GetType)
       .Method("GetParentGroup", &B::GetParentGroup, HoldFound())
@@ -85,7 +78,7 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
       .Method("SetFlags", &B::SetFlags)
       .Method("GetLuaScript", &B::GetLuaScript)
       .Method("SetLuaScript", &B::SetLuaScript)
-      .Method("DoDrawForEditor", &B::DoDrawForEditor)
+      .Method("DoDrawForEditor", &NeedsRenderer<&B::DoDrawForEditor>::Call)
       .Method("RaiseObjectFlag", &B::RaiseObjectFlag)
       .Method("ClearObjectFlag", &B::ClearObjectFlag)
       .Method("ReadObjectFlag", &B::ReadObjectFlag)

@@ -1,14 +1,41 @@
 // What the units of the quest bind file give its frame (QuestLuaBind.cpp): each fills the
 // namespace qe with one group of names, in the order the frame calls them.
 #pragma once
+#include <boost/intrusive_ptr.hpp>
 #include <type_traits>
 
-#include <boost/intrusive_ptr.hpp>
-
+#include "quest/BaseSceneObject.h"
+#include "quest/Scene.h"
+#include "vq/lua/GraphicsLuaChecks.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/Declarations.h"
+#include "vq/lua/vexbind/EnumValues.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/Policy.h"
+
+namespace qe {
+class CEffectsList;
+class CLuaThreadManager;
+class CQuestData;
+}  // namespace qe
+
+// The quest engine's singletons live until the process ends.
+VEXBIND_LIVES_WITH_PROCESS(qe::CEffectsList);
+VEXBIND_LIVES_WITH_PROCESS(qe::CLuaThreadManager);
+VEXBIND_LIVES_WITH_PROCESS(qe::CQuestData);
+
+// Flag masks take any bits, and a script slot outside the four is ignored by the objects.
+namespace vexbind {
+template <>
+struct EnumValues<qe::CBaseSceneObject::Flags> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CBaseSceneObject::SceneObjectFlags> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CBaseSceneObject::Scripts> : AnyEnumValue {};
+template <>
+struct EnumValues<qe::CScene::Flags> : AnyEnumValue {};
+}  // namespace vexbind
 
 namespace qe::bind {
 
@@ -24,6 +51,17 @@ struct NonConst;
 template <class C, class R, class... A, R (C::*F)(A...) const>
 struct NonConst<F> {
   static R Call(C& _self, A... _args) { return (_self.*F)(_args...); }
+};
+
+// A drawing member whose renderer scripts must give: nil is an error of the call
+// (vexbind::Class<C>().Method("Draw", &NeedsRenderer<&C::Draw>::Call)).
+template <auto F>
+struct NeedsRenderer;
+template <class C, void (C::*F)(vq::graphics::CRenderer*) const>
+struct NeedsRenderer<F> {
+  static void Call(const C& _self, vq::graphics::CRenderer* _renderer) {
+    (_self.*F)(&vq::lua::RendererToDrawOn(_renderer));
+  }
 };
 
 // Every counted object that a method or function hands to scripts by pointer (a node found in

@@ -6,7 +6,6 @@
 #include "quest/Scene.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/lua/GraphicsLuaChecks.h"
 #include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/misc/XmlWriter.h"
@@ -18,10 +17,6 @@ namespace {
 using vexbind::Overload;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
-
-void DrawScene(const CScene& _scene, vq::graphics::CRenderer* _renderer) {
-  _scene.Draw(&vq::lua::RendererToDrawOn(_renderer));
-}
 
 // A file that cannot be written is refused before the writer's development assertion.
 void SaveQuest(CQuest& _quest, const std::string& _path) {
@@ -92,9 +87,9 @@ vexbind::i::GenericClass* DeclareScene() {
       .Base<CTreeNode>()
       .Constant("FlagMainScene", int(CScene::FlagMainScene))
       .Constant("FlagSceneInNewWindow", int(CScene::FlagSceneInNewWindow))
-      .Method("Draw", &DrawScene)
-      .Method("DrawInEditor", &CScene::DrawInEditor)
-      .Method("DrawGame", &CScene::DrawGame)
+      .Method("Draw", &NeedsRenderer<&CScene::Draw>::Call)
+      .Method("DrawInEditor", &NeedsRenderer<&CScene::DrawInEditor>::Call)
+      .Method("DrawGame", &NeedsRenderer<&CScene::DrawGame>::Call)
       .Method("Update", &CScene::Update)
       .Method("GetOffset", &CScene::GetOffset)
       .Method("GetId", &CScene::GetId)

@@ -12,6 +12,7 @@
 #include "vq/graphics/Image.h"
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/LuaWidget.h"
+#include "vq/lua/GuiLuaBindEnums.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/impl/Host.h"
 

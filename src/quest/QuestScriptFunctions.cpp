@@ -12,6 +12,7 @@
 #include "vq/graphics/Image.h"
 #include "vq/gui/Window.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/StringFormat.h"
 #include "vq/misc/animation/Clip.h"

@@ -14,6 +14,7 @@
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/XmlWriter.h"

@@ -7,10 +7,11 @@
 
 #include "quest/BaseSceneObject.h"
 #include "quest/TreeNode.h"
-#include "vq/misc/WeakLink.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Types.h"
 #include "vq/misc/Vector.h"
+#include "vq/misc/WeakLink.h"
 
 namespace qe {
 
@@ -18,7 +19,7 @@ class CLevel;
 
 class CScene : public CTreeNode {
  public:
-  using ObjectsT = std::list<SceneObjectPtrT>;
+  using ObjectsT = vq::misc::CTrackedList<SceneObjectPtrT>;
   enum Flags : vq::u32 { FlagMainScene = 1, FlagSceneInNewWindow = 2 };
 
   // The Lua function the scene script becomes, with the scene as its one argument.

@@ -7,6 +7,7 @@
 
 #include "quest/BaseSceneObject.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/WeakLink.h"
 
 namespace vq::core {
@@ -17,7 +18,7 @@ namespace qe {
 
 class CSceneGroup : public CBaseSceneObject {
  public:
-  using StatesT = std::list<SceneObjectPtrT>;
+  using StatesT = vq::misc::CTrackedList<SceneObjectPtrT>;
   // A switch over this many ms or less happens at once, without fades.
   static constexpr float MinFadeDuration = 0.01f;
 

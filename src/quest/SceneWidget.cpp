@@ -12,7 +12,9 @@
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/gui/Cursor.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/Format.h"
 #include "vq/misc/GeometryFunctions.h"
@@ -72,6 +74,14 @@ vq::lua::CLua* GetScriptsLua() {
 }
 
 bool IsHidden(const CBaseSceneObject& _object) { return (static_cast<vq::u32>(_object.GetObjectFlags()) & HiddenFlags) != 0; }
+
+// What the pointer can find: an object neither hidden itself nor in a hidden group, an area
+// that is enabled.
+bool IsFindableChild(const CBaseSceneObject& _object) {
+  const CSceneGroup* group = _object.GetParentGroup();
+  return !IsHidden(_object) && !(group && IsHidden(*group));
+}
+bool IsFindableArea(const CBaseSceneObject& _area) { return !_area.ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable); }
 
 // Defines the script as a new global function in the level state; "" without that state.
 std::string GenerateFunction(const std::string& _script, bool _clickFrame, bool _wrongItemCall) {
@@ -287,16 +297,22 @@ CBaseSceneObject* CSceneWidget::FindObjectAt(const Vector<int>& _pos) const {
                             static_cast<float>(_pos.y - static_cast<int>(m_SceneOffset.y)));
   for (auto it = m_Scene->GetChilds(); !it.IsEnd(); it.Next()) {
     CBaseSceneObject* object = it.Get().get();
-    if (IsHidden(*object)) continue;
-    const CSceneGroup* group = object->GetParentGroup();
-    if (group && IsHidden(*group)) continue;
-    if (object->IsContains(point)) return object;
+    if (IsFindableChild(*object) && object->IsContains(point)) return object;
   }
   for (auto it = m_Scene->GetAreas(); !it.IsEnd(); it.Next()) {
     CBaseSceneObject* area = it.Get().get();
-    if (!area->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable) && area->IsContains(point)) return area;
+    if (IsFindableArea(*area) && area->IsContains(point)) return area;
   }
   return nullptr;
+}
+
+int CSceneWidget::IsFindable(const CBaseSceneObject& _object) const {
+  if (!m_Scene) return -1;
+  for (auto it = m_Scene->GetChilds(); !it.IsEnd(); it.Next())
+    if (it.Get().get() == &_object) return IsFindableChild(_object) ? 1 : 0;
+  for (auto it = m_Scene->GetAreas(); !it.IsEnd(); it.Next())
+    if (it.Get().get() == &_object) return IsFindableArea(_object) ? 1 : 0;
+  return -1;
 }
 
 bool CSceneWidget::OnMouseMove(const Vector<int>& _pos, int _modifiers, bool _broadcast) {
@@ -358,7 +374,18 @@ void CSceneWidget::DoDraw(vq::graphics::CRenderer* _renderer) const {
 }
 
 void CSceneWidget::DoUpdate() {
-  if (m_Scene) m_Scene->UpdateGame();
+  if (!m_Scene) return;
+  m_Scene->UpdateGame();
+  CLevel* level = m_Scene->GetParentLevel();
+  const CBaseSceneObject* focused = level ? level->GetFocusedObject() : nullptr;
+  if (!focused || IsFindable(*focused) != 0) return;
+  // The pointer now rests on what lies under the object that went (the chest's next state,
+  // say), or on nothing.
+  const Vector<float> at = Vector<float>(vq::gui::CCursor::Instance()->GetPosition()) - GetAbsPos(false);
+  const Vector<int> pos(static_cast<int>(at.x), static_cast<int>(at.y));
+  const bool inside = pos.x >= 0 && pos.y >= 0 && static_cast<float>(pos.x) <= GetSize().x &&
+                      static_cast<float>(pos.y) <= GetSize().y;
+  level->UpdateFocusedObject(inside ? FindObjectAt(pos) : nullptr);
 }
 
 }  // namespace qe

@@ -83,6 +83,9 @@ class CSceneWidget : public vq::gui::CWidget {
   void Load(const vq::core::CSettingsGroup& _settings, const vq::core::CSettingsGroup& _templates) override;
   // The background, the scene clipped to its size over black, then the children.
   void DoDraw(vq::graphics::CRenderer* _renderer) const override;
+  // The scene's game update; then, when the level's focused object is one of this scene's
+  // and can no longer be found (taken and hidden, say), the pointer leaves it for what lies
+  // under the pointer now, or for nothing: its hint goes at once, not at the next mouse move.
   void DoUpdate() override;
 
   // The object under a point in the widget's coordinates: the first object of the scene's
@@ -93,6 +96,8 @@ class CSceneWidget : public vq::gui::CWidget {
  private:
   void BuildBorder(const std::string& _templateId, const vq::core::CSettingsGroup& _templates);
   void Click(const vq::misc::Vector<int>& _pos);
+  // Whether FindObjectAt could give the object: 1 yes, 0 no, -1 not one of this scene's.
+  int IsFindable(const CBaseSceneObject& _object) const;
   void CloseScene();
   template <class Match>
   void CloseChildScenesWhere(const Match& _match);

@@ -1,6 +1,7 @@
 // The demo's level script on the real bindings: its coroutine scheme for object scripts
 // (the click lock of IsClikThread, the modify flag the engine reads right after
-// CreateScript) and a failing object script reported without leaving the lock on.
+// CreateScript), a failing object script reported without leaving the lock on, and the
+// script run again while a click script waits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +18,9 @@ class LevelScriptTest : public BoundLuaTest {
   void SetUp() override {
     BoundLuaTest::SetUp();
     qe::BindQE(Host());
-    Run(ReadFile(std::string(K47_DEMO_DIR) + "/scripts/game_engine/quest.lua"));
+    RunLevelScript();
   }
+  void RunLevelScript() { Run(ReadFile(std::string(K47_DEMO_DIR) + "/scripts/game_engine/quest.lua")); }
 };
 
 TEST_F(LevelScriptTest, AClickScriptHoldsFurtherClicksUntilItEndsAndHasSaidItChangedSomething) {
@@ -41,6 +43,20 @@ TEST_F(LevelScriptTest, AFailingObjectScriptIsReportedAndReleasesTheClickLock) {
   Run("CreateScript('__object_script_2', nil)");
   EXPECT_EQ(Eval("IsClikThread()"), "false");
   EXPECT_TRUE(log.Contains("the chest is stuck")) << log.Text();
+}
+
+// Run again in the middle of a click (as a scripter may, from the level state), the script
+// keeps the waiting click script and its lock: the next pump finishes it.
+TEST_F(LevelScriptTest, RunAgainDuringAClickTheScriptKeepsTheWaitingClickScript) {
+  Run("finished = false "
+      "function __object_script_3(self) pre_click_event() coroutine.yield() finished = true post_click_event() end");
+  Run("CreateScript('__object_script_3', nil)");
+  RunLevelScript();
+  EXPECT_EQ(Eval("IsClikThread()"), "true");
+  Run("ManageThreads()");
+  EXPECT_EQ(Eval("finished"), "true");
+  EXPECT_EQ(Eval("IsClikThread()"), "false");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 }  // namespace

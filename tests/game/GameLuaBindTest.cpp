@@ -264,4 +264,31 @@ TEST_F(GameLuaBindTest, ExecuteFileHandsTheWholePathToXdgOpenAsOneArgument) {
   EXPECT_TRUE(log.Contains("Cannot start xdg-open")) << log.Text();
 }
 
+// A path longer than the 87 bytes the parameter holds is refused whole: neither it nor its
+// first 87 bytes (which name a file here) are opened.
+TEST_F(GameLuaBindTest, ExecuteFileRefusesAPathTooLongToHold) {
+  TempDir dir;
+  const std::string record = dir.File("record.txt");
+  WriteFile(dir.File("xdg-open"),
+            "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n");
+  ASSERT_EQ(chmod(dir.File("xdg-open").c_str(), 0700), 0);
+  const std::string longPath = dir.File(std::string(100, 'x'));
+  ASSERT_LT(dir.Path().size() + 2, 87u);
+  const std::string cut = longPath.substr(0, 87);
+  WriteFile(longPath, "x");
+  WriteFile(cut, "x");
+  const std::string sentinel = dir.File("sentinel");
+  WriteFile(sentinel, "x");
+  {
+    const ScopedPath path(dir.Path() + ":/usr/bin:/bin");
+    ExpectReports({{("k47.misc.ExecuteFile('" + longPath + "')").c_str(),
+                    ("k47.misc.ExecuteFile: a text of " + std::to_string(longPath.size()) +
+                     " characters does not fit in 87\n")
+                        .c_str()}});
+    Errors().clear();
+    Run("k47.misc.ExecuteFile('" + sentinel + "')");
+  }
+  EXPECT_EQ(WaitForFile(record), sentinel) << "only the path that fits was opened";
+}
+
 }  // namespace

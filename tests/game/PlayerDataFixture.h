@@ -5,19 +5,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/AppTestSupport.h"
+#include "support/FailingRename.h"
 #include "support/TestSupport.h"
 #include "vq/core/Application.h"
 #include "vq/core/AudioManager.h"
 #include "vq/core/Settings.h"
 #include "vq/misc/Utf.h"
-#include "vq/misc/sys/SafeSave.h"
 
 namespace k47test {
 
@@ -108,22 +107,6 @@ class PlayerDataTest : public ::testing::Test {
   CWorkingFolder m_Folder;
   vq::core::CApplication m_App;
   std::u16string m_Saves;
-};
-
-// While alive, the safe save's final rename fails as a full or broken disk would make it.
-class FailingRename {
- public:
-  FailingRename() { m_Previous = vq::misc::sys::SetReplaceFileStep(&Refuse); }
-  ~FailingRename() { vq::misc::sys::SetReplaceFileStep(m_Previous); }
-  FailingRename(const FailingRename&) = delete;
-  FailingRename& operator=(const FailingRename&) = delete;
-
- private:
-  static int Refuse(const char*, const char*) {
-    errno = EIO;
-    return -1;
-  }
-  vq::misc::sys::ReplaceFileStep m_Previous;
 };
 
 }  // namespace k47test

@@ -175,22 +175,34 @@ TEST_F(PlayerFilesTest, KillingAProcessWhileItSavesLeavesTheOldOrTheNewFile) {
   EXPECT_GT(seen[1], 0);
 }
 
+// The left-over temporaries of the loaded file carry the saves' marker; a player's own files
+// named like them, and marked names that are not plain files, are kept.
 TEST_F(PlayerFilesTest, OnlyTheLoadedFilesLeftOverTemporariesAreRemoved) {
   const std::string whole = "<?xml version='1.0' encoding='UTF-8'?>\n<Profiles><profile name='a' guid='1'/></Profiles>\n";
   WriteSaved("saves.xml", whole);
-  const std::vector<std::string> kept = {"other.xml.Ab12Cd", "saves.xml", "saves.xml.Ab-2Cd", "saves.xml.Ab12C",
-                                         "saves.xml.Ab12Cd7", "saves.xml.damaged"};  // in name order
+  const std::vector<std::string> kept = {"other.xml.k47-unsaved-Ab12Cd",  "saves.xml",
+                                         "saves.xml.Ab12Cd",              "saves.xml.backup",
+                                         "saves.xml.damaged",             "saves.xml.k47-unsaved-Ab12C",
+                                         "saves.xml.k47-unsaved-Ab12Cd7", "saves.xml.k47-unsaved-folder",
+                                         "saves.xml.k47-unsaved-linked"};  // in name order
   for (const std::string& name : kept) {
-    if (name != "saves.xml") WriteSaved(name, "kept");
+    if (name == "saves.xml.k47-unsaved-folder") {
+      std::filesystem::create_directories(SavesPath() + "/" + name);
+    } else if (name == "saves.xml.k47-unsaved-linked") {
+      std::filesystem::create_symlink("saves.xml.backup", SavesPath() + "/" + name);
+    } else if (name != "saves.xml") {
+      WriteSaved(name, "kept");
+    }
   }
-  WriteSaved("saves.xml.Ab12Cd", "half a save");
-  WriteSaved("saves.xml.zzzzzz", "");
+  WriteSaved("saves.xml.k47-unsaved-Ab12Cd", "half a save");
+  WriteSaved("saves.xml.k47-unsaved-zzzzzz", "");
   CGameOptions options;
   CProfileManager profiles(options);
   profiles.SetSavesFolder(Saves());
   profiles.Load();
   EXPECT_EQ(profiles.EnumProfiles(), 1u);
   EXPECT_EQ(Entries(), kept);
+  EXPECT_EQ(SavedFile("saves.xml.backup"), "kept");
 }
 
 TEST_F(PlayerFilesTest, TheLastDamagedFileIsKeptAsideAndTheNextSaveGoesThrough) {

@@ -1,6 +1,7 @@
 // Levels and the quest: the quest file read and written, scenes and levels in order, finding
 // and removing objects by id, the focus with its scripts, cursor hooks and hint in the
 // scripts' level state, the level scripts, copies, and tree nodes kept by scripts as numbers.
+#include <filesystem>
 #include <functional>
 
 #include "QuestTestSupport.h"
@@ -118,6 +119,17 @@ TEST_F(QuestFileTest, MissingOrUnreadableFileLeavesTheQuestEmpty) {
     EXPECT_TRUE(log.Contains("CSettings::LoadXml failed on file properties/quest.xml")) << log.Text();
   }
   EXPECT_EQ(0u, quest.EnumLevels());
+  // A document of another kind: its levels are not taken.
+  Put("<Quests><level id='a'/></Quests>");
+  {
+    LogCapture log;
+    quest.Load();
+    EXPECT_TRUE(log.Contains("'properties/quest.xml' is not of its kind: its root element (line 2) is <Quests>, "
+                             "where <Quest> belongs"))
+        << log.Text();
+  }
+  EXPECT_EQ(0u, quest.EnumLevels());
+  std::filesystem::remove(CQuest::QuestFile);
   quest.InsertLevel(LevelPtrT(new CLevel()), nullptr);
   // A folder in place of the file cannot be read.
   m_Folder.Put(std::string(CQuest::QuestFile) + "/level.xml", "<Quest><level id='a'/></Quest>");

@@ -1,15 +1,19 @@
 // Every data tool as a build pipeline runs it: bad input of every kind fails the run with
 // exit status 1 and a one-line count on stderr, leaves no output (staged or final) behind and
-// keeps the output a previous run wrote; good input writes every output.
+// keeps the output a previous run wrote; good input writes every output, all of them or none,
+// through links and into devices and pipes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -44,7 +48,7 @@ Arguments FontArguments(const std::string& _dir, const std::string& _font) {
 const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
       {"k47_particledump", "properties/particle.xml",
-       std::string(kDecl) + "<effects><particle id='fire' emission='30'/></effects>", {"properties/particles.bindump"},
+       std::string(kDecl) + "<particles><particle id='fire' emission='30'/></particles>", {"properties/particles.bindump"},
        Folder, nullptr, true},
       {"k47_clipdump", "properties/clips.xml", std::string(kDecl) + "<Clip id='outro' w='20' h='20'></Clip>",
        {"properties/clips.bindump"}, Folder, nullptr, true},
@@ -86,21 +90,31 @@ struct Outcome {
   std::string errors;
 };
 
-Outcome RunTool(const Tool& _tool, const Arguments& _arguments) {
+Outcome RunTool(const Tool& _tool, const Arguments& _arguments, const k47test::CChildProcess::Environment& _env = {}) {
   Arguments argv = {std::string(K47_BINARY_DIR) + "/" + _tool.name};
   argv.insert(argv.end(), _arguments.begin(), _arguments.end());
-  k47test::CChildProcess child(argv);
+  k47test::CChildProcess child(argv, _env);
   Outcome run;
   run.end = child.Wait(60);
   run.errors = child.Errors();
   return run;
 }
 
+// Staged outputs, and previous outputs kept aside while a run puts its outputs in place.
 std::vector<std::string> StagedLeftovers(const TempDir& _dir) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(_dir.Path()))
-    if (entry.path().extension() == ".partial") found.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(_dir.Path())) {
+    const std::string name = entry.path().filename();
+    if (entry.path().extension() == ".partial" || name.find(".k47-") != std::string::npos) found.push_back(entry.path());
+  }
   return found;
+}
+
+const Tool& ToolNamed(const std::string& _name) {
+  for (const Tool& tool : Tools()) {
+    if (_name == tool.name) return tool;
+  }
+  throw std::invalid_argument(_name);
 }
 
 // A failed run: exit status 1, the count as its last line, the earlier outputs untouched
@@ -232,4 +246,118 @@ TEST(ToolFrame, QuestContentLeftOutFailsTheRunWithTheCompilersLine) {
   ExpectRefused(quest, dir, run, false, "a 200-character id");
   EXPECT_NE(run.errors.find("left out of the quest image"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("k47_questdump: 1 problem, nothing written\n"), std::string::npos) << run.errors;
+}
+
+// A well-formed document whose root element is not the one its format names (a misspelt
+// root, or the input of another tool) is unreadable input like a damaged one.
+TEST(ToolFrame, ADocumentOfAnotherKindFailsTheRunAndKeepsTheEarlierOutput) {
+  const struct {
+    const char* tool;
+    const char* misspelt;
+    const char* otherKind;  // the tool whose good input it is given
+  } cases[] = {{"k47_particledump", "<particle><particle id='fire'/></particle>", "k47_sounddump"},
+               {"k47_clipdump", "<clips><Clip id='outro' w='20' h='20'/></clips>", "k47_particledump"},
+               {"k47_questdump", "<quest><level id='L1'><scene id='S1'/></level></quest>", "k47_clipdump"},
+               {"k47_sounddump", "<Sounds><sound id='a' file='a.ogg'/></Sounds>", "k47_questdump"}};
+  for (const auto& c : cases) {
+    const Tool& tool = ToolNamed(c.tool);
+    for (const std::string& input : {std::string(kDecl) + c.misspelt, ToolNamed(c.otherKind).goodInput}) {
+      TempDir dir;
+      PutInput(tool, dir, input);
+      PutPreviousOutputs(tool, dir);
+      const Outcome run = RunTool(tool, tool.arguments(dir.Path()));
+      ExpectRefused(tool, dir, run, true, input);
+      EXPECT_NE(run.errors.find("'" + std::string(tool.input) + "' is not of its kind: its root element (line 2) is <"),
+                std::string::npos)
+          << run.errors;
+    }
+  }
+}
+
+// A tool with several outputs puts them in place all together or not at all: when the last
+// cannot take its place, the ones already moved get their previous files back.
+TEST(ToolFrame, OutputsAreAllPutInPlaceOrNoneIs) {
+  for (const Tool& tool : Tools()) {
+    if (tool.outputs.size() < 2) continue;
+    SCOPED_TRACE(tool.name);
+    TempDir dir;
+    PutInput(tool, dir, tool.goodInput);
+    PutPreviousOutputs(tool, dir);
+    const std::string last = dir.File(tool.outputs.back());
+    fs::remove(last);
+    fs::create_directories(last + "/in the way");
+    const Outcome run = RunTool(tool, tool.arguments(dir.Path()));
+    EXPECT_EQ(run.end.ExitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find(", nothing written\n"), std::string::npos) << run.errors;
+    for (std::size_t i = 0; i + 1 < tool.outputs.size(); ++i) {
+      EXPECT_EQ(ReadFile(dir.File(tool.outputs[i])), kPreviousOutput) << tool.outputs[i];
+    }
+    EXPECT_TRUE(fs::is_directory(last + "/in the way"));
+    EXPECT_EQ(StagedLeftovers(dir), std::vector<std::string>{});
+  }
+}
+
+// An output named by a link goes to the link's target and the link stays; one that names a
+// character device or a FIFO someone reads is written into, and stays what it was; a FIFO
+// nobody reads, or a socket, fails the run at once.
+TEST(ToolFrame, AnOutputAtALinkADeviceOrAPipeIsWrittenThroughIt) {
+  const Tool& tool = ToolNamed("k47_replay");
+  const auto runInto = [&](const TempDir& _dir, const std::string& _output) {
+    PutInput(tool, _dir, tool.goodInput);
+    return RunTool(tool, {_dir.File("events.txt"), _output});
+  };
+  std::string expected;
+  {
+    TempDir dir;
+    ASSERT_EQ(runInto(dir, dir.File("replay")).end.ExitCode, 0);
+    expected = ReadFile(dir.File("replay"));
+    ASSERT_FALSE(expected.empty());
+  }
+  {
+    SCOPED_TRACE("a link");
+    TempDir dir;
+    fs::create_directories(dir.File("elsewhere"));
+    WriteFile(dir.File("elsewhere/replay"), kPreviousOutput);
+    fs::create_symlink("elsewhere/replay", dir.File("replay"));
+    const Outcome run = runInto(dir, dir.File("replay"));
+    EXPECT_EQ(run.end.ExitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::is_symlink(dir.File("replay")));
+    EXPECT_EQ(ReadFile(dir.File("elsewhere/replay")), expected);
+    EXPECT_EQ(StagedLeftovers(dir), std::vector<std::string>{});
+  }
+  const struct {
+    const char* name;
+    bool (*make)(const std::string&);
+    bool read;            // a reader holds the FIFO open while the tool runs
+    const char* refusal;  // the line of a failed run
+  } special[] = {{"a device", &k47test::MakeNullDevice, false, nullptr},
+                 {"a FIFO someone reads", &k47test::MakeFifo, true, nullptr},
+                 {"a FIFO nobody reads", &k47test::MakeFifo, false, "out: nothing reads that FIFO"},
+                 {"a socket", &k47test::MakeSocket, false, "out is neither a file, a character device nor a FIFO"}};
+  for (const auto& c : special) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string output = dir.File("out");
+    if (!c.make(output)) continue;  // only root may make a device
+    const k47test::FileIdentity before = k47test::IdentityOf(output);
+    const int reader = c.read ? ::open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    // The tool's own temporary files go here, to be seen if they were left behind.
+    const std::string tmp = dir.File("tmp");
+    PutInput(tool, dir, tool.goodInput);
+    fs::create_directories(tmp);
+    const Outcome run = RunTool(tool, {dir.File("events.txt"), output}, {{"TMPDIR", tmp.c_str()}});
+    EXPECT_EQ(run.end.ExitCode, c.refusal ? 1 : 0) << run.errors;
+    if (c.refusal) {
+      EXPECT_NE(run.errors.find(c.refusal), std::string::npos) << run.errors;
+    }
+    EXPECT_TRUE(k47test::IdentityOf(output) == before) << "the special file itself is still there";
+    if (reader >= 0) {
+      std::string received(expected.size() + 1, '\0');
+      const ssize_t got = ::read(reader, received.data(), received.size());
+      ::close(reader);
+      EXPECT_EQ(received.substr(0, got > 0 ? std::size_t(got) : 0), expected);
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the tool's temporary file is gone";
+    EXPECT_EQ(StagedLeftovers(dir), std::vector<std::string>{});
+  }
 }

@@ -19,6 +19,7 @@
 #include "vq/graphics/Texture.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/VexBind.h"
 
 namespace {

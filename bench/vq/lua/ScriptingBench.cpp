@@ -30,6 +30,13 @@ class CItem {
   int value = 1;
 };
 
+}  // namespace
+
+// The item that b.Make() hands out is a global of the program, as the engine's singletons are.
+VEXBIND_LIVES_WITH_PROCESS(CItem);
+
+namespace {
+
 CItem g_EngineItem;
 // An engine object handed to scripts by pointer: every call gives a new script object.
 CItem* Make() { return &g_EngineItem; }

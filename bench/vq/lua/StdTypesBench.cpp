@@ -18,6 +18,13 @@ namespace {
 
 using Numbers = std::vector<int>;
 
+}  // namespace
+
+// The engine's numbers are a global of the program.
+VEXBIND_LIVES_WITH_PROCESS(Numbers);
+
+namespace {
+
 const int TEXT_LENGTH = 10000;
 const int FIND_CALLS = 20000;
 const int APPEND_CALLS = 10000;

@@ -3,28 +3,25 @@
 -- wrone_item_click), the coroutines that run object scripts, and the rules of level1.
 -- The tables quest and cursor_lua_widget exist before the engine defines functions in them.
 
+-- qe.StartLevel loads this file again at every level's start, and a scripter may run it again
+-- in a level: it only defines functions and makes missing tables; quest.StartLevel sets the
+-- level's state afresh.
+
 quest = quest or {}
 cursor_lua_widget = cursor_lua_widget or {}
 
-local threads = {}        -- running object scripts: {co = coroutine, object = scene object}
-local modified = false    -- did the running click change anything (else it was a wrong click)
-local running = false     -- an object script runs: further clicks wait
+-- The object scripts' coroutines: {co = coroutine, object = scene object} each; whether the
+-- running click changed anything (else it was a wrong click); whether an object script runs
+-- (further clicks wait).
+Clicks = Clicks or {threads = {}, modified = false, running = false}
 
--- What level1 keeps while it runs.
-Level = {
-  window = nil,           -- the game window
-  level = nil,            -- the qe.CLevel
-  scene = nil,            -- the room's scene widget
-  hall = nil,             -- the door scene's framed widget while it is open
-  box = nil,              -- the inventory
-  found = 0,              -- hidden objects found
-  to_find = 4,            -- cup, book, key, coin
-  chest_open = false,
-  lamps_lit = false,
-  minigame = nil,         -- the lamp puzzle's window while it is open
-  click = nil,            -- where the last click on an object was
-  object = nil,           -- the object the running click script acts on
-}
+-- What level1 keeps while it runs (quest.StartLevel fills it):
+--   window: the game window; level: the qe.CLevel; scene: the room's scene widget;
+--   hall: the door scene's framed widget while it is open; box: the inventory;
+--   found: hidden objects found; to_find: cup, book, key, coin; chest_open, lamps_lit;
+--   minigame: the lamp puzzle's window while it is open; click: where the last click on an
+--   object was; object: the object the running click script acts on.
+Level = Level or {}
 
 local function Main() return vq.lua.CLua.GetLua("main") end
 -- Engine texts (ids) reach Lua as string objects: compare them as Lua strings.
@@ -35,8 +32,8 @@ local function Play(sound) vq.core.g_Application.GetAudioManager().Play(sound, 0
 -- Hooks of the scene widget and the level ------------------------------------------------
 
 function quest.StartLevel(window, level, id, settings, ws, s2, flag)
-  Level.window = window
-  Level.level = level
+  Clicks = {threads = {}, modified = false, running = false}
+  Level = {window = window, level = level, found = 0, to_find = 4, chest_open = false, lamps_lit = false}
   level.SetShowChildSceneAreas(false)
   Level.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
   Inventory.icons = {}
@@ -56,9 +53,9 @@ function quest.StartLevel(window, level, id, settings, ws, s2, flag)
   return true
 end
 
-function IsClikThread() return running end
-function quest.SetModifyFlag(flag) modified = flag end
-function quest.GetModifyFlag() return modified end
+function IsClikThread() return Clicks.running end
+function quest.SetModifyFlag(flag) Clicks.modified = flag end
+function quest.GetModifyFlag() return Clicks.modified end
 function quest.SetClickPos(pos) Level.click = pos end
 function quest.SetScriptObject(object) Level.object = object end
 function quest.OnCloseScene(widget) end
@@ -67,8 +64,8 @@ function quest.OnClose() return true end
 
 function wrong_click(pos) Play("wrong") end
 function clear_cursor() end
-function pre_click_event() running = true end
-function post_click_event() running = false end
+function pre_click_event() Clicks.running = true end
+function post_click_event() Clicks.running = false end
 function wrone_item_click() end
 function empty_script_function(self) end
 
@@ -81,19 +78,20 @@ function cursor_lua_widget.DropGameCursor() end
 -- something has said so before the engine asks.
 function CreateScript(name, object)
   local thread = {co = coroutine.create(_G[name]), object = object}
-  table.insert(threads, thread)
+  table.insert(Clicks.threads, thread)
   Resume(thread)
 end
 
 function Resume(thread)
   local ok, err = coroutine.resume(thread.co, thread.object)
   if not ok then
-    running = false
+    Clicks.running = false
     qe.g_LuaThreadManager.Instance().Error(tostring(err))
   end
 end
 
 function ManageThreads()
+  local threads = Clicks.threads
   for i = #threads, 1, -1 do
     local thread = threads[i]
     if coroutine.status(thread.co) == "suspended" then Resume(thread) end
@@ -165,7 +163,7 @@ function quest.StartMiniGame(lamp)
   Level.window.AddChildWindow(window)
 end
 
-MiniGameWindow = {}
+MiniGameWindow = MiniGameWindow or {}
 
 function MiniGameWindow.OnChildAction(window, action, child)
   if action ~= "end_game" then return end
@@ -180,7 +178,7 @@ function MiniGameWindow.OnChildAction(window, action, child)
 end
 
 -- The mini-game: four lamps; a click toggles a lamp and its neighbours; all lit wins.
-Lamps = {lit = {false, false, false, false}}
+Lamps = Lamps or {lit = {false, false, false, false}}
 
 local LIT, DARK = -256, -12566464   -- yellow and grey, packed ARGB
 
@@ -209,11 +207,11 @@ end
 
 -- The inventory box along the bottom shows an icon per object taken, in the order taken; each
 -- object's texture has the object's id.
-InventoryBox = {}
+InventoryBox = InventoryBox or {}
 function InventoryBox.__CreateInstance() return "" end
 
 -- The game cursor draws where the scripts say: here, over the level and the inventory.
-CursorLayer = {}
+CursorLayer = CursorLayer or {}
 function CursorLayer.__CreateInstance() return "" end
 function CursorLayer.DoDraw(widget, renderer)
   qe.g_Cursor.Instance().Draw(renderer)
@@ -221,7 +219,7 @@ function CursorLayer.DoDraw(widget, renderer)
 end
 
 local ICON_STEP = 88
-Inventory = {icons = {}}   -- {id = ..., holder = vq.gui.CImageWidgetPtrT}, left to right
+Inventory = Inventory or {icons = {}}   -- {id = ..., holder = vq.gui.CImageWidgetPtrT}, left to right
 
 function Box() return Widget(Level.window, "inventory", qe.CObjectsBoxWidget) end
 

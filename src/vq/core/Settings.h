@@ -12,6 +12,7 @@
 #include "vq/misc/InternedString.h"
 #include "vq/misc/String.h"
 #include "vq/misc/Vector.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::misc {
 class CGamePack;
@@ -50,6 +51,8 @@ class CSettingsGroup {
 
   const misc::InternedString& GetId() const { return m_Id; }
   CSettingsGroup* GetParent() const { return m_Parent; }
+  // Groups go when their parent removes them or a file is loaded again; scripts watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
   // A non-empty name also makes the child a named child, found by GetNamedChild.
   void AddChild(const SettingsGroupPtrT& _child, const CSettingsKey& _name = CSettingsKey(""));
@@ -128,6 +131,7 @@ class CSettingsGroup {
   std::vector<SettingsGroupPtrT> m_Children;
   std::vector<std::pair<misc::InternedString, SettingsGroupPtrT>> m_NamedChildren;
   std::vector<Attribute> m_Attributes;  // sorted by name
+  misc::CLifeToken m_Life;
 };
 
 // The root of a settings tree: a group that loads files into itself. It adds no data, so a
@@ -139,14 +143,16 @@ class CSettings : public CSettingsGroup {
   bool LoadXmlDirect(const std::u16string& _path) { return LoadXmlDirect(*this, _path.c_str()); }
 
   // Through the data pack (language folder, pack, loose file). The file's root element
-  // becomes a child of _group.
-  static bool LoadXml(CSettingsGroup& _group, const char* _path);
-  static bool LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePack& _pack);
+  // becomes a child of _group; with _roots, a root element of another name is refused.
+  static bool LoadXml(CSettingsGroup& _group, const char* _path, const char* const* _roots = nullptr);
+  static bool LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePack& _pack,
+                      const char* const* _roots = nullptr);
   // Straight from disk (the user's own files); a relative path is taken from the working folder.
   static bool LoadXmlDirect(CSettingsGroup& _group, const char16_t* _path);
-  // A document that is not read whole adds nothing to _group; _fault tells why.
+  // A document that is not read whole (or is of another kind than _roots names) adds nothing
+  // to _group; _fault tells why.
   static bool ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size,
-                       misc::XmlFault* _fault = nullptr);
+                       misc::XmlFault* _fault = nullptr, const char* const* _roots = nullptr);
 };
 static_assert(sizeof(CSettings) == sizeof(CSettingsGroup), "a settings root is deleted through its base");
 

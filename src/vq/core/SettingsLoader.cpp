@@ -92,28 +92,29 @@ void OnAttributesEnd(void* _user, misc::XmlElementInfo*, int) { static_cast<Load
 
 }  // namespace
 
-bool CSettings::ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size, misc::XmlFault* _fault) {
+bool CSettings::ParseXml(CSettingsGroup& _group, const void* _data, std::size_t _size, misc::XmlFault* _fault,
+                         const char* const* _roots) {
   VQ_ASSERT(_data);
   LoaderState state;
   state.root = &_group;
   const bool parsed =
-      misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, OnAttributesEnd, nullptr, nullptr, _fault) == 1;
+      misc::ParseXml(_data, _size, &state, OnElement, OnAttribute, OnAttributesEnd, nullptr, nullptr, _fault, _roots) == 1;
   if (!parsed) return false;
   for (const SettingsGroupPtrT& group : state.topLevel) _group.AddChild(group);
   return true;
 }
 
-bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path) {
-  return LoadXml(_group, _path, misc::g_GamePack::Instance());
+bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path, const char* const* _roots) {
+  return LoadXml(_group, _path, misc::g_GamePack::Instance(), _roots);
 }
 
-bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePack& _pack) {
+bool CSettings::LoadXml(CSettingsGroup& _group, const char* _path, misc::CGamePack& _pack, const char* const* _roots) {
   const char* path = _path ? _path : "";
   VQ_LOG("core", diag::LogTrace, "CSettings::LoadXml loading %s", path);
   u32 size = 0;
   const void* data = _pack.GetFile(path, &size);
   misc::XmlFault fault;
-  const bool ok = data && ParseXml(_group, data, size, &fault);
+  const bool ok = data && ParseXml(_group, data, size, &fault, _roots);
   if (data) _pack.Release(data);
   if (!ok) VQ_LOG("core", diag::LogError, "CSettings::LoadXml failed on file %s", path);
   if (fault.reason) VQ_LOG("core", diag::LogError, "%s", misc::DescribeXmlFault(path, fault));

@@ -1,7 +1,6 @@
 #include "vq/core/TextureDeclarationsLoader.h"
 #include "vq/misc/SortedSearch.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "vq/core/TextureDeclarationsCompiler.h"
 #include "vq/diag/Log.h"
 #include "vq/misc/GamePack.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::core {
 
@@ -104,10 +104,7 @@ bool CTextureDeclarationsLoader::SaveBindump() const { return SaveBindumpAs("pro
 
 bool CTextureDeclarationsLoader::SaveBindumpAs(const char* _path) const {
   if (!m_Compiled || !m_Data || !_path) return false;
-  std::FILE* file = std::fopen(_path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
-  return std::fclose(file) == 0 && written;
+  return misc::sys::SaveFileSafely(_path, m_Data, m_Size);
 }
 
 bool CTextureDeclarationsLoader::LoadBindumpFromMemory(const void* _data, u32 _size) {

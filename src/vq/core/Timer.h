@@ -6,6 +6,7 @@
 
 #include "vq/misc/String.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 
@@ -32,6 +33,8 @@ class CTimer {
   void SetParent(CGroupTimer* _parent);
   CGroupTimer* GetParent() const { return m_Parent; }
   CTimeManager* GetManager() const { return m_Manager; }
+  // Scripts keep timers after they were destroyed; they watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
   friend class CTimeManager;
@@ -51,6 +54,7 @@ class CTimer {
   CTimeManager* m_Manager;
   // The handle that owns this timer, told when the manager deletes it so it never dangles.
   CTimerWrapper* m_Owner = nullptr;
+  misc::CLifeToken m_Life;
 };
 
 class CGroupTimer {
@@ -80,6 +84,7 @@ class CGroupTimer {
   const std::set<CGroupTimer*>& GetChildGroups() const { return m_ChildGroups; }
   const std::set<CTimer*>& GetChildTimers() const { return m_ChildTimers; }
   CTimeManager* GetManager() const { return m_Manager; }
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
   friend class CTimeManager;
@@ -101,6 +106,7 @@ class CGroupTimer {
   CGroupTimer* m_Parent = nullptr;
   CTimeManager* m_Manager;
   CGroupTimerWrapper* m_Owner = nullptr;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::core

@@ -13,7 +13,8 @@
 
 namespace vq::diag {
 
-enum LogLevel { LogTrace = 0, LogInfo = 1, LogWarning = 2, LogError = 3 };
+// Scripts pass levels as numbers: with a fixed type none of them is undefined behaviour.
+enum LogLevel : int { LogTrace = 0, LogInfo = 1, LogWarning = 2, LogError = 3 };
 
 class CLog {
  public:

@@ -9,6 +9,7 @@
 #include "vq/graphics/flash/FlashControl.h"
 #include "vq/misc/Geometry.h"
 #include "vq/misc/String.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::graphics {
 
@@ -57,6 +58,9 @@ class CFlash {
   // in each movie's "pause_count".
   static void PauseAll(bool _pause);
 
+  // Scripts keep players after the widget that showed them dropped them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   void ApplyVolume();
   int ReadPauseCount() const;
@@ -70,6 +74,7 @@ class CFlash {
   u32 m_SoundId = NoSound;
   float m_Volume = 100.0f;
   bool m_Muted = false;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::graphics

@@ -7,6 +7,7 @@
 #include "vq/graphics/Color.h"
 #include "vq/graphics/FontData.h"
 #include "vq/misc/String.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::graphics {
 
@@ -30,6 +31,9 @@ class CFont {
   // Height of a text line's cell: the glyph body and its top and bottom padding.
   float GetCellHeight() const { return float(s64(m_PixHeight) + m_PaddingTop + m_PaddingBottom); }
 
+  // The font manager frees fonts when it loads them again; scripts watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
   const FontData* m_Data = nullptr;
   vq::String<char, 88> m_Id;
   Color m_Color;  // tint
@@ -43,6 +47,7 @@ class CFont {
   s32 m_PaddingRight = 0;
   s32 m_PaddingTop = 0;
   s32 m_PaddingBottom = 0;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::graphics

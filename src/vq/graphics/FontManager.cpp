@@ -1,7 +1,6 @@
 // Loading fonts from their declarations.
 #include "vq/graphics/FontManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "vq/diag/Assert.h"
@@ -11,6 +10,7 @@
 #include "vq/core/TextureManager.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/GamePack.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::core {
 
@@ -164,10 +164,7 @@ bool CFontManager::SaveBindumps() {
   for (const auto& [file, info] : m_Files) {
     if (!info.owned || !info.data) continue;
     const std::string path = file + ".bindump";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) continue;
-    const bool written = std::fwrite(info.data, 1, info.data->Size, out) == info.data->Size;
-    if (std::fclose(out) != 0 || !written)
+    if (!vq::misc::sys::SaveFileSafely(path, info.data, info.data->Size))
       VQ_LOG("font", vq::diag::LogError, "Cannot write '%s'", path);
   }
   return true;

@@ -151,7 +151,8 @@ void CParticlesCompiler::ApplyAttribute(ParticleDesc& _desc, const char* _name, 
 
 bool CParticlesCompiler::Read(const void* _xml, std::size_t _size, misc::XmlFault* _fault) {
   const std::size_t before = m_Records.size();
-  if (misc::ParseXml(_xml, _size, &m_Records, &OnElement, &OnAttribute, nullptr, nullptr, nullptr, _fault) == 1)
+  if (misc::ParseXml(_xml, _size, &m_Records, &OnElement, &OnAttribute, nullptr, nullptr, nullptr, _fault,
+                     RootNames) == 1)
     return true;
   m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(before), m_Records.end());
   return false;

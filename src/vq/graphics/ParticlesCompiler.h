@@ -14,9 +14,10 @@ class CParticlesCompiler {
  public:
   // Longer attribute values are cut here, as a reader with a fixed value buffer would.
   static constexpr std::size_t MaximumAttributeLength = 255;
+  static constexpr const char* RootNames[] = {"particles", nullptr};
 
   // Adds every `particle` element of one document, at any depth. A document that is not read
-  // whole adds nothing and gives false (_fault: why).
+  // whole, or is of another kind (RootNames), adds nothing and gives false (_fault: why).
   bool Read(const void* _xml, std::size_t _size, misc::XmlFault* _fault = nullptr);
   std::size_t GetCount() const { return m_Records.size(); }
 

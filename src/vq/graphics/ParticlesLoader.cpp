@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/MemMap.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::graphics {
 
@@ -173,15 +173,9 @@ bool CParticlesLoader::SaveBindumpAs(const char* _path) const {
   VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
   if (!m_Data || !m_Compiled || !_path) return false;
   const u32 size = HeaderSize + GetCount() * u32(sizeof(ParticleDesc));
-  std::FILE* file = std::fopen(_path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(m_Data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !written) {
-    VQ_LOG("particle", diag::LogError, "Cannot write '%s'", _path);
-    std::remove(_path);
-    return false;
-  }
-  return true;
+  if (misc::sys::SaveFileSafely(_path, m_Data, size)) return true;
+  VQ_LOG("particle", diag::LogError, "Cannot write '%s'", _path);
+  return false;
 }
 
 }  // namespace vq::graphics

@@ -315,7 +315,7 @@ void CRenderDevice::ApplyStates(bool _force) {
   }
 }
 
-bool CRenderDevice::EnumerateResolutions(std::list<Resolution>& _resolutions) {
+bool CRenderDevice::EnumerateResolutions(misc::CTrackedList<Resolution>& _resolutions) {
   _resolutions.clear();
   CDeviceFactory* factory = g_D3D9::Instance().GetDirect3D();
   if (!factory) return true;

@@ -5,6 +5,7 @@
 
 #include "vq/graphics/Color.h"
 #include "vq/graphics/DeviceLayer.h"
+#include "vq/misc/TrackedList.h"
 
 namespace vq::graphics {
 
@@ -62,7 +63,7 @@ class CRenderDevice {
 
   void RequestSnapshot() { m_SnapshotRequested = true; }
   bool IsSnapshotRequested() const { return m_SnapshotRequested; }
-  bool EnumerateResolutions(std::list<Resolution>& _resolutions);
+  bool EnumerateResolutions(misc::CTrackedList<Resolution>& _resolutions);
 
   static bool IsSupportedState(u32 _state);
 

@@ -14,6 +14,7 @@
 #include "vq/misc/FloatMatrix.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/Rect.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Vector.h"
 
 namespace vq::graphics {
@@ -43,7 +44,7 @@ struct RendererLinks {
 
 class CRenderer {
  public:
-  using ResolutionsT = std::list<Resolution>;
+  using ResolutionsT = misc::CTrackedList<Resolution>;
 
   CRenderer();
   ~CRenderer();
@@ -85,7 +86,6 @@ class CRenderer {
   // State.
   void PushState() { m_State->Push(); }
   void PopState() { m_State->Pop(); }
-  int GetStateDepth() const { return m_State->GetDepth(); }
   void ApplyMatrix(const misc::FloatMatrix& _matrix) { m_State->ApplyMatrix(_matrix); }
   const misc::FloatMatrix& GetMatrix() const { return m_State->GetMatrix(); }
   void PushMatrix() { m_State->PushMatrix(); }
@@ -197,16 +197,21 @@ class CRenderer {
   RendererLinks m_Links;
 };
 
-// Pushes the renderer's state for a scope and pops it at the end.
+// Pushes the renderer's state for a scope and goes back to the depth it found at the end, so
+// a script drawing inside the scope that pushes or pops unevenly leaves the frame as it was.
 class CRenderStateGuard {
  public:
-  explicit CRenderStateGuard(CRenderer& _renderer) : m_Renderer(_renderer) { m_Renderer.PushState(); }
-  ~CRenderStateGuard() { m_Renderer.PopState(); }
+  explicit CRenderStateGuard(CRenderer& _renderer)
+      : m_Renderer(_renderer), m_Depth(_renderer.GetState().GetDepth()) {
+    m_Renderer.PushState();
+  }
+  ~CRenderStateGuard() { m_Renderer.GetState().PopTo(m_Depth); }
   CRenderStateGuard(const CRenderStateGuard&) = delete;
   CRenderStateGuard& operator=(const CRenderStateGuard&) = delete;
 
  private:
   CRenderer& m_Renderer;
+  s32 m_Depth;
 };
 
 }  // namespace vq::graphics

@@ -1,6 +1,7 @@
 // State stacks, the clip region's narrowing and the vertex transform.
 #include "vq/graphics/RendererState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vq/misc/GeometryFunctions.h"
@@ -35,6 +36,14 @@ void CRendererState::Pop() {
   m_BlendModes.Pop();
   if (!m_Clips.Empty()) m_Clips.Pop();
   m_Shaders.Pop();
+}
+
+s32 CRendererState::GetDepth() const {
+  return std::min({m_Matrices.Top, m_Colors.Top, m_BlendModes.Top, m_Shaders.Top});
+}
+
+void CRendererState::PopTo(s32 _depth) {
+  while (GetDepth() > _depth) Pop();
 }
 
 void CRendererState::ApplyMatrix(const misc::FloatMatrix& _matrix) {

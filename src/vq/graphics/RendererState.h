@@ -19,8 +19,12 @@ class CRendererState {
   void Reset();
   void Push();
   void Pop();
-  // The states pushed over the one Reset leaves (each stack holds StateStack::MaxSize).
-  s32 GetDepth() const { return m_Matrices.Top; }
+  // Entries pushed above the base ones (the least of the stacks, which single pushes of a
+  // matrix or colour may leave apart); Push keeps every entry readable up to MaxDepth.
+  s32 GetDepth() const;
+  static constexpr s32 MaxDepth = StateStack<int>::MaxSize - 2;
+  // Pops until the depth is _depth again; nothing when it is there or below.
+  void PopTo(s32 _depth);
 
   void ApplyMatrix(const misc::FloatMatrix& _matrix);
   const misc::FloatMatrix& GetMatrix() const { return m_Matrices.GetTop(); }

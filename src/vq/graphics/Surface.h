@@ -8,6 +8,7 @@
 #include "vq/graphics/SurfaceFormat.h"
 #include "vq/misc/String.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 class CTextureManager;
@@ -73,6 +74,9 @@ class CSurface {
   static CSurface* GetMostRecentlyUsed() { return s_MRUTail; }
   CSurface* GetNextInMRUList() const { return m_NextInMRUList; }
 
+  // The pool frees surfaces that no texture uses any more; scripts watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   friend class CTextureManagerSurfacesPool;
 
@@ -98,6 +102,7 @@ class CSurface {
 
   static CSurface* s_MRUHead;
   static CSurface* s_MRUTail;
+  misc::CLifeToken m_Life;
 };
 
 // The device format of an internal format; FormatUnknown when the platform has none.

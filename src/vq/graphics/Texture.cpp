@@ -145,7 +145,9 @@ s32 CTexture::GetFrameByTime(s32 _time) const {
   // A total time of 0 has no modulo: such an animation stands on its last frame, as a
   // finished "once" animation does.
   if ((d.anim_type == 1 || d.anim_time <= 0) && _time >= d.anim_time) return d.frame_map[mapCount - 1];
-  s32 t = _time;
+  // 64 bits: a time near the lowest int (a script's clock set far back) minus the delays
+  // must not overflow; any time before the start is within the first frame.
+  s64 t = _time;
   if (t >= d.anim_time) t %= d.anim_time;
   for (u32 i = 0; i < mapCount; ++i) {
     const s8 frame = d.frame_map[i];

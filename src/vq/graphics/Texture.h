@@ -7,6 +7,7 @@
 #include "vq/graphics/Surface.h"
 #include "vq/graphics/UVRect.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::graphics {
 
@@ -97,6 +98,9 @@ class CTexture {
   CFramePixels GetFramePixels(s32 _frame) const;
   u32 Pixel(s32 _x, s32 _y, s32 _frame) const;
 
+  // Scripts make textures of their own and hand them to images and fonts, which watch it.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   void FreeData();
   void CopyData(const CTexture& _other);
@@ -105,6 +109,7 @@ class CTexture {
   const TextureDesc* m_Data = nullptr;
   // Blocks of the declarations and static blocks are someone else's.
   bool m_OwnsData = false;
+  misc::CLifeToken m_Life;
 };
 
 // An owned whole-surface block of one part: the layout every texture block has.

@@ -8,6 +8,7 @@
 
 #include "vq/graphics/Texture.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::graphics {
 
@@ -44,6 +45,9 @@ class CTheoraVideo {
   u32 GetWidth() const;
   u32 GetHeight() const;
   void CycleAfterEnd(bool _cycle);
+
+  // Scripts watch videos that the engine hands them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  protected:
   CTheoraVideo();
@@ -85,6 +89,7 @@ class CTheoraVideo {
   CSurface* m_Surface = nullptr;
   CTexture m_Texture;
   u32 m_ChunkSize = 0;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::graphics

@@ -11,6 +11,7 @@
 #include "vq/graphics/video/VideoAudioInterface.h"
 #include "vq/graphics/video/VideoTimer.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 class CGroupTimer;
@@ -60,6 +61,9 @@ class CVideoPlayer {
   // the data pack and the log go away.
   static void StopDecoding();
 
+  // Scripts watch players that the engine hands them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   static video::CVideoManager& Manager();
   bool Load(const char* _name, bool _stacked);
@@ -76,6 +80,7 @@ class CVideoPlayer {
 
   static CVideoPlayer* m_CurrentVideo;
   static float s_VideoVolume;
+  misc::CLifeToken m_Life;
 };
 
 // The sound of a video clip played through the audio module's streamed sounds, and then

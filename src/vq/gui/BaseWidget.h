@@ -17,6 +17,7 @@
 #include "vq/misc/Poly.h"
 #include "vq/misc/RefCountedObj.h"
 #include "vq/misc/String.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Vector.h"
 
 namespace vq::core {
@@ -39,7 +40,7 @@ class CBaseWidget : public misc::CRefCountedObj {
   using LayoutBoxPtrT = boost::shared_ptr<CLayoutBox>;
   using IdT = String<char, 88>;
   // Front of the list = top-most.
-  using WidgetsT = std::list<WidgetPtrT>;
+  using WidgetsT = misc::CTrackedList<WidgetPtrT>;
   using EffectsT = std::list<EffectPtrT>;
 
   enum WidgetFlags : u32 {
@@ -50,7 +51,8 @@ class CBaseWidget : public misc::CRefCountedObj {
     FlagDrawFloatRect = 16  // drawn at its exact offset instead of whole units
   };
   static constexpr u32 FlagsRefusingInput = FlagDisabled | FlagDead;
-  enum MouseButtons { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+  // A fixed type: scripts pass buttons as numbers.
+  enum MouseButtons : int { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
   enum Modifiers { ShiftPressed = 1, ControlPressed = 2, AltPressed = 4 };
 
   explicit CBaseWidget(const IdT& _id);
@@ -102,6 +104,8 @@ class CBaseWidget : public misc::CRefCountedObj {
     return misc::CConstGenericIterator<WidgetsT>(&m_Children);
   }
   const WidgetsT& GetChildWidgets() const { return m_Children; }
+  // Whether the widget is in this one's list of children.
+  bool IsChild(const CWidget& _widget) const;
   // Both must be children; the child takes the other's layer and goes directly before it.
   void LayChildWidgetInFront(CWidget& _child, const CWidget& _inFrontOf);
   void DetachDeadChildren();
@@ -167,7 +171,6 @@ class CBaseWidget : public misc::CRefCountedObj {
   template <class Handler, class Dispatcher>
   bool RouteMouseEvent(const misc::Vector<int>& _pos, u32 _mask, bool _broadcast, const Handler& _handler,
                        const Dispatcher& _dispatcher);
-  bool IsChild(const CWidget& _widget) const;
   // Lets go of a child that leaves the list (its parent link, its box, the focus).
   void ReleaseChild(CWidget& _child);
   // Drops the layout box; a parent's box may still hold it and place this widget with it.

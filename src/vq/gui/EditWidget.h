@@ -21,7 +21,8 @@ namespace vq::gui {
 
 class CEditWidget : public CWidget {
  public:
-  enum EditColors { EditColorText = 0, EditColorSelectedText = 1, EditColorSelection = 2 };
+  // Scripts pass any number; one outside the roles is ignored.
+  enum EditColors : int { EditColorText = 0, EditColorSelectedText = 1, EditColorSelection = 2 };
   static constexpr int EditColorCount = 3;
   using JustificationH = CLabelWidget::JustificationH;
   // Changes kept for undo: the current text and this many earlier ones.

@@ -10,7 +10,7 @@ namespace vq::gui {
 
 class CImageWidget : public CWidget {
  public:
-  enum StretchType {
+  enum StretchType : int {
     StretchMaximum = 0,       // the image fills the widget
     StretchProportional = 1,  // the largest size with the image's proportions that fits, centred
     StretchOnlyDecrease = 2,  // natural size when it fits, else proportional

@@ -21,7 +21,7 @@ namespace vq::gui {
 
 class CListWidget : public CWidget {
  public:
-  enum ListColors {
+  enum ListColors : int {
     ListColorTextNormal = 0,
     ListColorTextSelected = 1,
     ListColorTextOver = 2,

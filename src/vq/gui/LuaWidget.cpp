@@ -3,6 +3,7 @@
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace vq::gui {

@@ -8,6 +8,7 @@
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/ImageWidget.h"
 #include "vq/gui/TimeLineWidget.h"
+#include "vq/misc/TrackedList.h"
 
 namespace vq::graphics {
 class CTexture;
@@ -112,8 +113,8 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
  public:
   using KeyPointPtrT = boost::intrusive_ptr<CKeyPointWidget>;
   using AnimationPtrT = boost::intrusive_ptr<CAnimationWidget>;
-  using KeyPointsT = std::list<KeyPointPtrT>;
-  using AnimationsT = std::list<AnimationPtrT>;
+  using KeyPointsT = misc::CTrackedList<KeyPointPtrT>;
+  using AnimationsT = misc::CTrackedList<AnimationPtrT>;
 
   // A key point dragged by the bar hears every move and the release.
   static constexpr u32 OwnBroadcasts = BroadcastOnMouseMove | BroadcastOnMouseUp;

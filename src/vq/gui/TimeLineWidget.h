@@ -11,6 +11,7 @@
 
 #include "vq/gui/LabelWidget.h"
 #include "vq/gui/ScrollWidget.h"
+#include "vq/misc/TrackedList.h"
 
 namespace vq::graphics {
 class CFont;
@@ -28,7 +29,7 @@ class CTimeLineWidget : public CWidget {
   class CScaleDrawerWidget;
   class CScaleBarWidget;
   using AnimationBarPtrT = boost::intrusive_ptr<CAnimationBarWidget>;
-  using AnimationBarsT = std::list<std::pair<AnimationBarPtrT, CLabelWidgetPtrT>>;
+  using AnimationBarsT = misc::CTrackedList<std::pair<AnimationBarPtrT, CLabelWidgetPtrT>>;
 
   // The panel is dragged by its background, wherever the mouse goes.
   static constexpr u32 OwnBroadcasts = BroadcastOnMouseMove | BroadcastOnMouseUp;

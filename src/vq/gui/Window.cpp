@@ -10,6 +10,7 @@
 #include "vq/gui/WidgetSettings.h"
 #include "vq/gui/WidgetSound.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace vq::gui {

@@ -38,6 +38,7 @@ vexbind::i::GenericClass* DeclareColor() {
 
 vexbind::i::GenericClass* DeclareUVRect() {
   return vexbind::Class<UVRect>("UVRect")
+      .RefuseConstruction()
       .Member("u1", &UVRect::u1)
       .Member("v1", &UVRect::v1)
       .Member("u2", &UVRect::u2)
@@ -46,6 +47,7 @@ vexbind::i::GenericClass* DeclareUVRect() {
 
 vexbind::i::GenericClass* DeclareResolution() {
   return vexbind::Class<Resolution>("Resolution")
+      .RefuseConstruction()
       .Member("Width", &Resolution::Width)
       .Member("Height", &Resolution::Height)
       .Member("Bpp32", &Resolution::Bpp32);

@@ -20,7 +20,6 @@
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/ResourceDeclarations.h"
 #include "vq/graphics/Texture.h"
-#include "vq/graphics/Texture.h"
 #include "vq/gui/WidgetManager.h"
 #include "vq/lua/CoreLuaBindDeclarations.h"
 #include "vq/lua/MemberAdapters.h"
@@ -35,6 +34,7 @@ using vexbind::Overload;
 
 vexbind::Class<CApplication> DeclareApplication() {
   return vexbind::Class<CApplication>("CApplication")
+      .RefuseConstruction()
       .Constant("DebugNone", DebugNone)
       .Constant("DebugCheats", DebugCheats)
       .Constant("DebugLight", DebugLight)
@@ -79,6 +79,7 @@ void PreloadSurfacesByPrefix(CTextureManager& _manager, const char* _prefix) {
 vexbind::Class<CTextureManager> DeclareTextureManager() {
   using graphics::CTexture;
   return vexbind::Class<CTextureManager>("CTextureManager")
+      .RefuseConstruction()
       .Method("GetItem", Overload<const CTexture*(const char*) const>(&CTextureManager::GetItem))
       .Method("GetItem", Overload<CTexture*(const char*)>(&CTextureManager::GetItem))
       .Method("GetItemId", &TextureId)
@@ -90,6 +91,7 @@ vexbind::Class<CTextureManager> DeclareTextureManager() {
 vexbind::Class<CFontManager> DeclareFontManager() {
   using graphics::CFont;
   return vexbind::Class<CFontManager>("CFontManager")
+      .RefuseConstruction()
       .Method("GetItem", Overload<const CFont*(const char*) const>(&CFontManager::GetItem))
       .Method("GetItem", Overload<CFont*(const char*)>(&CFontManager::GetItem))
       .Method("GetItemId", &CFontManager::GetItemId)
@@ -102,6 +104,7 @@ vexbind::Class<CAudioManager> DeclareAudioManager() {
   using A = CAudioManager;
   using Name = const std::string&;
   return vexbind::Class<A>("CAudioManager")
+      .RefuseConstruction()
       .Method("IsAudioAvailable", &A::IsAudioAvailable)
       .Method("PauseAll", &A::PauseAll)
       .Method("GetGlobalVolume", &A::GetGlobalVolume)

@@ -1,6 +1,7 @@
 // The pieces of the core binder, one file each: they add their classes to the namespace
 // declaration the binder builds. A binding must be open on a host.
 #pragma once
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/Namespace.h"
 
 namespace vq::lua::core_bind {

@@ -3,9 +3,6 @@
 // manager owns; since a script may keep it after the timer is gone, every call through such a
 // reference first asks the manager whether it still holds the object, and reports instead of
 // touching freed memory.
-#include <cmath>
-#include <stdexcept>
-#include <type_traits>
 #include <utility>
 
 #include "vq/core/TimeManager.h"
@@ -13,6 +10,7 @@
 #include "vq/core/TimerWrapper.h"
 #include "vq/lua/CoreLuaBindDeclarations.h"
 #include "vq/lua/MemberAdapters.h"
+#include "vq/lua/TimerLuaChecks.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::lua::core_bind {
@@ -25,14 +23,6 @@ using vq::core::CGroupTimerWrapper;
 using vq::core::CTimeManager;
 using vq::core::CTimer;
 using vq::core::CTimerWrapper;
-
-bool IsHeld(const CTimer* _timer) { return CTimeManager::Instance()->HoldsTimer(_timer); }
-bool IsHeld(const CGroupTimer* _group) { return CTimeManager::Instance()->HoldsGroup(_group); }
-
-template <class T>
-void RequireHeld(const T* _timer) {
-  if (_timer && !IsHeld(_timer)) throw std::invalid_argument("the timer was destroyed");
-}
 
 // A member of a timer or group called only while the manager still holds the object.
 template <auto Member, class = decltype(Member)>
@@ -52,14 +42,18 @@ struct HeldCall<Member, R (C::*)(A...) const> {
   }
 };
 
-// Speed factors are whole numbers (the timers assert any other, and a value past the 32-bit
-// range of whole numbers).
+// Speed factors are whole numbers.
 template <class T>
-void SetSpeedFactor(T& _timer, float _k) {
+void SetWholeK(T& _timer, float _k) {
   RequireHeld(&_timer);
-  if (!std::isfinite(_k) || std::fabs(_k) > 2147483647.0f || std::fabs(_k - std::trunc(_k)) >= 0.001f)
-    throw std::invalid_argument("a speed factor is a whole number");
-  _timer.SetK(_k);
+  _timer.SetK(WholeSpeedFactor(_k));
+}
+
+// A copied handle holds a clone of what the other one holds.
+template <class Wrapper>
+Wrapper CopyOf(const Wrapper& _other) {
+  RequireCopyable(_other.Get());
+  return Wrapper(_other);
 }
 
 // A handle takes over what it is given, so it must be given a live object.
@@ -86,7 +80,8 @@ void RemoveGroupTimer(CTimeManager& _manager, const CGroupTimer* _group) {
 
 vexbind::Class<CTimer> DeclareTimer() {
   return vexbind::Class<CTimer>("CTimer")
-      .Method("SetK", &SetSpeedFactor<CTimer>)
+      .RefuseConstruction()
+      .Method("SetK", &SetWholeK<CTimer>)
       .Method("GetK", &HeldCall<&CTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CTimer::SetTime>::Call)
@@ -98,11 +93,12 @@ vexbind::Class<CTimer> DeclareTimer() {
 
 vexbind::Class<CGroupTimer> DeclareGroupTimer() {
   return vexbind::Class<CGroupTimer>("CGroupTimer")
+      .RefuseConstruction()
       .Method("GetId", &HeldCall<&CGroupTimer::GetId>::Call)
       .Method("AttachTimer", &HeldCall<&CGroupTimer::AttachTimer>::Call)
       .Method("AttachGroupTimer", &HeldCall<&CGroupTimer::AttachGroupTimer>::Call)
       .Method("GetChildGroupTimer", &HeldCall<&CGroupTimer::GetChildGroupTimer>::Call)
-      .Method("SetK", &SetSpeedFactor<CGroupTimer>)
+      .Method("SetK", &SetWholeK<CGroupTimer>)
       .Method("GetK", &HeldCall<&CGroupTimer::GetK>::Call)
       .Method("GetTime", &HeldCall<&CGroupTimer::GetTime>::Call)
       .Method("SetTime", &HeldCall<&CGroupTimer::SetTime>::Call)
@@ -112,29 +108,18 @@ vexbind::Class<CGroupTimer> DeclareGroupTimer() {
       .Method("Destroy", &HeldCall<&CGroupTimer::Destroy>::Call);
 }
 
-// A copy clones the timer, or the group with its subtree; a group's id names one group only, so
-// a named group is not copied (the engine asserts it).
-template <class Wrapper, class T>
-Wrapper* CopyWrapper(const Wrapper& _other) {
-  if constexpr (std::is_same<T, CGroupTimer>::value) {
-    const CGroupTimer* group = _other.Get();
-    if (group && IsHeld(group) && !group->GetId().empty()) throw std::invalid_argument("a named group timer is not copied");
-  }
-  return new Wrapper(_other);
-}
-
 template <class Wrapper, class T>
 vexbind::Class<Wrapper> DeclareWrapper(const char* _name) {
   return vexbind::Class<Wrapper>(_name)
       .FactoryConstructor(&TakeOver<Wrapper, T>)
-      // A copy never serves implicit conversion.
-      .FactoryConstructor(&CopyWrapper<Wrapper, T>, nullptr, true)
+      .FactoryConstructor(&CopyOf<Wrapper>, nullptr, true)
       .Method("Get", Overload<T*()>(&Wrapper::Get))
       .Method("Get", Overload<const T*() const>(&Wrapper::Get));
 }
 
 vexbind::Class<CTimeManager> DeclareTimeManager() {
   return vexbind::Class<CTimeManager>("CTimeManager")
+      .RefuseConstruction()
       .Method("Pause", &CTimeManager::Pause)
       .Method("GetTime", &CTimeManager::GetTime)
       .Method("GetAppTime", &CTimeManager::GetAppTime)

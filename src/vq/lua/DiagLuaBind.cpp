@@ -7,6 +7,10 @@
 #include "vq/diag/Message.h"
 #include "vq/lua/vexbind/VexBind.h"
 
+// A level outside the four matches no overload.
+template <>
+struct vexbind::EnumValues<vq::diag::LogLevel> : vexbind::EnumRange<vq::diag::LogTrace, vq::diag::LogError> {};
+
 namespace vq::diag {
 
 namespace {

@@ -1,6 +1,4 @@
-// The fixed-capacity string classes of vq (StringA24 .. StringW124). A text that does not fit
-// and a search from past the end are refused with a Lua error; the engine's strings assert
-// them (and cut the text).
+// The fixed-capacity string classes of vq (StringA24 .. StringW124).
 #include <stdexcept>
 #include <string>
 
@@ -29,12 +27,10 @@ S Concatenate(const S& _left, const S& _right) {
   return _left + _right;
 }
 
+// The search answers "not found" from the end on, as the standard strings do.
 template <class S, class Ch>
 u32 Find(const S& _string, const Ch* _text, u32 _offset) {
-  if (_offset >= _string.GetSize())
-    throw std::out_of_range("position " + std::to_string(_offset) + " is not inside the string (length " +
-                            std::to_string(_string.GetSize()) + ")");
-  return _string.find(_text, _offset);
+  return _offset < _string.GetSize() ? _string.find(_text, _offset) : S::npos;
 }
 
 template <class Ch, int N>

@@ -1,5 +1,6 @@
 // Poly4, FloatMatrix, Location and BoolFloatPair of vq.misc.
 #include <stdexcept>
+#include <string>
 
 #include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/vexbind/VexBind.h"
@@ -24,9 +25,11 @@ Quad QuadTimesMatrix(Quad& _quad, const FloatMatrix& _matrix) { return _quad * _
 Quad QuadTimes(Quad& _quad, float _factor) { return _quad * _factor; }
 bool QuadEquals(Quad& _quad, const Quad& _other) { return _quad == _other; }
 
-// Rows and columns are 0 to 2; the engine asserts any other.
+// Rows and columns 0 to 2; another index is an error of the call.
 float MatrixElem(const FloatMatrix& _matrix, unsigned int _row, unsigned int _col) {
-  if (_row > 2 || _col > 2) throw std::out_of_range("rows and columns are 0 to 2");
+  if (_row > 2 || _col > 2) {
+    throw std::out_of_range("element (" + std::to_string(_row) + ", " + std::to_string(_col) + ") is outside 3 x 3");
+  }
   return _matrix.Elem(_row, _col);
 }
 

@@ -2,6 +2,7 @@
 // Each function needs a binding open on a host and returns records of that host.
 #pragma once
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::graphics {

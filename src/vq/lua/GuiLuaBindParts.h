@@ -3,6 +3,8 @@
 // namespace tree in the frame's order.
 #pragma once
 #include "vq/lua/GuiLuaBindConversions.h"
+#include "vq/lua/GuiLuaBindEnums.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::lua::gui_bind {

@@ -4,9 +4,7 @@
 // and the row under a point comes back as results (node or nil, then the row's rectangle).
 #include <stdexcept>
 
-#include "vq/graphics/FontManager.h"
 #include "vq/gui/TreeWidget.h"
-#include "vq/gui/WidgetSettings.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
 #include "vq/lua/Lua.h"
@@ -36,32 +34,28 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
   _tree.FindNodeByPos(_pos, _node, _rect);
 }
 
+// The tree's own checks of a move, made first so that a script's mistake is an error of the
+// call: the node is one of the tree's below its root, the new parent (none: the root) a group
+// of the tree, and the new previous sibling one of that parent's children.
+bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _parent, CNode* _prevSibling) {
+  const CNode& root = _tree.GetRoot();
+  const CNode& parent = _parent ? *_parent : root;
+  if (&_node == &root || !_node.IsInSubtreeOf(root)) throw std::invalid_argument("the node is none of the tree's");
+  if (!parent.IsInSubtreeOf(root) || !parent.ReadFlag(CNode::FlagGroup)) {
+    throw std::invalid_argument("the new parent is no group of the tree");
+  }
+  if (_prevSibling && _prevSibling->GetParent() != &parent) {
+    throw std::invalid_argument("the previous sibling is no child of the new parent");
+  }
+  return _tree.MoveNode(_node, _parent, _prevSibling);
+}
+
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
 // The root stays (the engine asserts a removal of it).
 void RemoveTreeNode(CTreeWidget& _tree, CNode& _node) {
   if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root is not removed");
   _tree.RemoveNode(_node);
-}
-
-// A tree draws its rows with the font its template names: loading one from settings without
-// such a template is the script's mistake (the engine asserts it, as for the game's data).
-void LoadTree(CTreeWidget& _tree, const core::CSettingsGroup& _settings, const core::CSettingsGroup& _templates) {
-  const core::CSettingsGroup& tmpl = gui::FindWidgetTemplate(_settings, _templates, "tree_template");
-  if (!core::CFontManager::Instance()->GetItem(tmpl.GetValue("font").c_str()))
-    throw std::invalid_argument("the tree's template names no font");
-  _tree.Load(_settings, _templates);
-}
-
-// A move the tree would refuse for a wrong place (the root moved, a parent that is no group,
-// a previous sibling under another parent) is the script's mistake: the engine asserts it.
-bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _newParent, CNode* _newPrevSibling) {
-  CNode& parent = _newParent ? *_newParent : _tree.GetRoot();
-  if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root does not move");
-  if (!parent.ReadFlag(CNode::FlagGroup)) throw std::invalid_argument("the new parent is no group");
-  if (_newPrevSibling && _newPrevSibling->GetParent() != &parent)
-    throw std::invalid_argument("the previous sibling is not a child of the new parent");
-  return _tree.MoveNode(_node, _newParent, _newPrevSibling);
 }
 
 }  // namespace
@@ -81,7 +75,6 @@ ClassRecord DeclareTreeWidget() {
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
       .Method("MoveNode", &MoveTreeNode)
-      .Method("Load", &LoadTree)
       .Method("RemoveNode", &RemoveTreeNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)

@@ -1,7 +1,5 @@
 // The two root classes of the widget tree for scripts: vq.gui.CBaseWidget (every widget and
 // window) and vq.gui.CWidget (every child widget, and plain widgets that scripts create).
-#include <stdexcept>
-
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/Effect.h"
@@ -16,27 +14,6 @@ using gui::CWidget;
 using gui::WidgetPtrT;
 using IdT = CBaseWidget::IdT;
 using Children = CBaseWidget::WidgetsT;
-
-namespace {
-
-// Laying a widget in front of another orders the children of one parent: both must be its
-// children, which the engine only asserts.
-bool IsChildOf(const CWidget& _widget, const CBaseWidget& _parent) { return _widget.GetParentWidget() == &_parent; }
-
-void LayChildWidgetInFront(CBaseWidget& _parent, CWidget& _child, const CWidget& _inFrontOf) {
-  if (!IsChildOf(_child, _parent) || !IsChildOf(_inFrontOf, _parent))
-    throw std::invalid_argument("both widgets must be children of this one");
-  _parent.LayChildWidgetInFront(_child, _inFrontOf);
-}
-
-void LayInFront(CWidget& _widget, const CWidget& _other) {
-  const CBaseWidget* parent = _widget.GetParentWidget();
-  if (!parent) throw std::invalid_argument("the widget has no parent");
-  if (!IsChildOf(_other, *parent)) throw std::invalid_argument("the other widget is not a child of the same parent");
-  _widget.LayInFront(_other);
-}
-
-}  // namespace
 
 // The misc binder publishes the counted base before this binder runs. On a host without it
 // the base is left out: a base that is not bound could not be reached, and every walk through
@@ -84,7 +61,7 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("GetWidget", &GetChildWidgetConst)
       .Method("GetWidgets", Overload<misc::CGenericIterator<Children>()>(&CBaseWidget::GetWidgets))
       .Method("GetWidgets", Overload<misc::CConstGenericIterator<Children>() const>(&CBaseWidget::GetWidgets))
-      .Method("LayChildWidgetInFront", &LayChildWidgetInFront)
+      .Method("LayChildWidgetInFront", &LayChildInFront)
       .Method("AddEffect", &CBaseWidget::AddEffect)
       .Method("RemoveAllEffects", &CBaseWidget::RemoveAllEffects)
       .Method("GetId", &CBaseWidget::GetId)
@@ -93,8 +70,8 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("RemFlags", &CBaseWidget::RemFlags)
       .Method("SetFlags", &CBaseWidget::SetFlags)
       .Method("AdaptPos", &CBaseWidget::AdaptPos)
-      .Method("OnChildAction", &CBaseWidget::OnChildAction)
-      .Method("Load", &CBaseWidget::Load)
+      .Method("OnChildAction", &RaiseChildAction)
+      .Method("Load", &LoadWidget)
       .Method("OnMouseDown", &CBaseWidget::OnMouseDown)
       .Method("OnMouseUp", &CBaseWidget::OnMouseUp)
       .Method("AddToolTip", &CBaseWidget::AddToolTip);

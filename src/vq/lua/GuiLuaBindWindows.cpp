@@ -22,12 +22,6 @@ namespace {
 
 gui::CBaseWindowPtrT GetChildWindow(CBaseWindow& _window) { return _window.GetChildWindow(); }
 
-// The engine asserts a window to add: nil is the script's mistake.
-void AddChildWindow(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
-  if (!_child) throw std::invalid_argument("a window is needed, not nil");
-  _window.AddChildWindow(_child);
-}
-
 const char* GetOverloadTable(const CLuaWidget& _widget) { return _widget.GetOverloadTable().c_str(); }
 
 // The engine's drawing may draw outlines with the renderer: without one there is nothing to do.
@@ -39,13 +33,23 @@ void BaseDoDraw(const CLuaWidget& _widget, graphics::CRenderer* _renderer) {
   _widget.BaseDoDraw(_renderer);
 }
 
+// A child window, modal or not, is a window: an empty holder is an error of the call.
+const gui::CBaseWindowPtrT& WindowToOpen(const gui::CBaseWindowPtrT& _window) {
+  if (!_window) throw std::invalid_argument("a window is needed, not an empty holder");
+  return _window;
+}
+int DoModal(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) { return _window.DoModal(WindowToOpen(_child)); }
+void AddChildWindow(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
+  _window.AddChildWindow(WindowToOpen(_child));
+}
+
 }  // namespace
 
 ClassRecord DeclareBaseWindow() {
   return vexbind::Class<CBaseWindow>("CBaseWindow")
       .Base<gui::CBaseWidget>()
       .Constructor<const IdT&>()
-      .Method("DoModal", &CBaseWindow::DoModal)
+      .Method("DoModal", &DoModal)
       .Method("EndModal", &CBaseWindow::EndModal)
       .Method("AddChildWindow", &AddChildWindow)
       .Method("RemoveChildWindow", &CBaseWindow::RemoveChildWindow)

@@ -2,9 +2,14 @@
 #include "vq/lua/GuiLuaBindWrappers.h"
 
 #include <stdexcept>
-#include <string>
 
+#include "vq/core/Settings.h"
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/FontManager.h"
+#include "vq/graphics/Texture.h"
+#include "vq/gui/WidgetSettings.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 
 namespace vq::lua::gui_bind {
@@ -29,10 +34,44 @@ gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::
   return _widget.GetWidget(_id, false);
 }
 
+void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child) {
+  if (!_event) throw std::invalid_argument("an event name is needed, not nil");
+  _widget.OnChildAction(_event, _child);
+}
+
+void LayChildInFront(gui::CBaseWidget& _parent, gui::CWidget& _child, const gui::CWidget& _inFrontOf) {
+  if (!_parent.IsChild(_child) || !_parent.IsChild(_inFrontOf)) {
+    throw std::invalid_argument("both widgets must be children of '" + std::string(_parent.GetId().c_str()) + "'");
+  }
+  _parent.LayChildWidgetInFront(_child, _inFrontOf);
+}
+
+void LayInFront(gui::CWidget& _widget, const gui::CWidget& _inFrontOf) {
+  gui::CBaseWidget* parent = _widget.GetParentWidget();
+  if (!parent) throw std::invalid_argument("'" + std::string(_widget.GetId().c_str()) + "' has no parent");
+  LayChildInFront(*parent, _widget, _inFrontOf);
+}
+
+void LoadWidget(gui::CBaseWidget& _widget, const core::CSettingsGroup& _settings,
+                const core::CSettingsGroup& _templates) {
+  if (dynamic_cast<CTreeWidget*>(&_widget)) {
+    const core::CSettingsGroup& tmpl = gui::FindWidgetTemplate(_settings, _templates, "tree_template");
+    if (!core::CFontManager::Instance()->GetItem(tmpl.GetValue("font").c_str())) {
+      throw std::invalid_argument("the tree's template names no font");
+    }
+    const graphics::CTexture* check = core::CTextureManager::Instance()->GetItem(tmpl.GetValue("check_texture").c_str());
+    if (!check || check->EnumFrames() != 2) {
+      throw std::invalid_argument("the tree's template names no check texture of two frames");
+    }
+  }
+  _widget.Load(_settings, _templates);
+}
+
 void SetCursorType(gui::CCursor& _cursor, int _type) {
-  if (_type < 0 || _type >= gui::CCursor::CursorTypes)
-    throw std::out_of_range("the cursor type " + std::to_string(_type) + " is not 0 to " +
-                            std::to_string(gui::CCursor::CursorTypes - 1));
+  if (_type < 0 || _type >= gui::CCursor::CursorTypes) {
+    throw std::invalid_argument("cursor type " + std::to_string(_type) + " is not one of 0 to " +
+                                std::to_string(gui::CCursor::CursorTypes - 1));
+  }
   _cursor.SetCursor(_type);
 }
 int GetCursorType(gui::CCursor& _cursor) { return _cursor.GetCursor(); }

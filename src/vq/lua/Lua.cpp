@@ -52,7 +52,7 @@ CLua::CLua(const std::string& _name, bool _watch) : m_Lua(GetState()), m_Name(_n
 
 CLua::~CLua() {
   // Finalisers run while the state closes: holders must already read the host as gone.
-  m_Life.reset();
+  m_Life.EndLife();
   if (!m_Name.empty()) {
     auto found = m_Luas.find(m_Name);
     if (found != m_Luas.end() && found->second == this) m_Luas.erase(found);

@@ -9,6 +9,7 @@
 
 #include "vq/lua/vexbind/impl/Host.h"
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::misc {
 class CFileWatcher;
@@ -50,8 +51,9 @@ class CLua : public vexbind::CHost {
   void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3)));
 
   vq::misc::CFileWatcher* GetWatcher() const { return m_Watcher.get(); }
-  // Expires when this host starts to be destroyed; weak references (CLuaWeakRef) watch it.
-  std::weak_ptr<void> GetLifeToken() const { return m_Life; }
+  // Ends when this host starts to be destroyed; weak references (CLuaWeakRef) and script values
+  // of the host watch it.
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
   // Runs the function on top of the stack with this host active; the stack returns to _top.
@@ -66,7 +68,7 @@ class CLua : public vexbind::CHost {
   lua_State* m_Lua;
   std::string m_Name;
   std::unique_ptr<vq::misc::CFileWatcher> m_Watcher;
-  std::shared_ptr<void> m_Life = std::make_shared<char>(0);
+  vq::misc::CLifeToken m_Life;
 
   static std::map<std::string, CLua*> m_Luas;
   static std::vector<CLua*> m_Released;
@@ -89,5 +91,8 @@ struct GenericClassOps<vq::lua::CLua> {
   static void Delete(void* _object) { vq::lua::CLua::ReleaseFromScript(static_cast<vq::lua::CLua*>(_object)); }
   static void HoldTemporary(void*) {}
   static void DeleteTemporary(void* _object) { Delete(_object); }
+  static vq::misc::CLifeCell* LifeCellOf(void* _object) {
+    return static_cast<const vq::lua::CLua*>(_object)->GetLifeToken().GetCell();
+  }
 };
 }  // namespace vexbind::i

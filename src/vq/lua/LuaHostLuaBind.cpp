@@ -21,8 +21,8 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
-// A script that is neither in the pack nor on disk, one that does not compile, and a second
-// state under a name that one has reach the engine's development assertions: refused here.
+// A script that is neither in the pack nor on disk, and one that does not compile, reach the
+// engine's development assertions: refused here.
 void LoadScript(CLua& _lua, const char* _path) {
   if (!_path) return;
   const vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
@@ -42,10 +42,11 @@ void LoadScript(CLua& _lua, const char* _path) {
   if (!problem.empty()) throw std::invalid_argument(problem);
   _lua.LoadScript(_path);
 }
-CLua* NewState(const std::string& _name, bool _watch) {
-  if (!_name.empty() && CLua::GetLua(_name))
-    throw std::invalid_argument("a Lua state named \"" + _name + "\" exists already");
-  return new CLua(_name, _watch);
+
+// A name finds one state: a second state of a name in use is refused, and the first keeps it.
+CLua MakeLua(const std::string& _name, bool _watch) {
+  if (!_name.empty() && CLua::GetLua(_name)) throw std::invalid_argument("a Lua state named '" + _name + "' exists");
+  return CLua(_name, _watch);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void BindLua(vexbind::CHost& _host) {
       vexbind::Namespace("lua")
           .AddFunction(vexbind::Function("BindVQ", &BindVQ))
           .AddClass(vexbind::Class<CLua>("CLua")
-                        .FactoryConstructor(&NewState)
+                        .FactoryConstructor(&MakeLua)
                         .Method("LoadScript", &LoadScript)
                         .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                         .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))

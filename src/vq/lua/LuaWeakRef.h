@@ -2,8 +2,9 @@
 // script state (windows, Lua-driven widgets, the thread manager) hold one, and a host that
 // a script dropped reads as none instead of being called after it was freed.
 #pragma once
-#include <memory>
 #include <string>
+
+#include "vq/misc/WeakLink.h"
 
 namespace vq::lua {
 
@@ -18,13 +19,13 @@ class CLuaWeakRef {
   static CLuaWeakRef ByName(const std::string& _name);
 
   // The host while it lives, else null.
-  CLua* Get() const { return m_Life.expired() ? nullptr : m_Lua; }
+  CLua* Get() const { return m_Life.IsGone() ? nullptr : m_Lua; }
   explicit operator bool() const { return Get() != nullptr; }
   void Reset();
 
  private:
   CLua* m_Lua = nullptr;
-  std::weak_ptr<void> m_Life;
+  vq::misc::CLifeWatch m_Life;
 };
 
 }  // namespace vq::lua

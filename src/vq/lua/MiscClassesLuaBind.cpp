@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vq/lua/MiscLuaBindParts.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"

@@ -60,18 +60,20 @@ FloatMatrix MatrixScale(float _sx, float _sy, float _cx, float _cy) {
   return MatrixTranslation(-_cx, -_cy) * misc::MatrixScale(_sx, _sy) * MatrixTranslation(_cx, _cy);
 }
 
-// Only the plain box (type 0) exists; another type was the engine's development assertion.
-void RequirePlainBox(unsigned int _type) {
-  if (_type != 0) throw std::invalid_argument("the box type " + std::to_string(_type) + " is not 0");
+namespace {
+// The boxes have one button: any other type of box is refused.
+void CheckBoxType(unsigned int _type) {
+  if (_type != 0) throw std::invalid_argument("message box type " + std::to_string(_type) + " is not 0 (OK only)");
 }
+}  // namespace
 
 void MessageBox(const char* _text, const char* _caption, unsigned int _type) {
-  RequirePlainBox(_type);
+  CheckBoxType(_type);
   diag::message::ShowA(_caption, _text);
 }
 
 void MessageBoxW(const std::u16string& _text, unsigned int _type) {
-  RequirePlainBox(_type);
+  CheckBoxType(_type);
   diag::message::ShowW(_text.c_str());
 }
 

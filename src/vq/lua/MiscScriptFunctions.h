@@ -35,7 +35,7 @@ std::u16string GetCurrentDirectory();
 // Scales by (_sx, _sy) about the point (_cx, _cy), which stays where it is.
 FloatMatrix MatrixScale(float _sx, float _sy, float _cx, float _cy);
 
-// Boxes take the text first; the type must be 0 (checked in the development build).
+// Boxes take the text first; the type must be 0 (another is an error of the call).
 void MessageBox(const char* _text, const char* _caption, unsigned int _type);
 void MessageBoxW(const std::u16string& _text, unsigned int _type);
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vq/graphics/Font.h"
-#include "vq/graphics/StateStack.h"
+#include "vq/graphics/TextFlags.h"
 #include "vq/graphics/Texture.h"
 #include "vq/lua/GraphicsLuaBindParts.h"
 
@@ -51,27 +51,39 @@ void RenderString(const CRenderer& _renderer, const CFont* _font, const std::u16
                                   _background);
 }
 
+// The text renderer takes the fifth argument as the count of characters to lay out (0: the
+// whole text) and reads that many without looking at the text's size; word ellipsis is not
+// supported. (Script texts hold no zero character, which the renderer would refuse too.)
+void CheckTextToRender(const std::u16string& _text, u32 _flags, u32 _count) {
+  if (_count > _text.size()) {
+    throw std::invalid_argument("character " + std::to_string(_count) + " is past the end of a text of " +
+                                std::to_string(_text.size()));
+  }
+  if (_flags & TextFlags::TextWordEllipsis) throw std::invalid_argument("the flag TextWordEllipsis is not supported");
+}
+
 // Text without a selection: transparent selection colours and no selected characters.
 void RenderTextNoSelection(const CRenderer& _renderer, CFont& _font, const std::u16string& _text, Rect<int>& _rect,
                            u32 _flags, u32 _first, const Color& _color, const Color& _background) {
+  CheckTextToRender(_text, _flags, _first);
   const Color none(0u);
   Drawing(_renderer).RenderText(&_font, _text, _rect, _flags, _first, _color, _background, none, none, -1, -1);
 }
 
-u32 StringWidth(const CFont& _font, const std::u16string& _text) { return u32(_font.GetStringWidth(_text)); }
-
-// The drawing states nest StateStack::MaxSize - 2 deep over the base one; pushing past that or
-// popping the base is the script's mistake (the stacks assert it).
+// Scripts push and pop the state in pairs: a pop with nothing pushed, or a push beyond what
+// the stacks hold, would leave the renderer without a readable state.
 void PushState(CRenderer& _renderer) {
-  if (_renderer.GetStateDepth() >= StateStack<int>::MaxSize - 2)
-    throw std::logic_error("the drawing state is pushed " + std::to_string(StateStack<int>::MaxSize - 2) +
-                           " deep, the most there is");
+  if (_renderer.GetState().GetDepth() >= CRendererState::MaxDepth) {
+    throw std::invalid_argument("the state stack is full (" + std::to_string(CRendererState::MaxDepth) + " pushed)");
+  }
   _renderer.PushState();
 }
 void PopState(CRenderer& _renderer) {
-  if (_renderer.GetStateDepth() <= 0) throw std::logic_error("no drawing state was pushed");
+  if (_renderer.GetState().GetDepth() <= 0) throw std::invalid_argument("no state is pushed");
   _renderer.PopState();
 }
+
+u32 StringWidth(const CFont& _font, const std::u16string& _text) { return u32(_font.GetStringWidth(_text)); }
 
 }  // namespace
 
@@ -79,6 +91,7 @@ vexbind::i::GenericClass* DeclareFont() {
   // Scripts read the glyph texture but never replace it.
   const CTexture* const CFont::*texture = &CFont::m_Texture;
   return vexbind::Class<CFont>("CFont")
+      .RefuseConstruction()
       .Method("GetStringWidth", &StringWidth)
       .Member("PixHeight", &CFont::m_PixHeight)
       .Member("SpaceWidth", &CFont::m_Space)
@@ -88,6 +101,7 @@ vexbind::i::GenericClass* DeclareFont() {
 
 vexbind::i::GenericClass* DeclareRenderer() {
   return vexbind::Class<CRenderer>("CRenderer")
+      .RefuseConstruction()
       .Method("InitWindow", &CRenderer::InitWindow)
       .Method("UpdateWindowInfo", &CRenderer::UpdateWindowInfo)
       .Method("SetSourceResolution", &CRenderer::SetSourceResolution)

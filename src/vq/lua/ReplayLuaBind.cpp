@@ -1,10 +1,11 @@
 // vq.replay: the recorder and the player, reached through their singletons only (scripts
-// never own them).
+// never own them); calls out of turn are refused.
 #include "vq/lua/ReplayLuaBind.h"
 
 #include <stdexcept>
 
 #include "vq/diag/Log.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Utf.h"
@@ -17,32 +18,37 @@ namespace vq::replay {
 
 namespace {
 
-// What the recorder and the player assert (starting twice, stopping what does not run, saving
-// while recording or nothing recorded, a file that cannot be written) is refused here with a
-// Lua error; a missing event file answers false, as one that cannot be read does.
+// The recorder and the player start and stop in turn, and a recording is saved once it has
+// stopped with events in it: a call out of turn is an error of the call.
+void Require(bool _condition, const char* _what) {
+  if (!_condition) throw std::invalid_argument(_what);
+}
+
 void StartRecording(CRecord& _record) {
-  if (_record.IsRecording()) throw std::logic_error("the recorder is recording already");
+  Require(!_record.IsRecording(), "the recorder is recording already");
   _record.Start();
 }
 void StopRecording(CRecord& _record) {
-  if (!_record.IsRecording()) throw std::logic_error("the recorder is not recording");
+  Require(_record.IsRecording(), "the recorder is not recording");
   _record.Stop();
 }
 bool SaveEvents(const CRecord& _record, const char16_t* _path) {
+  Require(!_record.IsRecording(), "the recorder is still recording");
+  Require(!_record.GetEvents().empty(), "nothing was recorded");
   if (!_path) return false;
-  if (_record.IsRecording()) throw std::logic_error("the recorder is still recording");
-  if (_record.GetEvents().empty()) throw std::logic_error("nothing was recorded");
   lua::RequireWritableFile(EventFilePath(_path));
   return _record.SaveEvents(_path);
 }
-void StartPlaying(CPlayback& _playback) {
-  if (_playback.IsPlaying()) throw std::logic_error("the player is playing already");
+
+void StartPlayback(CPlayback& _playback) {
+  Require(!_playback.IsPlaying(), "the player is playing already");
   _playback.Start();
 }
-void StopPlaying(CPlayback& _playback) {
-  if (!_playback.IsPlaying()) throw std::logic_error("the player is not playing");
+void StopPlayback(CPlayback& _playback) {
+  Require(_playback.IsPlaying(), "the player is not playing");
   _playback.Stop();
 }
+// A missing event file answers false, as one that cannot be read does (the player asserts it).
 bool LoadEvents(CPlayback& _playback, const char16_t* _path) {
   if (!_path) return false;
   const std::string path = EventFilePath(_path);
@@ -66,9 +72,9 @@ void BindReplay(vexbind::CHost& _host) {
                         .Method("SaveEvents", &SaveEvents))
           .AddNamespace(vexbind::Namespace("g_Record").AddFunction(vexbind::Function("Instance", &g_Record::Instance)))
           .AddClass(vexbind::Class<CPlayback>("CPlayback")
-                        .Method("Start", &StartPlaying)
+                        .Method("Start", &StartPlayback)
                         .Method("IsPlaying", &CPlayback::IsPlaying)
-                        .Method("Stop", &StopPlaying)
+                        .Method("Stop", &StopPlayback)
                         .Method("LoadEvents", &LoadEvents))
           .AddNamespace(
               vexbind::Namespace("g_Playback").AddFunction(vexbind::Function("Instance", &g_Playback::Instance)))));

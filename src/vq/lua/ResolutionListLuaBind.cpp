@@ -33,11 +33,10 @@ L& NotEmpty(L& _list) {
   return _list;
 }
 
-// Display modes have neither equality nor order for scripts: what would compare two of them
-// (merging two lists that hold modes, removing a mode from a list that holds some) is refused
-// with a Lua error before anything changes.
+// Display modes have neither equality nor order for scripts: a call that would compare two of
+// them is refused.
 void RefuseComparison(const char* _what) {
-  throw std::logic_error(std::string("display modes have no ") + _what);
+  throw std::invalid_argument(std::string("display modes have no ") + _what + " for scripts");
 }
 
 List ListOfCount(u32 _count) {
@@ -84,10 +83,11 @@ Iterator InsertValue(List& _list, const Iterator& _where, const Resolution& _val
 
 u32 MaxSize(const List& _list) { return u32(std::min<std::size_t>(_list.max_size(), MAX_RESOLUTIONS)); }
 
+// Two modes are never compared when one of the lists is empty: the other's modes move over.
 void Merge(List& _list, List& _other) {
   if (&_list == &_other) return;
-  CheckCount(static_cast<unsigned long long>(_list.size()) + _other.size());
   if (!_list.empty() && !_other.empty()) RefuseComparison("order");
+  CheckCount(static_cast<unsigned long long>(_list.size()) + _other.size());
   _list.splice(_list.end(), _other);
 }
 
@@ -102,7 +102,6 @@ void PushFront(List& _list, const Resolution& _value) {
   _list.push_front(_value);
 }
 
-// Takes the list as writable, as removal does.
 void Remove(List& _list, const Resolution&) {
   if (!_list.empty()) RefuseComparison("equality");
 }
@@ -126,6 +125,8 @@ vexbind::Namespace BindResolutionList(const char* _name) {
   // Four position classes, the const reverse one included: the container's range insert
   // takes it, and a parameter of an unpublished class could never be matched.
   vexbind::Namespace positions = vexbind::i::DeclareSTLIterators<List>(_name);
+  // Positions come only from a list: calling their tables is a constructor mismatch.
+  for (vexbind::i::GenericClass* position : positions.Classes()) position->RefuseConstruction();
   vexbind::Class<List> list = BindResolutionListContainer(_name);
   list.FactoryConstructor(&ListOfCount)
       .FactoryConstructor(&ListOfCopies)

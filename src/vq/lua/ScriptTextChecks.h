@@ -14,7 +14,8 @@ const Ch* RequireText(const Ch* _text, const char* _what) {
 }
 
 // A text for one of the engine's fixed-capacity strings (ids and names): one that does not fit
-// is refused, where the string would report it with a development assertion and cut it.
+// is refused rather than cut, since its start alone would name something else (another id, a
+// shorter path).
 inline void RequireFits(std::size_t _length, std::size_t _capacity) {
   if (_length + 1 > _capacity)
     throw std::length_error("a text of " + std::to_string(_length) + " characters does not fit in " +

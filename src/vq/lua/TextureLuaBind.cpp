@@ -9,6 +9,7 @@
 #include "vq/graphics/Texture.h"
 #include "vq/lua/GraphicsLuaBindParts.h"
 #include "vq/lua/GraphicsLuaChecks.h"
+#include "vq/lua/TimerLuaChecks.h"
 
 namespace vq::graphics {
 
@@ -97,6 +98,9 @@ void DrawTransformedIn(const CImage& _image, CRenderer* _renderer, const Rect<fl
   _image.DrawTransformed(lua::RendererToDrawOn(_renderer), _rect, _matrix);
 }
 
+// The animation's timer takes whole speed factors only.
+void SetAnimationK(CImage& _image, float _k) { _image.SetAnimationK(lua::WholeSpeedFactor(_k)); }
+
 }  // namespace
 
 vexbind::i::GenericClass* DeclareSurface() {
@@ -163,7 +167,7 @@ vexbind::i::GenericClass* DeclareImage() {
       .Method("IsAnimated", &CImage::IsAnimated)
       .Method("GetFrameCount", &CImage::GetFrameCount)
       .Method("PauseAnimation", &CImage::PauseAnimation)
-      .Method("SetAnimationK", &CImage::SetAnimationK)
+      .Method("SetAnimationK", &SetAnimationK)
       .Method("GetAnimationK", &CImage::GetAnimationK)
       .Method("SetFrame", &CImage::SetFrame)
       .Method("SetTime", &CImage::SetTime)

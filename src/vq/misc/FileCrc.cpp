@@ -8,6 +8,7 @@
 #include "vq/misc/Unicode.h"
 #include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/MemMap.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::misc {
 namespace {
@@ -24,13 +25,12 @@ struct CrcTable {
 };
 constexpr CrcTable kCrcTable;
 constexpr std::size_t kBlockSize = 32768;
+constexpr int kGzipLevel = 6;
 
 struct FileCloser {
   void operator()(std::FILE* _file) const { std::fclose(_file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-bool CloseFile(FilePtr& _file) { return std::fclose(_file.release()) == 0; }
 
 }  // namespace
 
@@ -54,58 +54,53 @@ bool Compress(const char16_t* _source, const char16_t* _target) {
   if (!_source || !_target) return false;
   FilePtr source(sys::FileOpenW(_source, u"rb"));
   if (!source) return false;
-  const int fd = sys::CreateOwnerOnlyFile(_target);
-  gzFile target = fd >= 0 ? gzdopen(fd, "wb6 ") : nullptr;  // gzclose closes the descriptor
-  if (!target) {
-    if (fd >= 0) {
-      sys::CloseFileDescriptor(fd);
-      sys::DeleteFile(_target);
-    }
-    return false;
-  }
-  std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+  sys::CSafeFile target(UnicodeToUtf8(_target));
+  if (!target.IsOpen()) return false;
+  // The gzip wrapper (window bits + 16) with zlib's default memory level, as gzopen makes it.
+  z_stream stream{};
+  if (deflateInit2(&stream, kGzipLevel, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  std::unique_ptr<unsigned char[]> in(new unsigned char[kBlockSize]);
+  std::unique_ptr<unsigned char[]> out(new unsigned char[kBlockSize]);
   bool ok = true;
-  while (ok) {
-    const std::size_t read = std::fread(buffer.get(), 1, kBlockSize, source.get());
-    if (read > 0 && gzwrite(target, buffer.get(), static_cast<unsigned>(read)) != static_cast<int>(read)) ok = false;
-    if (read < kBlockSize) {
-      if (std::ferror(source.get())) ok = false;
+  int flush = Z_NO_FLUSH;
+  while (ok && flush != Z_FINISH) {
+    const std::size_t read = std::fread(in.get(), 1, kBlockSize, source.get());
+    if (std::ferror(source.get())) {
+      ok = false;
       break;
     }
+    flush = std::feof(source.get()) ? Z_FINISH : Z_NO_FLUSH;
+    stream.next_in = in.get();
+    stream.avail_in = static_cast<uInt>(read);
+    do {
+      stream.next_out = out.get();
+      stream.avail_out = static_cast<uInt>(kBlockSize);
+      deflate(&stream, flush);
+      ok = target.Write(out.get(), kBlockSize - stream.avail_out);
+    } while (ok && stream.avail_out == 0);
   }
-  ok = (gzclose(target) == Z_OK) && ok;
-  if (!ok) sys::DeleteFile(_target);
-  return ok;
+  deflateEnd(&stream);
+  return ok && target.Commit();
 }
 
 bool Uncompress(const char16_t* _source, const char16_t* _target) {
   if (!_source || !_target) return false;
   gzFile source = gzopen(UnicodeToAnsi(_source).c_str(), "rb");
   if (!source) return false;
-  FilePtr target(sys::FileOpenW(_target, u"wb"));
-  if (!target) {
-    gzclose(source);
-    return false;
-  }
+  sys::CSafeFile target(UnicodeToUtf8(_target));
   std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-  bool ok = true;
-  while (true) {
+  bool ok = target.IsOpen();
+  while (ok) {
     const int read = gzread(source, buffer.get(), kBlockSize);
-    if (read < 0) {
-      ok = false;
+    if (read <= 0) {
+      ok = read == 0;
       break;
     }
-    if (read == 0) break;
-    if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(read), target.get()) != static_cast<std::size_t>(read)) {
-      ok = false;
-      break;
-    }
+    ok = target.Write(buffer.get(), static_cast<std::size_t>(read));
   }
   // A gzip stream cut short reads as an early end; zlib reports it at close.
   ok = (gzclose(source) == Z_OK) && ok;
-  ok = CloseFile(target) && ok;
-  if (!ok) sys::DeleteFile(_target);
-  return ok;
+  return ok && target.Commit();
 }
 
 }  // namespace vq::misc

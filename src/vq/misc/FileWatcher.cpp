@@ -9,6 +9,7 @@
 namespace vq::misc {
 namespace {
 std::atomic<bool> g_WatchingDisabled{false};
+std::atomic<CFileWatcher::ThreadGate> g_ThreadGate{nullptr};
 }  // namespace
 
 CFileWatcher::CFileWatcher(bool _threaded, u32 _interval) : m_Threaded(_threaded), m_Interval(_interval) {}
@@ -16,6 +17,8 @@ CFileWatcher::CFileWatcher(bool _threaded, u32 _interval) : m_Threaded(_threaded
 CFileWatcher::~CFileWatcher() { ClearWatches(true); }
 
 void CFileWatcher::SetDisabled(bool _disabled) { g_WatchingDisabled = _disabled; }
+
+void CFileWatcher::SetThreadGate(ThreadGate _gate) { g_ThreadGate = _gate; }
 
 bool CFileWatcher::WatchFile(const std::u16string& _path, bool _changed) {
   if (g_WatchingDisabled) return false;
@@ -27,33 +30,39 @@ bool CFileWatcher::WatchFile(const std::u16string& _path, bool _changed) {
   watch->path = _path;
   watch->systemPath = Utf16ToUtf8(_path);
   watch->changed = _changed;
+  // The version known from here on is the one there now, not the one the thread would find
+  // when it first runs: a save right after this call is a change.
+  watch->examined = sys::GetFileStamp(watch->systemPath, watch->stamp);
   if (m_Threaded) {
-    watch->running = true;
-    watch->thread = std::thread(Run, watch);
+    if (watch->examined) {
+      watch->running = true;
+      watch->thread = std::thread(Run, watch);
+    }
     return true;
   }
-  watch->examined = sys::GetFileStamp(watch->systemPath, watch->stamp);
   watch->lastCheck = sys::GetTickCount();
   return watch->examined;
 }
 
 void CFileWatcher::Run(Watch* _watch) {
-  sys::FileStamp known;
-  if (sys::GetFileStamp(_watch->systemPath, known)) {
-    std::unique_lock<std::mutex> lock(_watch->lock);
-    while (!_watch->wake.wait_for(lock, std::chrono::milliseconds(ThreadIntervalMs),
-                                  [_watch] { return _watch->stop.load(); })) {
-      sys::FileStamp now;
-      // A file that is briefly missing (an editor between delete and rename) is not a
-      // change yet; its return with another identity is.
-      if (sys::GetFileStamp(_watch->systemPath, now) && now != known) {
-        known = now;
-        _watch->changed = true;
-        sys::ForgetFolderListings();
-      }
+  while (AwaitNextLook(_watch)) {
+    sys::FileStamp now;
+    // A file that is briefly missing (an editor between delete and rename) is not a
+    // change yet; its return with another identity is.
+    if (sys::GetFileStamp(_watch->systemPath, now) && now != _watch->stamp) {
+      _watch->stamp = now;
+      _watch->changed = true;
+      sys::ForgetFolderListings();
     }
   }
   _watch->running = false;
+}
+
+bool CFileWatcher::AwaitNextLook(Watch* _watch) {
+  if (const ThreadGate gate = g_ThreadGate) return gate() && !_watch->stop;
+  std::unique_lock<std::mutex> lock(_watch->lock);
+  return !_watch->wake.wait_for(lock, std::chrono::milliseconds(ThreadIntervalMs),
+                                [_watch] { return _watch->stop.load(); });
 }
 
 void CFileWatcher::Poll() {

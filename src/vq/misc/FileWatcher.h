@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 #include "vq/misc/sys/FileStamp.h"
 
 namespace vq::misc {
@@ -39,6 +40,15 @@ class CFileWatcher {
 
   static void SetDisabled(bool _disabled);
 
+  // A host drops its watcher with itself; scripts watch it.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
+  // Tests drive the watch threads through a gate: while one is set, a thread passes it in
+  // place of each interval's wait (the first one at its start, before it looks at its file)
+  // and ends when it answers false. Null puts the interval back.
+  using ThreadGate = bool (*)();
+  static void SetThreadGate(ThreadGate _gate);
+
  private:
   struct Watch {
     std::u16string path;
@@ -47,7 +57,7 @@ class CFileWatcher {
     std::atomic<bool> stop{false};
     std::atomic<bool> changed{false};
     bool examined = false;
-    sys::FileStamp stamp;
+    sys::FileStamp stamp;  // the last version seen; the watch thread's own once it runs
     u32 lastCheck = 0;
     std::mutex lock;  // only for the stop wake-up
     std::condition_variable wake;
@@ -55,12 +65,14 @@ class CFileWatcher {
   };
 
   static void Run(Watch* _watch);
+  static bool AwaitNextLook(Watch* _watch);
   void Poll();
 
   // A list, so an entry never moves while its thread runs.
   std::list<std::unique_ptr<Watch>> m_Watches;
   bool m_Threaded;
   u32 m_Interval;
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::misc

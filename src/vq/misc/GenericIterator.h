@@ -6,19 +6,29 @@
 #include <type_traits>
 
 #include "vq/diag/Assert.h"
+#include "vq/misc/Types.h"
 
 namespace vq::misc {
 
 namespace detail {
 
 template <class C>
-constexpr bool IsRandomAccess = std::is_base_of<std::random_access_iterator_tag,
-                                                typename std::iterator_traits<typename C::iterator>::iterator_category>::value;
+constexpr bool IsRandomAccess =
+    std::is_base_of<std::random_access_iterator_tag,
+                    typename std::iterator_traits<typename C::iterator>::iterator_category>::value;
+
+// Lists that count the changes which may free a node (CTrackedList).
+template <class C, class = void>
+struct IsTrackedList : std::false_type {};
+template <class C>
+struct IsTrackedList<C, std::void_t<decltype(std::declval<const C&>().GetChangeCount())>> : std::true_type {};
 
 // The walk both cursors share; HeldContainer is const for the read-only cursor. Over a vector
-// the cursor keeps an index, checked against the current size on every use: a vector that
-// grew or was cleared under it reallocated, and its old iterators point into freed memory.
-// Over a list it keeps the list's iterator, which growth and clearing other elements leave valid.
+// the cursor keeps an index, checked against the current size on every use: a vector that grew
+// or was cleared under it reallocated, and its old iterators point into freed memory. Over a
+// list it keeps the list's iterator, which growth leaves valid; over a tracked list it also
+// notes the list's change count, and once that moved it finds its node again before it reads
+// it: a cursor whose node was removed is lost (stale), never read.
 template <class HeldContainer, class NativeIterator>
 class CGenericCursor {
  public:
@@ -27,7 +37,11 @@ class CGenericCursor {
   // Holds no container: at its end.
   CGenericCursor() = default;
   explicit CGenericCursor(HeldContainer* _container)
-      : m_Container(_container), m_Position(_container ? Begin(*_container) : Position()) {}
+      : m_Container(_container), m_Position(_container ? Begin(*_container) : Position()) {
+    if constexpr (Tracked) {
+      if (m_Container) m_Seen = m_Container->GetChangeCount();
+    }
+  }
 
   // Scripts step these cursors themselves; one that reads or steps past the end gets an empty
   // element or stays where it is instead of touching memory outside the container.
@@ -40,27 +54,42 @@ class CGenericCursor {
     VQ_ASSERT(!IsEnd());
     if (!IsEnd()) ++m_Position;
   }
-  // A stale cursor (its vector shrank below it) is at its end too.
+  // A stale cursor (its vector shrank below it, its node left the list) is at its end too.
   bool IsEnd() const {
     if (!m_Container) return true;
     if constexpr (RandomAccess) {
       return m_Position >= m_Container->size();
     } else {
-      return m_Position == m_Container->end();
+      return IsLost() || m_Position == m_Container->end();
     }
   }
   bool IsValid() const { return !IsEnd(); }
-  // The vector lost the cursor's place: it holds fewer elements than the cursor has passed.
+  // The container and the native position, for callers that hand the element out in place
+  // (after their own checks that the cursor is not at its end).
+  HeldContainer* GetContainer() const { return m_Container; }
+  NativeIterator GetNative() const { return Native(); }
+  // The container lost the cursor's place: the vector holds fewer elements than the cursor has
+  // passed, or the node it stands on left the list.
   bool IsStale() const {
     if constexpr (RandomAccess) {
       return m_Container && m_Position > m_Container->size();
     } else {
-      return false;
+      return IsLost();
     }
   }
 
  protected:
   static constexpr bool RandomAccess = IsRandomAccess<std::remove_const_t<HeldContainer>>;
+  static constexpr bool Tracked = IsTrackedList<std::remove_const_t<HeldContainer>>::value;
+
+  bool IsLost() const {
+    if constexpr (Tracked) {
+      if (!m_Container || m_Container->GetChangeCount() == m_Seen) return false;
+      if (!m_Container->Holds(m_Position)) return true;
+      m_Seen = m_Container->GetChangeCount();
+    }
+    return false;
+  }
   using Position = std::conditional_t<RandomAccess, std::size_t, NativeIterator>;
 
   static Position Begin(HeldContainer& _container) {
@@ -87,6 +116,8 @@ class CGenericCursor {
 
   HeldContainer* m_Container = nullptr;
   Position m_Position{};
+  // The tracked list's change count when the cursor last found its node.
+  mutable u32 m_Seen = 0;
 };
 
 }  // namespace detail

@@ -34,6 +34,7 @@ constexpr const char* kOpenComment = "a comment is not closed";
 constexpr const char* kOpenValue = "an attribute value is not closed";
 constexpr const char* kMalformedTag = "a start tag is malformed";
 constexpr const char* kTooDeep = "elements nest deeper than 64 levels";
+constexpr const char* kOtherKind = "the root element is not the one the file's format names";
 
 bool EqualsIgnoringCase(std::string_view _a, std::string_view _b) {
   if (_a.size() != _b.size()) return false;
@@ -133,6 +134,13 @@ std::size_t Decode(const char* _begin, const char* _end, bool _latin1, char* _ou
   return static_cast<std::size_t>(out - _out);
 }
 
+bool IsOneOf(std::string_view _name, XmlRootNames _names) {
+  for (; *_names; ++_names) {
+    if (_name == *_names) return true;
+  }
+  return false;
+}
+
 bool HasHighByte(const char* _begin, std::size_t _size) {
   return std::any_of(_begin, _begin + _size, [](char _c) { return static_cast<unsigned char>(_c) >= 0x80; });
 }
@@ -147,6 +155,7 @@ class CParser {
   XmlOnAttributesEnd onAttributesEnd = nullptr;
   XmlOnElementEnd onElementEnd = nullptr;
   XmlOnText onText = nullptr;
+  XmlRootNames roots = nullptr;
 
   int Run() {
     const char* declEnd = Find(m_Begin, '>');
@@ -217,6 +226,12 @@ class CParser {
     while (p < m_End && IsName(*p)) ++p;
     if (p >= m_End) return FailAt(_lt, kCutInTag);
     if (m_Depth >= kXmlMaxDepth) return FailAt(_lt, kTooDeep);
+    const std::string_view elementName(name, static_cast<std::size_t>(p - name));
+    if (m_Depth == 0 && roots && !IsOneOf(elementName, roots)) {
+      fault.root = std::string(elementName);
+      fault.expectedRoot = roots[0];
+      return FailAt(_lt, kOtherKind);
+    }
 
     m_RootSeen = true;
     XmlElementInfo& record = m_Stack[m_Depth];
@@ -309,7 +324,7 @@ class CParser {
 
 int ParseXml(const void* _data, std::size_t _size, void* _user, XmlOnElement _onElement,
              XmlOnAttribute _onAttribute, XmlOnAttributesEnd _onAttributesEnd,
-             XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault) {
+             XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault, XmlRootNames _roots) {
   if (_fault) *_fault = XmlFault{};
   if (!_data || _size == 0) {
     if (_fault) *_fault = XmlFault{kEmpty, 1};
@@ -322,12 +337,16 @@ int ParseXml(const void* _data, std::size_t _size, void* _user, XmlOnElement _on
   parser.onAttributesEnd = _onAttributesEnd;
   parser.onElementEnd = _onElementEnd;
   parser.onText = _onText;
+  parser.roots = _roots;
   const int result = parser.Run();
   if (_fault) *_fault = parser.fault;
   return result;
 }
 
 std::string DescribeXmlFault(const std::string& _file, const XmlFault& _fault) {
+  if (_fault.expectedRoot)
+    return Format("'%s' is not of its kind: its root element (line %u) is <%s>, where <%s> belongs", _file,
+                  static_cast<u32>(_fault.line), _fault.root, _fault.expectedRoot);
   return Format("'%s' is damaged at line %u: %s", _file, static_cast<u32>(_fault.line),
                 _fault.reason ? _fault.reason : "unknown");
 }

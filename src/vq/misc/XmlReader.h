@@ -39,20 +39,30 @@ using XmlOnText = void (*)(void* _user, XmlElementInfo* _stack, int _depth, bool
 struct XmlFault {
   const char* reason = nullptr;
   std::size_t line = 0;
+  // For a document of another kind: the root element it has, and the one its format names.
+  std::string root;
+  const char* expectedRoot = nullptr;
 };
+
+// The names a format gives its root element, the usual one first, ending with a null.
+using XmlRootNames = const char* const*;
 
 // 1 when the document was read whole, 0 when it was not: the declaration is missing or
 // names an encoding other than UTF-8 or ISO-8859-1, or the document is damaged (it ends
 // before its root element closes, a tag or comment is not closed, a start tag is malformed,
-// or elements nest deeper than kXmlMaxDepth). The callbacks received before a damage stay
-// received; callers drop them. Values and texts of an ISO-8859-1 document are handed out
-// converted to UTF-8 (the utf8 argument is then true).
+// or elements nest deeper than kXmlMaxDepth). With _roots, a well-formed document of another
+// kind (a root element of another name) is not read either: it fails at that element, before
+// any callback for it. The callbacks received before a damage stay received; callers drop
+// them. Values and texts of an ISO-8859-1 document are handed out converted to UTF-8 (the
+// utf8 argument is then true).
 int ParseXml(const void* _data, std::size_t _size, void* _user, XmlOnElement _onElement,
              XmlOnAttribute _onAttribute, XmlOnAttributesEnd _onAttributesEnd,
-             XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault = nullptr);
+             XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault = nullptr,
+             XmlRootNames _roots = nullptr);
 
-// "<file> is damaged at line <n>: <reason>", the one line every reader of a file logs for a
-// document that was not read.
+// "<file> is damaged at line <n>: <reason>" (or, for a document of another kind, "<file> is
+// not of its kind: ..."), the one line every reader of a file logs for a document that was
+// not read.
 std::string DescribeXmlFault(const std::string& _file, const XmlFault& _fault);
 
 }  // namespace vq::misc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::misc {
 
@@ -33,9 +34,13 @@ class CXmlWriter {
   // gets "Cannot open file to save" and the result is false.
   bool SaveToFile(const char16_t* _path) const;
 
+  // Scripts make writers and elements of their own and keep them in any order; they watch them.
+  const CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   std::vector<std::unique_ptr<char[]>> m_Chunks;
   u32 m_CurrentChunkSize = 0;
+  CLifeToken m_Life;
 };
 
 class CXmlElement {
@@ -55,6 +60,8 @@ class CXmlElement {
   void AttrW(const char* _name, const char16_t* _text);
   void Flush();
 
+  const CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   void OnChildAdded();
 
@@ -62,6 +69,7 @@ class CXmlElement {
   std::string m_Name;
   bool m_HasChildren = false;
   bool m_Closed = false;
+  CLifeToken m_Life;
 };
 
 }  // namespace vq::misc

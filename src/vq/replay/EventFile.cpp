@@ -7,6 +7,7 @@
 
 #include "vq/misc/Utf.h"
 #include "vq/misc/sys/FileSystem.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::replay {
 
@@ -52,13 +53,8 @@ EventFileError ReadEventFile(const std::string& _path, EventRecords& _events) {
 }
 
 bool WriteEventFile(const std::string& _path, const EventRecords& _events) {
-  std::FILE* file = misc::sys::FileOpenA(_path.c_str(), "wb");
-  if (!file) return false;
   const u32 header[2] = {kEventRecordSize, static_cast<u32>(_events.size())};
-  bool written = std::fwrite(header, sizeof(u32), 2, file) == 2;
-  if (written && !_events.empty())
-    written = std::fwrite(_events.data(), kEventRecordSize, _events.size(), file) == _events.size();
-  return std::fclose(file) == 0 && written;
+  return misc::sys::SaveFileSafely(_path, {{header, sizeof(header)}, {_events.data(), kEventRecordSize * _events.size()}});
 }
 
 std::string EventFilePath(const char16_t* _path) {

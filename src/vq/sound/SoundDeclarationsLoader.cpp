@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "vq/diag/Log.h"
 #include "vq/sound/DataFile.h"
 #include "vq/misc/XmlReader.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::sound {
 
@@ -207,8 +207,10 @@ bool CSoundDeclarations::LoadXml() {
 
   CompileContext ctx;
   misc::XmlFault fault;
-  // A document that is not read whole declares no sound; the game goes on without them.
-  if (!misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd, nullptr, &fault)) {
+  // A document that is not read whole, or of another kind, declares no sound; the game goes on
+  // without them.
+  if (!misc::ParseXml(xml, xmlSize, &ctx, &OnElement, &OnAttributeSlice, nullptr, &OnElementEnd, nullptr, &fault,
+                      XmlRootNames)) {
     VQ_LOG("sound", diag::LogError, "%s", misc::DescribeXmlFault(XmlFile, fault));
     ctx.records.clear();
   }
@@ -257,16 +259,9 @@ bool CSoundDeclarations::Save() const { return SaveAs(DumpFile); }
 bool CSoundDeclarations::SaveAs(const char* _path) const {
   VQ_ASSERT(m_Data != 0);
   if (!m_Data || !m_Owned || !_path) return false;
-  std::FILE* file = std::fopen(_path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    VQ_LOG("sound", 3, "Cannot write %s", _path);
-    std::remove(_path);
-    return false;
-  }
-  return true;
+  if (misc::sys::SaveFileSafely(_path, m_Data, m_Size)) return true;
+  VQ_LOG("sound", 3, "Cannot write %s", _path);
+  return false;
 }
 
 }  // namespace vq::sound

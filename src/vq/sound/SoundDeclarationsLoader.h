@@ -38,6 +38,7 @@ class CSoundDeclarations {
  public:
   static constexpr const char* DumpFile = "properties/sounds.bindump";
   static constexpr const char* XmlFile = "properties/sounds.xml";
+  static constexpr const char* XmlRootNames[] = {"sounds", nullptr};
   static constexpr u32 HeaderSize = 8;
 
   CSoundDeclarations() = default;

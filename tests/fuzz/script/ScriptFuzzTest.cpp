@@ -55,6 +55,8 @@ const std::vector<std::string> kRunFolders = {"data", "run", "home", "tmp", "fuz
 // What the suite runs: fixed seeds, a fixed number of calls each (so a failure repeats).
 const std::uint64_t kSuiteSeeds[] = {1, 2, 3};
 constexpr std::uint64_t kSuiteCalls = 20000;
+// Without the lifetime actions until scripts can no longer make a widget, window or scene
+// group its own ancestor nor store a nil point, child or effect: then true.
 constexpr bool kSuiteLifetime = false;
 
 std::string Environment(const char* _name, const std::string& _default) {

@@ -221,6 +221,21 @@ TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
        {}},
       {"saves folder cannot be made", [](const CGameFolder& _f) { _f.Put("data/Maker/Game/saves", "a file in its way"); },
        {"[app][3]: Cannot create the saves folder"}},
+      {"declarations of another kind",
+       [](const CGameFolder& _f) {
+         _f.Put("properties/particle.xml", "<?xml version='1.0'?><sounds><sound id='a' file='a.ogg'/></sounds>");
+         _f.Put("properties/clips.xml", "<?xml version='1.0'?><particles><particle id='p'/></particles>");
+         _f.Put("properties/sounds.xml", "<?xml version='1.0'?><Clips><Clip id='c'/></Clips>");
+         _f.Put("properties/quest.xml", "<?xml version='1.0'?><Quests><level id='level1'/></Quests>");
+       },
+       {"[particle][3]: 'properties/particle.xml' is not of its kind: its root element (line 1) is <sounds>, "
+        "where <particles> belongs",
+        "[anim][3]: Can't load clip: 'properties/clips.xml' is not of its kind: its root element (line 1) is "
+        "<particles>, where <Clips> belongs",
+        "[sound][3]: 'properties/sounds.xml' is not of its kind: its root element (line 1) is <Clips>, where <sounds> "
+        "belongs",
+        "[core][3]: 'properties/quest.xml' is not of its kind: its root element (line 1) is <Quests>, where <Quest> "
+        "belongs"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +253,25 @@ TEST(GameRun, BadInputInTheWorkingFolderIsLoggedAndTheGameStillRuns) {
       EXPECT_EQ(ReadFile(folder.SavesFolder()), "a file in its way") << "what stood there is the player's";
     }
   }
+}
+
+// The start clears what a save killed before its rename left behind, and nothing else: a
+// player's own copies named like a save and six letters are theirs.
+TEST(GameRun, APlayersOwnFilesNamedLikeSaveTemporariesSurviveTheStart) {
+  CGameFolder folder;
+  const std::string saves = folder.SavesFolder() + "/";
+  WriteFile(saves + "saves.xml",
+            "<?xml version='1.0'?><Profiles current_profile_name='Ann'><profile name='Ann' guid='1f'/></Profiles>");
+  WriteFile(saves + "saves.xml.backup", "the player's own copy");
+  WriteFile(saves + "records.xml.before", "the player's records of before");
+  WriteFile(saves + "saves.xml.k47-unsaved-Ab12Cd", "half a save of a killed game");
+  CGame game;
+  const ProcessEnd end = game.Wait(kGameSeconds);
+  ASSERT_TRUE(end.Exited) << game.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << game.Errors();
+  EXPECT_EQ(ReadFile(saves + "saves.xml.backup"), "the player's own copy");
+  EXPECT_EQ(ReadFile(saves + "records.xml.before"), "the player's records of before");
+  EXPECT_FALSE(std::filesystem::exists(saves + "saves.xml.k47-unsaved-Ab12Cd"));
 }
 
 TEST(GameRun, WithoutGameXmlTheGameRunsOnDefaults) {

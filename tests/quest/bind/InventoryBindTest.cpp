@@ -6,6 +6,7 @@
 #include "QuestObjectsBindFixture.h"
 #include "quest/Cursor.h"
 #include "quest/SceneEffects.h"
+#include "vq/core/TimeManager.h"
 #include "vq/gui/Cursor.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST_F(InventoryBindTest, EffectsLiveInTheirListUntilItDropsThem) {
       {"qe.CAlphaEffect(qe.CImageObject(), true)", "Can't match constructor to create qe.CAlphaEffect"},
   });
   EXPECT_EQ(effects.GetCount(), 0u);
+}
+
+// A fade's clock hangs in the group timer the script names: one the script destroyed is
+// refused, as the time manager's own AttachTimer refuses it.
+TEST_F(InventoryBindTest, AFadeInADestroyedGroupTimerIsRefused) {
+  qe::CEffectsList::Instance().Clear();
+  Global("tm", vq::core::CTimeManager::Instance());
+  Run("live = tm.AttachGroupTimer('', nil) gone = tm.AttachGroupTimer('', nil) gone.Destroy() o = qe.CImageObject()");
+  ExpectRefused({
+      {"qe.CAlphaEffect(o, true, false, 1000, gone)", "vq.core.CGroupTimer: the object is gone"},
+      {"qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, gone))",
+       "vq.core.CGroupTimer: the object is gone"},
+  });
+  EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 0u);
+  Run("qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, live)) live.Destroy()");
+  EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 1u);
+  Run("qe.g_EffectsList.Instance().Update() o = nil tm = nil gone = nil live = nil");
+  EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 0u) << "the fade ends with its group";
 }
 
 TEST_F(InventoryBindTest, TheThreadManagerIsReachedThroughItsSingleton) {

@@ -11,6 +11,7 @@
 #include "quest/ObjectsBox.h"
 #include "quest/ObjectsBoxWidget.h"
 #include "quest/Quest.h"
+#include "quest/QuestLuaBindParts.h"
 #include "quest/Scene.h"
 #include "quest/SceneEffects.h"
 #include "quest/SceneGroup.h"

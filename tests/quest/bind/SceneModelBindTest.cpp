@@ -173,9 +173,11 @@ TEST_F(SceneModelBindTest, ConstValuesReachOnlyTheConstOverloads) {
 TEST_F(SceneModelBindTest, IteratorsHoldersAndMismatchesAreReported) {
   Run("it = qe.CQuest().GetLevels()");
   ExpectReports({
-      {"it.Get()", "qe.CQuest.LevelIteratorT.Get: the position is at the end\n"},
-      {"it.Next()", "qe.CQuest.LevelIteratorT.Next: the position is at the end\n"},
-      {"f = qe.CScenePtrT(nil).GetId", "MetaOperatorIndex: error - can't reach GetId through the empty qe.CScenePtrT.\n"},
+      {"it.Get()", "qe.CQuest.LevelIteratorT.Get: the position is at the end"},
+      {"it.Next()", "qe.CQuest.LevelIteratorT.Next: the position is at the end"},
+      {"f = qe.CScenePtrT(nil).GetId",
+       "MetaOperatorIndex: error - can't reach GetId through the empty "
+       "qe.CScenePtrT.\n"},
       {"qe.CScenePtrT(qe.CScene()).swap(lvl)",
        "Can't match method to call 'qe.CScenePtrT.swap', candidates are:\nswap(qe.CScenePtrT&)\nParameters are:\n"
        "* custom class: qe.CLevel\nCaused by: no one can be used.\n"},

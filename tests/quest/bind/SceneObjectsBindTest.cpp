@@ -162,14 +162,27 @@ TEST_F(SceneObjectsBindTest, RefusedCallsAndStrangersChangeNothing) {
   ExpectResults({{"States(g)", "abc"}});
 }
 
-// Found by the script fuzzer: a nil renderer reached the drawing of every kind of object.
-TEST_F(SceneObjectsBindTest, DrawingOnANilRendererIsRefused) {
-  ExpectRefused({
-      {"qe.CArea().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
-      {"qe.CImageObject().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
-      {"qe.CSceneGroup().Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil"},
-      {"qe.CScene().Draw(nil)", "qe.CScene.Draw: a renderer is needed, not nil"},
+// Every drawing member needs the renderer it draws on: nil is refused before the engine's
+// drawing would dereference it (the report names the class that declares the member).
+TEST_F(SceneObjectsBindTest, DrawingWithoutARendererIsRefused) {
+  Run(SceneHelpers);
+  Run("scene = qe.CScene() scene.InsertObject(Img('s', 0, 0)) area = qe.CArea() "
+      "clip = qe.CClipObject() g.RaiseFlag(B.FlagSelected)");
+  ExpectReports({
+      {"qe.CImageObject().DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"qe.CImageObject().DoDrawForEditor(nil)",
+       "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
+      {"Img('i', 0, 0).Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil\n"},
+      {"g.DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"g.DoDrawForEditor(nil)", "qe.CBaseSceneObject.DoDrawForEditor: a renderer is needed, not nil\n"},
+      {"area.Draw(nil)", "qe.CBaseSceneObject.Draw: a renderer is needed, not nil\n"},
+      {"clip.DrawGame(nil)", "qe.CBaseSceneObject.DrawGame: a renderer is needed, not nil\n"},
+      {"scene.Draw(nil)", "qe.CScene.Draw: a renderer is needed, not nil\n"},
+      {"scene.DrawGame(nil)", "qe.CScene.DrawGame: a renderer is needed, not nil\n"},
+      {"scene.DrawInEditor(nil)", "qe.CScene.DrawInEditor: a renderer is needed, not nil\n"},
   });
+  Errors().clear();
+  Run("scene = nil area = nil clip = nil");
 }
 
 }  // namespace

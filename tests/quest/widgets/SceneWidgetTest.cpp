@@ -446,6 +446,28 @@ class CCountingObject : public qe::CObject {
   int Updates = 0;
 };
 
+// Taken while the pointer rests on it, an object hides: at the next frame the pointer is on
+// what lies under it (here the area "exit", which has no hint), as a mouse move would find,
+// and the hint of the object taken is gone without the mouse moving.
+TEST_F(SceneWidgetTest, AnObjectHiddenUnderThePointerTakesItsHintAwayAtTheNextFrame) {
+  ASSERT_NE(ShowRoom(), nullptr);
+  qe::CCursor* cursor = qe::CCursor::Instance();
+  cursor->ClearCursor(true);
+  Manager().MovePointer(Vector<int>(100, 100), 0);
+  ASSERT_EQ(m_Level->GetFocusedObject(), Object("key"));
+  ASSERT_EQ(cursor->GetHintText(), u"A key");
+  Object("key")->RaiseObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+  Frame(20);
+  EXPECT_EQ(m_Level->GetFocusedObject(), Object("exit"));
+  EXPECT_EQ(cursor->GetHintText(), u"");
+  // Shown again, it is found at the next mouse move as before.
+  Object("key")->ClearObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+  Manager().MovePointer(Vector<int>(101, 100), 0);
+  EXPECT_EQ(m_Level->GetFocusedObject(), Object("key"));
+  EXPECT_EQ(cursor->GetHintText(), u"A key");
+  cursor->ClearCursor(true);
+}
+
 TEST_F(SceneWidgetTest, EachFrameUpdatesTheSceneObjectsThatAreNotRemoved) {
   const CSceneWidgetPtrT widget = ShowRoom();
   ASSERT_NE(widget, nullptr);
@@ -546,7 +568,8 @@ TEST_F(SceneWidgetTest, ANewObjectAtAFreedObjectsAddressGetsItsOwnFunction) {
     address = old.get();
     widget->RunMouseCickScript(old.get(), Vector<float>(50, 50));
     oldName = CreatedName(TakeCalls());
-    Run("threads = {}");
+    // The script's values of the object hold counts of their own until they are collected.
+    Run("threads = {} collectgarbage()");
   }
   auto fresh = make("fresh", "Rec('fresh script')");
   ASSERT_EQ(fresh.get(), address) << "the pool gave the same memory";

@@ -219,10 +219,10 @@ TEST_F(RenderDeviceTest, StopsAskingForEventQueriesOnceTheDeviceHasNone) {
 }
 
 TEST_F(RenderDeviceTest, EnumeratesEveryModeAs32Bit) {
-  std::list<Resolution> modes = {{1, 1, false}};
+  misc::CTrackedList<Resolution> modes = {{1, 1, false}};
   ASSERT_TRUE(m_Device->EnumerateResolutions(modes));
-  std::list<Resolution> expected = {{800, 600, true}, {1024, 768, true}, {1024, 768, true}};
-  EXPECT_EQ(modes, expected);
+  const std::vector<Resolution> expected = {{800, 600, true}, {1024, 768, true}, {1024, 768, true}};
+  EXPECT_EQ(std::vector<Resolution>(modes.begin(), modes.end()), expected);
 }
 
 }  // namespace

@@ -5,8 +5,15 @@
 
 namespace k47test {
 namespace {
-
 enum class Align { Left = 0, Right = 1 };
+}  // namespace
+}  // namespace k47test
+
+template <>
+struct vexbind::EnumValues<k47test::Align> : vexbind::EnumRange<k47test::Align::Left, k47test::Align::Right> {};
+
+namespace k47test {
+namespace {
 
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;
@@ -28,6 +35,14 @@ class CTree {
  private:
   CThing m_Nodes[2] = {CThing(1), CThing(2)};
 };
+}  // namespace
+}  // namespace k47test
+
+VEXBIND_LIVES_WITH_PROCESS(k47test::CTree);
+
+namespace k47test {
+namespace {
+
 CTree g_Tree;
 CTree* Tree() { return &g_Tree; }
 
@@ -130,6 +145,9 @@ TEST_F(DeclarationsTest, EnumsAndNamedClassesShowTheirTypeTexts) {
       {"dc.Aligned('left')",
        "Can't match function to call dc.Aligned, candidates are:\ndc.Aligned(enum k47test::(anonymous "
        "namespace)::Align)\nParameters are:\n* string\nCaused by: no one can be used.\n"},
+      {"dc.Aligned(2)",
+       "Can't match function to call dc.Aligned, candidates are:\ndc.Aligned(enum k47test::(anonymous "
+       "namespace)::Align)\nParameters are:\n* number\nCaused by: no one can be used.\n"},
       {"dc.BoxWidth(1)",
        "Can't match function to call dc.BoxWidth, candidates are:\ndc.BoxWidth(const FloatRect&)\nParameters are:\n* "
        "number\nCaused by: no one can be used.\n"},

@@ -1,12 +1,12 @@
 // Containers published through the iterator adapters: a vector of numbers (random-access
-// positions), a list of a small bound class (positions that only step), and the engine's
-// generic iterators over a vector.
-#include <list>
+// positions), a tracked list of a small bound class (positions that only step), and the
+// engine's generic iterators over a vector.
 #include <vector>
 
 #include "LuaTestFixture.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
+#include "vq/misc/TrackedList.h"
 
 namespace k47test {
 namespace {
@@ -17,7 +17,17 @@ struct CSpot {
 };
 
 using Numbers = std::vector<int>;
-using Spots = std::list<CSpot>;
+using Spots = vq::misc::CTrackedList<CSpot>;
+
+}  // namespace
+}  // namespace k47test
+
+// The engine's containers of the tests live as long as the test program.
+VEXBIND_LIVES_WITH_PROCESS(k47test::Numbers);
+VEXBIND_LIVES_WITH_PROCESS(k47test::Spots);
+
+namespace k47test {
+namespace {
 
 Numbers g_Numbers;
 Spots g_Spots;
@@ -153,29 +163,56 @@ TEST_F(IteratorAdaptersTest, ListOfABoundClassStepsButHasNoOrder) {
   EXPECT_FALSE(Host().Run("x = l.begin() < l._end()"));
   EXPECT_FALSE(Host().Run("x = l.begin() + 1"));
   ExpectReports({
-      {"x = l._end().value", "eng.SpotsT.iterator.value: the position is at the end\n"},
-      {"l.begin().dec()", "eng.SpotsT.iterator.dec: the position is at the start\n"},
-      {"l.rend().inc()", "eng.SpotsT.reverse_iterator.inc: the position is at the end\n"},
-      {"x = l.erase(l._end())", "eng.SpotsT.erase: the position is at the end\n"},
-      {"x = l.begin() == c.begin()", "eng.SpotsT.iterator.__eq: the positions belong to two containers\n"},
-      {"l.insert(l.begin(), c._end(), c.begin())", "eng.SpotsT.insert: the range ends before it starts\n"},
+      {"x = l._end().value", "eng.SpotsT.iterator.value: the position is at the end"},
+      {"l.begin().dec()", "eng.SpotsT.iterator.dec: the position is at the start"},
+      {"l.rend().inc()", "eng.SpotsT.reverse_iterator.inc: the position is at the end"},
+      {"x = l.erase(l._end())", "eng.SpotsT.erase: the position is at the end"},
+      {"x = l.begin() == c.begin()", "eng.SpotsT.iterator.__eq: the positions belong to two containers"},
+      {"l.insert(l.begin(), c._end(), c.begin())", "eng.SpotsT.insert: the range ends before it starts"},
   });
+}
+
+// The engine removes the node under a position and an element a script kept: each use of them
+// is a script error, not a read of the freed node; a position whose node stayed goes on.
+TEST_F(IteratorAdaptersTest, ListPositionsAndElementsNoticeTheirNodeLeavingTheList) {
+  Run("l = eng.Spots(); h = l.begin(); e = h.value; n = l.begin(); n.inc(); r "
+      "= l.rbegin()");
+  g_Spots.pop_front();
+  ExpectReports({
+      {"x = h.value",
+       "eng.SpotsT.iterator.value: the position is no longer "
+       "inside its container"},
+      {"h.inc()",
+       "eng.SpotsT.iterator.inc: the position is no longer inside "
+       "its container"},
+      {"x = l.erase(h)", "eng.SpotsT.erase: the position is no longer inside its container"},
+      {"x = e.x", "eng.CSpot: the object is gone"},
+      {"e.y = 1", "eng.CSpot: the object is gone"},
+  });
+  ExpectResults({{"n.value.x", "3"}, {"r.value.y", "4"}});
+  g_Spots.clear();
+  ExpectReports({{"x = n.value",
+                  "eng.SpotsT.iterator.value: the position is "
+                  "no longer inside its container"}});
 }
 
 TEST_F(IteratorAdaptersTest, VectorPositionsOutsideTheirContainerAreReported) {
   Run("v = eng.Numbers(); w = eng.CopyOfNumbers()");
   ExpectReports({
-      {"x = v._end().value", "eng.NumbersT.iterator.value: the position is at the end\n"},
-      {"x = v.rend().value", "eng.NumbersT.reverse_iterator.value: the position is at the end\n"},
-      {"v._end().inc()", "eng.NumbersT.iterator.inc: the position is at the end\n"},
-      {"v.begin().dec()", "eng.NumbersT.iterator.dec: the position is at the start\n"},
-      {"x = v.begin() + 4", "eng.NumbersT.iterator.__add: the position would leave the container\n"},
-      {"x = v.rbegin() - 1", "eng.NumbersT.reverse_iterator.__sub: the position would leave the container\n"},
-      {"x = v.begin() < w.begin()", "eng.NumbersT.iterator.__lt: the positions belong to two containers\n"},
-      {"x = v.erase(w.begin())", "eng.NumbersT.erase: the position belongs to another container\n"},
-      {"x = v.erase(v._end(), v.begin())", "eng.NumbersT.erase: the range ends before it starts\n"},
+      {"x = v._end().value", "eng.NumbersT.iterator.value: the position is at the end"},
+      {"x = v.rend().value", "eng.NumbersT.reverse_iterator.value: the position is at the end"},
+      {"v._end().inc()", "eng.NumbersT.iterator.inc: the position is at the end"},
+      {"v.begin().dec()", "eng.NumbersT.iterator.dec: the position is at the start"},
+      {"x = v.begin() + 4", "eng.NumbersT.iterator.__add: the position would leave the container"},
+      {"x = v.rbegin() - 1",
+       "eng.NumbersT.reverse_iterator.__sub: the "
+       "position would leave the container"},
+      {"x = v.begin() < w.begin()", "eng.NumbersT.iterator.__lt: the positions belong to two containers"},
+      {"x = v.erase(w.begin())", "eng.NumbersT.erase: the position belongs to another container"},
+      {"x = v.erase(v._end(), v.begin())", "eng.NumbersT.erase: the range ends before it starts"},
       {"h = v._end(); v.erase(v.begin()); x = h.value",
-       "eng.NumbersT.iterator.value: the position is no longer inside its container\n"},
+       "eng.NumbersT.iterator.value: the position is no longer inside its "
+       "container"},
   });
   EXPECT_EQ(g_Numbers.size(), 2u);
 }
@@ -219,8 +256,8 @@ TEST_F(IteratorAdaptersTest, GenericIteratorsWalkAnEngineVector) {
   g_Numbers.clear();
   ExpectResults({{"eng.Walk().IsEnd()", "true"}, {"eng.WalkConst().IsEnd()", "true"}});
   ExpectReports({
-      {"x = eng.Walk().Get()", "eng.NumberIteratorT.Get: the position is at the end\n"},
-      {"eng.WalkConst().Next()", "eng.ConstNumberIteratorT.Next: the position is at the end\n"},
+      {"x = eng.Walk().Get()", "eng.NumberIteratorT.Get: the position is at the end"},
+      {"eng.WalkConst().Next()", "eng.ConstNumberIteratorT.Next: the position is at the end"},
   });
   EXPECT_FALSE(Host().Run("x = eng.NumberIteratorT()")) << "generic iterators are made only by the engine";
 }
@@ -233,14 +270,22 @@ TEST_F(IteratorAdaptersTest, GenericIteratorsFollowTheVectorThroughGrowthAndClea
   ExpectResults({{"it.Get()", "20"}, {"c.Get()", "30"}});
   g_Numbers = {1};
   ExpectReports({
-      {"x = it.Get()", "eng.NumberIteratorT.Get: the position is at the end\n"},
-      {"x = c.Get()", "eng.ConstNumberIteratorT.Get: the position is no longer inside its container\n"},
-      {"c.Next()", "eng.ConstNumberIteratorT.Next: the position is no longer inside its container\n"},
-      {"x = c.IsEnd()", "eng.ConstNumberIteratorT.IsEnd: the position is no longer inside its container\n"},
+      {"x = it.Get()", "eng.NumberIteratorT.Get: the position is at the end"},
+      {"x = c.Get()",
+       "eng.ConstNumberIteratorT.Get: the position is no longer "
+       "inside its container"},
+      {"c.Next()",
+       "eng.ConstNumberIteratorT.Next: the position is no longer "
+       "inside its container"},
+      {"x = c.IsEnd()",
+       "eng.ConstNumberIteratorT.IsEnd: the position is no "
+       "longer inside its container"},
   });
   g_Numbers.clear();
   g_Numbers.shrink_to_fit();
-  ExpectReports({{"x = it.Get()", "eng.NumberIteratorT.Get: the position is no longer inside its container\n"}});
+  ExpectReports({{"x = it.Get()",
+                  "eng.NumberIteratorT.Get: the position is no "
+                  "longer inside its container"}});
 }
 
 }  // namespace

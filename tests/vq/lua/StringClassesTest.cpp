@@ -5,6 +5,9 @@
 #include "LuaTestFixture.h"
 #include "vq/lua/StdLuaBind.h"
 
+// The engine string these tests hand out by reference is a global of the test program.
+VEXBIND_LIVES_WITH_PROCESS(std::string);
+
 namespace k47test {
 namespace {
 
@@ -299,20 +302,23 @@ TEST_F(StringClassesTest, PositionsWalkTheCharacters) {
       {"s.begin().value = 'xy'",
        "FreePropertyClass::PerformNewIndexOperator: can't convert params to call setter.\nParameters are:\n* string\n"},
       {"__const(std.string('q')).begin().value = 'x'",
-       "FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n"},
-      {"x = s._end().value", "std.string.iterator.value: the position is at the end\n"},
-      {"x = s.rend().value", "std.string.reverse_iterator.value: the position is at the end\n"},
-      {"s._end().inc()", "std.string.iterator.inc: the position is at the end\n"},
-      {"s.begin().dec()", "std.string.iterator.dec: the position is at the start\n"},
-      {"s.rbegin().dec()", "std.string.reverse_iterator.dec: the position is at the start\n"},
-      {"x = s.begin() + 4", "std.string.iterator.__add: the position would leave the container\n"},
-      {"x = s.begin() - 1", "std.string.iterator.__sub: the position would leave the container\n"},
-      {"x = s.begin() == other.begin()", "std.string.iterator.__eq: the positions belong to two containers\n"},
-      {"x = s.erase(other.begin())", "std.string.erase: the position belongs to another container\n"},
-      {"x = s.erase(s._end())", "std.string.erase: the position is at the end\n"},
-      {"x = s.erase(s._end(), s.begin())", "std.string.erase: the range ends before it starts\n"},
-      {"s.insert(s.begin(), other._end(), other.begin())", "std.string.insert: the range ends before it starts\n"},
-      {"i = s._end(); s.clear(); x = i.value", "std.string.iterator.value: the position is no longer inside its container\n"},
+       "FreePropertyClass::PerformNewIndexOperator: can't assign - no setter "
+       "available.\n"},
+      {"x = s._end().value", "std.string.iterator.value: the position is at the end"},
+      {"x = s.rend().value", "std.string.reverse_iterator.value: the position is at the end"},
+      {"s._end().inc()", "std.string.iterator.inc: the position is at the end"},
+      {"s.begin().dec()", "std.string.iterator.dec: the position is at the start"},
+      {"s.rbegin().dec()", "std.string.reverse_iterator.dec: the position is at the start"},
+      {"x = s.begin() + 4", "std.string.iterator.__add: the position would leave the container"},
+      {"x = s.begin() - 1", "std.string.iterator.__sub: the position would leave the container"},
+      {"x = s.begin() == other.begin()", "std.string.iterator.__eq: the positions belong to two containers"},
+      {"x = s.erase(other.begin())", "std.string.erase: the position belongs to another container"},
+      {"x = s.erase(s._end())", "std.string.erase: the position is at the end"},
+      {"x = s.erase(s._end(), s.begin())", "std.string.erase: the range ends before it starts"},
+      {"s.insert(s.begin(), other._end(), other.begin())", "std.string.insert: the range ends before it starts"},
+      {"i = s._end(); s.clear(); x = i.value",
+       "std.string.iterator.value: the position is no longer inside its "
+       "container"},
   });
   ExpectReports({{"x = s.begin() - s.begin()",
                   "Can't match method to call 'std.string.iterator.__sub', candidates are:\n__sub(const "

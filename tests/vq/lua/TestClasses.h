@@ -110,3 +110,10 @@ struct Vec {
 inline Vec operator*(float _factor, const Vec& _v) { return _v * _factor; }
 
 }  // namespace k47test
+
+// The tests' engine objects live as long as the test program: scripts may be handed them by
+// pointer without a count or a watch.
+VEXBIND_LIVES_WITH_PROCESS(k47test::CThing);
+VEXBIND_LIVES_WITH_PROCESS(k47test::CBase);
+VEXBIND_LIVES_WITH_PROCESS(k47test::CDerived);
+VEXBIND_LIVES_WITH_PROCESS(k47test::CMoved);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "support/TestSupport.h"
@@ -23,6 +25,63 @@ bool ReportsWithinAFewSeconds(CFileWatcher& _watcher) {
   }
   return false;
 }
+
+// Holds the watch threads at their gate and lets them on one look at a time. The state is
+// the process's, as the gate is; a test declares its hold after its watcher, so that the
+// hold lets the threads end before the watcher waits for them.
+class CHeldWatchThreads {
+ public:
+  CHeldWatchThreads() {
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_Arrivals = 0;
+    s_Passes = 0;
+    s_Passed = 0;
+    s_Closed = false;
+    CFileWatcher::SetThreadGate(&Pass);
+  }
+  ~CHeldWatchThreads() {
+    {
+      std::lock_guard<std::mutex> lock(s_Lock);
+      s_Closed = true;
+    }
+    s_Changed.notify_all();
+    CFileWatcher::SetThreadGate(nullptr);
+  }
+
+  // Waits for the thread at the gate, lets it look once, and waits until it is back.
+  ::testing::AssertionResult Step() {
+    std::unique_lock<std::mutex> lock(s_Lock);
+    if (!s_Changed.wait_for(lock, kPatience, [] { return s_Arrivals > s_Passed; }))
+      return ::testing::AssertionFailure() << "the watch thread never reached its gate";
+    const int arrivals = s_Arrivals;
+    ++s_Passes;
+    s_Changed.notify_all();
+    if (!s_Changed.wait_for(lock, kPatience, [arrivals] { return s_Arrivals > arrivals; }))
+      return ::testing::AssertionFailure() << "the watch thread did not come back after its look";
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  static constexpr std::chrono::seconds kPatience{20};
+
+  static bool Pass() {
+    std::unique_lock<std::mutex> lock(s_Lock);
+    ++s_Arrivals;
+    s_Changed.notify_all();
+    s_Changed.wait(lock, [] { return s_Closed || s_Passes > 0; });
+    if (s_Closed) return false;
+    --s_Passes;
+    ++s_Passed;
+    return true;
+  }
+
+  static inline std::mutex s_Lock;
+  static inline std::condition_variable s_Changed;
+  static inline int s_Arrivals = 0;
+  static inline int s_Passes = 0;
+  static inline int s_Passed = 0;
+  static inline bool s_Closed = false;
+};
 }  // namespace
 
 TEST(FileWatcher, ReportsWritesAndRenamesOnceEachUntilReset) {
@@ -33,7 +92,6 @@ TEST(FileWatcher, ReportsWritesAndRenamesOnceEachUntilReset) {
   ASSERT_TRUE(watcher.WatchFile(W(path)));
   ASSERT_TRUE(watcher.WatchFile(W(path)));
   EXPECT_EQ(watcher.GetWatchCount(), 1u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the thread take its first look
 
   k47test::WriteFile(path, "v2 longer");
   ASSERT_TRUE(ReportsWithinAFewSeconds(watcher));
@@ -45,6 +103,23 @@ TEST(FileWatcher, ReportsWritesAndRenamesOnceEachUntilReset) {
   k47test::WriteFile(dir.File("main.lua.tmp"), "v3 longer");
   ASSERT_EQ(std::rename(dir.File("main.lua.tmp").c_str(), path.c_str()), 0);
   EXPECT_TRUE(ReportsWithinAFewSeconds(watcher));
+}
+
+// An editor that saves right after the game started, before the watch thread first ran: the
+// version the watch knows is the one there when the watch began, so the save is a change.
+TEST(FileWatcher, AChangeBeforeTheWatchThreadFirstRunsIsReported) {
+  k47test::TempDir dir;
+  const std::string path = dir.File("main.lua");
+  k47test::WriteFile(path, "v1");
+  CFileWatcher watcher(true, 1000);
+  CHeldWatchThreads threads;
+  ASSERT_TRUE(watcher.WatchFile(W(path)));
+  k47test::WriteFile(path, "v2 longer");
+  ASSERT_TRUE(threads.Step());
+  EXPECT_TRUE(watcher.IsFilesChanged());
+  watcher.ResetChanges();
+  ASSERT_TRUE(threads.Step());
+  EXPECT_FALSE(watcher.IsFilesChanged()) << "one report for one change";
 }
 
 TEST(FileWatcher, AcceptsButNeverReportsAMissingFile) {

@@ -1,7 +1,5 @@
 #include "vq/core/sdl/StandaloneApplicationWindows.h"
 
-#include <sched.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -19,21 +17,6 @@ using namespace win;
 CStandaloneApplicationWindows* g_Me = nullptr;
 
 namespace {
-
-// Every thread the program starts later inherits the one processor of the main thread.
-void PinToLowestProcessor() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &set)) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    return;
-  }
-}
 
 // Without a display SDL falls back to a video driver that draws nowhere, and the game would
 // run unseen; a driver chosen through SDL_VIDEODRIVER was asked for and says nothing.
@@ -66,7 +49,6 @@ CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool _resizable) : 
   VQ_ASSERT(g_Me == 0);
   g_Me = this;
   ReadDisplayMode();
-  PinToLowestProcessor();
 }
 
 CStandaloneApplicationWindows::~CStandaloneApplicationWindows() {

@@ -17,6 +17,10 @@ template <class A>
 int PushArgument(lua_State* _state, CHost* _host, A&& _argument) {
   using D = std::decay_t<A>;
   if constexpr (std::is_pointer<D>::value && std::is_class<std::remove_pointer_t<D>>::value) {
+    static_assert(PointeeOutlivesScripts<std::remove_pointer_t<D>>(),
+                  "a script function is handed a pointer only to a counted, "
+                  "watched or process-wide class; "
+                  "pass other objects by value");
     return PushByPtr<std::remove_pointer_t<D>>(_state, _host, _argument);
   } else if constexpr (std::is_class<D>::value) {
     return PushByVal<D>(_state, _host, std::forward<A>(_argument), false);

@@ -123,6 +123,13 @@ class Class {
     return *this;
   }
 
+  // For a class without constructors: calling its table fails with the layer's constructor
+  // mismatch report and an empty candidate list, instead of Lua's error for a table value.
+  Class& RefuseConstruction() {
+    if (m_Class) m_Class->RefuseConstruction();
+    return *this;
+  }
+
   template <class... A>
   Class& Constructor(i::GenericMethodPolicy* _policy = nullptr) {
     if (m_Class) m_Class->AddConstructor(i::ConstructorProxy<T, A...>::Make(_policy, false));

@@ -9,9 +9,12 @@
 //
 // Every position made from a container that Lua owns keeps that container alive.
 #pragma once
+#include <boost/intrusive_ptr.hpp>
 #include <cstddef>
+#include <type_traits>
 
 #include "vq/lua/vexbind/Declarations.h"
+#include "vq/lua/vexbind/impl/ElementView.h"
 #include "vq/lua/vexbind/impl/STLIteratorHolder.h"
 #include "vq/misc/GenericIterator.h"
 
@@ -110,9 +113,17 @@ Class<H> DeclareSTLRandomAccessIteratorClass(const char* _name, AuxDeclarationLi
   return holder;
 }
 
+// The element at a position: in place for a tracked list (a view that reads as gone once its
+// node leaves the list); a string's character or a vector's element as before.
 template <class H>
-typename H::Element& PositionValue(const H& _holder) {
-  return _holder.Value();
+decltype(auto) PositionValue(const H& _holder) {
+  if constexpr (std::is_class<std::remove_const_t<typename H::Element>>::value) {
+    typename H::Element& element = _holder.Value();
+    (void)element;
+    return ElementAt<typename H::List, H::IS_CONST>(*_holder.GetContainer(), _holder.NativeAt());
+  } else {
+    return static_cast<typename H::Element&>(_holder.Value());
+  }
 }
 template <class H>
 void SetPositionValue(H& _holder, const std::remove_const_t<typename H::Element>& _value) {
@@ -152,21 +163,43 @@ Namespace DeclareSTLIterators(const char* _containerName) {
 
 // ---- The engine's generic iterators ----------------------------------------------------
 
-// A cursor whose vector shrank under it is reported as the holders report theirs.
+template <class T>
+struct IsCountedHolder : std::false_type {};
+template <class T>
+struct IsCountedHolder<boost::intrusive_ptr<T>> : std::true_type {};
+
+// A cursor whose container changed under it is reported as the holders report theirs. Get hands
+// out a counted holder as a copy of its own (so the element's object lives while the script
+// keeps it, and nothing a script does to it reaches the list), and any other element in place,
+// as a view that reads as gone once it left the list.
 template <class It>
 struct GenericIteratorOps {
   using Element = typename It::value_type;
+  using Container = std::remove_const_t<std::remove_pointer_t<decltype(std::declval<const It&>().GetContainer())>>;
+  // Elements that are no class objects are numbers or texts for scripts: copies anyway.
+  static constexpr bool COPIES = IsCountedHolder<Element>::value || !std::is_class<Element>::value;
+  using ConstResult = std::conditional_t<COPIES, const Element, ListElement<Container, true>>;
+  using MutableResult = std::conditional_t<COPIES, Element, ListElement<Container, false>>;
+
   static void CheckInside(const It& _iterator) {
     if (_iterator.IsStale()) ThrowPositionError(POSITION_STALE);
     if (_iterator.IsEnd()) ThrowPositionError(POSITION_AT_END);
   }
-  static const Element& Get(const It& _iterator) {
+  static ConstResult Get(const It& _iterator) {
     CheckInside(_iterator);
-    return _iterator.Get();
+    if constexpr (COPIES) {
+      return _iterator.Get();
+    } else {
+      return ElementAt<Container, true>(*_iterator.GetContainer(), _iterator.GetNative());
+    }
   }
-  static Element& GetMutable(It& _iterator) {
+  static MutableResult GetMutable(It& _iterator) {
     CheckInside(_iterator);
-    return _iterator.Get();
+    if constexpr (COPIES) {
+      return _iterator.Get();
+    } else {
+      return ElementAt<Container, false>(*_iterator.GetContainer(), _iterator.GetNative());
+    }
   }
   static void Next(It& _iterator) {
     CheckInside(_iterator);

@@ -15,6 +15,7 @@
 #include "vq/misc/String.h"
 #include "vq/misc/Types.h"
 #include "vq/misc/Vector.h"
+#include "vq/misc/WeakLink.h"
 #include "vq/misc/animation/ClipsLoader.h"
 
 namespace vq::graphics {
@@ -103,6 +104,8 @@ class alignas(64) CClipObject {
   int GetUserFlags() const { return m_UserFlags; }
   void SetVisible(bool _visible) { m_Visible = _visible; }
   bool IsVisible() const { return m_Visible; }
+  // A clip frees its objects when it is cleared or loaded again; scripts watch them.
+  const misc::CLifeToken& GetLifeToken() const { return m_Life; }
   // Values outside the enumeration are ignored.
   void SetAnimationType(u32 _type);
   AnimationTypes GetAnimationType() const { return AnimationTypes(m_Type); }
@@ -315,6 +318,8 @@ class alignas(64) CClipObject {
   const ClipObjectBase* m_Base = nullptr;
   s32 m_UserFlags = 0;
   std::vector<KeyPoint> m_OwnCopy;
+  // Last: frames never read it.
+  misc::CLifeToken m_Life;
 };
 
 }  // namespace vq::misc::anim

@@ -447,7 +447,8 @@ bool CClipsCompiler::Read(const void* _xml, std::size_t _size, XmlFault* _fault)
   CClipsCompiler document;
   ParseContext context;
   context.target = &document;
-  if (ParseXml(_xml, _size, &context, &OnElement, &OnAttribute, nullptr, &OnElementEnd, nullptr, _fault) != 1)
+  if (ParseXml(_xml, _size, &context, &OnElement, &OnAttribute, nullptr, &OnElementEnd, nullptr, _fault,
+               RootNames) != 1)
     return false;
   for (auto& clip : document.m_Clips) m_Clips[clip.first] = std::move(clip.second);
   return true;

@@ -15,9 +15,12 @@ class CClipsCompiler {
  public:
   // Longer attribute values are cut here.
   static constexpr std::size_t MaximumAttributeLength = 1023;
+  // A document holds its clips in a "Clips" element, or is one "Clip" alone.
+  static constexpr const char* RootNames[] = {"Clips", "Clip", nullptr};
 
   // Adds every `Clip` element of one document; a declaration replaces an earlier one of the
-  // same id. A document that is not read whole adds nothing and gives false (_fault: why).
+  // same id. A document that is not read whole, or is of another kind (RootNames), adds
+  // nothing and gives false (_fault: why).
   bool Read(const void* _xml, std::size_t _size, XmlFault* _fault = nullptr);
   std::size_t GetCount() const { return m_Clips.size(); }
 

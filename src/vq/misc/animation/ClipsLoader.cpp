@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "vq/misc/animation/ClipsCompiler.h"
 #include "vq/misc/sys/FileSystem.h"
 #include "vq/misc/sys/MemMap.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::misc::anim {
 
@@ -268,15 +268,9 @@ const ClipBase* CClipsLoader::GetClip(const Id& _id) const {
 bool CClipsLoader::SaveBinaryAs(const char* _path) const {
   VQ_ASSERT_TEXT(m_Data != 0, "m_Data != 0");
   if (!m_Data || !m_Compiled || !_path) return false;
-  std::FILE* file = std::fopen(_path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(m_Data, 1, m_Size, file) == m_Size;
-  if (std::fclose(file) != 0 || !written) {
-    VQ_LOG("anim", diag::LogError, "Cannot write '%s'", _path);
-    std::remove(_path);
-    return false;
-  }
-  return true;
+  if (sys::SaveFileSafely(_path, m_Data, m_Size)) return true;
+  VQ_LOG("anim", diag::LogError, "Cannot write '%s'", _path);
+  return false;
 }
 
 }  // namespace vq::misc::anim

@@ -1,5 +1,5 @@
-// SaveJPEG: libjpeg compression to a file. As in the decoder, the setjmp region is one
-// function of plain data.
+// SaveJPEG: libjpeg compression into memory, then a safe save of the bytes. As in the
+// decoder, the setjmp region is one function of plain data.
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
 #include <jerror.h>
@@ -9,6 +9,7 @@
 
 #include "vq/misc/Utf.h"
 #include "vq/misc/imagelib/ImageLib.h"
+#include "vq/misc/sys/SafeSave.h"
 
 namespace vq::misc::imagelib {
 
@@ -25,7 +26,15 @@ void OnWriteErrorExit(j_common_ptr _info) {
 
 void OnWriteOutputMessage(j_common_ptr) {}
 
-bool WriteJpeg(std::FILE* _file, const u32* _argb, u32 _width, u32 _height, int _quality) {
+// libjpeg's growing output buffer (malloc'ed): outside the setjmp region's frame, so that it
+// is still known after a longjmp.
+struct JpegBytes {
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  ~JpegBytes() { std::free(data); }
+};
+
+bool WriteJpeg(JpegBytes& _out, const u32* _argb, u32 _width, u32 _height, int _quality) {
   jpeg_compress_struct info;
   JpegWriteErrorManager err;
   info.err = jpeg_std_error(&err.Base);
@@ -38,7 +47,7 @@ bool WriteJpeg(std::FILE* _file, const u32* _argb, u32 _width, u32 _height, int 
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, _file);
+  jpeg_mem_dest(&info, &_out.data, &_out.size);
   info.image_width = _width;
   info.image_height = _height;
   info.input_components = 3;
@@ -68,10 +77,9 @@ bool WriteJpeg(std::FILE* _file, const u32* _argb, u32 _width, u32 _height, int 
 
 bool SaveJPEG(const char16_t* _path, const u32* _argb, u32 _width, u32 _height, int _quality) {
   if (!_path || !_argb || _width == 0 || _height == 0) return false;
-  std::FILE* file = std::fopen(vq::misc::Utf16ToUtf8(_path).c_str(), "wb");
-  if (!file) return false;
-  const bool written = WriteJpeg(file, _argb, _width, _height, _quality);
-  return std::fclose(file) == 0 && written;
+  JpegBytes bytes;
+  if (!WriteJpeg(bytes, _argb, _width, _height, _quality)) return false;
+  return sys::SaveFileSafely(Utf16ToUtf8(_path), bytes.data, bytes.size);
 }
 
 }  // namespace vq::misc::imagelib

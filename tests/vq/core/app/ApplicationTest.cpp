@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "support/AppTestSupport.h"
@@ -31,6 +33,18 @@ const char* kExpectedLines[] = {
     "[app][1]: change screen mode complete", "[app][0]: shutdown...",
     "[app][1]: shutdown complete...",  "[app][1]: app destroyed",
 };
+
+// The processors a thread of this process may run on (0: the calling thread); none when the
+// thread cannot be asked.
+cpu_set_t ProcessorsOf(pid_t _thread) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(_thread, sizeof set, &set) != 0) CPU_ZERO(&set);
+  return set;
+}
+
+// Taken before any test runs: every adapter a test makes must leave it as it was.
+const cpu_set_t g_StartProcessors = ProcessorsOf(0);
 
 }  // namespace
 
@@ -127,6 +141,36 @@ TEST(Application, CloseMessageStopsTheLoop) {
   EXPECT_LT(app.Frames(), 1000);
   app.DoShutdown();
   delete adapter;
+}
+
+// Kept on one core, every thread of the game (the pacing thread, the audio mixer, the GL
+// driver's) waited on whatever else ran there, and frames came late on a busy machine.
+TEST(Application, PinningTheProcessToOneProcessorStarvesItsThreads) {
+  const cpu_set_t given = g_StartProcessors;
+  if (CPU_COUNT(&given) < 2) GTEST_SKIP() << "the program was started on one processor: nothing to narrow";
+  // Whatever this test finds, the tests after it run on the processors the program was given.
+  struct RestoreProcessors {
+    cpu_set_t set;
+    ~RestoreProcessors() { ::sched_setaffinity(0, sizeof set, &set); }
+  } restore{given};
+
+  CWorkingFolder folder(kGameXml);
+  CFrameCountingApp app(3);
+  ASSERT_NE(k47test::StartWindowed(app), nullptr);
+  app.LimitFPS(50);
+  app.Run();
+  int threads = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    const pid_t thread = static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+    const cpu_set_t set = ProcessorsOf(thread);
+    if (CPU_COUNT(&set) == 0) continue;  // a thread that ended since the folder was read
+    EXPECT_TRUE(CPU_EQUAL(&set, &given)) << "thread " << thread << " runs on " << CPU_COUNT(&set) << " of the "
+                                         << CPU_COUNT(&given) << " processors the process was given";
+    ++threads;
+  }
+  EXPECT_GT(threads, 2) << "the pacing thread and the audio threads run beside the main thread";
+  app.DoShutdown();
+  delete app.GetSystemIntegration();
 }
 
 TEST(Application, DebugLevelSetLaterReachesTheAudioStatistics) {

@@ -188,6 +188,20 @@ TEST_F(LuaWidgetTest, DrawingIsExtendedOrReplaced) {
   }
 }
 
+// A lua_widget reads every handler's answer: an update or draw handler that returns nothing
+// is reported at every call, so every frame.
+TEST_F(LuaWidgetTest, UpdateAndDrawHandlersThatReturnNothingAreReportedAtEveryFrame) {
+  Run("T = {} function T.DoUpdate(w) end function T.DoDraw(w, r) end");
+  const CLuaWidgetPtrT widget = ShowLuaWidget("T");
+  ASSERT_NE(widget, nullptr);
+  Errors().clear();
+  for (int frame = 0; frame < 3; ++frame) {
+    Frame(20);
+    widget->Draw(&m_Renderer.Renderer());
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>(6, "CallLuaFunction: return value can't be converted to desired type."));
+}
+
 TEST_F(LuaWidgetTest, ChildEventsReachTheParentUnlessTheTableTakesThem) {
   Run("T = {} function T.OnChildAction(w, event, child) Note(event .. ' ' .. IdOf(child)) "
       "  return event == 'taken' end "

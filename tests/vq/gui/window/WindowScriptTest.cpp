@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../WidgetScriptSupport.h"
+#include "vq/lua/GuiLuaBindEnums.h"
 #include "vq/lua/LuaTestFixture.h"
 
 namespace {
@@ -180,6 +181,7 @@ TEST_F(WindowScriptTest, TheScriptDrawsAndUpdatesBeforeTheEngine) {
   Manager().Update();
   Manager().Draw(m_Renderer.Renderer());
   EXPECT_EQ(g_Notes, std::vector<std::string>({"widget update", "script update", "script draw", "widget draw"}));
+  EXPECT_TRUE(Errors().empty()) << "a window reads no answer of its draw and update handlers";
 }
 
 TEST_F(WindowScriptTest, WidgetEventsReachTheTableOrElseTheActionScript) {

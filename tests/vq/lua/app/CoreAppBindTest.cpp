@@ -116,8 +116,7 @@ TEST_F(CoreAppBindTest, AudioManagerPlaysDeclaredSoundsOnly) {
 
 TEST_F(CoreAppBindTest, WhatScriptsCannotDoWithTheApplication) {
   ExpectReports(
-      {{"S.CApplication()", "[string \"S.CApplication()\"]:1: attempt to call field 'CApplication' (a table value)"},
-       {"app.GetResourceDeclarations()",
+      {{"app.GetResourceDeclarations()",
         "CreateCustomLuaVariable<ByPtr> can't find GenericClass for vq::core::CResourceDeclarations!\n"},
        {"app.SetDebugLevel('x')",
         "Can't match method to call 'vq.core.CApplication.SetDebugLevel', candidates are:\nSetDebugLevel(unsigned)\n"

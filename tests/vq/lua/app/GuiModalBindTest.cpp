@@ -61,12 +61,16 @@ TEST_F(GuiModalBindTest, ADialogEndsTheNestedLoopFromItsLuaHandlers) {
   EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
 }
 
-TEST_F(GuiModalBindTest, AnEmptyHolderRunsNoLoop) {
-  k47test::AssertionRecorder assertions;
+TEST_F(GuiModalBindTest, AnEmptyHolderIsRefusedAndRunsNoLoop) {
   const int frames = m_App.Frames();
-  ASSERT_TRUE(m_Lua.Run("result = main.DoModal(vq.gui.CBaseWindowPtrT(nil))"));
-  EXPECT_EQ(Number("result"), 0);
+  m_Lua.Run("result = main.DoModal(vq.gui.CBaseWindowPtrT(nil))");
+  m_Lua.Run("main.AddChildWindow(vq.gui.CBaseWindowPtrT(nil))");
+  ASSERT_EQ(m_Lua.m_Errors.size(), 2u);
+  EXPECT_EQ(m_Lua.m_Errors[0], "vq.gui.CBaseWindow.DoModal: a window is needed, not an empty holder\n");
+  EXPECT_EQ(m_Lua.m_Errors[1], "vq.gui.CBaseWindow.AddChildWindow: a window is needed, not an empty holder\n");
+  m_Lua.m_Errors.clear();
   EXPECT_EQ(m_App.Frames(), frames) << "no frame ran";
+  EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
 }
 
 }  // namespace

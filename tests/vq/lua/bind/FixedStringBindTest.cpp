@@ -2,7 +2,6 @@
 #include <string>
 
 #include "MiscBindFixture.h"
-#include "support/TestSupport.h"
 
 namespace k47test {
 namespace {
@@ -48,23 +47,30 @@ TEST_F(FixedStringBindTest, EveryClassIsBound) {
   EXPECT_EQ(Eval("vq.StringA112"), "nil");
 }
 
-// Found by the script fuzzer: a text that does not fit and a search from the end on reached
-// the strings' development assertions (and the text was cut).
-TEST_F(FixedStringBindTest, AnOverlongTextAndASearchFromTheEndOnAreRefused) {
+// A cut text would name something else, so the binding refuses it (no development report):
+// built from a script string, implicitly for a parameter, or as the sum of two strings.
+TEST_F(FixedStringBindTest, OverlongTextIsRefusedNotCut) {
+  ExpectResults({
+      {"vq.StringA24(string.rep('x', 23)).c_str() == string.rep('x', 23)", "true"},
+      {"(vq.StringA24(string.rep('a', 20)) + vq.StringA24('bc')).c_str() == string.rep('a', 20) .. 'bc'", "true"},
+  });
   ExpectReports({
-      {"local s = vq.StringA24(string.rep('x', 24))",
-       "vq.StringA24 constructor: a text of 24 characters does not fit in 23\n"},
-      {"local s = vq.StringW28(string.rep('x', 100000))",
+      {"vq.StringA24(string.rep('x', 24))", "vq.StringA24 constructor: a text of 24 characters does not fit in 23\n"},
+      {"vq.StringW28(string.rep('x', 100000))",
        "vq.StringW28 constructor: a text of 100000 characters does not fit in 27\n"},
       {"local s = vq.StringA24(string.rep('a', 20)) + vq.StringA24('bcdef')",
        "vq.StringA24.__add: a text of 25 characters does not fit in 23\n"},
-      {"local at = vq.StringA24('abc').find('c', 7)", "vq.StringA24.find: position 7 is not inside the string (length 3)\n"},
-      {"local at = vq.StringA24('abc').find('', 3)", "vq.StringA24.find: position 3 is not inside the string (length 3)\n"},
-      {"local at = vq.StringA24().find('x', 0)", "vq.StringA24.find: position 0 is not inside the string (length 0)\n"},
+      {"local w = vq.gui.CWidget(string.rep('i', 88), 0, 0)",
+       "vq.gui.CWidget constructor: a text of 88 characters does not fit in 87\n"},
   });
+}
+
+TEST_F(FixedStringBindTest, SearchAtOrPastTheEndFindsNothing) {
   ExpectResults({
-      {"vq.StringA24(string.rep('x', 23)).c_str() == string.rep('x', 23)", "true"},
-      {"(vq.StringA24(string.rep('a', 20)) + vq.StringA24('bcd')).c_str() == string.rep('a', 20) .. 'bcd'", "true"},
+      {"vq.StringA24('abc').find('c', 7)", "4294967295"},
+      {"vq.StringA24('abc').find('c', 3)", "4294967295"},
+      {"vq.StringA24('abc').find('c', 2)", "2"},
+      {"vq.StringA24().find('x', 0)", "4294967295"},
       {"vq.StringA24('abc').find(nil, 0)", "4294967295"},
       {"vq.StringA24('abc').find('c', 2)", "2"},
   });

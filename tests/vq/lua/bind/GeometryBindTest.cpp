@@ -1,6 +1,5 @@
 // FloatMatrix, Poly4, Location and BoolFloatPair as scripts use them.
 #include "MiscBindFixture.h"
-#include "support/TestSupport.h"
 
 namespace k47test {
 namespace {
@@ -77,12 +76,13 @@ TEST_F(GeometryBindTest, MatrixProductsApplyTheLeftMatrixFirst) {
   }
 }
 
-// Found by the script fuzzer: an element past the matrix reached its development assertion.
 TEST_F(GeometryBindTest, ElemPastTheMatrixIsRefused) {
-  ExpectReports({{"local e = M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(3, 0)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"},
-                 {"local e = M().Elem(-1, 5)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"},
-                 {"local e = M().Elem(0, 3)", "vq.misc.FloatMatrix.Elem: rows and columns are 0 to 2\n"}});
-  ExpectResults({{"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(2, 0)", "7"}, {"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(1, 2)", "6"}});
+  ExpectResults({{"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(2, 0)", "7"}, {"M(1, 2, 3, 4, 5, 6, 7, 8, 9).Elem(2, 2)", "9"}});
+  ExpectReports({
+      {"M().Elem(3, 0)", "vq.misc.FloatMatrix.Elem: element (3, 0) is outside 3 x 3\n"},
+      {"M().Elem(-1, 5)", "vq.misc.FloatMatrix.Elem: element (4294967295, 5) is outside 3 x 3\n"},
+  });
+  Errors().clear();
 }
 
 TEST_F(GeometryBindTest, LocationsPlaceTheirContour) {

@@ -12,6 +12,7 @@
 #include "vq/core/TextureManager.h"
 #include "vq/core/TimeManager.h"
 #include "vq/graphics/FontTestFonts.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/impl/Push.h"
 
 namespace k47test {

@@ -127,17 +127,22 @@ TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
   const boost::intrusive_ptr<Bar> bar(new Bar(nullptr, "", 3));
   vexbind::i::PushByVal<Pair>(L(), &Host(), Pair(), false);
   lua_setglobal(L(), "pr");
+  // The script's value bar holds a count of its own.
   Global<Bar>("bar", bar.get());
+  EXPECT_EQ(bar->GetRefCount(), 2u);
   ExpectResults({{"pr.first.get()", "nil"}, {"pr.second.get()", "nil"}});
   Run("pr.first = bar");
-  EXPECT_EQ(bar->GetRefCount(), 2u);
+  EXPECT_EQ(bar->GetRefCount(), 3u);
   ExpectResults({{"pr.first.get().GetUserData()", "3"}});
   Run("pr.first = nil");
-  EXPECT_EQ(bar->GetRefCount(), 1u);
+  Collect();
+  EXPECT_EQ(bar->GetRefCount(), 2u);
   Run("pr.first = bar pr = nil");
   Collect();
-  EXPECT_EQ(bar->GetRefCount(), 1u) << "collecting the pair gave its count back";
+  EXPECT_EQ(bar->GetRefCount(), 2u) << "collecting the pair gave its count back";
   Run("bar = nil");
+  Collect();
+  EXPECT_EQ(bar->GetRefCount(), 1u);
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

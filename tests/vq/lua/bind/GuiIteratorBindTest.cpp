@@ -1,6 +1,6 @@
-// Walking a widget's children from scripts: the list's own entries in order, in place (a swap
-// through an entry changes the list), read-only through the const iterator, and Get or Next at
-// the end as script errors.
+// Walking a widget's children from scripts: the entries in order, each a counted copy of the
+// list's holder (nothing done to it reaches the list), read-only through the const iterator,
+// and Get or Next at the end as script errors.
 #include "GuiBindTestSupport.h"
 
 namespace {
@@ -32,13 +32,20 @@ TEST_F(GuiIteratorBindTest, WalksTheChildrenInListOrder) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
-TEST_F(GuiIteratorBindTest, AnEntryIsTheListsOwnHolder) {
-  Run("it = p.GetWidgets() local x = vq.gui.CWidget('x', 0, 0) x.SetAnchors(9) it.Get().swap(vq.gui.CWidgetPtrT(x))");
+// A swap through an entry once wrote into the list itself: a null swapped in made the next
+// update call a member on null.
+TEST_F(GuiIteratorBindTest, AnEntryIsACountedCopyThatNothingWritesBackIntoTheList) {
+  Run("it = p.GetWidgets() local x = vq.gui.CWidget('x', 0, 0) x.SetAnchors(9) "
+      "it.Get().swap(vq.gui.CWidgetPtrT(x)) "
+      "it.Get().swap(vq.gui.CWidgetPtrT(nil)) p.Update()");
   Collect();
   ExpectResults({
-      {"Walk(p.GetWidgets())", "921"},
+      {"Walk(p.GetWidgets())", "321"},
       {"it.Get() ~= it.Get()", "true"},
       {"it.Get().get().GetAnchors() == it.Get().get().GetAnchors()", "true"},
+      {"(function() local e = it.Get() p.RemoveAllWidgets() collectgarbage() "
+       "return e.get().GetAnchors() end)()",
+       "3"},
   });
   EXPECT_TRUE(Errors().empty()) << LastError();
 }

@@ -1,9 +1,7 @@
 // CBaseWidget and CWidget members from scripts: views that follow the widget and copies that
-// do not, children by id, removal, layers, flags, read-only widgets, and laying in front of
-// widgets that are not children of one parent.
+// do not, children by id, removal, layers, flags, read-only widgets, and layering that is
+// refused unless among siblings.
 #include "GuiBindTestSupport.h"
-
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -72,20 +70,22 @@ TEST_F(GuiWidgetBindTest, AReadOnlyWidgetReachesOnlyConstMembers) {
   Collect();
 }
 
-// Found by the script fuzzer: each call reached a development assertion of the widget tree.
-TEST_F(GuiWidgetBindTest, LayingInFrontOutsideOneParentsChildrenIsRefused) {
+// Layering is among siblings: a widget without a parent, or one that is no sibling, is refused
+// and nothing moves.
+TEST_F(GuiWidgetBindTest, LayInFrontTakesSiblingsOnly) {
   Run("c.SetLayer(1) g.SetLayer(2)");
   ExpectReports({
-      {"other.LayInFront(c)", "vq.gui.CWidget.LayInFront: the widget has no parent\n"},
-      {"c.LayInFront(g)", "vq.gui.CWidget.LayInFront: the other widget is not a child of the same parent\n"},
-      {"p.LayChildWidgetInFront(c, g)", "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of this one\n"},
-      {"p.LayChildWidgetInFront(other, c)",
-       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of this one\n"},
-      {"vq.gui.CWindow().AddChildWindow(nil)", "vq.gui.CBaseWindow.AddChildWindow: a window is needed, not nil\n"},
+      {"other.LayInFront(c)", "vq.gui.CWidget.LayInFront: 'other' has no parent\n"},
+      {"c.LayInFront(g)", "vq.gui.CWidget.LayInFront: both widgets must be children of 'p'\n"},
+      {"p.LayChildWidgetInFront(g, c)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'p'\n"},
+      {"c.LayChildWidgetInFront(g, other)",
+       "vq.gui.CBaseWidget.LayChildWidgetInFront: both widgets must be children of 'c'\n"},
   });
-  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}, {"g.GetLayer()", "2"}});
   Errors().clear();
-  Run("x = vq.gui.CWidget('x', 0, 0) p.AddWidget(x) c.LayInFront(x) p.LayChildWidgetInFront(x, c) x = nil");
+  ExpectResults({{"other.GetLayer()", "0"}, {"c.GetLayer()", "1"}, {"g.GetLayer()", "2"}});
+  Run("x = vq.gui.CWidget('x', 0, 0) x.SetLayer(5) p.AddWidget(x) c.LayInFront(x) x = nil");
+  ExpectResults({{"c.GetLayer()", "5"}});
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -151,6 +151,12 @@ TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
   EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
   EXPECT_EQ(Eval("vq.gui.CBaseWindow('b').GetParentWindow()"), "nil");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // Found by the script fuzzer: nil reached the engine's development assertion.
+  m_Lua->Run("w.AddChildWindow(nil)");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CBaseWindow.AddChildWindow: a window is needed, not an empty holder\n");
+  Errors().clear();
+  EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
 }
 
 TEST_F(GuiWindowBindTest, LuaWidgetsAndToolTipHelpers) {
@@ -181,16 +187,14 @@ TEST_F(GuiWindowBindTest, CursorAndKeyboardState) {
   Run("c = vq.gui.g_Cursor.Instance() c.SetCursor(vq.gui.CCursor.CursorHand) c.HideCursor(true)");
   EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
   EXPECT_EQ(Eval("c.IsHidden()"), "true");
-  // Found by the script fuzzer: a type past the cursors reached the binding's own assertion.
-  for (const char* type : {"6", "-1"}) {
-    Errors().clear();
-    m_Lua->Run(std::string("c.SetCursor(") + type + ")");
-    ASSERT_EQ(Errors().size(), 1u) << type;
-    EXPECT_EQ(Errors()[0], std::string("vq.gui.CCursor.SetCursor: the cursor type ") + type + " is not 0 to 5\n");
-  }
-  EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand);
-  // Found by the script fuzzer too: the next update showed a texture without texture data.
   Errors().clear();
+  Run("c.SetCursor(6) c.SetCursor(-1)");
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CCursor.SetCursor: cursor type 6 is not one of 0 to 5\n");
+  EXPECT_EQ(Errors()[1], "vq.gui.CCursor.SetCursor: cursor type -1 is not one of 0 to 5\n");
+  Errors().clear();
+  EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand) << "a refused type changes nothing";
+  // Found by the script fuzzer: the next update showed a texture without texture data.
   m_Lua->Run("c.SetCustomCursor(vq.graphics.CTexture())");
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0], "vq.gui.CCursor.SetCustomCursor: the texture has no texture data to show\n");

@@ -52,13 +52,11 @@ TEST_F(LuaHostBindTest, ErrorsInAStateGoToItsOwnReport) {
   Run("t = nil; collectgarbage()");
 }
 
-// Found by the script fuzzer: the second state reached the development assertion of the name.
-TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameIsRefusedAndNeverTakesItFromTheFirst) {
+TEST_F(LuaHostBindTest, ASecondStateOfAUsedNameIsRefusedAndTheFirstKeepsIt) {
   Run("a = vq.lua.CLua('dup', false); a.Run('mark = 1')");
-  ExpectReports({{"b = vq.lua.CLua('dup', false)", "vq.lua.CLua constructor: a Lua state named \"dup\" exists already\n"},
-                 {"b = vq.lua.CLua('main', true)", "vq.lua.CLua constructor: a Lua state named \"main\" exists already\n"}});
+  ExpectReports({{"b = vq.lua.CLua('dup', false)", "vq.lua.CLua constructor: a Lua state named 'dup' exists\n"}});
   Errors().clear();
-  Run("b = nil; collectgarbage()");
+  ExpectResults({{"b", "nil"}});
   // Only the first state ran the chunk that set mark.
   ExpectResults({{"vq.lua.CLua.GetLua('dup').Run('assert(mark == 1)')", "true"}});
   Run("a = nil; collectgarbage()");
@@ -128,14 +126,14 @@ TEST_F(LuaHostBindTest, AStateCollectedWhileItRunsClosesAfterItsCall) {
   vexbind::std_bind::BindStd(inner);
   inner->EndBinding();
   vq::lua::BindLua(*inner);
-  const std::weak_ptr<void> life = inner->GetLifeToken();
+  const vq::misc::CLifeWatch life = inner->GetLifeToken().Watch();
   k47test::LogCapture log;
   // The chunk runs in inner; the outer state drops and collects inner meanwhile.
   EXPECT_TRUE(inner->Run(
       "vq.lua.CLua.GetLua('main').Run('inner = nil; collectgarbage()')\n"
       "assert(vq.lua.CLua.GetLua('inner') == nil)\n"
       "still = 'running'"));
-  EXPECT_TRUE(life.expired()) << "deleted once its call ended";
+  EXPECT_TRUE(life.IsGone()) << "deleted once its call ended";
   EXPECT_EQ(CLua::GetLua("inner"), nullptr);
   EXPECT_TRUE(log.Contains("[lua][3]: Lua state \"inner\" was collected while it runs")) << log.Text();
   EXPECT_TRUE(Errors().empty()) << LastError();

@@ -17,9 +17,11 @@ TEST_F(GraphicsBindTest, ParticleSystemsNeedALiveTimer) {
     gone = test.NewTimer(); test.RemoveTimer(gone)
   )");
   ExpectReports({
-      {"p.Update()", "vq.graphics.CParticleSystem.Update: the particle system has no timer\n"},
-      {"p.SetTimer(gone)", "vq.graphics.CParticleSystem.SetTimer: the timer no longer exists\n"},
-      {"local q = G.CParticleSystem(gone)", "vq.graphics.CParticleSystem constructor: the timer no longer exists\n"},
+      {"p.Update()",
+       "vq.graphics.CParticleSystem.Update: the particle system "
+       "has no timer\n"},
+      {"p.SetTimer(gone)", "vq.core.CTimer: the object is gone"},
+      {"local q = G.CParticleSystem(gone)", "vq.core.CTimer: the object is gone"},
       {"p.Render(nil)", "vq.graphics.CParticleSystem.Render: a renderer is needed, not nil\n"},
   });
   Errors().clear();
@@ -80,15 +82,21 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
   // A removed group is made just before its use: the videos made above own groups of
   // their own, and a freed group's address can be taken again by the next one.
   ExpectReports({
-      {"local g = test.NewGroup(); test.RemoveGroup(g); local p = G.CVideoPlayer(g)", "vq.graphics.CVideoPlayer constructor: the group timer no longer exists\n"},
+      {"local g = test.NewGroup(); test.RemoveGroup(g); local p = "
+       "G.CVideoPlayer(g)",
+       "vq.core.CGroupTimer: the object is gone"},
       {"player.LoadFromFile(nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
       {"player.LoadFromFile('flat.ogv', nil)", "vq.graphics.CVideoPlayer.LoadFromFile: a name is needed, not nil\n"},
-      {"player.LoadFromFileAlpha(nil)", "vq.graphics.CVideoPlayer.LoadFromFileAlpha: a name is needed, not nil\n"},
+      {"player.LoadFromFileAlpha(nil)",
+       "vq.graphics.CVideoPlayer.LoadFromFileAlpha: a name is needed, not "
+       "nil\n"},
       {"player.Draw(nil, 0, 0)", "vq.graphics.CVideoPlayer.Draw: a renderer is needed, not nil\n"},
       {"opaque.LoadFromFile(nil)", "vq.graphics.COpaqueVideo.LoadFromFile: a name is needed, not nil\n"},
       {"opaque.AttachSound(nil)", "vq.graphics.COpaqueVideo.AttachSound: a name is needed, not nil\n"},
       {"opaque.Draw(nil, 0, 0, 4, 4)", "vq.graphics.COpaqueVideo.Draw: a renderer is needed, not nil\n"},
-      {"translucent.LoadFromFile('flat.ogv', nil)", "vq.graphics.CTranslucentVideo.LoadFromFile: a name is needed, not nil\n"},
+      {"translucent.LoadFromFile('flat.ogv', nil)",
+       "vq.graphics.CTranslucentVideo.LoadFromFile: a name is needed, not "
+       "nil\n"},
       {"translucent.Draw(nil, 0, 0)", "vq.graphics.CTranslucentVideo.Draw: a renderer is needed, not nil\n"},
   });
 }

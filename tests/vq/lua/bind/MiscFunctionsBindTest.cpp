@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <filesystem>
 
 #include "MiscBindFixture.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 
 namespace k47test {
@@ -124,6 +129,47 @@ TEST_F(MiscFunctionsBindTest, FilesFoldersAndChecksums) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// A script that unpacks a damaged archive over the player's file, or names a folder as its
+// source, gets false and the file as it was: its bytes, its link, and a device stays a device.
+TEST_F(MiscFunctionsBindTest, AFailedCompressOrUncompressLeavesTheTargetAsItWas) {
+  TempDir dir;
+  WriteFile(dir.File("saves.xml"), "the player's saves");
+  WriteFile(dir.File("real.xml"), "the linked saves");
+  std::filesystem::create_symlink("real.xml", dir.File("linked.xml"));
+  WriteFile(dir.File("abc.txt"), "abc");
+  Run("dir = '" + dir.Path() + "'");
+  ExpectResults({{"vq.misc.Compress(dir .. '/abc.txt', dir .. '/abc.gz')", "true"}});
+  const std::string gz = ReadFile(dir.File("abc.gz"));
+  WriteFile(dir.File("cut.gz"), gz.substr(0, gz.size() - 6));
+  const char* const calls[] = {
+      "vq.misc.Uncompress(dir .. '/cut.gz', dir .. '/saves.xml')",
+      "vq.misc.Uncompress(dir, dir .. '/saves.xml')",
+      "vq.misc.Compress(dir, dir .. '/saves.xml')",
+      "vq.misc.Uncompress(dir .. '/cut.gz', dir .. '/linked.xml')",
+      "vq.misc.Compress(dir, dir .. '/linked.xml')",
+  };
+  for (const char* call : calls) ExpectResults({{call, "false"}});
+  EXPECT_EQ(ReadFile(dir.File("saves.xml")), "the player's saves");
+  EXPECT_EQ(ReadFile(dir.File("real.xml")), "the linked saves");
+  ExpectResults({{"vq.misc.Uncompress(dir .. '/abc.gz', dir .. '/linked.xml')", "true"}});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("linked.xml")));
+  EXPECT_EQ(ReadFile(dir.File("real.xml")), "abc");
+  // A device of the test's own in place of /dev/null (only root may make one).
+  if (k47test::MakeNullDevice(dir.File("null"))) {
+    const FileIdentity device = IdentityOf(dir.File("null"));
+    ExpectResults({{"vq.misc.Uncompress(dir .. '/abc.gz', dir .. '/null')", "true"},
+                   {"vq.misc.Uncompress(dir, dir .. '/null')", "false"}});
+    EXPECT_TRUE(IdentityOf(dir.File("null")) == device);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {"abc.gz", "abc.txt", "cut.gz", "linked.xml", "real.xml", "saves.xml"};
+  if (std::filesystem::exists(dir.File("null"))) expected.insert(expected.begin() + 4, "null");
+  EXPECT_EQ(names, expected) << "no temporary file is left behind";
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(MiscFunctionsBindTest, FullAccessGivesTheOwnerAloneReadAndWrite) {
   TempDir dir;
   const std::string folder = dir.File("saves");
@@ -176,18 +222,18 @@ TEST_F(MiscFunctionsBindTest, ClipboardRoundTripThroughAWideString) {
   EXPECT_EQ(Eval("lit"), "x");
 }
 
-TEST_F(MiscFunctionsBindTest, MessageBoxesTakeTheTextFirst) {
+TEST_F(MiscFunctionsBindTest, MessageBoxesTakeTheTextFirstAndOnlyTypeZero) {
   LogCapture log;
-  AssertionRecorder asserts;
   Run("vq.misc.MessageBox('the text', 'the caption', 0) vq.misc.MessageBoxW('wide text', 0) "
       "vq.misc.MessageBox(nil, nil, 0)");
   EXPECT_TRUE(log.Contains("caption: the caption\nmessage: the text"));
   EXPECT_TRUE(log.Contains("caption: Message\nmessage: wide text"));
-  EXPECT_EQ(asserts.Count(), 0u);
-  // Found by the script fuzzer: another box type reached the development assertion.
-  ExpectReports({{"vq.misc.MessageBox('typed', 'c', 4)", "vq.misc.MessageBox: the box type 4 is not 0\n"},
-                 {"vq.misc.MessageBoxW('typed', 4294967295)", "vq.misc.MessageBoxW: the box type 4294967295 is not 0\n"}});
-  EXPECT_FALSE(log.Contains("message: typed"));
+  ExpectReports({
+      {"vq.misc.MessageBox('typed', 'c', 4)", "vq.misc.MessageBox: message box type 4 is not 0 (OK only)\n"},
+      {"vq.misc.MessageBoxW('typed', -1)", "vq.misc.MessageBoxW: message box type 4294967295 is not 0 (OK only)\n"},
+  });
+  Errors().clear();
+  EXPECT_FALSE(log.Contains("typed")) << "a refused box is not shown";
 }
 
 TEST_F(MiscFunctionsBindTest, WrongArgumentsListTheCandidatesInDeclarationOrder) {

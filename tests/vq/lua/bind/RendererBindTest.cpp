@@ -80,23 +80,6 @@ TEST_F(GraphicsBindTest, TheRendererHandsOutItsStateAndWindow) {
   EXPECT_EQ(Errors()[0].rfind("Can't match method to call 'vq.graphics.Color.__eq", 0), 0u) << Errors()[0];
 }
 
-// Found by the script fuzzer: popping the base state, or pushing past the stacks' depth,
-// reached their development assertions (and the next colour read another).
-TEST_F(GraphicsBindTest, PoppingTheBaseDrawingStateOrPushingPastTheDepthIsRefused) {
-  Run("r = test.Renderer()");
-  const int depth = Renderer().GetStateDepth();
-  ExpectReports({{"r.PopState()", "vq.graphics.CRenderer.PopState: no drawing state was pushed\n"}});
-  EXPECT_EQ(Renderer().GetStateDepth(), depth);
-  Errors().clear();
-  Run("for i = 1, 30 do r.PushState() end");
-  EXPECT_TRUE(Errors().empty()) << LastError();
-  ExpectReports({{"r.PushState()", "vq.graphics.CRenderer.PushState: the drawing state is pushed 30 deep, the most there is\n"}});
-  Errors().clear();
-  Run("local c = r.GetColor() for i = 1, 30 do r.PopState() end");
-  EXPECT_TRUE(Errors().empty()) << LastError();
-  EXPECT_EQ(Renderer().GetStateDepth(), depth);
-}
-
 TEST_F(GraphicsBindTest, FontsMeasureAndDrawText) {
   Run("G = vq.graphics; r = test.Renderer(); f = test.Font()");
   ExpectResults({
@@ -133,21 +116,73 @@ TEST_F(GraphicsBindTest, FontsMeasureAndDrawText) {
   EXPECT_EQ(Font().m_PixHeight, 24);
 }
 
-// Classes that scripts only receive have no constructor, so their tables cannot be called.
-TEST_F(GraphicsBindTest, ClassesWithoutConstructorsRefuseToBeCalled) {
-  const std::pair<const char*, const char*> tables[] = {
-      {"CRenderer", "CRenderer"}, {"CFont", "CFont"},       {"UVRect", "UVRect"}, {"Resolution", "Resolution"},
-      {"CSurface", "CSurface"},   {"CFlash", "CFlash"}, {"CRenderer.ResolutionsT.iterator", "iterator"},
+// The fifth argument is the count of characters to lay out (0: the whole text); one past the
+// text and the unsupported ellipsis flag are refused.
+TEST_F(GraphicsBindTest, RenderTextRefusesWhatTheTextRendererCannotTake) {
+  Run("r = test.Renderer(); f = test.Font(); box = vq.misc.IntRect(0, 0, 200, 100)");
+  const std::pair<const char*, const char*> refused[] = {
+      {"r.RenderText(f, 'abc', box, 0, 4, 0xFFFFFFFF, 0)",
+       "vq.graphics.CRenderer.RenderText: character 4 is past the end of a text of 3\n"},
+      {"r.RenderText(f, 'abc', box, 4294967295, 4294967295, 0, 0)",
+       "vq.graphics.CRenderer.RenderText: character 4294967295 is past the end of a text of 3\n"},
+      {"r.RenderText(f, '', box, 0, 1, 0xFFFFFFFF, 0)",
+       "vq.graphics.CRenderer.RenderText: character 1 is past the end of a text of 0\n"},
+      {"r.RenderText(f, 'a\\0bc', box, 0, 3, 0xFFFFFFFF, 0)",
+       "vq.graphics.CRenderer.RenderText: character 3 is past the end of a text of 1\n"},
+      {"r.RenderText(f, 'abc', box, 16, 0, 0xFFFFFFFF, 0)",
+       "vq.graphics.CRenderer.RenderText: the flag TextWordEllipsis is not supported\n"},
   };
-  for (const auto& table : tables) {
-    const std::string chunk = std::string("x = vq.graphics.") + table.first + "()";
+  for (const auto& c : refused) {
+    m_Renderer.ClearDraws();
     Errors().clear();
-    EXPECT_FALSE(Host().Run(chunk));
-    ASSERT_EQ(Errors().size(), 1u) << chunk;
-    EXPECT_NE(Errors()[0].find(std::string("attempt to call field '") + table.second + "' (a table value)"),
-              std::string::npos)
-        << Errors()[0];
+    Host().Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0], c.second) << c.first;
+    EXPECT_TRUE(Draws().empty()) << c.first;
   }
+  // Characters of one glyph cell each (10 pixels): the count decides how many are drawn.
+  const std::pair<const char*, float> drawn[] = {
+      {"r.RenderText(f, 'abc', box, 0, 3, 0xFFFFFFFF, 0)", 30.0f},
+      {"r.RenderText(f, 'abc', box, 0, 2, 0xFFFFFFFF, 0)", 20.0f},
+      {"r.RenderText(f, 'a\\0bc', box, 0, 1, 0xFFFFFFFF, 0)", 10.0f},
+  };
+  Errors().clear();
+  for (const auto& c : drawn) {
+    m_Renderer.ClearDraws();
+    Run(c.first);
+    ASSERT_FALSE(Draws().empty()) << c.first;
+    Rect<float> all = DrawBounds(Draws()[0]);
+    for (const RecordedDraw& d : Draws()) all = all.GetUnion(DrawBounds(d));
+    EXPECT_EQ(all.Width, c.second) << c.first;
+  }
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// Scripts push and pop the renderer's state in pairs; what would empty the stacks or push
+// beyond them is refused, and a draw scope puts back the depth it found whatever a script
+// did inside it.
+TEST_F(GraphicsBindTest, TheStateStackRefusesUnpairedPopsAndOverflow) {
+  Run("r = test.Renderer()");
+  ExpectReports({{"r.PopState()", "vq.graphics.CRenderer.PopState: no state is pushed\n"}});
+  const vq::s32 depth = Renderer().GetState().GetDepth();
+  Run("for i = 1, 30 - " + std::to_string(depth) + " do r.PushState() end");
+  EXPECT_EQ(Renderer().GetState().GetDepth(), 30);
+  ExpectReports({{"r.PushState()", "vq.graphics.CRenderer.PushState: the state stack is full (30 pushed)\n"}});
+  Errors().clear();
+  Run("for i = 1, 30 - " + std::to_string(depth) + " do r.PopState() end");
+  EXPECT_EQ(Renderer().GetState().GetDepth(), depth);
+  Run("r.PushState()");
+  {
+    vq::graphics::CRenderStateGuard scope(Renderer());
+    Run("r.PopState() r.PopState()");
+  }
+  EXPECT_EQ(Renderer().GetState().GetDepth(), depth) << "the script took the scope's entry and its own";
+  {
+    vq::graphics::CRenderStateGuard scope(Renderer());
+    Run("r.PushState() r.PushState()");
+  }
+  EXPECT_EQ(Renderer().GetState().GetDepth(), depth) << "left pushed inside the scope";
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 }  // namespace

@@ -72,22 +72,21 @@ TEST_F(ResolutionListBindTest, ListsAreBuiltWalkedAndEdited) {
   });
 }
 
-// Found by the script fuzzer: a comparison of two modes was reported with a development
-// assertion; what would compare them is refused and changes nothing.
+// A call that would compare two modes is refused and changes nothing; where no two modes
+// meet (an empty list, a list merged with itself) it goes on.
 TEST_F(ResolutionListBindTest, ModesAreNeitherEqualNorOrderedForScripts) {
-  Run("two = L(); two.push_back(x.front()); two.push_back(x.front())");
-  Run("xy = L(); xy.push_back(x.front()); xy.push_back(y.front()); zs = L(); zs.push_back(z.front())");
+  Run("two = L(); two.push_back(x.front()); two.push_back(x.front()) "
+      "xy = L(); xy.push_back(x.front()); xy.push_back(y.front()); zs = L(); zs.push_back(z.front())");
   ExpectReports({
-      {"two.remove(x.front())", "vq.graphics.CRenderer.ResolutionsT.remove: display modes have no equality\n"},
-      {"xy.merge(zs)", "vq.graphics.CRenderer.ResolutionsT.merge: display modes have no order\n"},
+      {"two.remove(x.front())",
+       "vq.graphics.CRenderer.ResolutionsT.remove: display modes have no equality for scripts\n"},
+      {"xy.merge(zs)", "vq.graphics.CRenderer.ResolutionsT.merge: display modes have no order for scripts\n"},
   });
   Errors().clear();
-  Run("L().remove(x.front()) xy.merge(xy) empty = L() xy.merge(empty) empty.merge(zs)");
-  ExpectResults({
-      {"Dump(two)", "1x1 1x1"},
-      {"Dump(xy)", "1x1 2x2"},
-      {"Dump(empty) .. ' / ' .. Dump(zs)", "3x3 / "},
-  });
+  EXPECT_EQ(Eval("Dump(two) .. ' / ' .. Dump(xy) .. ' / ' .. Dump(zs)"), "1x1 1x1 / 1x1 2x2 / 3x3");
+  Run("empty = L(); empty.remove(x.front()); empty.merge(zs); xy.merge(L()); xy.merge(xy)");
+  EXPECT_EQ(Eval("Dump(empty) .. ' / ' .. Dump(zs) .. ' / ' .. Dump(xy)"), "3x3 /  / 1x1 2x2");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(ResolutionListBindTest, ARendererFillsAListWithItsModes) {
@@ -105,23 +104,41 @@ TEST_F(ResolutionListBindTest, MisusedPositionsAndCountsAreLuaErrors) {
     ro = Mode(4, 4); __const(ro)
   )");
   ExpectReports({
-      {"local it = a._end(); it.inc()", "vq.graphics.CRenderer.ResolutionsT.iterator.inc: the position is at the end\n"},
-      {"local v = a._end().value", "vq.graphics.CRenderer.ResolutionsT.iterator.value: the position is at the end\n"},
-      {"local v = a.rend().value", "vq.graphics.CRenderer.ResolutionsT.reverse_iterator.value: the position is at the end\n"},
-      {"local it = a.begin(); it.dec()", "vq.graphics.CRenderer.ResolutionsT.iterator.dec: the position is at the start\n"},
+      {"local it = a._end(); it.inc()",
+       "vq.graphics.CRenderer.ResolutionsT.iterator.inc: the position is at "
+       "the end"},
+      {"local v = a._end().value",
+       "vq.graphics.CRenderer.ResolutionsT.iterator.value: the position is at "
+       "the end"},
+      {"local v = a.rend().value",
+       "vq.graphics.CRenderer.ResolutionsT.reverse_iterator.value: the "
+       "position is at the end"},
+      {"local it = a.begin(); it.dec()",
+       "vq.graphics.CRenderer.ResolutionsT.iterator.dec: the position is at "
+       "the start"},
       {"local same = a.begin() == b.begin()",
-       "vq.graphics.CRenderer.ResolutionsT.iterator.__eq: the positions belong to two containers\n"},
-      {"a.erase(b.begin())", "vq.graphics.CRenderer.ResolutionsT.erase: the position belongs to another container\n"},
+       "vq.graphics.CRenderer.ResolutionsT.iterator.__eq: the positions belong "
+       "to two containers"},
+      {"a.erase(b.begin())",
+       "vq.graphics.CRenderer.ResolutionsT.erase: the "
+       "position belongs to another container"},
       {"a.insert(b.begin(), x.front())",
-       "vq.graphics.CRenderer.ResolutionsT.insert: the position belongs to another container\n"},
-      {"a.erase(a._end())", "vq.graphics.CRenderer.ResolutionsT.erase: the position is at the end\n"},
+       "vq.graphics.CRenderer.ResolutionsT.insert: the position belongs to "
+       "another container"},
+      {"a.erase(a._end())", "vq.graphics.CRenderer.ResolutionsT.erase: the position is at the end"},
       {"e.pop_front()", "vq.graphics.CRenderer.ResolutionsT.pop_front: the list is empty\n"},
       {"e.pop_back()", "vq.graphics.CRenderer.ResolutionsT.pop_back: the list is empty\n"},
       {"local v = e.front()", "vq.graphics.CRenderer.ResolutionsT.front: the list is empty\n"},
       {"local v = e.back()", "vq.graphics.CRenderer.ResolutionsT.back: the list is empty\n"},
-      {"local l = L(-1)", "vq.graphics.CRenderer.ResolutionsT constructor: count 4294967295 exceeds the maximum 357913941\n"},
-      {"local l = L(357913942)", "vq.graphics.CRenderer.ResolutionsT constructor: count 357913942 exceeds the maximum 357913941\n"},
-      {"a.resize(-1)", "vq.graphics.CRenderer.ResolutionsT.resize: count 4294967295 exceeds the maximum 357913941\n"},
+      {"local l = L(-1)",
+       "vq.graphics.CRenderer.ResolutionsT constructor: "
+       "count 4294967295 exceeds the maximum 357913941\n"},
+      {"local l = L(357913942)",
+       "vq.graphics.CRenderer.ResolutionsT constructor: count 357913942 "
+       "exceeds the maximum 357913941\n"},
+      {"a.resize(-1)",
+       "vq.graphics.CRenderer.ResolutionsT.resize: count "
+       "4294967295 exceeds the maximum 357913941\n"},
       {"a.assign(357913942, x.front())",
        "vq.graphics.CRenderer.ResolutionsT.assign: count 357913942 exceeds the maximum 357913941\n"},
       {"a.insert(a.begin(), 357913941, x.front())",

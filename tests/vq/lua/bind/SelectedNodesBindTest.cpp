@@ -73,21 +73,33 @@ TEST_F(SelectedNodesBindTest, PositionsMoveCompareAndWrite) {
 TEST_F(SelectedNodesBindTest, BrokenPreconditionsAreRefusedAndChangeNothing) {
   Run("v = Three() w = Three() e = S() ro = Three() __const(ro)");
   ExpectReports({
-      {"local n = v.at(3)", "vq.gui.CTreeWidget.SelectedNodesT.at: index 3 is outside the vector of 3\n"},
-      {"local n = v.at(-1)", "vq.gui.CTreeWidget.SelectedNodesT.at: index 4294967295 is outside the vector of 3\n"},
+      {"local n = v.at(3)",
+       "vq.gui.CTreeWidget.SelectedNodesT.at: index 3 is "
+       "outside the vector of 3\n"},
+      {"local n = v.at(-1)",
+       "vq.gui.CTreeWidget.SelectedNodesT.at: index "
+       "4294967295 is outside the vector of 3\n"},
       {"local n = e.front()", "vq.gui.CTreeWidget.SelectedNodesT.front: the vector is empty\n"},
       {"local n = e.back()", "vq.gui.CTreeWidget.SelectedNodesT.back: the vector is empty\n"},
-      {"v.erase(w.begin())", "vq.gui.CTreeWidget.SelectedNodesT.erase: the position belongs to another container\n"},
+      {"v.erase(w.begin())",
+       "vq.gui.CTreeWidget.SelectedNodesT.erase: the "
+       "position belongs to another container"},
       {"v.assign(v.begin(), w._end())",
-       "vq.gui.CTreeWidget.SelectedNodesT.assign: the positions belong to two containers\n"},
-      {"v.erase(v._end())", "vq.gui.CTreeWidget.SelectedNodesT.erase: the position is at the end\n"},
+       "vq.gui.CTreeWidget.SelectedNodesT.assign: the positions belong to two "
+       "containers"},
+      {"v.erase(v._end())", "vq.gui.CTreeWidget.SelectedNodesT.erase: the position is at the end"},
       {"v.insert(w.begin(), n1)",
-       "vq.gui.CTreeWidget.SelectedNodesT.insert: the position belongs to another container\n"},
-      {"local it = v._end() it.inc()", "vq.gui.CTreeWidget.SelectedNodesT.iterator.inc: the position is at the end\n"},
+       "vq.gui.CTreeWidget.SelectedNodesT.insert: "
+       "the position belongs to another container"},
+      {"local it = v._end() it.inc()",
+       "vq.gui.CTreeWidget.SelectedNodesT.iterator.inc: the position is at the "
+       "end"},
       {"local n = v._end().value",
-       "vq.gui.CTreeWidget.SelectedNodesT.iterator.value: the position is at the end\n"},
+       "vq.gui.CTreeWidget.SelectedNodesT.iterator."
+       "value: the position is at the end"},
       {"local it = v.begin() + 4",
-       "vq.gui.CTreeWidget.SelectedNodesT.iterator.__add: the position would leave the container\n"},
+       "vq.gui.CTreeWidget.SelectedNodesT.iterator.__add: the position would "
+       "leave the container"},
       {"local it = ro.begin() it.value = n1",
        "FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n"},
       {"local x = S(-1)",
@@ -95,7 +107,8 @@ TEST_F(SelectedNodesBindTest, BrokenPreconditionsAreRefusedAndChangeNothing) {
       {"v.reserve(-1)", "vq.gui.CTreeWidget.SelectedNodesT.reserve: count 4294967295 exceeds the maximum 1073741823\n"},
       {"v.resize(1073741824, nil)",
        "vq.gui.CTreeWidget.SelectedNodesT.resize: count 1073741824 exceeds the maximum 1073741823\n"},
-      {"v.assign(-1, nil)", "vq.gui.CTreeWidget.SelectedNodesT.assign: count 4294967295 exceeds the maximum 1073741823\n"},
+      {"v.assign(-1, nil)",
+       "vq.gui.CTreeWidget.SelectedNodesT.assign: count 4294967295 exceeds the maximum 1073741823\n"},
   });
   EXPECT_EQ(Eval("Dump(v)"), "1 2 3");
   const char* const unmatched[] = {

@@ -111,6 +111,25 @@ TEST_F(GraphicsBindTest, ImagesDrawTheirTextureOnTheRenderer) {
       << Errors()[0];
 }
 
+// The strip shows each of its three frames for 100 ms. A time before the start (even the
+// lowest int, which a clock set to -1e10 holds) is within the first frame.
+TEST_F(GraphicsBindTest, TimesFarBeforeTheStartShowTheFirstFrame) {
+  Run("G = vq.graphics; r = test.Renderer(); strip = test.Texture('bind_strip'); image = G.CImage(strip)");
+  ExpectResults({
+      {"strip.GetFrameByTime(-2147483648)", "0"},
+      {"strip.GetFrameByTime(-1e10)", "0"},
+      {"strip.GetFrameByTime(-1)", "0"},
+      {"strip.GetFrameByTime(150)", "1"},
+      {"strip.GetFrameByTime(2147483647)", "2"},
+  });
+  Run("image.SetTime(-1e10) image.Draw(r, 0, 0)");
+  EXPECT_EQ(Eval("image.GetTime()"), "-2147483648");
+  ASSERT_EQ(Draws().size(), 1u);
+  float leftU = 1.0f;
+  for (const vq::graphics::ScreenVertex& v : Draws()[0].Vertices) leftU = std::min(leftU, v.u);
+  EXPECT_EQ(leftU, 0.0f) << "the first frame";
+}
+
 TEST_F(GraphicsBindTest, ImagesTakeTexturesByIdOrObject) {
   Bind([](vexbind::CHost& _host) {
     _host.Bind(vexbind::Namespace("images").AddFunction(vexbind::Function("FramesOf", &FramesOf)));

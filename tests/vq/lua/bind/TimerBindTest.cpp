@@ -33,8 +33,8 @@ TEST_F(TimerBindTest, WrapperOwnsTheTimerItTakesOver) {
   Run("w = nil; empty = nil");
   Collect();
   EXPECT_FALSE(Manager().HoldsTimer(timer)) << "collecting the wrapper destroys its timer";
-  ExpectReports({{"t.GetTime()", "vq.core.CTimer.GetTime: the timer was destroyed\n"},
-                 {"S.CTimerWrapper(t)", "vq.core.CTimerWrapper constructor: the timer was destroyed\n"}});
+  ExpectReports({{"t.GetTime()", "vq.core.CTimer: the object is gone"},
+                 {"S.CTimerWrapper(t)", "vq.core.CTimer: the object is gone"}});
 }
 
 TEST_F(TimerBindTest, CopiedWrapperHoldsAClonedTimerUnderTheSameGroup) {
@@ -71,25 +71,43 @@ TEST_F(TimerBindTest, CopiedGroupWrapperClonesTheWholeSubtree) {
   EXPECT_EQ(Eval("inner.GetTime()"), "0");
 }
 
-// Found by the script fuzzer: the copy reached the group's development assertion (and the copy
-// went without the name).
-TEST_F(TimerBindTest, CopyOfANamedGroupIsRefused) {
-  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil))");
-  ExpectReports({{"copy = S.CGroupTimerWrapper(gw)", "vq.core.CGroupTimerWrapper constructor: a named group timer is not copied\n"}});
-  ExpectResults({{"copy", "nil"},
-                 {"gw.Get().GetId().c_str()", "cutscene"},
-                 {"tm.GetTimer('cutscene') == nil", "false"}});
+// A named group is unique: a copy of it, or of a group with a named one below it, is refused.
+TEST_F(TimerBindTest, NamedGroupsAreNotCopied) {
+  Run("gw = S.CGroupTimerWrapper(tm.AttachGroupTimer('cutscene', nil)) "
+      "outer = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) "
+      "outer.Get().AttachGroupTimer('').AttachGroupTimer('hud')");
+  ExpectReports({
+      {"copy = S.CGroupTimerWrapper(gw)",
+       "vq.core.CGroupTimerWrapper constructor: the group timer 'cutscene' has a name and cannot be copied\n"},
+      {"copy = S.CGroupTimerWrapper(outer)",
+       "vq.core.CGroupTimerWrapper constructor: the group timer 'hud' has a name and cannot be copied\n"},
+  });
+  Errors().clear();
+  ExpectResults(
+      {{"copy", "nil"}, {"gw.Get().GetId().c_str()", "cutscene"}, {"tm.GetTimer('cutscene') == nil", "false"}});
+  Run("gw = nil outer = nil");
 }
 
-// Found by the script fuzzer: a factor that is no whole number reached the development
-// assertion of the timers.
+// Speed factors are whole numbers: a fraction, or no number, is refused and changes nothing.
 TEST_F(TimerBindTest, SpeedFactorsAreWhole) {
-  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)); g = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil))");
-  Run("t.Get().SetK(3) g.Get().SetK(-2)");
-  ExpectReports({{"t.Get().SetK(2.5)", "vq.core.CTimer.SetK: a speed factor is a whole number\n"},
-                 {"t.Get().SetK(-9007199254740992)", "vq.core.CTimer.SetK: a speed factor is a whole number\n"},
-                 {"g.Get().SetK(0/0)", "vq.core.CGroupTimer.SetK: a speed factor is a whole number\n"}});
-  ExpectResults({{"t.Get().GetK()", "3"}, {"g.Get().GetK()", "-2"}});
+  Run("t = S.CTimerWrapper(tm.AttachTimer(nil)) g = S.CGroupTimerWrapper(tm.AttachGroupTimer('', nil)) "
+      "t.Get().SetK(3) img = vq.graphics.CImage(nil)");
+  ExpectReports({
+      {"t.Get().SetK(2.5)", "vq.core.CTimer.SetK: the speed factor 2.5 is not a whole number\n"},
+      {"g.Get().SetK(math.huge)", "vq.core.CGroupTimer.SetK: the speed factor inf is not a whole number\n"},
+      {"img.SetAnimationK(-0.5)", "vq.graphics.CImage.SetAnimationK: the speed factor -0.5 is not a whole number\n"},
+      // Found by the script fuzzer: a whole number past 32 bits reached the timers' assertion.
+      {"t.Get().SetK(4294967296)", "vq.core.CTimer.SetK: the speed factor 4.29497e+09 is past the 32-bit whole numbers\n"},
+      {"g.Get().SetK(-2147483904)",
+       "vq.core.CGroupTimer.SetK: the speed factor -2.14748e+09 is past the 32-bit whole numbers\n"},
+  });
+  Errors().clear();
+  ExpectResults({{"t.Get().GetK()", "3"}, {"g.Get().GetK()", "1"}});
+  Run("t.Get().SetK(2.0004) g.Get().SetK(-2) img.SetAnimationK(2)");
+  ExpectResults({{"t.Get().GetK()", "2"}, {"g.Get().GetK()", "-2"}});
+  Run("t.Get().SetK(2147483648) g.Get().SetK(-2147483648)");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("t = nil g = nil img = nil");
 }
 
 TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
@@ -106,26 +124,27 @@ TEST_F(TimerBindTest, ManagerAttachesUnderTheRootAndFindsGroupsById) {
                  {"tm.GetTimer('hud').GetChildGroupTimer('')", "nil"}});
 }
 
-TEST_F(TimerBindTest, ReferencesToDestroyedTimersReportInsteadOfTouchingThem) {
-  Run("g = tm.AttachGroupTimer('', nil); t = g.AttachTimer(); other = S.CTimerWrapper(tm.AttachTimer(nil))");
+TEST_F(TimerBindTest, ReferencesToDestroyedTimersAreScriptErrorsInsteadOfTouchingThem) {
+  Run("g = tm.AttachGroupTimer('', nil); t = g.AttachTimer(); other = "
+      "S.CTimerWrapper(tm.AttachTimer(nil))");
   Run("g.Destroy()");
-  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer.SetTime: the timer was destroyed\n"},
-                 {"t.Destroy()", "vq.core.CTimer.Destroy: the timer was destroyed\n"},
-                 {"g.Destroy()", "vq.core.CGroupTimer.Destroy: the timer was destroyed\n"},
-                 {"g.AttachTimer()", "vq.core.CGroupTimer.AttachTimer: the timer was destroyed\n"},
-                 {"tm.AttachTimer(g)", "vq.core.CTimeManager.AttachTimer: the timer was destroyed\n"},
-                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimerWrapper constructor: the timer was destroyed\n"}});
+  ExpectReports({{"t.SetTime(5)", "vq.core.CTimer: the object is gone"},
+                 {"t.Destroy()", "vq.core.CTimer: the object is gone"},
+                 {"g.Destroy()", "vq.core.CGroupTimer: the object is gone"},
+                 {"g.AttachTimer()", "vq.core.CGroupTimer: the object is gone"},
+                 {"tm.AttachTimer(g)", "vq.core.CGroupTimer: the object is gone"},
+                 {"S.CGroupTimerWrapper(g)", "vq.core.CGroupTimer: the object is gone"},
+                 {"tm.RemoveTimer(t)", "vq.core.CTimer: the object is gone"},
+                 {"tm.RemoveGroupTimer(g)", "vq.core.CGroupTimer: the object is gone"}});
   Errors().clear();
-  Run("tm.RemoveTimer(t); tm.RemoveGroupTimer(g); tm.RemoveTimer(nil)");
-  EXPECT_TRUE(Errors().empty()) << "the manager ignores what it no longer holds";
+  Run("tm.RemoveTimer(nil)");
+  EXPECT_TRUE(Errors().empty()) << LastError();
   EXPECT_EQ(Eval("other.Get().GetTime()"), "0");
 }
 
-TEST_F(TimerBindTest, ClassesWithoutConstructorsAndWrongArguments) {
+TEST_F(TimerBindTest, WrongArguments) {
   ExpectReports(
-      {{"S.CTimer()", "[string \"S.CTimer()\"]:1: attempt to call field 'CTimer' (a table value)"},
-       {"S.CTimeManager()", "[string \"S.CTimeManager()\"]:1: attempt to call field 'CTimeManager' (a table value)"},
-       {"S.CTimerWrapper(tm)",
+      {{"S.CTimerWrapper(tm)",
         "Can't match constructor to create vq.core.CTimerWrapper, candidates are:\n"
         "CTimerWrapper(vq.core.CTimer*)\nCTimerWrapper(const vq.core.CTimerWrapper&)\nParameters are:\n"
         "* custom class: vq.core.CTimeManager\nCaused by: no one can be used."},

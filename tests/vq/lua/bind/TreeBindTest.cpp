@@ -53,19 +53,45 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
       {"tostring(tree.MoveNode(d, a, c)) .. Name(c.GetNextSibling()) .. Name(d.GetParent())", "true41"},
       {"tostring(tree.MoveNode(d, a, c))", "false"},  // already there
   });
-  // Found by the script fuzzer: each reached one of the engine's development checks of a move.
-  m_Lua->m_Errors.clear();
-  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the previous sibling is not a child of the new parent",
-                 {"tree.MoveNode(d, nil, c)"});
-  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the new parent is no group", {"tree.MoveNode(a, c, nil)"});
-  ExpectRefusals("vq.gui.CTreeWidget.MoveNode: the root does not move", {"tree.MoveNode(a.GetParent(), nil, nil)"});
-  ExpectRefusals("vq.gui.CTreeWidget.RemoveNode: the root is not removed", {"tree.RemoveNode(a.GetParent())"});
-  m_Lua->m_Errors.clear();
-  ExpectResults({{"Name(d.GetParent()) .. Name(c.GetNextSibling())", "14"}, {"tostring(tree.MoveNode(d, a, d))", "false"}});
-  // Found by the script fuzzer: a tree loaded from settings without a template reached the
-  // development assertion of its font.
-  ExpectRefusals("vq.gui.CTreeWidget.Load: the tree's template names no font",
-                 {"local s = vq.core.CSettingsGroup('tree_widget') tree.Load(s, s)"});
+  // Moves the tree's own checks refuse: c's parent is not the top level, d is no group, the
+  // root and nodes of another tree do not move. Each is an error of the call; nothing moves.
+  Run("other = vq.gui.CTreeWidget() stranger = other.AddNode(icon, 'x', 0, 0)");
+  const std::pair<const char*, const char*> refused[] = {
+      {"tree.MoveNode(d, nil, c)", "the previous sibling is no child of the new parent"},
+      {"tree.MoveNode(c, d, nil)", "the new parent is no group of the tree"},
+      {"tree.MoveNode(a.GetParent(), nil, nil)", "the node is none of the tree's"},
+      {"tree.MoveNode(stranger, nil, nil)", "the node is none of the tree's"},
+      {"tree.MoveNode(d, stranger.GetParent(), nil)", "the new parent is no group of the tree"},
+  };
+  for (const auto& c : refused) {
+    Errors().clear();
+    m_Lua->Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0], std::string("vq.gui.CTreeWidget.MoveNode: ") + c.second + "\n") << c.first;
+  }
+  // Found by the script fuzzer: each reached a development assertion of the tree (a load
+  // whichever class the call names).
+  const std::pair<const char*, const char*> alsoRefused[] = {
+      {"tree.RemoveNode(a.GetParent())", "vq.gui.CTreeWidget.RemoveNode: the root is not removed"},
+      {"local s = vq.core.CSettingsGroup('tree_widget') tree.Load(s, s)",
+       "vq.gui.CBaseWidget.Load: the tree's template names no font"},
+      {"local s = vq.core.CSettingsGroup('tree_widget') s.AddValue('tree_template', 'x') "
+       "local t = vq.core.CSettingsGroup('templates') local x = vq.core.CSettingsGroup('tree_template') "
+       "x.AddValue('id', 'x') x.AddValue('font', 'mono') x.AddValue('check_texture', 'tree_check_one') "
+       "t.AddChild(x, '') tree.Load(s, t)",
+       "vq.gui.CBaseWidget.Load: the tree's template names no check texture of two frames"},
+  };
+  for (const auto& c : alsoRefused) {
+    Errors().clear();
+    m_Lua->Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0], std::string(c.second) + "\n") << c.first;
+  }
+  Errors().clear();
+  EXPECT_EQ(Eval("Name(d.GetParent()) .. Name(c.GetNextSibling())"), "14");
+  // A node after itself stays where it is.
+  EXPECT_EQ(Eval("tostring(tree.MoveNode(d, a, d)) .. Name(d.GetParent()) .. Name(c.GetNextSibling())"), "false14");
+  Run("other = nil stranger = nil");
   Run("tree.RemoveNode(a) text = nil");
   ExpectResults({{"Name(tree.GetFirstNode())", "nil"}});
 }

@@ -97,4 +97,20 @@ TEST_F(WidgetsBadInputBindTest, EveryParameterFormRefusesWhatItCannotTake) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// The handlers up the tree compare a child event's name (the tab widget's with strcmp): a
+// script's nil event is refused, on the tab widget and on any widget below it.
+TEST_F(WidgetsBadInputBindTest, AChildEventNeedsAName) {
+  Run("child = vq.gui.CWidget('child', 0, 0) tabs.AddWidget(child) parent.AddWidget(tabs)");
+  ExpectReports({
+      {"tabs.OnChildAction(nil, child)", "vq.gui.CBaseWidget.OnChildAction: an event name is needed, not nil\n"},
+      {"child.OnChildAction(nil, child)", "vq.gui.CBaseWidget.OnChildAction: an event name is needed, not nil\n"},
+      {"list.OnChildAction(nil, nil)", "vq.gui.CBaseWidget.OnChildAction: an event name is needed, not nil\n"},
+  });
+  Errors().clear();
+  Run("child.OnChildAction('pressed', child)");
+  EXPECT_EQ(Events(), std::vector<std::string>{"pressed:child"}) << "a named event still goes up to the parent";
+  Run("child = nil");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 }  // namespace

@@ -25,8 +25,24 @@ bool TargetName(lua_State* _state, std::string& _name) {
   return false;
 }
 
-void PushUnowned(lua_State* _state, GenericClass* _class, void* _object, bool _const) {
-  _class->CreateVariable(_state, _object, false, _const);
+// The converted object of the script value _source (at stack index 1): a value that counts or
+// watches the object on its own, or else a view that lives no longer than _source.
+void PushConverted(lua_State* _state, GenericClass* _class, void* _object, CustomLuaVariable* _source) {
+  CustomLuaVariable* result = _class->CreateVariable(_state, _object, false, _source->IsConst());
+  if (!result->NeedsFinaliser()) KeepOwnerAlive(_state, -1, _source, false);
+}
+
+// Converts the script value at 1 to the class named by 2 and pushes it, or nil when there is no
+// conversion.
+int PushCast(lua_State* _state, CHost* _host, CustomLuaVariable* _block, GenericClass* _target) {
+  CheckNotGone(_state, _block);
+  void* converted = _block->GetClass()->ConvertTo(_host, _target->GetTypeInfo(), _block->GetObject());
+  if (!converted) {
+    lua_pushnil(_state);
+    return 1;
+  }
+  PushConverted(_state, _target, converted, _block);
+  return 1;
 }
 }  // namespace
 
@@ -147,13 +163,7 @@ int LuaCast(lua_State* _state) {
     host->Error("LuaCast: can't target generic class for %s", name.c_str());
     return 0;
   }
-  void* converted = block->GetClass()->ConvertTo(host, target->GetTypeInfo(), block->GetObject());
-  if (!converted) {
-    lua_pushnil(_state);
-    return 1;
-  }
-  PushUnowned(_state, target, converted, block->IsConst());
-  return 1;
+  return PushCast(_state, host, block, target);
 }
 
 int LuaCastUnsafe(lua_State* _state) {
@@ -171,16 +181,14 @@ int LuaCastUnsafe(lua_State* _state) {
     return 0;
   }
   GenericClass* target = host->FindGenericClassByName(name.c_str());
-  if (!target) {
+  // Taken as it stands, an object of one class (or a raw pointer) would let a script call the
+  // methods of another on it: the cast converts as __cast does, and is nil where no conversion
+  // exists.
+  if (!target || light) {
     lua_pushnil(_state);
     return 1;
   }
-  if (light) {
-    PushUnowned(_state, target, lua_touserdata(_state, 1), false);
-  } else {
-    PushUnowned(_state, target, block->GetObject(), block->IsConst());
-  }
-  return 1;
+  return PushCast(_state, host, block, target);
 }
 
 }  // namespace vexbind::i

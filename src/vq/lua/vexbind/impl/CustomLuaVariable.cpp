@@ -2,8 +2,49 @@
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 
 #include "vq/lua/vexbind/impl/GenericClass.h"
+#include "vq/lua/vexbind/impl/Guard.h"
 
 namespace vexbind::i {
+
+void RaiseGone(lua_State* _state, const GenericClass* _class) {
+  RaiseScriptError(_state, _class ? _class->GetFullName().c_str() : "?", "the object is gone");
+}
+
+void CustomLuaVariable::Watch(vq::misc::CLifeCell* _cell) {
+  if (_cell == m_Watch) return;
+  if (_cell) _cell->AddRef();
+  if (m_Watch) m_Watch->Release();
+  m_Watch = _cell;
+  m_OwnCell = 0;
+  m_OwnerPending = 0;
+}
+
+void CustomLuaVariable::WatchOwner(CustomLuaVariable* _owner) {
+  // A value that counts or watches its own object needs nothing of the owner; an element's
+  // watch takes the owner's as the one it depends on.
+  if (!_owner || m_HoldsReference || (m_Watch && !m_OwnerPending)) return;
+  CustomLuaVariable* origin = _owner->Origin();
+  if (origin == this) return;
+  if (!origin->m_Watch) {
+    // An owner whose collection changes nothing (an object that lives as long as the process)
+    // needs no cell.
+    if (!origin->m_Owned && !origin->m_HoldsReference) return;
+    origin->m_Watch = new vq::misc::CLifeCell;
+    origin->m_Watch->AddRef();
+    origin->m_OwnCell = 1;
+  }
+  if (m_OwnerPending) {
+    m_OwnerPending = 0;
+    m_Watch->AdoptParent(origin->m_Watch);
+    return;
+  }
+  Watch(origin->m_Watch);
+}
+
+void CustomLuaVariable::WatchElement(vq::misc::CLifeCell* _cell) {
+  Watch(_cell);
+  m_OwnerPending = 1;
+}
 
 void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block) {
   if (_index < 0) _index = lua_gettop(_state) + _index + 1;
@@ -33,6 +74,8 @@ int FindScriptObject(lua_State* _state, const CustomLuaVariable* _block) {
 void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived) {
   CustomLuaVariable* result = ToBlock(_state, _result);
   if (!result || !_owner) return;
+  result->WatchOwner(_owner);
+  result->GetClass()->UpdateFinaliser(_state, _result, result);
   CustomLuaVariable* origin = _owner->GetOrigin();
   const bool itself = result->GetObject() == _owner->GetObject();
   const bool passOn = _derived || (itself && !origin->IsOwned());
@@ -94,16 +137,23 @@ void CustomLuaVariable::HoldReference() {
 void CustomLuaVariable::RetainObject() { m_HoldsReference = m_Class->Retain(m_Object) ? 1 : 0; }
 
 void CustomLuaVariable::Collect() {
-  if (!m_Object || !m_Class) return;
-  // Lua's reference to a shared object is given back even when the native side adopted it:
-  // the native side then holds references of its own.
-  if (m_HoldsReference) {
-    m_HoldsReference = 0;
-    m_Class->Release(m_Object);
-  } else if (m_Owned) {
-    m_Class->Delete(m_Object);
+  if (m_Object && m_Class) {
+    // Lua's reference to a shared object is given back even when the native side adopted it:
+    // the native side then holds references of its own.
+    if (m_HoldsReference) {
+      m_HoldsReference = 0;
+      m_Class->Release(m_Object);
+    } else if (m_Owned) {
+      m_Class->Delete(m_Object);
+    }
   }
   m_Object = nullptr;
+  if (m_Watch) {
+    if (m_OwnCell) m_Watch->MarkGone();
+    m_Watch->Release();
+    m_Watch = nullptr;
+    m_OwnCell = 0;
+  }
 }
 
 }  // namespace vexbind::i

@@ -3,6 +3,7 @@
 #pragma once
 #include "vq/lua/LuaApi.h"
 #include "vq/lua/vexbind/impl/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vexbind::i {
 
@@ -18,11 +19,21 @@ const u32 NO_MATCH = 1000000;
 class CustomLuaVariable {
  public:
   CustomLuaVariable(bool _owned, bool _const, GenericClass* _class, void* _object)
-      : m_Object(_object), m_Class(_class), m_Owned(_owned), m_Const(_const), m_Table(0), m_OwnMetatable(0),
-        m_MethodLookups(0), m_View(0) {}
+      : m_Object(_object),
+        m_Class(_class),
+        m_Owned(_owned),
+        m_Const(_const),
+        m_Table(0),
+        m_OwnMetatable(0),
+        m_MethodLookups(0),
+        m_View(0) {}
 
-  void* GetObject() const { return m_Object; }
+  // Null once the object is gone (its watch says so) or collected.
+  void* GetObject() const { return IsGone() ? nullptr : m_Object; }
   GenericClass* GetClass() const { return m_Class; }
+  // The engine freed the object that this value watches (a checked handle), or the value it is
+  // a view of was collected.
+  bool IsGone() const { return m_Watch && m_Watch->IsGone(); }
   bool IsOwned() const { return Origin()->m_Owned != 0; }
   // Ownership moves between Lua and the native side (adopt policies); a view of an object
   // as one of its bases passes the change on to the object's own block.
@@ -32,9 +43,21 @@ class CustomLuaVariable {
   void HoldReference();
   bool IsConst() const { return m_Const != 0; }
   void SetConst(bool _const) { m_Const = _const ? 1 : 0; }
-  // Only a block whose collection has work to do (delete, or give back Lua's reference)
-  // needs a finaliser in its metatable.
-  bool NeedsFinaliser() const { return m_Owned || m_HoldsReference; }
+  // Only a block whose collection has work to do (delete, give back Lua's reference, or let go
+  // of its watch) needs a finaliser in its metatable.
+  bool NeedsFinaliser() const { return m_Owned || m_HoldsReference || m_Watch; }
+  // A checked handle: the value reads as gone once the cell does (the object's life token).
+  void Watch(vq::misc::CLifeCell* _cell);
+  vq::misc::CLifeCell* GetWatch() const { return m_Watch; }
+  // A view into _owner's object (a member, a reference into it, an element of its list) lives
+  // no longer than the owner: it shares the owner's watch, and an owner whose collection frees
+  // or lets go of its object gets a cell of its own for that, marked gone when it is collected.
+  // A view that watches an object of its own keeps that watch.
+  void WatchOwner(CustomLuaVariable* _owner);
+  // An element of a list handed out in place: the cell reads as gone once the element left its
+  // list; the list's owner is watched too once the call that made the element gives it
+  // (WatchOwner).
+  void WatchElement(vq::misc::CLifeCell* _cell);
   // A counted object that Lua made keeps the reference Lua took also after a holder adopted
   // it (a widget added to a parent).
   bool HoldsReference() const { return Origin()->m_HoldsReference != 0; }
@@ -45,8 +68,10 @@ class CustomLuaVariable {
     m_Object = _object;
     if (_object && m_Owned && m_Class) RetainObject();
   }
-  // Run by the collector: deletes (or releases) what Lua owns. The object pointer is null
-  // afterwards, which is how later calls through the block know it was collected.
+  // Run by the collector: deletes (or releases) what Lua owns and lets go of the watch. The
+  // object pointer is null afterwards, which is how later calls through the block know it was
+  // collected. A script may call it directly (the class's __gc), once or again: views of the
+  // object then read it as gone.
   void Collect();
 
   // The userdata's environment is its object table (see PushObjectTable).
@@ -84,10 +109,16 @@ class CustomLuaVariable {
   void* m_Object;
   GenericClass* m_Class;
   u32 m_Magic = MAGIC;
+  // A counted reference to the cell, given back at collection; null when nothing is watched.
+  vq::misc::CLifeCell* m_Watch = nullptr;
   u8 m_Owned;
   u8 m_Const;
   // Lua holds one count of a reference-counted object (released, never deleted, at collection).
   u8 m_HoldsReference = 0;
+  // The watch is the block's own cell, which its views share; collection marks it gone.
+  u8 m_OwnCell = 0;
+  // The watch is an element's, still to learn the owner it depends on.
+  u8 m_OwnerPending = 0;
   u8 m_Table : 1;
   u8 m_OwnMetatable : 1;
   u8 m_MethodLookups : 3;
@@ -102,6 +133,8 @@ class CustomLuaView : public CustomLuaVariable {
   CustomLuaView(CustomLuaVariable* _origin, GenericClass* _class, void* _object)
       : CustomLuaVariable(false, _origin->IsConst(), _class, _object), m_Origin(_origin->Origin()) {
     m_View = 1;
+    // Borrowed for the view's short life: the origin keeps its count.
+    m_Watch = m_Origin->m_Watch;
   }
 
  private:
@@ -125,6 +158,12 @@ inline CustomLuaVariable* ToBlock(lua_State* _state, int _index) {
   auto* block = static_cast<CustomLuaVariable*>(lua_touserdata(_state, _index));
   if (!block || lua_objlen(_state, _index) != sizeof(CustomLuaVariable)) return nullptr;
   return block->IsValid() ? block : nullptr;
+}
+
+// Raises the Lua error of a value whose object is gone: "<class>: the object is gone".
+[[noreturn]] void RaiseGone(lua_State* _state, const GenericClass* _class);
+inline void CheckNotGone(lua_State* _state, const CustomLuaVariable* _block) {
+  if (_block->IsGone()) RaiseGone(_state, _block->GetClass());
 }
 
 // The table that a script object keeps beside its block (its environment): the holder that

@@ -116,11 +116,6 @@ int GenericClass::ConstructorCallDispatcher(CHost* _host, lua_State* _state) {
         _state, [&] { return Constructor(chosen, _host, _state); },
         [&] { return std::string(GetFullName().c_str()) + " constructor"; });
   }
-  if (m_Constructors.empty()) {
-    _host->Error("GenericClass::ConstructorCallDispatcher: panic - can't find any constuctor for %s!\n",
-                 GetFullName().c_str());
-    return 0;
-  }
   _host->Error("Can't match constructor to create %s, candidates are:\n%sParameters are:\n%sCaused by: %s.",
                GetFullName().c_str(), candidates.c_str(), DescribeArguments(_state, 1).c_str(), reason);
   return 0;

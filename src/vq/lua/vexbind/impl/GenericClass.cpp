@@ -47,8 +47,11 @@ const char* MetaMethodName(int _index) {
   return _index >= 0 && _index < OpCount ? METAMETHOD_NAMES[_index] : "";
 }
 
-GenericClass::GenericClass(const char* _name, lua_CFunction _collect, std::type_index _type)
-    : DeclaratedClass(_name), m_Type(_type), m_Collect(_collect ? _collect : &Guarded<CollectObject>) {
+GenericClass::GenericClass(const char* _name, lua_CFunction _collect, std::type_index _type, Lifetime _lifetime)
+    : DeclaratedClass(_name),
+      m_Type(_type),
+      m_Collect(_collect ? _collect : &Guarded<CollectObject>),
+      m_Lifetime(_lifetime) {
   if (GetShortName().empty()) SetFullName(String(TypeName(_type)));
 }
 
@@ -221,8 +224,22 @@ CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object
   void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
   CustomLuaVariable* block = new (memory) CustomLuaVariable(_owned, _const, this, nullptr);
   block->TakeObject(_object);
+  if (_object) {
+    if (m_Lifetime == Lifetime::Watched) {
+      block->Watch(LifeCellOf(_object));
+    } else if (m_Lifetime == Lifetime::Counted && !_owned && IsHeldByCounts(_object)) {
+      block->HoldReference();
+    }
+  }
   SetMetatable(_state, block->NeedsFinaliser());
   return block;
+}
+
+void GenericClass::UpdateFinaliser(lua_State* _state, int _index, CustomLuaVariable* _block) {
+  if (!_block->NeedsFinaliser() || _block->HasOwnMetatable()) return;
+  lua_pushvalue(_state, _index);
+  SetMetatable(_state, true);
+  lua_pop(_state, 1);
 }
 
 void GenericClass::PushConstants(CHost* _host, lua_State* _state, int _depth) {
@@ -497,6 +514,7 @@ int MetaOperatorIndex(lua_State* _state) {
   const FieldRoute* route = LookUpRoute(_state, host, block, false);
   if (!route) return 0;
   if (route->kind == FieldRoute::Method) return PushMethodClosure(_state, host, block, *route);
+  if (route->kind == FieldRoute::Member) CheckNotGone(_state, block);
   return PushFieldValue(_state, host, block, *route);
 }
 
@@ -504,6 +522,9 @@ int MetaOperatorIndex(lua_State* _state) {
 // hold yet: the cache at 1 with the object as its entry 1, the key at 2. The read goes on
 // as one on the object. Upvalues as for MetaOperatorIndex.
 int MetaCacheIndex(lua_State* _state) {
+  // Lua calls it with a cache and a key; a script that reached the function may pass anything.
+  if (!lua_istable(_state, OBJECT_INDEX) || lua_gettop(_state) < KEY_INDEX) return 0;
+  lua_settop(_state, KEY_INDEX);
   lua_rawgeti(_state, OBJECT_INDEX, 1);
   lua_replace(_state, OBJECT_INDEX);
   return MetaOperatorIndex(_state);
@@ -519,6 +540,7 @@ int MetaOperatorNewIndex(lua_State* _state) {
   const FieldRoute* route = LookUpRoute(_state, host, block, true);
   if (!route) return 0;
   lua_settop(_state, value);
+  CheckNotGone(_state, block);
   if (block->IsConst()) {
     if (!host) host = CHost::GetCurrent(_state);
     if (host) {
@@ -548,6 +570,7 @@ int LuaMethodCallProxieFunction(lua_State* _state) {
     host->Error("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", "?");
     return 0;
   }
+  CheckNotGone(_state, block);
   void* object = block->GetObject();
   if (!object) {
     host->Error("GenericClass::LuaMethodCallProxieFunction: error - can't call %s: its %s object was collected.\n",
@@ -581,6 +604,7 @@ int LuaOperatorCallProxieFunction(lua_State* _state) {
                 MetaMethodName(index));
     return 0;
   }
+  CheckNotGone(_state, target);
   if (index == OpUnm && lua_gettop(_state) > 1) lua_settop(_state, lua_gettop(_state) - 1);
   GenericClass* cls = target->GetClass();
   const auto& operators = cls->Operators();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "vq/lua/vexbind/Lifetime.h"
 #include "vq/lua/vexbind/Operators.h"
 #include "vq/lua/vexbind/impl/ConvertAdapters.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
@@ -49,7 +50,7 @@ struct FieldRoute {
 
 class GenericClass : public DeclaratedClass {
  public:
-  GenericClass(const char* _name, lua_CFunction _collect, std::type_index _type);
+  GenericClass(const char* _name, lua_CFunction _collect, std::type_index _type, Lifetime _lifetime = Lifetime::Value);
   ~GenericClass() override = default;
 
   bool AddMethod(const char* _name, GenericMethod* _method);
@@ -62,6 +63,10 @@ class GenericClass : public DeclaratedClass {
   std::type_index GetTypeInfo() const { return m_Type; }
   bool HasBaseClasses() const { return !m_Bases.empty(); }
   bool HasConstructors() const { return !m_Constructors.empty(); }
+  // Whether calling the class table reaches the constructor dispatch: with constructors, or
+  // when the class answers a call with the constructor mismatch report although it has none.
+  bool IsCallable() const { return HasConstructors() || m_RefusesConstruction; }
+  void RefuseConstruction() { m_RefusesConstruction = true; }
   // The short name is empty for classes published without a table of their own.
   bool HasTable() const { return !GetShortName().empty(); }
   // How parameters of this class read in the "Can't match" reports: the full Lua name
@@ -69,6 +74,14 @@ class GenericClass : public DeclaratedClass {
   const String& GetTypeText() const { return m_TypeText.empty() ? GetFullName() : m_TypeText; }
   void SetTypeText(const char* _text) { m_TypeText = String(_text); }
 
+  // How script values of the class stay safe once the engine frees an object (see Lifetime).
+  Lifetime GetLifetime() const { return m_Lifetime; }
+  // What kind of native type stands behind the class: a record that scripts hold copies of is
+  // copyable and has no virtual functions; an engine object is neither.
+  virtual bool IsCopyable() const { return true; }
+  virtual bool IsPolymorphic() const { return false; }
+  // The life token's cell of a watched object; null for other classes.
+  virtual vq::misc::CLifeCell* LifeCellOf(void*) const { return nullptr; }
   // Lua's one reference to a reference-counted object; other classes hold none.
   virtual bool Retain(void*) const { return false; }
   virtual void Release(void*) const {}
@@ -84,9 +97,13 @@ class GenericClass : public DeclaratedClass {
   // objects' closure caches.
   enum MetatableKind { PLAIN, FINALISED, CACHE, METATABLE_KINDS };
   void PushMetatable(lua_State* _state, int _which);
-  // Pushes a new script object of this class that holds _object (null: none yet) with the
-  // given flags.
+  // Pushes a new script object of this class that holds _object (null: none yet) with the given
+  // flags. A value that Lua does not own still keeps the object safe: it holds a count of a
+  // counted object that counts hold, and watches the life token of a watched one.
   CustomLuaVariable* CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const);
+  // After a value got a watch or a count: gives it the metatable with the finaliser (the value
+  // at _index).
+  void UpdateFinaliser(lua_State* _state, int _index, CustomLuaVariable* _block);
   void PushConstants(CHost* _host, lua_State* _state, int _depth = 0);
   int FindOperator(int _index) const;
   // First entry of the run of methods named _name, or -1.
@@ -151,6 +168,7 @@ class GenericClass : public DeclaratedClass {
   std::map<std::type_index, ClassConvertAdapter*> m_Bases;
   std::type_index m_Type;
   lua_CFunction m_Collect;
+  Lifetime m_Lifetime;
   std::vector<std::pair<const char*, GenericMethod*>> m_Methods;
   std::vector<GenericConstructor*> m_Constructors;
   std::vector<std::pair<const char*, GenericMember*>> m_Members;
@@ -158,6 +176,7 @@ class GenericClass : public DeclaratedClass {
   std::vector<std::pair<int, GenericMethod*>> m_Operators;
   std::map<std::type_index, std::vector<GenericClass*>> m_UpCastPaths;
   String m_TypeText;
+  bool m_RefusesConstruction = false;
   // The metatables in the registry, made once.
   int m_MetatableRefs[METATABLE_KINDS] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
   // Routes of reads and of writes by field name; nodes never move, so Lua keeps pointers.

@@ -249,7 +249,7 @@ void CHost::PublishClass(i::GenericClass* _class, int _table, const char* _name)
   lua_pushstring(m_State, _class->GetFullName().c_str());
   lua_rawset(m_State, classTable);
   if (!lua_getmetatable(m_State, classTable)) lua_newtable(m_State);
-  if (_class->HasConstructors()) {
+  if (_class->IsCallable()) {
     lua_pushstring(m_State, "__call");
     lua_pushlightuserdata(m_State, _class);
     lua_pushcclosure(m_State, &CHost::LuaConstructorCallProxieFunction, 1);

@@ -106,6 +106,8 @@ class CHost {
 
   i::GenericClass* FindGenericClass(std::type_index _type) const;
   i::GenericClass* FindGenericClassByName(const char* _name) const;
+  // Every published class by its full name (the lifetime listing of the tests walks them).
+  const std::map<i::String, i::GenericClass*>& GetClassesByName() const { return m_ClassesByName; }
   // The overloads bound under one full name.
   struct FunctionSet {
     CHost* host;

@@ -9,27 +9,34 @@
 namespace vexbind::i {
 
 // A member of a bound class type is pushed as a view into its holder; the view keeps the
-// holder's script object alive (through its environment table), so it never outlives it.
-inline void KeepHolderAlive(lua_State* _state, CustomLuaVariable* _view, int _holder) {
+// holder's script object alive (through its environment table) and lives no longer than it.
+inline void KeepHolderAlive(lua_State* _state, CustomLuaVariable* _view, int _holder, CustomLuaVariable* _owner) {
   PushObjectTable(_state, -1, _view);
   lua_pushvalue(_state, _holder);
   lua_rawseti(_state, -2, 1);
   lua_pop(_state, 1);
+  _view->WatchOwner(_owner);
+  _view->GetClass()->UpdateFinaliser(_state, -1, _view);
 }
 
 // The script object that a member lookup runs on sits at stack index 1.
 const int HOLDER_INDEX = 1;
 
 template <class M>
-int PushMemberValue(lua_State* _state, CHost* _host, M& _member, bool _holderConst) {
+int PushMemberValue(lua_State* _state, CHost* _host, M& _member, CustomLuaVariable* _holder) {
+  const bool holderConst = _holder->IsConst();
   if constexpr (std::is_class<M>::value) {
-    const int pushed = _holderConst ? PushByPtr<const M>(_state, _host, &_member) : PushByPtr<M>(_state, _host, &_member);
+    const int pushed =
+        holderConst ? PushByPtr<const M>(_state, _host, &_member) : PushByPtr<M>(_state, _host, &_member);
     CustomLuaVariable* view = pushed == 1 ? ToBlock(_state, -1) : nullptr;
-    if (view && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) KeepHolderAlive(_state, view, HOLDER_INDEX);
+    if (view && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) KeepHolderAlive(_state, view, HOLDER_INDEX, _holder);
     return pushed;
   } else if constexpr (std::is_pointer<M>::value && std::is_class<std::remove_pointer_t<M>>::value) {
+    static_assert(PointeeOutlivesScripts<std::remove_pointer_t<M>>(),
+                  "a pointer member reaches scripts only to a counted, watched "
+                  "or process-wide class");
     const int pushed = PushByPtr<std::remove_pointer_t<M>>(_state, _host, _member);
-    if (pushed == 1 && _holderConst) {
+    if (pushed == 1 && holderConst) {
       if (CustomLuaVariable* block = ToBlock(_state, -1)) block->SetConst(true);
     }
     return pushed;
@@ -50,7 +57,7 @@ class MbC : public GenericMember {
     T* holder = static_cast<T*>(_object->GetObject());
     CHost* host = CHost::GetCurrent(_state);
     if (!holder || !host) return 0;
-    return PushMemberValue(_state, host, holder->*m_Member, _object->IsConst());
+    return PushMemberValue(_state, host, holder->*m_Member, _object);
   }
 
   int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
@@ -162,6 +169,9 @@ class CCt : public GenericConstant {
   CCt(const char* _name, T _value) : GenericConstant(_name), m_Value(_value) {}
   int PushValue(lua_State* _state) override {
     if constexpr (std::is_pointer<T>::value) {
+      static_assert(PointeeOutlivesScripts<std::remove_pointer_t<T>>(),
+                    "a constant names an object of a counted, watched or "
+                    "process-wide class");
       return PushByPtr<std::remove_pointer_t<T>>(_state, CHost::GetCurrent(_state), m_Value);
     } else if constexpr (std::is_enum<T>::value) {
       lua_pushnumber(_state, double(static_cast<std::underlying_type_t<T>>(m_Value)));

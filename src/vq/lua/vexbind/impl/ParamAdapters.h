@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "vq/lua/vexbind/EnumValues.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Host.h"
@@ -76,10 +77,19 @@ template <> struct PM<unsigned char> : IntegerPM<unsigned char> {
   static String GetTypeName(CHost*) { return "unsigned char"; }
 };
 
+// Enumerations: a number inside the values the bind files name for the type (EnumValues.h).
 template <class T>
 struct PM<T, std::enable_if_t<std::is_enum<T>::value>> : PlainHeld<T> {
-  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchNumber(_state, _index); }
-  static T ExtractParam(lua_State* _state, int _index) { return static_cast<T>(NumberToInt(ExtractNumber(_state, _index))); }
+  static u32 MatchParam(lua_State* _state, int _index, bool) {
+    static_assert(HasFixedUnderlyingType<T>::value, "an enumeration that scripts pass needs a fixed underlying type");
+    const u32 score = MatchNumber(_state, _index);
+    if (score >= NO_MATCH) return score;
+    return EnumValues<T>::Contains(NumberToInt(ExtractNumber(_state, _index))) ? score : NO_MATCH;
+  }
+  static T ExtractParam(lua_State* _state, int _index) {
+    static_assert(HasFixedUnderlyingType<T>::value, "an enumeration that scripts pass needs a fixed underlying type");
+    return static_cast<T>(NumberToInt(ExtractNumber(_state, _index)));
+  }
   static String GetTypeName(CHost*) { return String("enum ") + TypeName(typeid(T)); }
   static int PushResult(lua_State* _state, CHost*, T _value, bool) {
     lua_pushnumber(_state, static_cast<double>(static_cast<std::underlying_type_t<T>>(_value)));
@@ -267,6 +277,7 @@ bool ReachesObject(lua_State* _state, CustomLuaVariable* _block) {
 template <class T, bool AcceptConst, bool NeedsObject>
 u32 MatchClass(lua_State* _state, int _index, bool _allowImplicit) {
   if (CustomLuaVariable* block = ToBlock(_state, _index)) {
+    CheckNotGone(_state, block);
     if (AcceptConst || !block->IsConst()) {
       GenericClass* cls = block->GetClass();
       if (cls->GetTypeInfo() == typeid(T)) return SCORE_EXACT;

@@ -309,9 +309,25 @@ using MC = BoundMethod<T, F, MemberFunctionTraits<F>>;
 template <class T, class F>
 using GMC = BoundMethod<T, F, FreeMethodTraits<F>>;
 
+// A pointer or reference that a free function returns has no owner whose script value it could
+// depend on.
+template <class R>
+constexpr bool OwnerlessResultIsSafe() {
+  using Pointee = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<R>>>;
+  if constexpr ((std::is_pointer<R>::value || std::is_reference<R>::value) && std::is_class<Pointee>::value) {
+    return PointeeOutlivesScripts<Pointee>();
+  } else {
+    return true;
+  }
+}
+
 template <class F, class P = typename FreeFunctionTraits<F>::template ParametersWith<>>
 class FunctionClass : public GenericFunction {
   using Traits = FreeFunctionTraits<F>;
+  static_assert(OwnerlessResultIsSafe<typename Traits::Result>(),
+                "a free function hands scripts a pointer or reference only to "
+                "a counted, watched or "
+                "process-wide class (VEXBIND_LIVES_WITH_PROCESS)");
 
  public:
   FunctionClass(const char* _name, F _function, GenericMethodPolicy* _policy)

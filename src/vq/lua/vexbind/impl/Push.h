@@ -9,6 +9,7 @@
 #include "vq/lua/vexbind/impl/GenericClass.h"
 #include "vq/lua/vexbind/impl/Host.h"
 #include "vq/lua/vexbind/impl/TypeName.h"
+#include "vq/misc/RefCountedObj.h"
 
 namespace vq::misc {
 template <class Container>
@@ -31,9 +32,36 @@ struct IsRefCounted<T, std::void_t<decltype(intrusive_ptr_add_ref(std::declval<T
                                    decltype(intrusive_ptr_release(std::declval<T*>()))>> : std::true_type {};
 
 template <class T, class = void>
+struct HasLifeToken : std::false_type {};
+template <class T>
+struct HasLifeToken<T, std::void_t<decltype(std::declval<const T&>().GetLifeToken().GetCell())>> : std::true_type {};
+
+// The kind of T's script values (see vexbind::Lifetime).
+template <class T>
+constexpr Lifetime LifetimeOf() {
+  if constexpr (IsRefCounted<T>::value) {
+    return Lifetime::Counted;
+  } else if constexpr (HasLifeToken<T>::value) {
+    return Lifetime::Watched;
+  } else if constexpr (LivesWithProcess<T>::value) {
+    return Lifetime::Process;
+  } else {
+    return Lifetime::Value;
+  }
+}
+
+template <class T, class = void>
 struct HasRefCount : std::false_type {};
 template <class T>
 struct HasRefCount<T, std::void_t<decltype(std::declval<const T*>()->GetRefCount())>> : std::true_type {};
+
+// Whether an object of T that no script value owns can be handed to scripts by pointer on its
+// own, without an owner whose script value it depends on: its own count or life token keeps the
+// value safe, or it lives as long as the process.
+template <class T>
+constexpr bool PointeeOutlivesScripts() {
+  return LifetimeOf<std::remove_cv_t<T>>() != Lifetime::Value;
+}
 
 // How Lua holds and lets go of objects of T.
 template <class T>
@@ -48,8 +76,12 @@ struct GenericClassOps {
       return false;
     }
   }
+  // Lua's counts: the engine's objects count them apart from their own holders.
   static bool Retain(void* _object) {
-    if constexpr (IsRefCounted<T>::value) {
+    if constexpr (std::is_base_of<vq::misc::CRefCountedObj, T>::value) {
+      static_cast<T*>(_object)->AddScriptRef();
+      return true;
+    } else if constexpr (IsRefCounted<T>::value) {
       intrusive_ptr_add_ref(static_cast<T*>(_object));
       return true;
     } else {
@@ -58,19 +90,34 @@ struct GenericClassOps {
     }
   }
   static void Release(void* _object) {
-    if constexpr (IsRefCounted<T>::value) intrusive_ptr_release(static_cast<T*>(_object));
-    else (void)_object;
+    if constexpr (std::is_base_of<vq::misc::CRefCountedObj, T>::value) {
+      static_cast<T*>(_object)->ReleaseScriptRef();
+    } else if constexpr (IsRefCounted<T>::value) {
+      intrusive_ptr_release(static_cast<T*>(_object));
+    } else {
+      (void)_object;
+    }
   }
   static void Delete(void* _object) {
     if constexpr (std::is_destructible<T>::value) delete static_cast<T*>(_object);
     else (void)_object;
   }
+  static vq::misc::CLifeCell* LifeCellOf(void* _object) {
+    if constexpr (HasLifeToken<T>::value) {
+      return static_cast<const T*>(_object)->GetLifeToken().GetCell();
+    } else {
+      (void)_object;
+      return nullptr;
+    }
+  }
   // A temporary of a reference-counted class is held by a count, so a callee that keeps a
   // reference keeps the object; others are deleted when the call ends.
   static void HoldTemporary(void* _object) { Retain(_object); }
   static void DeleteTemporary(void* _object) {
-    if constexpr (IsRefCounted<T>::value) Release(_object);
-    else Delete(_object);
+    if constexpr (IsRefCounted<T>::value)
+      Release(_object);
+    else
+      Delete(_object);
   }
 };
 
@@ -148,6 +195,11 @@ template <class R>
 struct RefersIntoOwner : IsContainerPosition<std::remove_cv_t<R>> {};
 template <class T>
 struct RefersIntoOwner<T&> : std::is_class<T> {};
+// A pointer to an object that neither counts nor watches points into the object too (a part it
+// holds): the result lives no longer than the object.
+template <class T>
+struct RefersIntoOwner<T*>
+    : std::integral_constant<bool, std::is_class<T>::value && LifetimeOf<std::remove_cv_t<T>>() == Lifetime::Value> {};
 // A position made from a position of the same kind (h + 1) depends on the container, not on h.
 template <class T, class R>
 struct IsDerivedPosition
@@ -197,8 +249,12 @@ struct ResultPusher<T*, std::enable_if_t<std::is_class<T>::value>> {
   static int Push(lua_State* _state, CHost* _host, T* _value) { return PushByPtr<T>(_state, _host, _value); }
 };
 
+// Result types with a pusher of their own (see ElementView.h).
 template <class T>
-struct ResultPusher<T, std::enable_if_t<std::is_class<T>::value>> {
+struct HasOwnPusher : std::false_type {};
+
+template <class T>
+struct ResultPusher<T, std::enable_if_t<std::is_class<T>::value && !HasOwnPusher<T>::value>> {
   template <class V>
   static int Push(lua_State* _state, CHost* _host, V&& _value) {
     return PushByVal<std::remove_cv_t<T>>(_state, _host, std::forward<V>(_value), std::is_const<T>::value);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "vq/lua/vexbind/impl/Guard.h"
+
 namespace vexbind::i {
 
 const char* const POSITION_AT_END = "the position is at the end";
@@ -19,6 +21,7 @@ void CheckScriptLength(unsigned long long _length) {
                           std::to_string(MAX_SCRIPT_CONTAINER_LENGTH));
 }
 
-void ThrowPositionError(const char* _text) { throw std::out_of_range(_text); }
+// A script that goes on past a bad position would only meet the next one: the call fails.
+void ThrowPositionError(const char* _text) { throw ScriptError(_text); }
 
 }  // namespace vexbind::i

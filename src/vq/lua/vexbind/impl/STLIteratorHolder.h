@@ -11,6 +11,7 @@
 
 #include "vq/lua/vexbind/impl/Push.h"
 #include "vq/lua/vexbind/impl/Types.h"
+#include "vq/misc/GenericIterator.h"
 
 namespace vexbind::i {
 
@@ -31,17 +32,17 @@ extern const char* const POSITION_OF_ANOTHER_CONTAINER;
 extern const char* const RANGE_REVERSED;
 
 template <class C>
-constexpr bool HasRandomAccess = std::is_base_of<std::random_access_iterator_tag,
-                                                 typename std::iterator_traits<typename C::iterator>::iterator_category>::value;
+constexpr bool HasRandomAccess =
+    std::is_base_of<std::random_access_iterator_tag,
+                    typename std::iterator_traits<typename C::iterator>::iterator_category>::value;
 
-// One position in a container of type C. Holders of random-access containers keep the
-// container and an index, which every use checks against the container's size, so a holder
-// whose container shrank or was swapped is reported, never read past. Holders of lists keep
-// the list's iterator: a structural change of the list (an erase of the element, a swap)
-// that invalidates it goes undetected, as with the standard iterator. A reverse holder keeps
-// the position after its element, as std::reverse_iterator keeps its base.
-// A holder does not keep its container alive; the script object of a holder does (see
-// KeepOwnerAlive), when the container belongs to Lua.
+// One position in a container of type C. Holders of random-access containers keep the container
+// and an index, which every use checks against the container's size, so a holder whose
+// container shrank or was swapped is reported, never read past. Holders of lists keep the
+// list's iterator; over a tracked list (the engine's, vq::misc::CTrackedList) a holder whose
+// node left the list is reported as stale. A reverse holder keeps the position after its
+// element, as std::reverse_iterator keeps its base. A holder does not keep its container alive;
+// the script object of a holder does (see KeepOwnerAlive), when the container belongs to Lua.
 template <class C, bool Const, bool Reverse>
 class STLIteratorHolder {
  public:
@@ -49,6 +50,7 @@ class STLIteratorHolder {
   using NativeIterator = std::conditional_t<Const, typename C::const_iterator, typename C::iterator>;
   using Element = std::remove_reference_t<decltype(*std::declval<NativeIterator>())>;
   static constexpr bool RANDOM_ACCESS = HasRandomAccess<C>;
+  static constexpr bool TRACKED = vq::misc::detail::IsTrackedList<C>::value;
   static constexpr bool IS_CONST = Const;
   using Position = std::conditional_t<RANDOM_ACCESS, std::size_t, NativeIterator>;
 
@@ -105,6 +107,15 @@ class STLIteratorHolder {
   STLIteratorHolder operator-(int _count) const { return Moved(-static_cast<long long>(_count)); }
 
   Container* GetContainer() const { return m_Container; }
+  using List = C;
+  // The native position of the element (after Value's checks).
+  NativeIterator NativeAt() const {
+    if constexpr (Reverse) {
+      return std::prev(Native());
+    } else {
+      return Native();
+    }
+  }
   // The native iterator at the kept position (for a reverse holder, its base).
   NativeIterator Native() const {
     if constexpr (RANDOM_ACCESS) {
@@ -158,7 +169,9 @@ class STLIteratorHolder {
   }
 
  private:
-  STLIteratorHolder(Container* _container, Position _position) : m_Container(_container), m_Position(_position) {}
+  STLIteratorHolder(Container* _container, Position _position) : m_Container(_container), m_Position(_position) {
+    if constexpr (TRACKED) m_Seen = _container->GetChangeCount();
+  }
 
   static Position BeginOf(Container& _container) {
     if constexpr (RANDOM_ACCESS) {
@@ -176,10 +189,15 @@ class STLIteratorHolder {
   }
   bool AtBegin() const { return m_Position == BeginOf(*m_Container); }
   bool AtEnd() const { return m_Position == EndOf(*m_Container); }
-  // An index past the container's size comes from a change of the container since.
+  // An index past the container's size comes from a change of the container since; so does a
+  // node that a tracked list no longer holds.
   void CheckInside() const {
     if constexpr (RANDOM_ACCESS) {
       if (m_Position > m_Container->size()) ThrowPositionError(POSITION_STALE);
+    } else if constexpr (TRACKED) {
+      if (m_Container->GetChangeCount() == m_Seen) return;
+      if (!m_Container->Holds(m_Position)) ThrowPositionError(POSITION_STALE);
+      m_Seen = m_Container->GetChangeCount();
     }
   }
   void CheckSameContainer(const STLIteratorHolder& _other) const {
@@ -203,6 +221,8 @@ class STLIteratorHolder {
 
   Container* m_Container;
   Position m_Position;
+  // The tracked list's change count when the holder last found its node.
+  mutable u32 m_Seen = 0;
 };
 
 template <class C>

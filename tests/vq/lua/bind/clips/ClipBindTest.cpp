@@ -7,6 +7,7 @@
 #include "support/SteppedClock.h"
 #include "vq/graphics/Color.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/bind/MiscBindFixture.h"
 #include "vq/misc/animation/Clip.h"
 #include "vq/misc/animation/ClipFixtures.h"

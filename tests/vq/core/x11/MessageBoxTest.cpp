@@ -1,0 +1,155 @@
+// Message boxes on a real X server, as a player who starts the game from a desktop meets
+// them: a script error of a Lua state brings up the "Lua Error" box with its text, which
+// Return closes, and the assertion dialog's Escape answers Ignore. The program shows them
+// in a child process, with boxes on, while the test finds the window on the X server, reads
+// its pixels and presses the key. Skipped without a display; CTest runs it under Xvfb, whose
+// fonts are too few for SDL's own box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "vq/diag/Message.h"
+#include "vq/diag/MessageBackend.h"
+#include "vq/lua/Lua.h"
+
+// Last: Xlib's macros (None, Bool, True, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace k47test;
+
+bool OnXServer() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return std::getenv("DISPLAY") && (!driver || std::string(driver) == "x11");
+}
+
+constexpr const char* kNeedsX = "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+
+K47_CHILD_SCENARIO(LuaErrorBox) {
+  vq::diag::message::Supress(false);
+  vq::lua::CLua lua("boxed", false);
+  lua.Run("error('the chest is stuck', 0)");
+  std::fprintf(stderr, "box closed\n");
+  return 0;
+}
+
+K47_CHILD_SCENARIO(AssertionDialog) {
+  const vq::diag::AssertionChoice choice = vq::diag::ShowPlatformAssertionDialog("x > 0");
+  std::fprintf(stderr, "choice %d\n", int(choice));
+  return 0;
+}
+
+// A connection of the test's own to the X server, and what it sees there.
+class CXScreen {
+ public:
+  CXScreen() : m_Display(XOpenDisplay(nullptr)) {}
+  ~CXScreen() {
+    if (m_Display) XCloseDisplay(m_Display);
+  }
+  bool IsOpen() const { return m_Display != nullptr; }
+
+  // A viewable window named _name, a child of the root or of a window manager's frame there.
+  Window Find(const char* _name) {
+    Window found = 0;
+    Visit(DefaultRootWindow(m_Display), 2, [&](Window _window) {
+      char* name = nullptr;
+      if (!found && XFetchName(m_Display, _window, &name) && name) {
+        XWindowAttributes attributes{};
+        if (std::string(name) == _name && XGetWindowAttributes(m_Display, _window, &attributes) &&
+            attributes.map_state == IsViewable)
+          found = _window;
+        XFree(name);
+      }
+    });
+    return found;
+  }
+
+  // How many of the window's pixels are black (its text and borders) and how many white.
+  std::pair<int, int> BlackAndWhite(Window _window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_Display, _window, &attributes);
+    XImage* image = XGetImage(m_Display, _window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    std::pair<int, int> counts;
+    if (!image) return counts;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+        if (pixel == 0) ++counts.first;
+        if (pixel == 0xFFFFFF) ++counts.second;
+      }
+    XDestroyImage(image);
+    return counts;
+  }
+
+  void PressKey(Window _window, KeySym _key) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = m_Display;
+    event.xkey.window = _window;
+    event.xkey.root = DefaultRootWindow(m_Display);
+    event.xkey.keycode = XKeysymToKeycode(m_Display, _key);
+    event.xkey.same_screen = True;
+    XSendEvent(m_Display, _window, True, KeyPressMask, &event);
+    XFlush(m_Display);
+  }
+
+ private:
+  template <class F>
+  void Visit(Window _window, int _depth, const F& _visit) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_Display, _window, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) {
+      _visit(children[i]);
+      if (_depth > 1) Visit(children[i], _depth - 1, _visit);
+    }
+    if (children) XFree(children);
+  }
+
+  Display* m_Display;
+};
+
+// Runs the scenario, waits for its box named _caption and presses _key there; what the
+// child wrote on stderr.
+std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key, std::pair<int, int>* _pixels = nullptr) {
+  CXScreen screen;
+  EXPECT_TRUE(screen.IsOpen());
+  if (!screen.IsOpen()) return std::string();
+  CChildProcess child(ScenarioCommand(_scenario));
+  Window box = 0;
+  EXPECT_TRUE(child.WaitUntil([&] { return (box = screen.Find(_caption)) != 0; }, 30))
+      << "no box \"" << _caption << "\" came up\n"
+      << child.Errors();
+  if (box && _pixels) *_pixels = screen.BlackAndWhite(box);
+  if (box) screen.PressKey(box, _key);
+  const ProcessEnd end = child.Wait(30);
+  EXPECT_TRUE(end.Exited) << child.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+  return child.Errors();
+}
+
+}  // namespace
+
+TEST(MessageBoxOnX, AScriptErrorShowsTheLuaErrorBoxWithItsTextAndReturnClosesIt) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  std::pair<int, int> pixels;
+  const std::string errors = AnswerBox("LuaErrorBox", "Lua Error", XK_Return, &pixels);
+  EXPECT_GT(pixels.first, 200) << "text drawn in black";
+  EXPECT_GT(pixels.second, 10 * pixels.first) << "on white";
+  EXPECT_NE(errors.find("box closed"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Lua Error: the chest is stuck"), std::string::npos) << "not on the terminal instead\n"
+                                                                              << errors;
+}
+
+TEST(MessageBoxOnX, TheAssertionDialogComesUpAndEscapeAnswersIgnore) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  const std::string errors = AnswerBox("AssertionDialog", "Assertion failed", XK_Escape);
+  EXPECT_NE(errors.find("choice 2"), std::string::npos) << errors;
+}

@@ -1,0 +1,150 @@
+// What a script holds once the engine let go of it: a value of a watched class
+// raises
+// "<class>: the object is gone" at every use, a value of a counted class keeps
+// its object, a view into an object lives no longer than the object's own value
+// (also when a script calls its finaliser itself), and the metamethods only the
+// layer calls refuse what a script passes.
+#include <boost/intrusive_ptr.hpp>
+#include <map>
+#include <memory>
+
+#include "LuaTestFixture.h"
+#include "TestClasses.h"
+#include "vq/misc/RefCountedObj.h"
+#include "vq/misc/WeakLink.h"
+
+namespace k47test {
+namespace {
+
+class CWatched {
+ public:
+  explicit CWatched(int _value) : value(_value) {}
+  int Get() const { return value; }
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
+  int value;
+
+ private:
+  vq::misc::CLifeToken m_Life;
+};
+
+// The engine's watched objects, by number: scripts get them by pointer, the
+// engine frees them.
+std::map<int, std::unique_ptr<CWatched>> g_Watched;
+CWatched* Watched(int _value) {
+  auto& slot = g_Watched[_value];
+  slot = std::make_unique<CWatched>(_value);
+  return slot.get();
+}
+void FreeWatched(int _value) { g_Watched.erase(_value); }
+int UseWatched(const CWatched& _watched) { return _watched.value; }
+
+class CCounted : public vq::misc::CRefCountedObj {
+ public:
+  explicit CCounted(int _id) : m_Id(_id) { ++Alive(); }
+  ~CCounted() override { --Alive(); }
+  int Id() const { return m_Id; }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
+
+ private:
+  int m_Id;
+};
+boost::intrusive_ptr<CCounted> g_Held;
+CCounted* Counted() { return g_Held.get(); }
+void DropCounted() { g_Held.reset(); }
+
+// A record scripts make and own, with a member of a bound class that reads as a
+// view.
+struct CRecord {
+  Vec spot{1, 2};
+  int Sum() const { return int(spot.x + spot.y); }
+};
+
+class LifetimesTest : public LuaTest {
+ protected:
+  void SetUp() override {
+    LuaTest::SetUp();
+    Bind([](vexbind::CHost& _host) {
+      _host.Bind(
+          vexbind::Namespace("t")
+              .AddClass(vexbind::Class<Vec>("Vec").Member("x", &Vec::x).Member("y", &Vec::y))
+              .AddClass(
+                  vexbind::Class<CWatched>("CWatched").Method("Get", &CWatched::Get).Member("value", &CWatched::value))
+              .AddClass(vexbind::Class<CCounted>("CCounted").Method("Id", &CCounted::Id))
+              .AddClass(vexbind::Class<CRecord>("CRecord")
+                            .Constructor<>()
+                            .Method("Sum", &CRecord::Sum)
+                            .Member("spot", &CRecord::spot))
+              .AddFunction(vexbind::Function("Watched", &Watched))
+              .AddFunction(vexbind::Function("FreeWatched", &FreeWatched))
+              .AddFunction(vexbind::Function("UseWatched", &UseWatched))
+              .AddFunction(vexbind::Function("Counted", &Counted))
+              .AddFunction(vexbind::Function("DropCounted", &DropCounted)));
+    });
+  }
+  void TearDown() override {
+    Run("w = nil c = nil r = nil v = nil o = nil");
+    Collect();
+    g_Watched.clear();
+    g_Held.reset();
+    LuaTest::TearDown();
+  }
+};
+
+TEST_F(LifetimesTest, EveryUseOfAWatchedObjectThatIsGoneIsAScriptError) {
+  Run("w = t.Watched(5)");
+  ExpectResults({{"w.Get() + w.value + t.UseWatched(w)", "15"}});
+  FreeWatched(5);
+  ExpectReports({
+      {"w.Get()", "t.CWatched: the object is gone"},
+      {"local x = w.value", "t.CWatched: the object is gone"},
+      {"w.value = 3", "t.CWatched: the object is gone"},
+      {"t.UseWatched(w)", "t.CWatched: the object is gone"},
+      {"__cast(w, 't.CWatched')", "t.CWatched: the object is gone"},
+  });
+  // A new object at the freed one's address is not the one the script kept.
+  Watched(5);
+  ExpectReports({{"w.Get()", "t.CWatched: the object is gone"}});
+}
+
+TEST_F(LifetimesTest, AValueOfACountedObjectKeepsItAfterTheEngineLetGo) {
+  g_Held = new CCounted(7);
+  Run("c = t.Counted()");
+  DropCounted();
+  Collect();
+  EXPECT_EQ(CCounted::Alive(), 1);
+  ExpectResults({{"c.Id()", "7"}});
+  Run("c = nil");
+  Collect();
+  EXPECT_EQ(CCounted::Alive(), 0);
+}
+
+TEST_F(LifetimesTest, AViewOfAnObjectWhoseFinaliserAScriptCalledReadsAsGone) {
+  Run("r = t.CRecord() v = r.spot");
+  ExpectResults({{"v.x + r.Sum()", "4"}});
+  ExpectReports({
+      {"getmetatable(r).__gc(r) local x = v.x", "t.Vec: the object is gone"},
+      {"v.y = 5", "t.Vec: the object is gone"},
+  });
+  // Called again, or with another class's value, it frees nothing twice.
+  m_Host->m_Errors.clear();
+  Run("o = t.CRecord() getmetatable(r).__gc(r) getmetatable(r).__gc(o) "
+      "getmetatable(o).__gc(o)");
+  EXPECT_TRUE(m_Host->m_Errors.empty()) << LastError();
+}
+
+TEST_F(LifetimesTest, TheClosureCachesIndexRefusesWhatAScriptPasses) {
+  // The fifth read of a method gives the object its closure cache.
+  Run("r = t.CRecord() for i = 1, 5 do local f = r.Sum end");
+  ExpectResults({
+      {"getmetatable(getmetatable(r).__index).__index(5, 'Sum')", "nil"},
+      {"getmetatable(getmetatable(r).__index).__index({}, 'Sum')", "nil"},
+      {"getmetatable(getmetatable(r).__index).__index()", "nil"},
+      {"r.Sum()", "3"},
+  });
+}
+
+}  // namespace
+}  // namespace k47test
