@@ -88,6 +88,14 @@ TEST_F(QuestWidgetsBindTest, MouseCallsRunTheWidgetsOwnHandlers) {
   ExpectRefused({{"w.OnMouseDown(at)", "Can't match method to call 'qe.CSceneWidget.OnMouseDown"}});
 }
 
+// Found by the script fuzzer: insets far outside int made the click's scene point overflow.
+TEST_F(QuestWidgetsBindTest, AClickOnASceneWidgetWithHugeInsetsFindsNothing) {
+  Run(WidgetHelpers);
+  Run("w = qe.CSceneWidget() w.SetInsets(vq.gui.FloatInsets(-1e10, -1e10, 0, 0)) w.SetScene(SceneOf('hall')) "
+      "left = vq.gui.CBaseWidget.LeftButton");
+  ExpectResults({{"w.OnMouseDown(vq.misc.IntVector(255, 10), left, 0, false)", "true"}});
+}
+
 TEST_F(QuestWidgetsBindTest, TheOtherWidgetsComeAsTheirConstructorsMakeThem) {
   Run(WidgetHelpers);
   Run("ob = qe.CObjectsBoxWidget() aw = qe.CAlphaImageWidget('no_texture', 'aw', 2, 0) "
