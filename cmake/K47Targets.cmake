@@ -77,6 +77,11 @@ function(k47_add_tests)
     if(exe STREQUAL "test_demo")
       set(properties TIMEOUT 1200 PROCESSORS 2 COST 1000)
     endif()
+    # Each script fuzzer test runs the game for tens of thousands of calls (a few minutes under
+    # AddressSanitizer on a busy machine); they start early, beside the whole-game runs.
+    if(exe STREQUAL "test_fuzz_script")
+      set(properties TIMEOUT 900 COST 500)
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")

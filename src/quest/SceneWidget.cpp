@@ -293,8 +293,9 @@ void CSceneWidget::OnChildAction(const char* _event, vq::gui::CWidget* _child) {
 
 CBaseSceneObject* CSceneWidget::FindObjectAt(const Vector<int>& _pos) const {
   if (!m_Scene) return nullptr;
-  const Vector<float> point(static_cast<float>(_pos.x - static_cast<int>(m_SceneOffset.x)),
-                            static_cast<float>(_pos.y - static_cast<int>(m_SceneOffset.y)));
+  // The offset counts in whole pixels; in floats, since a script's insets may lie far outside int.
+  const Vector<float> point(static_cast<float>(_pos.x) - std::trunc(m_SceneOffset.x),
+                            static_cast<float>(_pos.y) - std::trunc(m_SceneOffset.y));
   for (auto it = m_Scene->GetChilds(); !it.IsEnd(); it.Next()) {
     CBaseSceneObject* object = it.Get().get();
     if (IsFindableChild(*object) && object->IsContains(point)) return object;

@@ -82,7 +82,8 @@ class CTreeWidget : public CWidget {
   NodePtrT DetachNode(CNode& _node);
   void LinkAfter(CNode& _node, CNode* _prev);
   // False for the root, a parent that is no group, a previous sibling of another parent, the
-  // place the node already has, and a parent inside the node's own subtree.
+  // place the node already has, the node as its own previous sibling, and a parent inside the
+  // node's own subtree.
   bool MoveNodeTo(CNode& _node, CNode* _new_parent, CNode* _new_prev_sibling);
   // Clears FlagSelected below the node (not on it); whether any had it.
   bool DeselectDescendants(CNode& _node);

@@ -52,6 +52,12 @@ bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _parent, CNode* _prev
 
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
 
+// The root stays (the engine asserts a removal of it).
+void RemoveTreeNode(CTreeWidget& _tree, CNode& _node) {
+  if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root is not removed");
+  _tree.RemoveNode(_node);
+}
+
 }  // namespace
 
 ClassRecord DeclareTreeWidget() {
@@ -69,7 +75,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
       .Method("MoveNode", &MoveTreeNode)
-      .Method("RemoveNode", &CTreeWidget::RemoveNode)
+      .Method("RemoveNode", &RemoveTreeNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)
       .Method("ScrollToNode", &CTreeWidget::ScrollToNode)

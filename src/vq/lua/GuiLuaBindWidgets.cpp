@@ -71,7 +71,7 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("SetFlags", &CBaseWidget::SetFlags)
       .Method("AdaptPos", &CBaseWidget::AdaptPos)
       .Method("OnChildAction", &RaiseChildAction)
-      .Method("Load", &CBaseWidget::Load)
+      .Method("Load", &LoadWidget)
       .Method("OnMouseDown", &CBaseWidget::OnMouseDown)
       .Method("OnMouseUp", &CBaseWidget::OnMouseUp)
       .Method("AddToolTip", &CBaseWidget::AddToolTip);

@@ -46,6 +46,12 @@ void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidge
 void LayChildInFront(gui::CBaseWidget& _parent, gui::CWidget& _child, const gui::CWidget& _inFrontOf);
 void LayInFront(gui::CWidget& _widget, const gui::CWidget& _inFrontOf);
 
+// Loads any widget from settings. A tree draws its rows with the font its template names and
+// its groups' boxes with a texture of two frames: settings without them are the script's
+// mistake (the engine asserts them, as for the game's data), whichever class the call names.
+void LoadWidget(gui::CBaseWidget& _widget, const core::CSettingsGroup& _settings,
+                const core::CSettingsGroup& _templates);
+
 // The cursor type: one outside the table is an error of the call.
 void SetCursorType(gui::CCursor& _cursor, int _type);
 int GetCursorType(gui::CCursor& _cursor);
