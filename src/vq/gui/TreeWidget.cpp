@@ -10,8 +10,8 @@
 #include "vq/graphics/Font.h"
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/gui/HeldDuringCall.h"
 #include "vq/graphics/Texture.h"
+#include "vq/gui/HeldDuringCall.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/Poly.h"
@@ -122,9 +122,12 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& _icon, const std::u16string&
   InsertNode(*node, *parent);
   UpdateTreeLayout();
   const CHeldDuringCall<CTreeWidget> self(this);
+  const NodePtrT home(parent);
+  const bool underRoot = parent == m_Root.get();
   Raise(EventNodeAdded, *node, nullptr, false);
-  // A handler that removed the node, or cleared the tree, leaves none to hand back.
-  return node->IsInSubtreeOf(*m_Root) ? node.get() : nullptr;
+  // A handler that took the node out of its parent again, or cleared the tree under it, leaves
+  // none to hand back (a parent below the root is the caller's to hold).
+  return node->IsInSubtreeOf(underRoot ? *m_Root : *home) ? node.get() : nullptr;
 }
 
 const char* CTreeWidget::RefuseMove(const CNode& _node, const CNode* _newParent, const CNode* _newPrevSibling) const {
@@ -145,8 +148,9 @@ bool CTreeWidget::MoveNode(CNode& _node, CNode* _newParent, CNode* _newPrevSibli
   const NodePtrT newParent(_newParent);
   const NodePtrT newPrevSibling(_newPrevSibling);
   const NodePtrT oldParent(_node.m_Parent);
+  const bool possible = !RefuseMove(_node, _newParent, _newPrevSibling);
   if (!Raise(EventCheckNodeParent, _node, ParentForHandler(_newParent), true)) return false;
-  if (RefuseMove(_node, _newParent, _newPrevSibling)) return false;
+  if (possible && RefuseMove(_node, _newParent, _newPrevSibling)) return false;
   if (!MoveNodeTo(_node, _newParent, _newPrevSibling)) return false;
   UpdateTreeLayout();
   Raise(EventNodeMoved, _node, oldParent.get(), false);

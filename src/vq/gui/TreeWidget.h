@@ -50,11 +50,11 @@ class CTreeWidget : public CWidget {
   ~CTreeWidget() override;
 
   // A new leaf as the last child of the parent (none: the root); none when the parent is no
-  // group, or when the handler of the new node's event took it out of the tree again.
+  // group, or when the handler of the new node's event took it out of the parent again.
   CNode* AddNode(const graphics::CImage& _icon, const std::u16string& _text, CNode* _parent, int _userType,
                  int _userData);
   // Under the new parent (none: the root) after the new previous sibling (none: first), if
-  // the handler allows and the move is still one the tree makes once it answered.
+  // the handler allows; a move the tree would make is checked again once the handler answered.
   bool MoveNode(CNode& _node, CNode* _newParent, CNode* _newPrevSibling);
   // Why the tree would not make that move (the node is none of its own below the root, the
   // parent no group of it, the previous sibling no child of the parent), or none.

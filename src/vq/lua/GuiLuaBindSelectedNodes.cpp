@@ -1,8 +1,9 @@
 // The tree's selection vector for scripts: a standard vector of counted nodes with its four
-// position classes; scripts read and write its elements as nodes. Element reads, positions and counts are checked and refused through the
-// host's error report; counts are limited to the largest vector scripts were written against,
-// so a script's -1 (which arrives as 4,294,967,295) never allocates gigabytes. Element
-// parameters take a node or nil, as node pointers do everywhere else.
+// position classes; scripts read and write its elements as nodes. Element reads, positions and
+// counts are checked and refused through the host's error report; counts are limited to the
+// largest vector scripts were written against, so a script's -1 (which arrives as
+// 4,294,967,295) never allocates gigabytes. Element parameters take a node or nil, as node
+// pointers do everywhere else.
 #include <stdexcept>
 #include <string>
 
