@@ -38,15 +38,7 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
 // call: the node is one of the tree's below its root, the new parent (none: the root) a group
 // of the tree, and the new previous sibling one of that parent's children.
 bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _parent, CNode* _prevSibling) {
-  const CNode& root = _tree.GetRoot();
-  const CNode& parent = _parent ? *_parent : root;
-  if (&_node == &root || !_node.IsInSubtreeOf(root)) throw std::invalid_argument("the node is none of the tree's");
-  if (!parent.IsInSubtreeOf(root) || !parent.ReadFlag(CNode::FlagGroup)) {
-    throw std::invalid_argument("the new parent is no group of the tree");
-  }
-  if (_prevSibling && _prevSibling->GetParent() != &parent) {
-    throw std::invalid_argument("the previous sibling is no child of the new parent");
-  }
+  if (const char* refusal = _tree.RefuseMove(_node, _parent, _prevSibling)) throw std::invalid_argument(refusal);
   return _tree.MoveNode(_node, _parent, _prevSibling);
 }
 

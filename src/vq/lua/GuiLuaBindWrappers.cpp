@@ -34,6 +34,14 @@ gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::
   return _widget.GetWidget(_id, false);
 }
 
+void AddChildWidget(gui::CBaseWidget& _widget, const gui::WidgetPtrT& _child) {
+  if (_child && _widget.LiesWithin(*_child)) {
+    throw std::invalid_argument("'" + std::string(_widget.GetId().c_str()) + "' lies within '" +
+                                _child->GetId().c_str() + "': it cannot be its child");
+  }
+  _widget.AddWidget(_child);
+}
+
 void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child) {
   if (!_event) throw std::invalid_argument("an event name is needed, not nil");
   _widget.OnChildAction(_event, _child);

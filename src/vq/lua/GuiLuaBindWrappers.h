@@ -37,6 +37,10 @@ class LuaTreeEventHandler {
 gui::WidgetPtrT GetChildWidget(gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 
+// A child taken by a script: one that the widget lies within (the widget itself, an ancestor)
+// is an error of the call.
+void AddChildWidget(gui::CBaseWidget& _widget, const gui::WidgetPtrT& _child);
+
 // A child's event raised by a script: the handlers up the tree compare its name, so nil is an
 // error of the call.
 void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child);
