@@ -11,12 +11,6 @@
 
 namespace vq::lua {
 
-void RequireHeld(const core::CTimer* _timer) {
-  if (_timer && !core::CTimeManager::Instance()->HoldsTimer(_timer)) {
-    throw std::invalid_argument("the timer was destroyed");
-  }
-}
-
 void RequireHeld(const core::CGroupTimer* _group) {
   if (_group && !core::CTimeManager::Instance()->HoldsGroup(_group)) {
     throw std::invalid_argument("the timer was destroyed");

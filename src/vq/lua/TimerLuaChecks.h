@@ -9,9 +9,8 @@ class CGroupTimer;
 
 namespace vq::lua {
 
-// A script may keep a timer or group after it was destroyed, so the time manager must still
-// hold it: nil passes, a destroyed one is "the timer was destroyed".
-void RequireHeld(const core::CTimer* _timer);
+// A script may keep a group after it was destroyed, so the time manager must still hold it:
+// nil passes, a destroyed one is "the timer was destroyed".
 void RequireHeld(const core::CGroupTimer* _group);
 
 // Speed factors are whole numbers; a fraction (or no number at all) is refused.
