@@ -12,7 +12,6 @@
 #include "vq/core/Timer.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/lua/Lua.h"
-#include "vq/lua/TimerLuaChecks.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 
 namespace qe::bind {
@@ -90,15 +89,11 @@ vexbind::i::GenericClass* DeclareEffectsList() {
       .Method("Clear", &CEffectsList::Clear);
 }
 
-// The fade's clock hangs in the group the script names, which must still exist.
-CAlphaEffect MakeAlphaEffect(const SceneObjectPtrT& _target, bool _fadeIn, bool _hold, float _duration,
-                             vq::core::CGroupTimer* _group) {
-  vq::lua::RequireHeld(_group);
-  return CAlphaEffect(_target, _fadeIn, _hold, _duration, _group);
-}
-
+// The fade's clock hangs in the group the script names; the layer refuses a destroyed group.
 vexbind::i::GenericClass* DeclareAlphaEffect() {
-  return vexbind::Class<CAlphaEffect>("CAlphaEffect").Base<CBaseEffect>().FactoryConstructor(&MakeAlphaEffect);
+  return vexbind::Class<CAlphaEffect>("CAlphaEffect")
+      .Base<CBaseEffect>()
+      .Constructor<const SceneObjectPtrT&, bool, bool, float, vq::core::CGroupTimer*>();
 }
 
 vexbind::i::GenericClass* DeclareLuaThreadManager() {

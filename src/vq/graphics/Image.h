@@ -2,14 +2,13 @@
 // rectangle, a transformation, a scale, a colour and drawing flags; an animated texture
 // gets the image's own timer.
 #pragma once
-#include <memory>
-
 #include "vq/core/TimerWrapper.h"
 #include "vq/graphics/Color.h"
 #include "vq/graphics/Texture.h"
 #include "vq/misc/FloatMatrix.h"
 #include "vq/misc/Rect.h"
 #include "vq/misc/Vector.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::graphics {
 
@@ -21,14 +20,15 @@ class CImage {
 
   explicit CImage(const char* _textureId);
   explicit CImage(const CTexture* _texture = nullptr);
-  CImage(const CImage& _other);
-  CImage& operator=(const CImage& _other);
+  CImage(const CImage& _other) = default;
+  CImage& operator=(const CImage& _other) = default;
   ~CImage() = default;
 
   void Init();
   void SetTexture(const CTexture* _texture, bool _reinit = true);
   void SetTexture(const char* _textureId, bool _reinit = true);
-  const CTexture* GetTexture() const { return m_Texture; }
+  // Null once the texture is gone (a script's own texture that Lua collected).
+  const CTexture* GetTexture() const { return m_Texture.Get(); }
 
   void SetRect(const misc::Rect<float>& _rect);
   const misc::Rect<float>& GetRect() const { return m_Rect; }
@@ -36,7 +36,7 @@ class CImage {
   // Without a stored one: the texture's first part in surface pixels (one shared object
   // that the next call overwrites).
   const misc::Rect<short>& GetSourceRect() const;
-  bool HasSourceRect() const { return m_SourceRect != nullptr; }
+  bool HasSourceRect() const { return m_HasSourceRect; }
 
   void SetScale(float _scale) { m_Scale = _scale; }
   float GetScale() const { return m_Scale; }
@@ -67,9 +67,13 @@ class CImage {
   void DrawWith(CRenderer& _renderer, const misc::Rect<float>& _rect, const misc::FloatMatrix& _matrix) const;
 
   core::CTimerWrapper m_Timer;
-  const CTexture* m_Texture = nullptr;
+  // Scripts make textures of their own and may let them go while an image still shows them:
+  // the image watches its texture and draws nothing once it is gone.
+  misc::CWeakLink<const CTexture> m_Texture;
   misc::Rect<float> m_Rect;
-  std::unique_ptr<misc::Rect<short>> m_SourceRect;
+  // Kept in place while unused, so that a script's view of it never reads freed memory.
+  misc::Rect<short> m_SourceRect;
+  bool m_HasSourceRect = false;
   misc::FloatMatrix m_Transformation;
   float m_Scale = 1.0f;
   Color m_Color;

@@ -40,8 +40,11 @@ class CVideoPlayer {
   // The upper half is colour, the lower half alpha; the height must be even.
   bool LoadFromFileAlpha(const char* _name);
 
-  // Advances the kit by this player's frame time and copies a frame that became due.
+  // Advances the kit by this player's frame time and copies a frame that became due; only
+  // while the player has its timer.
   void Update();
+  // False once the group the player's timer hung in was destroyed with it.
+  bool HasTimer() const { return bool(m_Timer); }
   void Draw(CRenderer& _renderer, float _x, float _y);
   void Draw(CRenderer& _renderer, float _x, float _y, float _width, float _height);
 

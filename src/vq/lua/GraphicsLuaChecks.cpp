@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "vq/core/TimeManager.h"
 #include "vq/graphics/Texture.h"
 
 namespace vq::lua {
@@ -15,20 +14,6 @@ graphics::CRenderer& RendererToDrawOn(graphics::CRenderer* _renderer) {
 const char* NameToLoad(const char* _name) {
   if (!_name) throw std::invalid_argument("a name is needed, not nil");
   return _name;
-}
-
-core::CTimer* HeldTimer(core::CTimer* _timer) {
-  if (_timer && !core::CTimeManager::Instance()->HoldsTimer(_timer)) {
-    throw std::invalid_argument("the timer no longer exists");
-  }
-  return _timer;
-}
-
-core::CGroupTimer* HeldGroup(core::CGroupTimer* _group) {
-  if (_group && !core::CTimeManager::Instance()->HoldsGroup(_group)) {
-    throw std::invalid_argument("the group timer no longer exists");
-  }
-  return _group;
 }
 
 const graphics::CTexture* ShowableTexture(const graphics::CTexture* _texture) {

@@ -1,5 +1,6 @@
-// Particle systems, Flash movies and videos. Members that assume a renderer, a name, a timer
-// or a group get what the script passed checked first (GraphicsLuaChecks.h).
+// Particle systems, Flash movies and videos. Members that assume a renderer or a name get what
+// the script passed checked first (GraphicsLuaChecks.h); a system or player whose timer is gone
+// refuses to advance.
 #include <stdexcept>
 #include <string>
 
@@ -21,9 +22,9 @@ using misc::Vector;
 
 // ---- Particle systems ------------------------------------------------------------------
 
-CParticleSystem ParticlesOnTimer(core::CTimer* _timer) { return CParticleSystem(lua::HeldTimer(_timer)); }
+CParticleSystem ParticlesOnTimer(core::CTimer* _timer) { return CParticleSystem(_timer); }
 
-void SetParticleTimer(CParticleSystem& _system, core::CTimer* _timer) { _system.SetTimer(lua::HeldTimer(_timer)); }
+void SetParticleTimer(CParticleSystem& _system, core::CTimer* _timer) { _system.SetTimer(_timer); }
 
 void UpdateParticles(CParticleSystem& _system) {
   if (!_system.GetTimer()) throw std::logic_error("the particle system has no timer");
@@ -43,7 +44,12 @@ std::u16string GetFlashVariable(CFlash& _flash, const char16_t* _name) { return 
 
 // ---- The video player ------------------------------------------------------------------
 
-CVideoPlayer PlayerInGroup(core::CGroupTimer* _group) { return CVideoPlayer(lua::HeldGroup(_group)); }
+CVideoPlayer PlayerInGroup(core::CGroupTimer* _group) { return CVideoPlayer(_group); }
+
+void UpdatePlayer(CVideoPlayer& _player) {
+  if (!_player.HasTimer()) throw std::logic_error("the video player's timer was destroyed with its group");
+  _player.Update();
+}
 
 bool LoadPlayer(CVideoPlayer& _player, const char* _name) { return _player.LoadFromFile(NameToLoad(_name)); }
 bool LoadPlayerWithAlpha(CVideoPlayer& _player, const char* _name, const char* _alphaName) {
@@ -166,7 +172,7 @@ vexbind::i::GenericClass* DeclareVideoPlayer() {
       .Method("GetHeight", &CVideoPlayer::GetHeight)
       .Method("Draw", &DrawPlayer)
       .Method("Draw", &DrawPlayerIn)
-      .Method("Update", &CVideoPlayer::Update)
+      .Method("Update", &UpdatePlayer)
       .Method("GetDuration", &CVideoPlayer::GetDuration)
       .Method("GetTime", &CVideoPlayer::GetTime);
 }

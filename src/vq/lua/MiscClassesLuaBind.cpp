@@ -75,13 +75,21 @@ CXmlElement MakeTopElement(CXmlWriter& _writer, const char* _name) {
   return CXmlElement(_writer, lua::RequireText(_name, "the element name"));
 }
 
+// A script may free the writer itself (its finaliser) while it keeps elements of it.
+CXmlElement& Writing(CXmlElement& _element) {
+  if (!_element.HasWriter()) throw std::logic_error("the element's writer is gone");
+  return _element;
+}
+
 CXmlElement MakeChildElement(CXmlElement& _parent, const char* _name) {
-  return CXmlElement(_parent, lua::RequireText(_name, "the element name"));
+  return CXmlElement(Writing(_parent), lua::RequireText(_name, "the element name"));
 }
 
 void WriteAttribute(CXmlElement& _element, const char* _name, const char* _value) {
-  _element.Attr(lua::RequireText(_name, "the attribute name"), lua::RequireText(_value, "the attribute value"));
+  Writing(_element).Attr(lua::RequireText(_name, "the attribute name"), lua::RequireText(_value, "the attribute value"));
 }
+
+void FlushElement(CXmlElement& _element) { Writing(_element).Flush(); }
 
 // An element writes into its writer (through its parent) until it is collected: its script
 // object keeps the script object it was made from alive. A value that is no script object
@@ -143,7 +151,7 @@ void DeclareMiscEngineClasses(vexbind::Namespace& _misc) {
       .AddClass(vexbind::Class<CXmlElement>("CXmlElement")
                     .FactoryConstructor(&MakeChildElement, vexbind::CHost::New<KeepsFirstArgumentAlive>())
                     .FactoryConstructor(&MakeTopElement, vexbind::CHost::New<KeepsFirstArgumentAlive>())
-                    .Method("Flush", &CXmlElement::Flush)
+                    .Method("Flush", &FlushElement)
                     .Method("Attr", &WriteAttribute));
 }
 

@@ -3,11 +3,14 @@
 // element reads are checked (end, empty list, positions of another list) and counts are
 // limited to the largest list scripts were written against.
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "vq/lua/GraphicsLuaBindParts.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
+#include "vq/lua/vexbind/impl/ElementView.h"
 
 namespace vq::graphics {
 
@@ -61,13 +64,14 @@ void AssignRange(List& _list, const Source& _first, const Source& _last) {
   _list.swap(copy);
 }
 
+// In place, as a view that reads as gone once its element left the list.
 template <class L>
-auto& Front(L& _list) {
-  return NotEmpty(_list).front();
+auto Front(L& _list) {
+  return vexbind::i::ElementAt<List, std::is_const_v<L>>(_list, NotEmpty(_list).begin());
 }
 template <class L>
-auto& Back(L& _list) {
-  return NotEmpty(_list).back();
+auto Back(L& _list) {
+  return vexbind::i::ElementAt<List, std::is_const_v<L>>(_list, std::prev(NotEmpty(_list).end()));
 }
 
 void InsertCopies(List& _list, const Iterator& _where, u32 _count, const Resolution& _value) {

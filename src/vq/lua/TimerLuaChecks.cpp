@@ -6,22 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "vq/core/TimeManager.h"
 #include "vq/core/Timer.h"
 
 namespace vq::lua {
-
-void RequireHeld(const core::CTimer* _timer) {
-  if (_timer && !core::CTimeManager::Instance()->HoldsTimer(_timer)) {
-    throw std::invalid_argument("the timer was destroyed");
-  }
-}
-
-void RequireHeld(const core::CGroupTimer* _group) {
-  if (_group && !core::CTimeManager::Instance()->HoldsGroup(_group)) {
-    throw std::invalid_argument("the timer was destroyed");
-  }
-}
 
 float WholeSpeedFactor(float _k) {
   std::ostringstream text;

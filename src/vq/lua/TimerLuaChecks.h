@@ -9,11 +9,6 @@ class CGroupTimer;
 
 namespace vq::lua {
 
-// A script may keep a timer or group after it was destroyed, so the time manager must still
-// hold it: nil passes, a destroyed one is "the timer was destroyed".
-void RequireHeld(const core::CTimer* _timer);
-void RequireHeld(const core::CGroupTimer* _group);
-
 // Speed factors are whole numbers of 32 bits; a fraction, a number past that range (or no
 // number at all) is refused.
 float WholeSpeedFactor(float _k);

@@ -69,31 +69,36 @@ bool CXmlWriter::SaveToFile(const char16_t* _path) const {
   return false;
 }
 
-CXmlElement::CXmlElement(CXmlWriter& _writer, const char* _name) : m_Writer(_writer), m_Name(_name ? _name : "") {
-  m_Writer.Write("<");
-  m_Writer.Write(m_Name.c_str());
-  m_Writer.Write(" ");
+CXmlElement::CXmlElement(CXmlWriter& _writer, const char* _name) : m_Name(_name ? _name : "") {
+  m_Writer.Set(&_writer);
+  Write("<");
+  Write(m_Name.c_str());
+  Write(" ");
 }
 
-CXmlElement::CXmlElement(CXmlElement& _parent, const char* _name)
-    : m_Writer(_parent.m_Writer), m_Name(_name ? _name : "") {
+CXmlElement::CXmlElement(CXmlElement& _parent, const char* _name) : m_Writer(_parent.m_Writer), m_Name(_name ? _name : "") {
   _parent.OnChildAdded();
-  m_Writer.Write("<");
-  m_Writer.Write(m_Name.c_str());
-  m_Writer.Write(" ");
+  Write("<");
+  Write(m_Name.c_str());
+  Write(" ");
+}
+
+template <class Text>
+void CXmlElement::Write(const Text* _text) const {
+  if (CXmlWriter* writer = m_Writer.Get()) writer->Write(_text);
 }
 
 void CXmlElement::OnChildAdded() {
   if (m_HasChildren) return;
-  m_Writer.Write(">\n");
+  Write(">\n");
   m_HasChildren = true;
 }
 
 void CXmlElement::Attr(const char* _name, const char* _text) {
-  m_Writer.Write(_name);
-  m_Writer.Write("=\"");
-  m_Writer.Write(_text ? _text : "");
-  m_Writer.Write("\" ");
+  Write(_name);
+  Write("=\"");
+  Write(_text ? _text : "");
+  Write("\" ");
 }
 
 void CXmlElement::AttrInt(const char* _name, int _value) {
@@ -109,21 +114,21 @@ void CXmlElement::AttrFloat(const char* _name, float _value) {
 }
 
 void CXmlElement::AttrW(const char* _name, const char16_t* _text) {
-  m_Writer.Write(_name);
-  m_Writer.Write("=\"");
-  m_Writer.Write(_text ? _text : u"");
-  m_Writer.Write("\" ");
+  Write(_name);
+  Write("=\"");
+  Write(_text ? _text : u"");
+  Write("\" ");
 }
 
 void CXmlElement::Flush() {
   if (m_Closed) return;
   m_Closed = true;
   if (m_HasChildren) {
-    m_Writer.Write("</");
-    m_Writer.Write(m_Name.c_str());
-    m_Writer.Write(">\n");
+    Write("</");
+    Write(m_Name.c_str());
+    Write(">\n");
   } else {
-    m_Writer.Write("/>\n");
+    Write("/>\n");
   }
 }
 

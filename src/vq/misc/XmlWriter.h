@@ -1,6 +1,7 @@
 // Writer of the game's own XML files (options, saves, records): UTF-8 collected in 256 KB
 // blocks that never move, written out in one safe save. Elements are scoped: construction
-// writes the start tag, attributes extend it, Flush (or destruction) closes it.
+// writes the start tag, attributes extend it, Flush (or destruction) closes it. An element
+// whose writer is gone (a script let it go first) writes nothing.
 #pragma once
 #include <memory>
 #include <string>
@@ -59,13 +60,18 @@ class CXmlElement {
   void AttrFloat(const char* _name, float _value);
   void AttrW(const char* _name, const char16_t* _text);
   void Flush();
+  // False once the writer is gone: the element writes nothing more.
+  bool HasWriter() const { return m_Writer.Get() != nullptr; }
 
   const CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
   void OnChildAdded();
+  template <class Text>
+  void Write(const Text* _text) const;
 
-  CXmlWriter& m_Writer;
+  // Watched, not referred to: scripts keep elements longer than their writer.
+  CWeakLink<CXmlWriter> m_Writer;
   std::string m_Name;
   bool m_HasChildren = false;
   bool m_Closed = false;

@@ -140,6 +140,9 @@ int GenericClass::Constructor(GenericConstructor* _constructor, CHost* _host, lu
     return 0;
   }
   block->TakeObject(object);
+  // A script's own object of a watched class is watched as well: a holder may adopt it and the
+  // engine free it later, and the views the script took of it must then read as gone.
+  if (cls->GetLifetime() == Lifetime::Watched) block->Watch(cls->LifeCellOf(object));
   int results = 1;
   if (policy) results = policy->CallAfter(_host, _state, nullptr, false, results);
   return results;

@@ -278,6 +278,8 @@ template <class T, bool AcceptConst, bool NeedsObject>
 u32 MatchClass(lua_State* _state, int _index, bool _allowImplicit) {
   if (CustomLuaVariable* block = ToBlock(_state, _index)) {
     CheckNotGone(_state, block);
+    // A value whose finaliser the script called itself holds no object any more.
+    if (NeedsObject && !block->GetObject()) RaiseGone(_state, block->GetClass());
     if (AcceptConst || !block->IsConst()) {
       GenericClass* cls = block->GetClass();
       if (cls->GetTypeInfo() == typeid(T)) return SCORE_EXACT;

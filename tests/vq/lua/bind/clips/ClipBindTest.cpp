@@ -1,12 +1,14 @@
 // vq.misc.anim from scripts: a script loads, plays, positions and draws a declared clip as
 // the engine would, reads its objects read-only, and makes image and clip-view objects of
-// its own; nil where an engine member needs a value raises an error.
+// its own; nil where an engine member needs a value raises an error. Objects a script found
+// read as gone once their clip dropped them.
 #include <gtest/gtest.h>
 
 #include "support/RecordingRenderer.h"
 #include "support/SteppedClock.h"
 #include "vq/graphics/Color.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/LifetimeRows.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/bind/MiscBindFixture.h"
 #include "vq/misc/animation/Clip.h"
@@ -25,7 +27,7 @@ const char* const kClips =
 vq::graphics::CRenderer* g_Renderer = nullptr;
 vq::graphics::CRenderer* TestRenderer() { return g_Renderer; }
 
-class ClipBindTest : public k47test::BoundLuaTest {
+class ClipBindTest : public k47test::LifetimeRowsTest<k47test::BoundLuaTest> {
  protected:
   void SetUp() override {
     BoundLuaTest::SetUp();
@@ -39,7 +41,7 @@ class ClipBindTest : public k47test::BoundLuaTest {
     Run("clip = vq.misc.anim.CClip(); loaded = clip.Load('red', true)");
   }
   void TearDown() override {
-    Run("clip = nil; o = nil; collectgarbage()");
+    Run("clip = nil; o = nil; other = nil; copy = nil; id = nil; size = nil; image = nil; collectgarbage()");
     g_Renderer = nullptr;
     BoundLuaTest::TearDown();
     vq::core::CTextureManager::Instance()->ReleaseAllSurfaces();
@@ -177,6 +179,35 @@ TEST_F(ClipBindTest, UnusableMembersAnswerAsDeclared) {
   ExpectReports({{"o.GetState()",
                   "CreateCustomLuaVariable<ByVal> can't find GenericClass for "
                   "vq::misc::anim::CClipsLoader::ClipObjectBase::KeyPoint!\n"}});
+}
+
+TEST_F(ClipBindTest, FoundObjectsAfterTheirClipDroppedThem) {
+  const std::string object = k47test::Gone("vq.misc.anim.CClipObject");
+  ExpectRows({
+      {"after Clear", "o = clip.FindObject('img') id = o.GetId() clip.Clear()",
+       {{"local s = o.GetAnimationState()", object},
+        {"o.Draw(test.Renderer())", object},
+        {"local t = id.c_str()", k47test::Gone("vq.StringA88")},
+        {"local i = __cast(o, 'vq.misc.anim.CImageObject')", object},
+        {"=clip.FindObject('img')", "nil"}}},
+      {"after Load builds the clip again", "clip.Load('red', true) o = clip.FindObject('img') clip.Load('red', false)",
+       {{"local p = o.GetPos()", object}, {"=clip.FindObject('img').GetId()", "img"}}},
+      {"a cast object after Load with another clip",
+       "image = __cast(clip.FindObject('img'), 'vq.misc.anim.CImageObject') clip.Load('nope', true)",
+       {{"local i = image.GetImageId()", k47test::Gone("vq.misc.anim.CImageObject")}}},
+      {"after the script let the clip go",
+       "other = vq.misc.anim.CClip() other.Load('red', true) o = other.FindObject('img') other = nil",
+       {{"local v = o.IsVisible()", object}}},
+      {"after the script called the clip's finaliser",
+       "other = vq.misc.anim.CClip() other.Load('red', true) o = other.FindObject('img') size = other.GetSize() "
+       "getmetatable(other).__gc(other)",
+       {{"local t = o.GetTime()", object},
+        {"local x = size.X", k47test::Gone("vq.misc.FloatVector")},
+        {"local c = vq.misc.anim.CClip(other)", k47test::Gone("vq.misc.anim.CClip")}}},
+      {"a copy's object after the original was cleared",
+       "clip.Load('red', true) copy = vq.misc.anim.CClip(clip) o = copy.FindObject('img') clip.Clear()",
+       {{"=o.GetId()", "img"}}},
+  });
 }
 
 }  // namespace
