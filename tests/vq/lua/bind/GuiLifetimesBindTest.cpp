@@ -3,7 +3,7 @@
 // through them stay whole, handlers may drop the widget whose handler runs, and no widget or
 // window becomes its own ancestor.
 #include "GuiBindTestSupport.h"
-#include "LifetimeRows.h"
+#include "ChunkRows.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class GuiLifetimesBindTest : public GuiBindTest {
 };
 
 TEST_F(GuiLifetimesBindTest, WidgetChildren) {
-  ExpectRows(Host(), {
+  ExpectChunkRows(Host(), {
       {"a position whose child left steps",
        "local p = Family(2) local it = p.GetWidgets() p.RemoveWidget(p.GetWidget('c2')) p.Update() collectgarbage() "
        "it.Next()",
@@ -94,7 +94,7 @@ TEST_F(GuiLifetimesBindTest, ALuaWidgetsHandlerDropsTheWidget) {
   Run("T = {} function T.__CreateInstance() return '' end function T.OnMouseDown(self) holder.RemoveAllWidgets() lw = nil holder = nil collectgarbage() "
       "return false end "
       "function T.OnChildAction(self, event, child) lw = nil kid = nil holder = nil collectgarbage() return false end");
-  ExpectRows(Host(), {
+  ExpectChunkRows(Host(), {
       {"OnMouseDown", "holder = W('h', 0, 0) lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('gui_bind') lw.SetOverloadTable('T') "
        "lw.SetSize(10, 10) holder.AddWidget(lw) local p = vq.misc.IntVector(1, 1) "
        "return tostring(lw.OnMouseDown(p, 0, 0, false))",
@@ -113,7 +113,7 @@ TEST_F(GuiLifetimesBindTest, ALuaWidgetsHandlerDropsTheWidget) {
 
 TEST_F(GuiLifetimesBindTest, WindowChildren) {
   Run("Wn = vq.gui.CWindow");
-  ExpectRows(Host(), {
+  ExpectChunkRows(Host(), {
       {"a window opening itself", "local w = Wn() w.AddChildWindow(w)", "error: '' stands in the child windows of ''"},
       {"two windows opening each other", "local a, b = Wn(), Wn() a.AddChildWindow(b) b.AddChildWindow(a)",
        "error: stands in the child windows"},

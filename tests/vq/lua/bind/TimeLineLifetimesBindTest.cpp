@@ -3,7 +3,7 @@
 // reads as gone, bars, key points and animations stay whole; and a bar's pair written through
 // a position changes the timeline's own entry, with nothing but a bar of the same timeline.
 #include "vq/gui/editors/TimeLineFixture.h"
-#include "vq/lua/bind/LifetimeRows.h"
+#include "vq/lua/bind/ChunkRows.h"
 #include "vq/lua/bind/WidgetBindTestSupport.h"
 
 namespace {
@@ -18,7 +18,7 @@ class TimeLineLifetimesBindTest : public ScriptedWidgetTest<TimeLineTest> {
  protected:
   // The fixture's timeline as "tl" (read-only: "ro"); before each row it holds the bars of
   // user data 7 (key points at 10, 20 and 40, label "bar") and 8 (one at 5, label "two").
-  void Rows(std::initializer_list<LifetimeRow> _rows) {
+  void Rows(std::initializer_list<ChunkRow> _rows) {
     ASSERT_NE(ShowTimeLine(), nullptr);
     Global<CTimeLineWidget>("tl", m_TimeLine.get());
     Global<const CTimeLineWidget>("ro", m_TimeLine.get());
@@ -28,7 +28,7 @@ class TimeLineLifetimesBindTest : public ScriptedWidgetTest<TimeLineTest> {
         "function Reset() tl.Clear() local b = tl.AddAnimationBar(std.wstring('bar'), 7) "
         "for _, f in ipairs({10, 20, 40}) do b.InsertKeyPoint(f, false, 0) end "
         "tl.AddAnimationBar(std.wstring('two'), 8).InsertKeyPoint(5, false, 0) end");
-    ExpectRows(*m_Lua, _rows, "Reset() collectgarbage()");
+    ExpectChunkRows(*m_Lua, _rows, "Reset() collectgarbage()");
     Frame(20);
     Run("tl = nil ro = nil Bar = nil Bars = nil Reset = nil");
   }

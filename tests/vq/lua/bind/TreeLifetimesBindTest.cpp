@@ -2,7 +2,7 @@
 // after RemoveNode, Clear or the tree's end; the selection vector holds its nodes; handlers of
 // the tree's events may remove or clear nodes while the tree adds or moves one.
 #include "GuiBindTestSupport.h"
-#include "LifetimeRows.h"
+#include "ChunkRows.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class TreeLifetimesBindTest : public GuiBindTest {
 };
 
 TEST_F(TreeLifetimesBindTest, Nodes) {
-  ExpectRows(Host(), {
+  ExpectChunkRows(Host(), {
       {"a node after RemoveNode",
        "local t = Tree() local a = t.FindNodeByUserData(2) t.RemoveNode(a) collectgarbage() "
        "a.SetText(std.wstring('x')) return Data(a) .. Data(a.GetParent()) .. Data(a.GetNextSibling())",
@@ -86,7 +86,7 @@ TEST_F(TreeLifetimesBindTest, SelectionVectors) {
   Run("function Selected() local t = Tree() t.FindNodeByUserData(2).RaiseFlag(N.FlagSelected) "
       "t.FindNodeByUserData(4).RaiseFlag(N.FlagSelected) local v = T.SelectedNodesT() t.GetSelectedNodes(v) "
       "return t, v end");
-  ExpectRows(Host(), {
+  ExpectChunkRows(Host(), {
       {"the selection after Clear and the tree's end",
        "local t, v = Selected() t.Clear() t = nil collectgarbage() "
        "return Data(v.at(0)) .. Data(v.back()) .. Data(v.begin().value) .. Data(v.front().GetParent())",

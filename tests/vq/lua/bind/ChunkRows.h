@@ -12,7 +12,7 @@
 
 namespace k47test {
 
-struct LifetimeRow {
+struct ChunkRow {
   const char* what;
   const char* chunk;  // a function body; what it returns is compared
   // The result as tostring gives it; or "error: " and a part of the first report of a call
@@ -21,7 +21,7 @@ struct LifetimeRow {
   const char* expected;
 };
 
-inline std::string RowOutcome(CRecordingLua& _lua, const std::string& _chunk) {
+inline std::string ChunkOutcome(CRecordingLua& _lua, const std::string& _chunk) {
   _lua.m_Errors.clear();
   std::string outcome;
   if (_lua.Run("__row = tostring(((function() " + _chunk + "\nend)()))")) {
@@ -39,11 +39,11 @@ inline std::string RowOutcome(CRecordingLua& _lua, const std::string& _chunk) {
 }
 
 // Runs _prelude (when given) before each row.
-inline void ExpectRows(CRecordingLua& _lua, std::initializer_list<LifetimeRow> _rows, const char* _prelude = nullptr) {
+inline void ExpectChunkRows(CRecordingLua& _lua, std::initializer_list<ChunkRow> _rows, const char* _prelude = nullptr) {
   const std::string errorMark = "error: ";
-  for (const LifetimeRow& row : _rows) {
+  for (const ChunkRow& row : _rows) {
     if (_prelude) EXPECT_TRUE(_lua.Run(_prelude)) << row.what;
-    const std::string outcome = RowOutcome(_lua, row.chunk);
+    const std::string outcome = ChunkOutcome(_lua, row.chunk);
     const std::string expected = row.expected;
     if (expected.rfind(errorMark, 0) == 0) {
       EXPECT_TRUE(outcome.rfind(errorMark, 0) == 0 && outcome.find(expected.substr(errorMark.size())) != std::string::npos)
