@@ -15,6 +15,7 @@
 #include "vq/lua/Lua.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/WeakLink.h"
 
 namespace {
 
@@ -30,6 +31,18 @@ class CItem {
   int value = 1;
 };
 
+// The same item as an engine object that the engine may free while scripts hold it: its script
+// values are checked handles, which look at its life token at every use.
+class CWatchedItem {
+ public:
+  int Get() const { return value; }
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
+  int value = 1;
+
+ private:
+  vq::misc::CLifeToken m_Life;
+};
+
 }  // namespace
 
 // The item that b.Make() hands out is a global of the program, as the engine's singletons are.
@@ -38,8 +51,10 @@ VEXBIND_LIVES_WITH_PROCESS(CItem);
 namespace {
 
 CItem g_EngineItem;
+CWatchedItem g_WatchedItem;
 // An engine object handed to scripts by pointer: every call gives a new script object.
 CItem* Make() { return &g_EngineItem; }
+CWatchedItem* MakeWatched() { return &g_WatchedItem; }
 double Twice(double _x) { return _x * 2; }
 
 // ---- The raw baseline: what a skilled programmer writes by hand on the Lua C API ---------
@@ -162,10 +177,17 @@ struct Fixture {
                                 .Method("Add", &CItem::Add)
                                 .Method("Copy", &CItem::Copy)
                                 .Member("value", &CItem::value))
+                  .AddClass(vexbind::Class<CWatchedItem>("CWatchedItem")
+                                .Method("Get", &CWatchedItem::Get)
+                                .Member("value", &CWatchedItem::value))
                   .AddFunction(vexbind::Function("Twice", &Twice))
-                  .AddFunction(vexbind::Function("Make", &Make)));
+                  .AddFunction(vexbind::Function("Make", &Make))
+                  .AddFunction(vexbind::Function("MakeWatched", &MakeWatched)));
     lua->EndBinding();
-    if (!lua->Run("raw = r.New(1); rawFields = r.NewWithFields(1); bound = b.CItem(1)")) std::abort();
+    if (!lua->Run("raw = r.New(1); rawFields = r.NewWithFields(1); bound = b.CItem(1); "
+                  "plain = b.Make(); watched = b.MakeWatched()")) {
+      std::abort();
+    }
   }
   std::unique_ptr<vq::lua::CLua> lua;
 };
@@ -179,16 +201,22 @@ std::string Loop(const char* _body) {
   return "for i = 1, " + std::to_string(LOOP_COUNT) + " do " + _body + " end";
 }
 
+// Each side runs through a function of its own, so that callgrind's inclusive counts of
+// RunRawLoop and RunBoundLoop give the instructions of each side apart.
+[[gnu::noipa]] bool RunRawLoop(vq::lua::CLua& _lua, const std::string& _chunk) { return _lua.Run(_chunk); }
+[[gnu::noipa]] bool RunBoundLoop(vq::lua::CLua& _lua, const std::string& _chunk) { return _lua.Run(_chunk); }
+
 // Runs the raw and the bound loop in turn in every iteration, so both see the same machine
 // load, and reports each one's processor time per call and the ratio bound / raw.
 void RunPair(benchmark::State& _state, const char* _raw, const char* _bound) {
   Fixture& fixture = Shared();
   const std::string chunks[] = {Loop(_raw), Loop(_bound)};
+  bool (*const run[])(vq::lua::CLua&, const std::string&) = {&RunRawLoop, &RunBoundLoop};
   double seconds[2] = {0, 0};
   for (auto _ : _state) {
     for (int at = 0; at < 2; ++at) {
       const std::clock_t start = std::clock();
-      if (!fixture.lua->Run(chunks[at])) _state.SkipWithError("the loop failed");
+      if (!run[at](*fixture.lua, chunks[at])) _state.SkipWithError("the loop failed");
       seconds[at] += double(std::clock() - start) / CLOCKS_PER_SEC;
     }
   }
@@ -209,6 +237,13 @@ void BM_FreshObjectUsedThrice(benchmark::State& _state) {
 void BM_Property(benchmark::State& _state) { RunPair(_state, "local y = rawFields.value", "local y = bound.value"); }
 void BM_Constructor(benchmark::State& _state) { RunPair(_state, "local y = r.New(2)", "local y = b.CItem(2)"); }
 void BM_ReturnByValue(benchmark::State& _state) { RunPair(_state, "local y = raw:Copy()", "local y = bound.Copy()"); }
+// What a checked handle costs: the same bound call and read on a value that watches its
+// object's life token ("raw" is here the plain bound value of an object that lives with the
+// process).
+void BM_CheckedHandleCall(benchmark::State& _state) { RunPair(_state, "local y = plain.Get()", "local y = watched.Get()"); }
+void BM_CheckedHandleProperty(benchmark::State& _state) {
+  RunPair(_state, "local y = plain.value", "local y = watched.value");
+}
 BENCHMARK(BM_FreeFunction)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Method)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TwoArguments)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -217,6 +252,8 @@ BENCHMARK(BM_FreshObjectUsedThrice)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_Property)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Constructor)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReturnByValue)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CheckedHandleCall)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CheckedHandleProperty)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Arena growth across calls: after a full collection the bytes in use return to where they were.
 void BM_ArenaGrowthPerCall(benchmark::State& _state) {

@@ -19,10 +19,10 @@ class CLifeCell {
   CLifeCell& operator=(const CLifeCell&) = delete;
   virtual ~CLifeCell() = default;
 
-  // One load and one compare for a plain cell; a cell that stands for something else (a
-  // position in a list) asks it.
-  bool IsGone() const { return m_Gone || (m_Derived && IsGoneDerived()); }
-  void MarkGone() const { m_Gone = true; }
+  // One load and one compare while a plain cell lives; a cell that stands for something else
+  // (a position in a list) asks it.
+  bool IsGone() const { return m_Flags != 0 && ((m_Flags & GONE) != 0 || IsGoneDerived()); }
+  void MarkGone() const { m_Flags |= GONE; }
   // A cell that also depends on something else's life (an element on its list's owner) takes
   // that one's cell once; others refuse.
   virtual bool AdoptParent(CLifeCell*) { return false; }
@@ -33,13 +33,15 @@ class CLifeCell {
   }
 
  protected:
-  explicit CLifeCell(bool _derived) : m_Derived(_derived) {}
+  explicit CLifeCell(bool _derived) : m_Flags(_derived ? DERIVED : 0) {}
   virtual bool IsGoneDerived() const { return false; }
 
  private:
+  static constexpr u8 GONE = 1;
+  static constexpr u8 DERIVED = 2;
+
   u32 m_Refs = 0;
-  mutable bool m_Gone = false;
-  bool m_Derived = false;
+  mutable u8 m_Flags = 0;
 };
 
 inline void intrusive_ptr_add_ref(CLifeCell* _cell) { _cell->AddRef(); }

@@ -114,7 +114,7 @@ void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _o
   // something else (an entry of another list), and its finaliser stays as it is.
   CustomLuaVariable* counted = cls->CreateVariable(_state, object, false, _owner->IsConst());
   counted->HoldReference();
-  cls->SetMetatable(_state, true);
+  cls->UpdateFinaliser(_state, -1, counted);
   PushObjectTable(_state, _result, result);
   lua_insert(_state, -2);
   lua_rawseti(_state, -2, 1);

@@ -23,6 +23,10 @@ class CustomLuaVariable {
         m_Class(_class),
         m_Owned(_owned),
         m_Const(_const),
+        m_HoldsReference(0),
+        m_OwnCell(0),
+        m_OwnerPending(0),
+        m_Finalised(0),
         m_Table(0),
         m_OwnMetatable(0),
         m_MethodLookups(0),
@@ -46,6 +50,9 @@ class CustomLuaVariable {
   // Only a block whose collection has work to do (delete, give back Lua's reference, or let go
   // of its watch) needs a finaliser in its metatable.
   bool NeedsFinaliser() const { return m_Owned || m_HoldsReference || m_Watch; }
+  // The block's metatable is the one with the finaliser (set with it, see GenericClass).
+  bool HasFinaliser() const { return m_Finalised != 0; }
+  void SetHasFinaliser() { m_Finalised = 1; }
   // A checked handle: the value reads as gone once the cell does (the object's life token).
   void Watch(vq::misc::CLifeCell* _cell);
   vq::misc::CLifeCell* GetWatch() const { return m_Watch; }
@@ -106,25 +113,31 @@ class CustomLuaVariable {
   inline CustomLuaVariable* Origin();
   inline const CustomLuaVariable* Origin() const;
 
+  // Every script object allocates one block: the three pointers, the magic and the flags
+  // packed into its last eight bytes keep it at 32 bytes.
   void* m_Object;
   GenericClass* m_Class;
-  u32 m_Magic = MAGIC;
   // A counted reference to the cell, given back at collection; null when nothing is watched.
   vq::misc::CLifeCell* m_Watch = nullptr;
-  u8 m_Owned;
-  u8 m_Const;
+  u32 m_Magic = MAGIC;
+  u8 m_Owned : 1;
+  u8 m_Const : 1;
   // Lua holds one count of a reference-counted object (released, never deleted, at collection).
-  u8 m_HoldsReference = 0;
+  u8 m_HoldsReference : 1;
   // The watch is the block's own cell, which its views share; collection marks it gone.
-  u8 m_OwnCell = 0;
+  u8 m_OwnCell : 1;
   // The watch is an element's, still to learn the owner it depends on.
-  u8 m_OwnerPending = 0;
+  u8 m_OwnerPending : 1;
+  // The metatable in place has the finaliser.
+  u8 m_Finalised : 1;
   u8 m_Table : 1;
   u8 m_OwnMetatable : 1;
   u8 m_MethodLookups : 3;
   // A CustomLuaView on the native stack, never a block in Lua.
   u8 m_View : 1;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(CustomLuaVariable) == 32, "the block of a script object stays at 32 bytes");
 
 // A view lives on the native stack for one lookup or call; ownership changes made through
 // it reach the object's own block.

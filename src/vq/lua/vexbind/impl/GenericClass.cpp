@@ -231,15 +231,20 @@ CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object
       block->HoldReference();
     }
   }
-  SetMetatable(_state, block->NeedsFinaliser());
+  const bool finaliser = block->NeedsFinaliser();
+  SetMetatable(_state, finaliser);
+  if (finaliser) block->SetHasFinaliser();
   return block;
 }
 
+// A block that has the finaliser already (made with it, or given it before) keeps its
+// metatable: setting the same one again costs a look-up and a write barrier per result.
 void GenericClass::UpdateFinaliser(lua_State* _state, int _index, CustomLuaVariable* _block) {
-  if (!_block->NeedsFinaliser() || _block->HasOwnMetatable()) return;
+  if (_block->HasFinaliser() || !_block->NeedsFinaliser() || _block->HasOwnMetatable()) return;
   lua_pushvalue(_state, _index);
   SetMetatable(_state, true);
   lua_pop(_state, 1);
+  _block->SetHasFinaliser();
 }
 
 void GenericClass::PushConstants(CHost* _host, lua_State* _state, int _depth) {
@@ -390,9 +395,10 @@ const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariabl
 // empty holder is reported. Returns _act's result, or 0.
 template <class Act>
 int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route, Act _act) {
-  if (_route.path.empty() || !_block->GetObject()) {
-    CustomLuaView view = CustomLuaVariable::View(_block, _route.target, _block->GetObject());
-    return _act(_route.path.empty() ? _block : &view);
+  if (_route.path.empty()) return _act(_block);
+  if (!_block->GetObject()) {
+    CustomLuaView view = CustomLuaVariable::View(_block, _route.target, nullptr);
+    return _act(&view);
   }
   GenericClass* emptyAt = nullptr;
   void* object = _route.Resolve(_block->GetObject(), emptyAt);

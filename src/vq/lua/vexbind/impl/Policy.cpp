@@ -37,6 +37,7 @@ int AdoptPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, bool, 
       block->SetOwned(true);
       // Lua now has work to do when it collects the object.
       block->GetClass()->SetMetatable(_state, true);
+      block->SetHasFinaliser();
     }
   }
   return _results;
@@ -48,7 +49,10 @@ int HoldResultPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, b
   if (!block) return _results;
   block->HoldReference();
   // Lua now gives the count back when it collects the object.
-  if (block->NeedsFinaliser()) block->GetClass()->SetMetatable(_state, true);
+  if (block->NeedsFinaliser()) {
+    block->GetClass()->SetMetatable(_state, true);
+    block->SetHasFinaliser();
+  }
   return _results;
 }
 

@@ -252,16 +252,18 @@ class BoundMethod : public GenericMethod {
         m_Function(_function) {}
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int _first) override {
-    return Invoke(_host, _state, _object, _first);
+    T* self = static_cast<T*>(_object->GetObject());
+    if (!self) return 0;
+    return Invoke(_host, _state, _object, self, _first);
   }
-  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+  // Guards itself: the common call runs inside one exception guard.
+  lua_CFunction SingleDispatcher() const override { return &DispatchSingle; }
 
  private:
   using Result = typename Traits::Result;
 
-  int Invoke(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int _first) {
-    T* self = static_cast<T*>(_object->GetObject());
-    if (!self) return 0;
+  int Invoke(CHost* _host, lua_State* _state, CustomLuaVariable* _object, T* _self, int _first) {
+    T* self = _self;
     typename P::Held held = P::Extract(_state, _first);
     if (!P::Valid(held)) return 0;
     F function = m_Function;
@@ -286,19 +288,24 @@ class BoundMethod : public GenericMethod {
   // LuaMethodCallProxieFunction): the common call, on the object itself without a policy,
   // needs no dispatch; anything else goes the general way.
   static int DispatchSingle(lua_State* _state) {
-    const auto* block = static_cast<const CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    auto* block = static_cast<CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
     const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, lua_upvalueindex(2)));
     CHost* host = CHost::GetCurrent(_state);
-    if (!P::MAKES_TEMPORARIES && host && block && route && route->owner == block->GetClass() &&
-        route->path.empty() && route->count == 1 && block->GetObject() && (Traits::IS_CONST || !block->IsConst())) {
+    T* object = block ? static_cast<T*>(block->GetObject()) : nullptr;
+    if (!P::MAKES_TEMPORARIES && host && object && route && route->owner == block->GetClass() &&
+        route->path.empty() && route->count == 1 && (Traits::IS_CONST || !block->IsConst())) {
       auto* self = static_cast<BoundMethod*>(route->target->GetMethods()[std::size_t(route->first)].second);
-      if (!self->HasPolicy() && !self->IsSelf() && P::Match(_state, 1, 0, true) < NO_MATCH) {
+      if (!self->HasPolicy() && !self->IsSelf()) {
         return ReportingExceptions(
-            _state, [&] { return self->Invoke(host, _state, const_cast<CustomLuaVariable*>(block), 1); },
+            _state,
+            [&] {
+              if (P::Match(_state, 1, 0, true) >= NO_MATCH) return LuaMethodCallProxieFunction(_state);
+              return self->Invoke(host, _state, block, object, 1);
+            },
             [route] { return MemberName(route->target, route->name); });
       }
     }
-    return LuaMethodCallProxieFunction(_state);
+    return Guarded<&LuaMethodCallProxieFunction>(_state);
   }
 
   F m_Function;
@@ -334,7 +341,8 @@ class FunctionClass : public GenericFunction {
       : GenericFunction(_name, &P::Match, &P::Signature, _policy, P::MAKES_TEMPORARIES), m_Function(_function) {}
 
   int Perform(CHost* _host, lua_State* _state) override { return Invoke(_host, _state); }
-  lua_CFunction SingleDispatcher() const override { return &Guarded<&DispatchSingle>; }
+  // Guards itself: the common call runs inside one exception guard.
+  lua_CFunction SingleDispatcher() const override { return &DispatchSingle; }
 
  private:
   int Invoke(CHost* _host, lua_State* _state) {
@@ -353,16 +361,26 @@ class FunctionClass : public GenericFunction {
   static int DispatchSingle(lua_State* _state) {
     const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
     CHost* host = CHost::GetCurrent(_state);
-    if (!set || !host) return 0;
-    if (set->host != host) return DispatchFunctionSet(_state, host, nullptr, lua_upvalueindex(2));
-    if (!P::MAKES_TEMPORARIES && set->overloads.size() == 1 && P::Match(_state, 1, 0, true) < NO_MATCH) {
+    if (!P::MAKES_TEMPORARIES && set && host && set->host == host && set->overloads.size() == 1) {
       auto* self = static_cast<FunctionClass*>(set->overloads[0]);
       if (!self->HasPolicy()) {
         return ReportingExceptions(
-            _state, [&] { return self->Invoke(host, _state); }, [set] { return set->name; });
+            _state,
+            [&] {
+              if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+              return self->Invoke(host, _state);
+            },
+            [set] { return set->name; });
       }
     }
-    return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+    return Guarded<&DispatchOther>(_state);
+  }
+  // Another active host, or a set that has grown: the general dispatch.
+  static int DispatchOther(lua_State* _state) {
+    const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
+    CHost* host = CHost::GetCurrent(_state);
+    if (!set || !host) return 0;
+    return DispatchFunctionSet(_state, host, set->host == host ? set : nullptr, lua_upvalueindex(2));
   }
 
   F m_Function;
