@@ -26,8 +26,6 @@ const CSkipped kKnownLifetimeFaults[] = {
     {"qe.CScene.InsertArea", "known fault: a nil area is stored and later dereferenced"},
     {"qe.CSceneGroup.InsertChild", "known fault: a nil child is stored and later dereferenced"},
     {"qe.CArea.InsertPoint", "known fault: a nil point is stored and later dereferenced"},
-    {"vq.gui.CBaseWidget.AddWidget", "known fault: a widget can become its own ancestor, and the next update recurses without end"},
-    {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
 };
 
 const CSkipped kKnownAssertions[] = {
