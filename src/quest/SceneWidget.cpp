@@ -8,6 +8,7 @@
 #include "quest/LevelLua.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneGroup.h"
+#include "quest/ScriptHold.h"
 #include "quest/ScriptNameCache.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
@@ -105,13 +106,14 @@ std::string GenerateFunction(const std::string& _script, bool _clickFrame, bool 
 void RunObjectScript(CBaseSceneObject::Scripts _slot, CBaseSceneObject* _object, bool _clickFrame,
                      bool _wrongItemCall) {
   if (!_object) return;
+  const SceneObjectPtrT object = HoldWhileScriptsRun(_object);
   CBaseSceneObject* target = _object;
-  CSceneGroup* group = _object->GetParentGroup();
+  const SceneObjectPtrT group = HoldWhileScriptsRun<CBaseSceneObject>(_object->GetParentGroup());
   if (group && group->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable)) return;
   std::string script = _object->GetLuaScript(_slot);
   if (script.empty() && group) {
     script = group->GetLuaScript(_slot);
-    target = group;
+    target = group.get();
   }
   if (script.empty() && !_wrongItemCall) return;
   std::string name = FindScriptName(target, _slot);
@@ -233,6 +235,8 @@ void CSceneWidget::CloseChildSceneById(const std::string& _id) {
 }
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* _object, const Vector<float>& _clickPos) {
+  // The hooks may drop the object, or the whole scene, before its own script runs.
+  const SceneObjectPtrT held = HoldWhileScriptsRun(_object);
   if (IsClickThread()) return;
   CallLevelHook(SetModifyFlagFunction, false);
   CCursor::Instance()->SetIsDrag(false);
