@@ -74,8 +74,9 @@ class QuestContainerLifetimeBindTest : public QuestBindTest {
       if (expect.rfind(Raises, 0) == 0) {
         Errors().clear();
         Host().Run(r.use);
-        ASSERT_FALSE(Errors().empty());
-        EXPECT_NE(Errors()[0].find(expect.substr(std::strlen(Raises))), std::string::npos) << Errors()[0];
+        EXPECT_FALSE(Errors().empty()) << "no report";
+        if (!Errors().empty())
+          EXPECT_NE(Errors()[0].find(expect.substr(std::strlen(Raises))), std::string::npos) << Errors()[0];
         Errors().clear();
       } else {
         EXPECT_EQ(Eval(r.use), expect);
