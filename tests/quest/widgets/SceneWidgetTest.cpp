@@ -202,8 +202,9 @@ TEST_F(SceneWidgetTest, AHookThatDropsTheSceneOrLevelLeavesWhatTheEngineStillUse
     }
     m_Scene = m_Level->GetSceneById("room");
     ASSERT_NE(ShowRoom(), nullptr);
-    Run(std::string("run_at_once = true local before = ") + c.hook + " " + c.hook +
-        " = function(...) test." + c.drop + "() " + c.hook + " = before return before(...) end");
+    // Once the hook let go of its argument, a collection frees whatever the engine alone holds.
+    Run(std::string("run_at_once = true local before = ") + c.hook + " " + c.hook + " = function(a) " + c.hook +
+        " = before local r = before(a) a = nil test." + c.drop + "() collectgarbage() return r end");
     if (c.click) {
       Press(c.x, c.y);
       Release(c.x, c.y);
