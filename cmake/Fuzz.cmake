@@ -30,3 +30,16 @@ if(K47_FUZZ)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endif()
+
+# The script fuzzer: random calls over everything the engine publishes to the game's Lua
+# states, run by the test program test_fuzz_script on a copy of the demo folder.
+file(GLOB script_fuzzer_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/script/*.cpp)
+add_library(k47_script_fuzzer STATIC ${script_fuzzer_srcs})
+target_link_libraries(k47_script_fuzzer PUBLIC k47_engine_dev)
+target_include_directories(k47_script_fuzzer PUBLIC ${CMAKE_SOURCE_DIR}/fuzz/script)
+
+if(TARGET test_fuzz_script)
+  target_link_libraries(test_fuzz_script PRIVATE k47_script_fuzzer)
+  target_compile_definitions(test_fuzz_script PRIVATE K47_DEMO_DIR="${K47_DEMO_DIR}")
+  add_dependencies(test_fuzz_script k47_demo_data)
+endif()

@@ -17,6 +17,8 @@ if(TARGET test_vq_core_x11)
               env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
               ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:k47_release> -DDEMO=${K47_DEMO_DIR}
                                -DWORK=${CMAKE_BINARY_DIR}/demo-autoplay -P ${CMAKE_SOURCE_DIR}/cmake/RunDemoAutoplay.cmake)
-    set_tests_properties(DemoAutoplayUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+    # Labelled "shipped": in a plain build it is the release program as players get it, which
+    # the sanitizer builds cannot show, so the plain part of CI runs it beside theirs.
+    set_tests_properties(DemoAutoplayUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 LABELS shipped)
   endif()
 endif()

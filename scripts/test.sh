@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs the parts named, or all three in turn (what CI runs):
-# "plain" builds both programs, the tools and the tests, and runs every test; "asan" builds the
-# tests (with the tools and programs they run) again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test there; "tsan" runs the threaded programs under
-# ThreadSanitizer. Arguments choose parts, in the order given.
-# On a clean 8-core machine (the README has the figures): plain about 14.5 minutes, asan about
-# 20.5, tsan about 6; each part says on stderr how long its build and its tests took.
+# "plain" builds both programs, the tools, the demo's data and the benchmarks; alone it also
+# builds the test programs and runs every test, beside "asan" only the tests labelled
+# "shipped" (the release program as players get it), since "asan" runs every test itself
+# (PLAIN_TESTS=all or rest chooses). "asan" builds the tests (with the tools and programs they
+# run) again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there;
+# "tsan" runs the threaded programs under ThreadSanitizer. Arguments choose parts, in order.
+# Estimated from CPU seconds (the README has them, 2026-12-15): from nothing about 34 minutes
+# on 8 cores and 107 on 2; with a warm compiler cache about 30 on 2 cores, the tests most of
+# it. Each part says on stderr how long its build and its tests took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -31,8 +34,14 @@ timed() {
 run_plain() {
   # shellcheck disable=SC2086 # K47_CMAKE_ARGS holds several arguments on purpose
   configure "$BUILD_DIR" ${K47_CMAKE_ARGS:-}
-  timed "build" cmake --build "$BUILD_DIR" -j "$JOBS"
-  timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+  if [[ $PLAIN_TESTS == all ]]; then
+    timed "build" cmake --build "$BUILD_DIR" -j "$JOBS"
+    timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+  else
+    timed "build" cmake --build "$BUILD_DIR" -j "$JOBS" --target k47_programs
+    timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 \
+      --label-regex '^shipped$' --no-tests=error
+  fi
 }
 
 run_asan() {
@@ -70,4 +79,14 @@ for part in "${parts[@]}"; do
     *) echo "test.sh: unknown part '$part' (plain, asan, tsan)" >&2; exit 1 ;;
   esac
 done
+# The plain part alone runs every test; beside the asan part, which runs every test itself, it
+# runs only those that need the shipped build.
+if [[ -z ${PLAIN_TESTS:-} ]]; then
+  PLAIN_TESTS=all
+  for part in "${parts[@]}"; do [[ $part == asan ]] && PLAIN_TESTS=rest; done
+fi
+case $PLAIN_TESTS in
+  all | rest) ;;
+  *) echo "test.sh: PLAIN_TESTS is '$PLAIN_TESTS' (all, rest)" >&2; exit 1 ;;
+esac
 for part in "${parts[@]}"; do "run_$part"; done

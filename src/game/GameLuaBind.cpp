@@ -1,6 +1,7 @@
 #include "game/GameLuaBind.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <stdexcept>
 
 #include "game/Achievements.h"
 #include "game/FontViewerWindow.h"
@@ -63,6 +64,19 @@ Class<CGameOptions> DeclareOptions() {
 
 CFontViewerWindow* HeldViewer(CFontViewerWindowPtrT* _holder) { return _holder->get(); }
 
+// The definitions are read once: a second reading would define every achievement again, which
+// the store reports as a damaged file (a development assertion).
+// An id that no definition has is the script's mistake (the engine asserts it).
+int AddAchievementProgress(CProfileAchievements& _achievements, const std::string& _id, int _amount) {
+  if (!_achievements.GetProgress().count(_id)) throw std::invalid_argument("no achievement \"" + _id + "\" is defined");
+  return _achievements.AddProgress(_id, _amount);
+}
+
+void LoadAchievementSettings(CAchievements& _achievements) {
+  if (!_achievements.GetAllSettings().empty()) throw std::logic_error("the achievements' definitions are read already");
+  _achievements.LoadSettings();
+}
+
 // As the engine's holders: the holder counts the window beside the count its script value
 // holds, so it lives while either does, and a holder made from a holder strands nothing.
 Class<CFontViewerWindowPtrT> DeclareViewerHolder() {
@@ -79,10 +93,10 @@ Class<CFontViewerWindowPtrT> DeclareViewerHolder() {
 // singletons' members.
 void AddAchievements(Namespace& _k47) {
   _k47.AddClass(Class<CProfileAchievements>("CProfileAchievements")
-                    .Method("AddProgress", &CProfileAchievements::AddProgress)
+                    .Method("AddProgress", &AddAchievementProgress)
                     .Method("GetScore", &CProfileAchievements::GetScore))
       .AddClass(Class<CAchievements>("CAchievements")
-                    .Method("LoadSettings", &CAchievements::LoadSettings)
+                    .Method("LoadSettings", &LoadAchievementSettings)
                     .Method("GetProfileAchievements", &CAchievements::GetProfileAchievements)
                     .Method("Save", &CAchievements::Save))
       .AddNamespace(Namespace("g_Achievements").AddFunction(Function("Instance", &g_Achievements::Instance)));

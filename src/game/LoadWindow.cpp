@@ -132,10 +132,9 @@ std::u16string StartupFolder() {
 }  // namespace
 
 CLoadWindow::CLoadWindow() {
-  const vq::gui::WidgetPtrT branch(new CBranch(StartupFolder()));
-  m_Branch = static_cast<CBranch*>(branch.get());
+  m_Branch.reset(new CBranch(StartupFolder()));
   m_Branch->SetLayer(vq::u32(-1));
-  AddWidget(branch);
+  AddWidget(m_Branch);
 }
 
 CLoadWindow::~CLoadWindow() = default;
@@ -149,7 +148,9 @@ void CLoadWindow::DoUpdate() {
   CWindow::DoUpdate();
   vq::core::CApplication* app = vq::core::g_Application;
   if (!app) return;
-  if ((!m_Branch || m_Branch->IsFinished()) && app->GetLoadState() == vq::core::LoadStateNone) {
+  // A branch that a script took out of the window shows nothing more: it counts as ended.
+  const bool branchEnded = !m_Branch || m_Branch->IsFinished() || !IsChild(*m_Branch);
+  if (branchEnded && app->GetLoadState() == vq::core::LoadStateNone) {
     app->Load();
     SetColor(vq::graphics::Color(vq::u32(0xFFFFFFFFu)));
     RestartClips();

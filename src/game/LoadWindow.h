@@ -57,12 +57,14 @@ class CLoadWindow : public vq::gui::CWindow {
   void Load(const vq::core::CSettingsGroup& _settings, const vq::core::CSettingsGroup& _templates) override;
   void DoUpdate() override;
 
-  CBranch* GetBranch() const { return m_Branch; }
+  CBranch* GetBranch() const { return m_Branch.get(); }
 
  private:
   void RestartClips();
 
-  CBranch* m_Branch = nullptr;  // a child: the widget tree owns it
+  // Counted as well as listed among the children: the main script's Run, called from an
+  // update, may empty the window, and the next frames still ask the branch whether it ended.
+  boost::intrusive_ptr<CBranch> m_Branch;
   bool m_LoadedNotified = false;
 };
 

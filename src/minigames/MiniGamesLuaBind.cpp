@@ -3,6 +3,7 @@
 #include "minigames/MiniGameWidget.h"
 #include "quest/QuestLuaBindParts.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ScriptTextChecks.h"
 
 namespace kminigames {
 
@@ -10,11 +11,18 @@ namespace {
 
 using W = CMiniGameWidget;
 
+// The id becomes the widget's fixed-capacity id: one too long is refused before the widget
+// exists.
+W* NewMiniGameWidget(const std::string& _id) {
+  vq::lua::RequireFits(_id.size(), W::IdT::Capacity);
+  return new W(_id);
+}
+
 vexbind::i::GenericClass* DeclareMiniGameWidget() {
   return vexbind::Class<W>("CMiniGameWidget")
       .Base<vq::gui::CWidget>()
       .Constructor<>()
-      .Constructor<const std::string&>()
+      .FactoryConstructor(&NewMiniGameWidget)
       .Method("SetOnCharScriptName", &W::SetOnCharScriptName)
       .Method("GetOnCharScriptName", &W::GetOnCharScriptName)
       .Method("SetOnKeyDownScriptName", &W::SetOnKeyDownScriptName)

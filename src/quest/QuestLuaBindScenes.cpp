@@ -6,6 +6,7 @@
 #include "quest/Scene.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
+#include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/misc/XmlWriter.h"
 
@@ -17,6 +18,12 @@ using vexbind::Overload;
 using vq::misc::CConstGenericIterator;
 using vq::misc::CGenericIterator;
 
+// A file that cannot be written is refused before the writer's development assertion.
+void SaveQuest(CQuest& _quest, const std::string& _path) {
+  vq::lua::RequireWritableFile(_path);
+  _quest.Save(_path);
+}
+
 vexbind::i::GenericClass* DeclareQuest() {
   using Levels = CQuest::LevelsT;
   return vexbind::Class<CQuest>("CQuest")
@@ -24,7 +31,7 @@ vexbind::i::GenericClass* DeclareQuest() {
       .Constructor<CQuest&>()
       .Base<CTreeNode>()
       .Method("Load", &CQuest::Load)
-      .Method("Save", &CQuest::Save)
+      .Method("Save", &SaveQuest)
       .Method("EnumLevels", &CQuest::EnumLevels)
       .Method("InsertLevel", &CQuest::InsertLevel)
       .Method("RemoveLevel", &CQuest::RemoveLevel)

@@ -13,6 +13,7 @@
 #include "vq/gui/ButtonWidget.h"
 #include "vq/gui/LuaWidget.h"
 #include "vq/lua/GuiLuaBindEnums.h"
+#include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/impl/Host.h"
 
 namespace qe::bind {
@@ -58,11 +59,24 @@ vexbind::i::GenericClass* DeclareSceneWidget() {
       .Method("GetCloseButton", &NonConst<&W::GetCloseButton>::Call, HoldFound());
 }
 
+// The texture id and the widget id become fixed-capacity ids: one too long is refused before
+// the widget exists.
+CAlphaImageWidget* NewAlphaImageWidget(const std::string& _imageId, const std::string& _id, vq::u32 _layer,
+                                       int _broadcastMask) {
+  vq::lua::RequireFits(_imageId.size(), CAlphaImageWidget::IdT::Capacity);
+  vq::lua::RequireFits(_id.size(), CAlphaImageWidget::IdT::Capacity);
+  return new CAlphaImageWidget(_imageId, _id, _layer, vq::u32(_broadcastMask));
+}
+CAlphaImageWidget* NewAlphaImageWidgetOf(const vq::graphics::CImage& _image, const std::string& _id, vq::u32 _layer,
+                                         int _broadcastMask) {
+  vq::lua::RequireFits(_id.size(), CAlphaImageWidget::IdT::Capacity);
+  return new CAlphaImageWidget(_image, _id, _layer, vq::u32(_broadcastMask));
+}
+
 vexbind::i::GenericClass* DeclareAlphaImageWidget() {
-  using vq::u32;
   return WidgetClass<CAlphaImageWidget, vq::gui::CImageWidget>("CAlphaImageWidget")
-      .Constructor<const std::string&, const std::string&, u32, int>()
-      .Constructor<const vq::graphics::CImage&, const std::string&, u32, int>();
+      .FactoryConstructor(&NewAlphaImageWidget)
+      .FactoryConstructor(&NewAlphaImageWidgetOf);
 }
 
 }  // namespace

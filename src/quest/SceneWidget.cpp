@@ -8,12 +8,12 @@
 #include "quest/LevelLua.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneGroup.h"
-#include "quest/ScriptHold.h"
 #include "quest/ScriptNameCache.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/Cursor.h"
+#include "vq/gui/HeldDuringCall.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -106,14 +106,15 @@ std::string GenerateFunction(const std::string& _script, bool _clickFrame, bool 
 void RunObjectScript(CBaseSceneObject::Scripts _slot, CBaseSceneObject* _object, bool _clickFrame,
                      bool _wrongItemCall) {
   if (!_object) return;
-  const SceneObjectPtrT object = HoldWhileScriptsRun(_object);
+  const vq::gui::CHeldDuringCall<CBaseSceneObject> object(_object);
   CBaseSceneObject* target = _object;
-  const SceneObjectPtrT group = HoldWhileScriptsRun<CBaseSceneObject>(_object->GetParentGroup());
+  CSceneGroup* group = _object->GetParentGroup();
+  const vq::gui::CHeldDuringCall<CSceneGroup> heldGroup(group);
   if (group && group->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable)) return;
   std::string script = _object->GetLuaScript(_slot);
   if (script.empty() && group) {
     script = group->GetLuaScript(_slot);
-    target = group.get();
+    target = group;
   }
   if (script.empty() && !_wrongItemCall) return;
   std::string name = FindScriptName(target, _slot);
@@ -236,7 +237,7 @@ void CSceneWidget::CloseChildSceneById(const std::string& _id) {
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* _object, const Vector<float>& _clickPos) {
   // The hooks may drop the object, or the whole scene, before its own script runs.
-  const SceneObjectPtrT held = HoldWhileScriptsRun(_object);
+  const vq::gui::CHeldDuringCall<CBaseSceneObject> held(_object);
   if (IsClickThread()) return;
   CallLevelHook(SetModifyFlagFunction, false);
   CCursor::Instance()->SetIsDrag(false);
@@ -297,8 +298,9 @@ void CSceneWidget::OnChildAction(const char* _event, vq::gui::CWidget* _child) {
 
 CBaseSceneObject* CSceneWidget::FindObjectAt(const Vector<int>& _pos) const {
   if (!m_Scene) return nullptr;
-  const Vector<float> point(static_cast<float>(_pos.x - static_cast<int>(m_SceneOffset.x)),
-                            static_cast<float>(_pos.y - static_cast<int>(m_SceneOffset.y)));
+  // The offset counts in whole pixels; in floats, since a script's insets may lie far outside int.
+  const Vector<float> point(static_cast<float>(_pos.x) - std::trunc(m_SceneOffset.x),
+                            static_cast<float>(_pos.y) - std::trunc(m_SceneOffset.y));
   for (auto it = m_Scene->GetChilds(); !it.IsEnd(); it.Next()) {
     CBaseSceneObject* object = it.Get().get();
     if (IsFindableChild(*object) && object->IsContains(point)) return object;

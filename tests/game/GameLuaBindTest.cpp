@@ -10,6 +10,7 @@
 #include <cmath>
 #include <thread>
 
+#include "game/Achievements.h"
 #include "game/FontViewerWindow.h"
 #include "game/GameLuaBind.h"
 #include "game/GameOptions.h"
@@ -18,6 +19,7 @@
 #include "game/RecordTable.h"
 #include "game/WindowEffects.h"
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/gui/Widget.h"
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/LuaTestFixture.h"
@@ -218,6 +220,28 @@ class ScopedPath {
  private:
   std::string m_Old;
 };
+
+// Found by the script fuzzer: a second reading defined every achievement again, which the
+// store reports as a damaged file with a development assertion.
+TEST_F(GameLuaBindTest, AchievementDefinitionsAreReadOnce) {
+  WorkingFolder folder;
+  folder.Put("properties/achievements.xml",
+             "<?xml version='1.0'?><Achievements><ach id='a' score='1' image='' title='' description=''/>"
+             "</Achievements>");
+  k47::CAchievements achievements;
+  vexbind::i::PushByPtr<k47::CAchievements>(L(), &Host(), &achievements);
+  lua_setglobal(L(), "fresh");
+  Run("fresh.LoadSettings()");
+  ExpectReports({{"fresh.LoadSettings()", "k47.CAchievements.LoadSettings: the achievements' definitions are read already\n"},
+                 // Progress of an id without a definition reached a development assertion too.
+                 {"fresh.GetProfileAchievements('1a').AddProgress('nothing', 1)",
+                  "k47.CProfileAchievements.AddProgress: no achievement \"nothing\" is defined\n"}});
+  EXPECT_EQ(achievements.GetAllSettings().size(), 1u);
+  Errors().clear();
+  Run("fresh.GetProfileAchievements('1a').AddProgress('a', 1)");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("fresh = nil");
+}
 
 TEST_F(GameLuaBindTest, ExecuteFileHandsTheWholePathToXdgOpenAsOneArgument) {
   TempDir dir;

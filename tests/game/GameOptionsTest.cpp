@@ -284,7 +284,19 @@ TEST(GameOptionsScreen, AppliesTheModeOnTheApplicationFrame) {
   EXPECT_FALSE(options.ApplyOptionsChanges());
   EXPECT_TRUE(options.GetFullScreenMode()) << "reports the mode achieved";
 
+  // Found by the script fuzzer: a window far larger than the screen overflowed int on its way to
+  // the work area's size (a report of the undefined behaviour sanitizer).
   app.allow = true;
+  windowed.Width = 4294967295u;
+  windowed.Height = 4294967295u;
+  options.SetFullScreenMode(false);
+  EXPECT_TRUE(options.SetScreenMode(windowed));
+  app.asked.clear();
+  options.ApplyOptionsChanges();
+  ASSERT_EQ(app.asked.size(), 1u);
+  EXPECT_LE(app.asked[0].width, desktopWidth);
+  EXPECT_LE(app.asked[0].height, desktopHeight);
+
   options.RestoreResolution();
   EXPECT_FALSE(app.GetRenderer()->IsFullscreen()) << "back to the mode as last loaded";
   EXPECT_EQ(app.GetRenderer()->GetWidth(), 1024u);

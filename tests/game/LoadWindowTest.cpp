@@ -9,6 +9,9 @@
 
 #include "game/LoadWindow.h"
 #include "vq/gui/window/WindowTestSupport.h"
+#include "vq/lua/BindVQ.h"
+#include "vq/lua/LuaTestFixture.h"
+#include "vq/lua/vexbind/impl/Push.h"
 #include "vq/misc/Utf.h"
 #include "vq/misc/imagelib/ImageLib.h"
 
@@ -30,6 +33,14 @@ class LoadWindowTest : public WindowTest {
                                              pixels.data(), _width, _height, 90));
   }
   int Alpha(const CBranch& _branch) const { return _branch.GetImageWidget()->GetColor().Alpha; }
+  // Empties the window from a script, which then lets go of it.
+  static void EmptyByScript(const vq::gui::CWindowPtrT& _window) {
+    CRecordingLua lua;
+    vq::lua::BindVQ(lua);
+    vexbind::i::PushByPtr<vq::gui::CWindow>(lua.GetState(), &lua, _window.get());
+    lua_setglobal(lua.GetState(), "w");
+    ASSERT_TRUE(lua.Run("w.RemoveAllWidgets() w = nil collectgarbage()")) << lua.m_Errors.front();
+  }
 };
 
 TEST_F(LoadWindowTest, LogosAreFittedToTheLogicalScreen) {
@@ -88,6 +99,32 @@ TEST_F(LoadWindowTest, MissingTinyAndDamagedLogosAreLeftOut) {
   const vq::gui::CWindowPtrT empty(new CLoadWindow());
   MakeMain(empty);
   EXPECT_TRUE(static_cast<CLoadWindow&>(*empty).GetBranch()->IsFinished()) << "finished at its first update";
+  EXPECT_EQ(m_App.GetLoadState(), vq::core::LoadStateLoaded);
+}
+
+// The main script's Run, called from the update that sees the branch end, may empty the window;
+// the frames after still ask the branch whether it ended.
+TEST_F(LoadWindowTest, AScriptThatEmptiesTheWindowLeavesTheBranchToTheNextFrames) {
+  WriteLogo("branch/logo1.jpg", 64, 48);
+  const vq::gui::CWindowPtrT window(new CLoadWindow());
+  MakeMain(window);
+  Frame(4000);
+  Frame(20);
+  ASSERT_EQ(m_App.GetLoadState(), vq::core::LoadStateLoaded);
+  EmptyByScript(window);
+  Frame(20);
+  Frame(20);
+  EXPECT_TRUE(window->GetWidgets().IsEnd());
+}
+
+// A branch taken out before it ended counts as ended: loading runs at the next update.
+TEST_F(LoadWindowTest, ABranchTakenOutBeforeItEndedLetsLoadingRun) {
+  WriteLogo("branch/logo1.jpg", 64, 48);
+  const vq::gui::CWindowPtrT window(new CLoadWindow());
+  MakeMain(window);
+  EmptyByScript(window);
+  ASSERT_EQ(m_App.GetLoadState(), vq::core::LoadStateNone);
+  Frame(20);
   EXPECT_EQ(m_App.GetLoadState(), vq::core::LoadStateLoaded);
 }
 

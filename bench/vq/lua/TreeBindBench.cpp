@@ -118,7 +118,7 @@ void BM_TreeSelectionIntoOneVector(benchmark::State& _state) {
     lua_pcall(state, 0, 0, 0);
   }
   fixture.lua->Run("collectgarbage()");
-  const CNode* const* data = nodes.data();
+  const Nodes::value_type* data = nodes.data();
   const std::size_t capacity = nodes.capacity();
   const double arena = vexbind::LuaArena::GetBytesInUse();
   const vexbind::u64 blocks = vexbind::LuaArena::Instance().GetAllocationCount();

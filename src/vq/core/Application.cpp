@@ -1,5 +1,6 @@
 #include "vq/core/Application.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@ constexpr const char16_t* kLogFile = u"/log.vqlog";
 constexpr const char16_t* kEngineDataFolder = u"/k47";
 // An inactive program idles this long per pass instead of running frames.
 constexpr unsigned kInactiveSleepMs = 50;
+// Larger than any work area, far below int's range.
+constexpr unsigned kLargestWindowSide = 1u << 20;
 
 std::u16string FormattedSetting(const CSettingsGroup& _group, const char* _key) {
   return misc::g_StringTable::Instance().FormatByStringsID(_group.GetValue(_key).c_str());
@@ -299,6 +302,10 @@ bool CApplication::ChangeScreenMode(bool _fullscreen, bool _bpp32, unsigned _wid
   // re-created windowed by InitWindow below.
   if (oldFullscreen && !_fullscreen) m_Renderer->ReleaseGraphics(true);
   if (!_fullscreen) {
+    // A window larger than the work area is shrunk to it below; sizes past int's range (a
+    // script may ask for any) would overflow on the way.
+    _width = std::min(_width, kLargestWindowSide);
+    _height = std::min(_height, kLargestWindowSide);
     misc::Rect<int> window(0, 0, static_cast<int>(_width), static_cast<int>(_height));
     m_SystemIntegration->ClientToWindowRect(window);
     // SDL sizes windows in the desktop's logical units, so the display scale is 1 here.

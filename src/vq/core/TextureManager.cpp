@@ -116,6 +116,8 @@ CTexture* CTextureManager::GetItem(const char* _id) {
 
 const CTexture* CTextureManager::GetItem(const char* _id) const {
   if (!_id || !*_id || !m_Initialised) return nullptr;
+  // No declared id is that long: the name is not found (rather than cut to one that might be).
+  if (std::strlen(_id) >= std::size_t(vq::String<char, 88>::Capacity)) return nullptr;
   const vq::String<char, 88> id(_id);
   if (id.empty()) return nullptr;
   VQ_ASSERT_TEXT(m_TextureLoader != 0, "m_TextureLoader != 0");

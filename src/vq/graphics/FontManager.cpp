@@ -51,6 +51,8 @@ vq::graphics::CFont* CFontManager::GetItem(const char* _id) {
 
 const vq::graphics::CFont* CFontManager::GetItem(const char* _id) const {
   if (!_id) return nullptr;
+  // No declared id is that long: the name is not found (rather than cut to one that might be).
+  if (std::strlen(_id) >= std::size_t(vq::String<char, 88>::Capacity)) return nullptr;
   auto it = m_Items.find(vq::misc::InternedString(vq::String<char, 88>(_id)));
   return it != m_Items.end() ? &it->second : nullptr;
 }

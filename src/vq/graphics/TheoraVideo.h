@@ -35,6 +35,9 @@ class CTheoraVideo {
   // Nested: each Pause needs its Resume.
   void Pause();
   void Resume();
+  // A video is loaded from LoadFromFile until its end (when it does not cycle) or Release.
+  bool IsLoaded() const { return m_Ctx.IsAvailable; }
+  bool IsPaused() const { return m_Ctx.PauseCount > 0; }
   // Earlier times restart from the file's beginning, later ones decode forward; nothing for
   // a time past the duration.
   void MoveToTime(u32 _time);

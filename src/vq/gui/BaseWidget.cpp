@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "vq/core/Application.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Assert.h"
+#include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/ChildWalk.h"
 #include "vq/gui/Effect.h"
@@ -97,8 +100,30 @@ bool CBaseWidget::IsChild(const CWidget& _widget) const {
                      [&](const WidgetPtrT& _child) { return _child.get() == &_widget; });
 }
 
+bool CBaseWidget::LiesWithin(const CBaseWidget& _root) const {
+  if (this == &_root) return true;
+  if (_root.m_Children.empty()) return false;
+  // A widget may stand in more than one list: each is looked into once.
+  std::vector<const CBaseWidget*> pending{&_root};
+  std::unordered_set<const CBaseWidget*> seen{&_root};
+  while (!pending.empty()) {
+    const CBaseWidget* widget = pending.back();
+    pending.pop_back();
+    for (const WidgetPtrT& child : widget->m_Children) {
+      if (child.get() == this) return true;
+      if (!child->m_Children.empty() && seen.insert(child.get()).second) pending.push_back(child.get());
+    }
+  }
+  return false;
+}
+
 void CBaseWidget::AddWidget(const WidgetPtrT& _child) {
   if (!_child || IsChild(*_child)) return;
+  if (LiesWithin(*_child)) {
+    VQ_LOG("gui", diag::LogWarning, "'%s' cannot take '%s' as a child: it lies within it", m_Id.c_str(),
+           _child->GetId().c_str());
+    return;
+  }
   if (_child->GetLayer() == CWidget::LayerTop) {
     u32 layer = 1;
     for (const WidgetPtrT& sibling : m_Children) {

@@ -92,7 +92,8 @@ class CBaseWidget : public misc::CRefCountedObj {
   bool IsRefusingInput() const { return (m_Flags & FlagsRefusingInput) != 0; }
 
   // Children. AddWidget gives a LayerTop child the layer of the front-most ordinary child
-  // (so it lands in front of it); RemoveWidget marks a child dead for the next Update.
+  // (so it lands in front of it) and refuses a widget that this one lies within (see
+  // LiesWithin); RemoveWidget marks a child dead for the next Update.
   void AddWidget(const WidgetPtrT& _child);
   bool RemoveWidget(CWidget* _child);
   bool RemoveWidget(const WidgetPtrT& _child);
@@ -106,6 +107,9 @@ class CBaseWidget : public misc::CRefCountedObj {
   const WidgetsT& GetChildWidgets() const { return m_Children; }
   // Whether the widget is in this one's list of children.
   bool IsChild(const CWidget& _widget) const;
+  // Whether this widget is _root or lies below it in any list of children: taken as a child
+  // of this one, _root would become its own ancestor and every walk down would never end.
+  bool LiesWithin(const CBaseWidget& _root) const;
   // Both must be children; the child takes the other's layer and goes directly before it.
   void LayChildWidgetInFront(CWidget& _child, const CWidget& _inFrontOf);
   void DetachDeadChildren();

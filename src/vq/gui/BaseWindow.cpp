@@ -136,7 +136,7 @@ void CBaseWindow::DoUpdate() {
 
 int CBaseWindow::DoModal(const CBaseWindowPtrT& _window) {
   AddChildWindow(_window);
-  if (!_window) return 0;
+  if (!_window || m_ChildWindow != _window) return 0;
   core::CSystemIntegration* adapter = Adapter();
   if (!adapter) {
     VQ_LOG("gui", diag::LogError, "DoModal: no application message loop to run");
@@ -161,9 +161,20 @@ void CBaseWindow::EndModal(int _result) {
   if (core::g_Application) core::g_Application->Stop();
 }
 
+bool CBaseWindow::IsInChildChainOf(const CBaseWindow& _first) const {
+  for (const CBaseWindow* window = &_first; window; window = window->m_ChildWindow.get())
+    if (window == this) return true;
+  return false;
+}
+
 void CBaseWindow::AddChildWindow(const CBaseWindowPtrT& _window) {
   VQ_ASSERT(_window);
   if (!_window) return;
+  if (IsInChildChainOf(*_window)) {
+    VQ_LOG("gui", diag::LogWarning, "'%s' cannot open '%s' as its child window: it stands in its chain", GetId().c_str(),
+           _window->GetId().c_str());
+    return;
+  }
   m_ChildWindow = _window;
   _window->m_ParentWindow = this;
   _window->m_ParentAlive = m_Alive;

@@ -46,8 +46,11 @@ class CBaseWindow : public CBaseWidget {
   int DoModal(const CBaseWindowPtrT& _window);
   // Ends the innermost modal loop; with none running, stops the application.
   void EndModal(int _result);
-  // Replaces a previous child window without asking it.
+  // Replaces a previous child window without asking it. A window in whose chain of child
+  // windows this one stands is refused: the chain would run round for ever.
   virtual void AddChildWindow(const CBaseWindowPtrT& _window);
+  // Whether this window is _first or one of the child windows down from it.
+  bool IsInChildChainOf(const CBaseWindow& _first) const;
   // Only when the child window's OnClose agrees.
   virtual void RemoveChildWindow();
   virtual void OnOpen() {}

@@ -92,7 +92,7 @@ void CCursor::ShowPendingCustomImage(graphics::CImage& _image) {
   if (!m_CustomImagePending) return;
   m_CustomImagePending = false;
   if (!m_PendingCustomImage && !_image.GetTexture()) return;
-  VQ_ASSERT_TEXT(m_PendingCustomImage != nullptr, "m_CustomImage != 0");
+  // A custom cursor of nil (scripts may give one) shows no image from now on.
   m_CustomImage = std::move(m_PendingCustomImage);
   _image.SetTexture(m_CustomImage.get());
   Centre(_image);

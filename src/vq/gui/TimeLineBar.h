@@ -146,8 +146,9 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   // frame of the key point before it) and below _next (null: the key point after it).
   void SelectKeyPoint(CKeyPointWidget* _keyPoint, bool _computeBounds, int _lowFrame, CKeyPointWidget* _next);
   void UpdateLayers();
-  // The timeline lets its bars go before it dies.
+  // The timeline lets its bars go before it dies, and once it no longer lists them.
   void DetachTimeLine() { m_TimeLine = nullptr; }
+  CTimeLineWidget* GetTimeLine() const { return m_TimeLine; }
 
   void OnChildAction(const char* _event, CWidget* _child) override;
   // Drags the selected key point (broadcast moves only).

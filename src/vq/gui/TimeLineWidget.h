@@ -74,6 +74,9 @@ class CTimeLineWidget : public CWidget {
   void Clear();
   u32 EnumAnimationBars() const { return static_cast<u32>(m_AnimationBars.size()); }
   const AnimationBarsT& GetAnimationBars() const { return m_AnimationBars; }
+  // Writable for scripts, which may put another of this timeline's bars or another label in an
+  // entry; a bar no entry names any longer must be detached (DetachTimeLine).
+  AnimationBarsT& GetAnimationBars() { return m_AnimationBars; }
   CAnimationBarWidget* GetAnimationBarByUserData(int _userData) const;
   // The selection of the first bar that has one.
   CKeyPointWidget* GetSelectedKeyPoint() const;

@@ -99,6 +99,8 @@ bool CTreeWidget::MoveNodeTo(CNode& _node, CNode* _new_parent, CNode* _new_prev_
     return false;
   }
   if (_node.m_Parent == parent && _node.m_PrevSibling == _new_prev_sibling) return false;
+  // Linked after itself, the node would leave its parent's list while still naming the parent.
+  if (_new_prev_sibling == &_node) return false;
   const NodePtrT held = DetachNode(_node);
   _node.m_Parent = parent;
   LinkAfter(_node, _new_prev_sibling);

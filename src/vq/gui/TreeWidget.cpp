@@ -11,6 +11,7 @@
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
+#include "vq/gui/HeldDuringCall.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/Poly.h"
@@ -102,8 +103,10 @@ CTreeWidget::RowAreas CTreeWidget::AreasOf(const CNode& _node, const misc::Vecto
 
 bool CTreeWidget::Raise(Events _event, CNode& _node, CNode* _other, bool _default) {
   if (!m_EventHandler) return _default;
-  // The handler may drop the tree's own links to the node.
+  // The handler may drop the tree's own links to the nodes, and every other holder of the tree.
+  const CHeldDuringCall<CTreeWidget> self(this);
   const NodePtrT held(&_node);
+  const NodePtrT other(_other);
   return m_EventHandler(*this, _event, _node, _other);
 }
 
@@ -118,16 +121,39 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& _icon, const std::u16string&
   const NodePtrT node(new CNode(_icon, _text, _userType, _userData));
   InsertNode(*node, *parent);
   UpdateTreeLayout();
+  const CHeldDuringCall<CTreeWidget> self(this);
+  const NodePtrT home(parent);
+  const bool underRoot = parent == m_Root.get();
   Raise(EventNodeAdded, *node, nullptr, false);
-  return node.get();
+  // A handler that took the node out of its parent again, or cleared the tree under it, leaves
+  // none to hand back (a parent below the root is the caller's to hold).
+  return node->IsInSubtreeOf(underRoot ? *m_Root : *home) ? node.get() : nullptr;
+}
+
+const char* CTreeWidget::RefuseMove(const CNode& _node, const CNode* _newParent, const CNode* _newPrevSibling) const {
+  const CNode& parent = _newParent ? *_newParent : *m_Root;
+  if (&_node == m_Root.get() || !_node.IsInSubtreeOf(*m_Root)) return "the node is none of the tree's";
+  if (!parent.IsInSubtreeOf(*m_Root) || !parent.ReadFlag(CNode::FlagGroup)) return "the new parent is no group of the tree";
+  if (_newPrevSibling && _newPrevSibling->GetParent() != &parent) {
+    return "the previous sibling is no child of the new parent";
+  }
+  return nullptr;
 }
 
 bool CTreeWidget::MoveNode(CNode& _node, CNode* _newParent, CNode* _newPrevSibling) {
-  CNode* const oldParent = _node.m_Parent;
+  // The handler may remove any of these nodes or clear the tree: they are held, and the move
+  // is checked again once it answered.
+  const CHeldDuringCall<CTreeWidget> self(this);
+  const NodePtrT node(&_node);
+  const NodePtrT newParent(_newParent);
+  const NodePtrT newPrevSibling(_newPrevSibling);
+  const NodePtrT oldParent(_node.m_Parent);
+  const bool possible = !RefuseMove(_node, _newParent, _newPrevSibling);
   if (!Raise(EventCheckNodeParent, _node, ParentForHandler(_newParent), true)) return false;
+  if (possible && RefuseMove(_node, _newParent, _newPrevSibling)) return false;
   if (!MoveNodeTo(_node, _newParent, _newPrevSibling)) return false;
   UpdateTreeLayout();
-  Raise(EventNodeMoved, _node, oldParent, false);
+  Raise(EventNodeMoved, _node, oldParent.get(), false);
   return true;
 }
 
@@ -195,7 +221,7 @@ void CTreeWidget::GetSelectedNodes(SelectedNodesT& _nodes) const {
   struct Collector {
     SelectedNodesT& nodes;
     bool Visit(CNode& _node) {
-      if (_node.ReadFlag(CNode::FlagSelected)) nodes.push_back(&_node);
+      if (_node.ReadFlag(CNode::FlagSelected)) nodes.emplace_back(&_node);
       return false;
     }
     void Enter() {}

@@ -26,7 +26,8 @@ class CTreeWidget : public CWidget {
  public:
   class CNode;
   using NodePtrT = boost::intrusive_ptr<CNode>;
-  using SelectedNodesT = std::vector<CNode*>;
+  // Counted: a script keeps the selection it read after the tree let its nodes go.
+  using SelectedNodesT = std::vector<NodePtrT>;
 
   enum Events {
     EventNodeAdded = 0,
@@ -49,12 +50,15 @@ class CTreeWidget : public CWidget {
   ~CTreeWidget() override;
 
   // A new leaf as the last child of the parent (none: the root); none when the parent is no
-  // group.
+  // group, or when the handler of the new node's event took it out of the parent again.
   CNode* AddNode(const graphics::CImage& _icon, const std::u16string& _text, CNode* _parent, int _userType,
                  int _userData);
   // Under the new parent (none: the root) after the new previous sibling (none: first), if
-  // the handler allows.
+  // the handler allows; a move the tree would make is checked again once the handler answered.
   bool MoveNode(CNode& _node, CNode* _newParent, CNode* _newPrevSibling);
+  // Why the tree would not make that move (the node is none of its own below the root, the
+  // parent no group of it, the previous sibling no child of the parent), or none.
+  const char* RefuseMove(const CNode& _node, const CNode* _newParent, const CNode* _newPrevSibling) const;
   // Unlinks the node with its subtree; the root stays.
   void RemoveNode(CNode& _node);
   // Expands every ancestor of every selected node.
@@ -82,7 +86,8 @@ class CTreeWidget : public CWidget {
   NodePtrT DetachNode(CNode& _node);
   void LinkAfter(CNode& _node, CNode* _prev);
   // False for the root, a parent that is no group, a previous sibling of another parent, the
-  // place the node already has, and a parent inside the node's own subtree.
+  // place the node already has, the node as its own previous sibling, and a parent inside the
+  // node's own subtree.
   bool MoveNodeTo(CNode& _node, CNode* _new_parent, CNode* _new_prev_sibling);
   // Clears FlagSelected below the node (not on it); whether any had it.
   bool DeselectDescendants(CNode& _node);

@@ -49,6 +49,13 @@ const CClipObject* FindObject(const CClip& _clip, const char* _id) {
 
 void LoadAndReset(CClip& _clip, const CClip::Id& _id) { _clip.Load(_id, true); }
 
+// An object made from an id that no declaration has (a clip view of an unknown clip) has no
+// declared flags to read: the engine asserts one.
+bool IsSnapToPath(const CClipObject& _object) {
+  if (!_object.HasDeclaration()) throw std::logic_error("the clip object has no declaration");
+  return _object.IsSnapToPath();
+}
+
 }  // namespace
 
 void DeclareClipObjects(vexbind::Namespace& _anim) {
@@ -85,7 +92,7 @@ void DeclareClipObjects(vexbind::Namespace& _anim) {
                      .Method("SetVisible", &C::SetVisible)
                      .Method("DisableSounds", &C::DisableSounds)
                      .Method("IsAdditiveBlend", &C::IsAdditiveBlend)
-                     .Method("IsSnapToPath", &C::IsSnapToPath)
+                     .Method("IsSnapToPath", &IsSnapToPath)
                      .Method("IsVisible", &C::IsVisible)
                      .Method("GetId", &C::GetId)
                      .Method("GetResourceId", &C::GetResourceId)

@@ -9,6 +9,7 @@
 #include "vq/lua/CoreLuaBind.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "vq/core/Application.h"
@@ -64,6 +65,12 @@ vexbind::Class<CApplication> DeclareApplication() {
       .Method("LimitFPS", &CApplication::LimitFPS);
 }
 
+// Only a texture with texture data has an id (the manager asserts one).
+const char* TextureId(const CTextureManager& _manager, const graphics::CTexture& _texture) {
+  if (!_texture.GetData()) throw std::invalid_argument("the texture has no texture data");
+  return _manager.GetItemId(_texture);
+}
+
 // nil is no prefix at all.
 void PreloadSurfacesByPrefix(CTextureManager& _manager, const char* _prefix) {
   _manager.PreloadSurfacesByPrefix(_prefix ? _prefix : "");
@@ -75,7 +82,7 @@ vexbind::Class<CTextureManager> DeclareTextureManager() {
       .RefuseConstruction()
       .Method("GetItem", Overload<const CTexture*(const char*) const>(&CTextureManager::GetItem))
       .Method("GetItem", Overload<CTexture*(const char*)>(&CTextureManager::GetItem))
-      .Method("GetItemId", &CTextureManager::GetItemId)
+      .Method("GetItemId", &TextureId)
       .Method("PreloadSurfacesByPrefix", &PreloadSurfacesByPrefix)
       .Method("StopSurfacesPreloading", &CTextureManager::StopSurfacesPreloading)
       .Method("UnloadAllOnDemandSurfaces", &CTextureManager::UnloadAllOnDemandSurfaces);

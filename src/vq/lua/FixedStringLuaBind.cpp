@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vq/lua/MiscLuaBindParts.h"
+#include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/String.h"
 
@@ -12,27 +13,17 @@ namespace {
 
 using vexbind::Overload;
 
-// A text that does not fit is refused rather than cut: its start alone would name something
-// else (another id, a shorter path). Every script string that a parameter of these classes
-// takes comes through here.
-void CheckFits(std::size_t _length, int _capacity) {
-  if (_length >= std::size_t(_capacity)) {
-    throw std::invalid_argument("a text of " + std::to_string(_length) + " characters does not fit in " +
-                                std::to_string(_capacity - 1));
-  }
-}
-
 // A Lua nil reaches the text constructor as a null text: it makes an empty string.
 template <class S, class Ch>
 S MakeFromText(const Ch* _text) {
   if (!_text) return S();
-  CheckFits(std::char_traits<Ch>::length(_text), S::Capacity);
+  lua::RequireFits(std::char_traits<Ch>::length(_text), S::Capacity);
   return S(_text);
 }
 
 template <class S>
 S Concatenate(const S& _left, const S& _right) {
-  CheckFits(std::size_t(_left.GetSize()) + _right.GetSize(), S::Capacity);
+  lua::RequireFits(std::size_t(_left.GetSize()) + _right.GetSize(), S::Capacity);
   return _left + _right;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "vq/core/TimeManager.h"
+#include "vq/graphics/Texture.h"
 
 namespace vq::lua {
 
@@ -28,6 +29,11 @@ core::CGroupTimer* HeldGroup(core::CGroupTimer* _group) {
     throw std::invalid_argument("the group timer no longer exists");
   }
   return _group;
+}
+
+const graphics::CTexture* ShowableTexture(const graphics::CTexture* _texture) {
+  if (_texture && !_texture->GetData()) throw std::invalid_argument("the texture has no texture data to show");
+  return _texture;
 }
 
 }  // namespace vq::lua

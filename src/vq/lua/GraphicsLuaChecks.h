@@ -8,7 +8,8 @@ class CGroupTimer;
 }  // namespace vq::core
 namespace vq::graphics {
 class CRenderer;
-}
+class CTexture;
+}  // namespace vq::graphics
 
 namespace vq::lua {
 
@@ -20,5 +21,9 @@ const char* NameToLoad(const char* _name);
 // destroyed is an error.
 core::CTimer* HeldTimer(core::CTimer* _timer);
 core::CGroupTimer* HeldGroup(core::CGroupTimer* _group);
+// A texture for an image to show (nil passes as nil): an image reads its frames from the
+// texture data, which a texture made by a script (or a video's before it is loaded) does not
+// have, so one without data is an error.
+const graphics::CTexture* ShowableTexture(const graphics::CTexture* _texture);
 
 }  // namespace vq::lua

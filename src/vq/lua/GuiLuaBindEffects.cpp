@@ -2,6 +2,7 @@
 // widget manager, and the timed widget effects that scripts attach with AddEffect.
 #include "vq/gui/ChangeEffects.h"
 #include "vq/gui/WidgetManager.h"
+#include "vq/lua/GraphicsLuaChecks.h"
 #include "vq/lua/GuiLuaBindParts.h"
 #include "vq/lua/GuiLuaBindWrappers.h"
 
@@ -10,6 +11,11 @@ namespace vq::lua::gui_bind {
 using gui::CBaseWidget;
 using gui::CCursor;
 using gui::CEffect;
+
+// The custom cursor is drawn as an image of a copy of the texture.
+static void SetCustomCursor(CCursor& _cursor, const graphics::CTexture* _texture) {
+  _cursor.SetCustomCursor(ShowableTexture(_texture));
+}
 
 ClassRecord DeclareCursor() {
   return vexbind::Class<CCursor>("CCursor")
@@ -20,7 +26,7 @@ ClassRecord DeclareCursor() {
       .Constant("CursorCustom", CCursor::CursorCustom)
       .Constant("CursorNone", CCursor::CursorNone)
       .Method("SetCursor", &SetCursorType)
-      .Method("SetCustomCursor", &CCursor::SetCustomCursor)
+      .Method("SetCustomCursor", &SetCustomCursor)
       .Method("GetCursor", &GetCursorType)
       .Method("IsCustomCursorsEnabled", &CCursor::IsCustomCursorsEnabled)
       .Method("EnableCustomCursors", &CCursor::EnableCustomCursors)

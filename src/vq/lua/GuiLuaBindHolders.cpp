@@ -1,6 +1,9 @@
 // The holders of the GUI's counted objects (vq.gui.<Class>PtrT), the inset records and the
 // timeline's pair of a bar and its label.
 #include <boost/intrusive_ptr.hpp>
+
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "vq/gui/BaseWindow.h"
@@ -108,10 +111,38 @@ template ClassRecord DeclareHolder<gui::CToolTipHelperWidget>(const char*);
 ClassRecord DeclareFloatInsets() { return DeclareInsets<float>("FloatInsets"); }
 ClassRecord DeclareIntInsets() { return DeclareInsets<int>("IntInsets"); }
 
+namespace {
+
+using Bar = CTimeLineWidget::CAnimationBarWidget;
+using BarPair = CTimeLineWidget::AnimationBarsT::value_type;
+
+// The halves read as copies of the holders (emptying one changes nothing in the timeline) and
+// take only objects, never nil or an empty holder. A bar goes only where a bar of the same
+// timeline stood; one that no entry names any longer is detached from its timeline, which then
+// never reaches it again, alive or gone.
+gui::CTimeLineWidget::AnimationBarPtrT GetPairBar(const BarPair& _pair) { return _pair.first; }
+gui::CLabelWidgetPtrT GetPairLabel(const BarPair& _pair) { return _pair.second; }
+
+void SetPairBar(BarPair& _pair, Bar& _bar) {
+  const gui::CTimeLineWidget::AnimationBarPtrT old = _pair.first;
+  CTimeLineWidget* timeLine = old ? old->GetTimeLine() : nullptr;
+  if (_bar.GetTimeLine() != timeLine) throw std::invalid_argument("the bar belongs to another timeline");
+  _pair.first = &_bar;
+  if (!old || !timeLine || old.get() == &_bar) return;
+  const auto& bars = static_cast<const CTimeLineWidget*>(timeLine)->GetAnimationBars();
+  const bool listed = std::any_of(bars.begin(), bars.end(), [&](const BarPair& _entry) { return _entry.first == old; });
+  if (!listed) old->DetachTimeLine();
+}
+void SetPairLabel(BarPair& _pair, gui::CLabelWidget& _label) { _pair.second = &_label; }
+
+}  // namespace
+
 // Registered without a name: scripts meet pairs only as the timeline's list entries.
 ClassRecord DeclareAnimationBarPair() {
-  using Pair = CTimeLineWidget::AnimationBarsT::value_type;
-  return vexbind::Class<Pair>("").Constructor<>().Member("first", &Pair::first).Member("second", &Pair::second);
+  return vexbind::Class<BarPair>("")
+      .Constructor<>()
+      .Property("first", &GetPairBar, &SetPairBar)
+      .Property("second", &GetPairLabel, &SetPairLabel);
 }
 
 }  // namespace vq::lua::gui_bind

@@ -1,8 +1,9 @@
-// The tree's selection vector for scripts: a standard vector of node pointers with its four
-// position classes. Element reads, positions and counts are checked and refused through the
-// host's error report; counts are limited to the largest vector scripts were written against,
-// so a script's -1 (which arrives as 4,294,967,295) never allocates gigabytes. Element
-// parameters take a node or nil, as node pointers do everywhere else.
+// The tree's selection vector for scripts: a standard vector of counted nodes with its four
+// position classes; scripts read and write its elements as nodes. Element reads, positions and
+// counts are checked and refused through the host's error report; counts are limited to the
+// largest vector scripts were written against, so a script's -1 (which arrives as
+// 4,294,967,295) never allocates gigabytes. Element parameters take a node or nil, as node
+// pointers do everywhere else.
 #include <stdexcept>
 #include <string>
 
@@ -46,11 +47,11 @@ Nodes VectorOfCopies(u32 _count, CNode* _value) {
 
 template <class V>
 CNode* Front(V& _nodes) {
-  return NotEmpty(_nodes).front();
+  return NotEmpty(_nodes).front().get();
 }
 template <class V>
 CNode* Back(V& _nodes) {
-  return NotEmpty(_nodes).back();
+  return NotEmpty(_nodes).back().get();
 }
 template <class V>
 CNode* At(V& _nodes, u32 _index) {
@@ -58,7 +59,7 @@ CNode* At(V& _nodes, u32 _index) {
     throw std::out_of_range("index " + std::to_string(_index) + " is outside the vector of " +
                             std::to_string(_nodes.size()));
   }
-  return _nodes[_index];
+  return _nodes[_index].get();
 }
 
 void AssignCopies(Nodes& _nodes, u32 _count, CNode* _value) {
@@ -104,10 +105,35 @@ void Resize(Nodes& _nodes, u32 _count, CNode* _value) {
 }
 u32 Capacity(const Nodes& _nodes) { return u32(_nodes.capacity()); }
 
+// A position's element is a node for scripts, never the vector's own holder.
+template <class H>
+CNode* PositionNode(const H& _position) {
+  return _position.Value().get();
+}
+template <class H>
+void SetPositionNode(H& _position, CNode* _node) {
+  _position.Value() = _node;
+}
+
+template <class H>
+vexbind::Class<H> DeclarePosition(const char* _name) {
+  vexbind::Class<H> position = vexbind::i::DeclareSTLRandomAccessIteratorClass<H>(_name);
+  if constexpr (H::IS_CONST) {
+    position.Property("value", &PositionNode<H>);
+  } else {
+    position.Property("value", &PositionNode<H>, &SetPositionNode<H>);
+  }
+  return position;
+}
+
 }  // namespace
 
 vexbind::Namespace DeclareSelectedNodes(const char* _name) {
-  vexbind::Namespace positions = vexbind::i::DeclareSTLIterators<Nodes>(_name);
+  vexbind::Namespace positions(_name);
+  positions.AddClass(DeclarePosition<Positions::Iterator>("iterator"))
+      .AddClass(DeclarePosition<Positions::ConstIterator>("const_iterator"))
+      .AddClass(DeclarePosition<Positions::ReverseIterator>("reverse_iterator"))
+      .AddClass(DeclarePosition<Positions::ConstReverseIterator>("const_reverse_iterator"));
   vexbind::Class<Nodes> nodes = vexbind::i::DeclareSTLContainer<Nodes>(_name);
   nodes.FactoryConstructor(&VectorOfCount)
       .FactoryConstructor(&VectorOfCopies)

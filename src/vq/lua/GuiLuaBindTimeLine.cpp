@@ -1,8 +1,7 @@
 // The timeline with its bars, animations and key points, and the transformation widget, for
-// scripts. The engine's lists come back as const references: scripts walk them through the
-// read-only generic iterators made here. The const twins of the searches give read-only objects, an
-// animation's ends are read-only key points, and the scroll values of a timeline without its
-// bars read 0 and are ignored when set.
+// scripts. Scripts walk the engine's lists through the generic iterators made here. The const
+// twins of the searches give read-only objects, an animation's ends are read-only key points,
+// and the scroll values of a timeline without its bars read 0 and are ignored when set.
 #include "vq/gui/TimeLineBar.h"
 #include "vq/gui/TimeLineWidget.h"
 #include "vq/gui/TransformationWidget.h"
@@ -24,17 +23,19 @@ using KeyPoints = Bar::KeyPointsT;
 using Animations = Bar::AnimationsT;
 using vexbind::Overload;
 
-// Both forms of each walk hand out the engine's entries read-only: the holders and pairs are
-// the lists' own, and a script that emptied or swapped one would leave the timeline a null
-// bar or key point. The objects reached through them stay writable.
+// A walk over a writable timeline hands out its bars' pairs in place, writable (views that
+// read as gone once they left the list); key points and animations come as counted copies of
+// the holders, and over a read-only timeline the pairs are read-only.
+template <class List>
+misc::CGenericIterator<List> Walk(List& _list) {
+  return misc::CGenericIterator<List>(&_list);
+}
 template <class List>
 misc::CConstGenericIterator<List> Walk(const List& _list) {
   return misc::CConstGenericIterator<List>(&_list);
 }
 
-misc::CConstGenericIterator<Bars> GetAnimationBars(CTimeLineWidget& _timeLine) {
-  return Walk(_timeLine.GetAnimationBars());
-}
+misc::CGenericIterator<Bars> GetAnimationBars(CTimeLineWidget& _timeLine) { return Walk(_timeLine.GetAnimationBars()); }
 misc::CConstGenericIterator<Bars> GetAnimationBarsConst(const CTimeLineWidget& _timeLine) {
   return Walk(_timeLine.GetAnimationBars());
 }

@@ -38,19 +38,17 @@ void FindTreeNodeByPos(CTreeWidget& _tree, const misc::Vector<float>& _pos, CNod
 // call: the node is one of the tree's below its root, the new parent (none: the root) a group
 // of the tree, and the new previous sibling one of that parent's children.
 bool MoveTreeNode(CTreeWidget& _tree, CNode& _node, CNode* _parent, CNode* _prevSibling) {
-  const CNode& root = _tree.GetRoot();
-  const CNode& parent = _parent ? *_parent : root;
-  if (&_node == &root || !_node.IsInSubtreeOf(root)) throw std::invalid_argument("the node is none of the tree's");
-  if (!parent.IsInSubtreeOf(root) || !parent.ReadFlag(CNode::FlagGroup)) {
-    throw std::invalid_argument("the new parent is no group of the tree");
-  }
-  if (_prevSibling && _prevSibling->GetParent() != &parent) {
-    throw std::invalid_argument("the previous sibling is no child of the new parent");
-  }
+  if (const char* refusal = _tree.RefuseMove(_node, _parent, _prevSibling)) throw std::invalid_argument(refusal);
   return _tree.MoveNode(_node, _parent, _prevSibling);
 }
 
 void GetTreeSelectedNodes(CTreeWidget& _tree, CTreeWidget::SelectedNodesT& _nodes) { _tree.GetSelectedNodes(_nodes); }
+
+// The root stays (the engine asserts a removal of it).
+void RemoveTreeNode(CTreeWidget& _tree, CNode& _node) {
+  if (&_node == &_tree.GetRoot()) throw std::invalid_argument("the root is not removed");
+  _tree.RemoveNode(_node);
+}
 
 }  // namespace
 
@@ -69,7 +67,7 @@ ClassRecord DeclareTreeWidget() {
       .Method("AddNode", &AddTreeNode)
       .Method("AddNode", &AddTreeRootNode)
       .Method("MoveNode", &MoveTreeNode)
-      .Method("RemoveNode", &CTreeWidget::RemoveNode)
+      .Method("RemoveNode", &RemoveTreeNode)
       .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
       .Method("Clear", &CTreeWidget::Clear)
       .Method("ScrollToNode", &CTreeWidget::ScrollToNode)

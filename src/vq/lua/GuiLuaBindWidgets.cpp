@@ -51,7 +51,7 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("SetColor", &CBaseWidget::SetColor)
       .Method("GetColor", &CBaseWidget::GetColor)
       .Method("SetChildFocused", &CBaseWidget::SetChildFocused)
-      .Method("AddWidget", &CBaseWidget::AddWidget)
+      .Method("AddWidget", &AddChildWidget)
       .Method("RemoveWidget", Overload<bool(CWidget*)>(&CBaseWidget::RemoveWidget))
       .Method("RemoveWidget", Overload<bool(const WidgetPtrT&)>(&CBaseWidget::RemoveWidget))
       .Method("RemoveAllWidgets", &CBaseWidget::RemoveAllWidgets)
@@ -71,7 +71,7 @@ ClassRecord DeclareBaseWidget(const vexbind::CHost& _host) {
       .Method("SetFlags", &CBaseWidget::SetFlags)
       .Method("AdaptPos", &CBaseWidget::AdaptPos)
       .Method("OnChildAction", &RaiseChildAction)
-      .Method("Load", &CBaseWidget::Load)
+      .Method("Load", &LoadWidget)
       .Method("OnMouseDown", &CBaseWidget::OnMouseDown)
       .Method("OnMouseUp", &CBaseWidget::OnMouseUp)
       .Method("AddToolTip", &CBaseWidget::AddToolTip);

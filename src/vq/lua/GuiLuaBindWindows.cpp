@@ -33,14 +33,21 @@ void BaseDoDraw(const CLuaWidget& _widget, graphics::CRenderer* _renderer) {
   _widget.BaseDoDraw(_renderer);
 }
 
-// A child window, modal or not, is a window: an empty holder is an error of the call.
-const gui::CBaseWindowPtrT& WindowToOpen(const gui::CBaseWindowPtrT& _window) {
+// A child window, modal or not, is a window: an empty holder is an error of the call, and so
+// is a window whose chain of child windows holds the parent (it would run round for ever).
+const gui::CBaseWindowPtrT& WindowToOpen(const CBaseWindow& _parent, const gui::CBaseWindowPtrT& _window) {
   if (!_window) throw std::invalid_argument("a window is needed, not an empty holder");
+  if (_parent.IsInChildChainOf(*_window)) {
+    throw std::invalid_argument("'" + std::string(_parent.GetId().c_str()) + "' stands in the child windows of '" +
+                                _window->GetId().c_str() + "'");
+  }
   return _window;
 }
-int DoModal(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) { return _window.DoModal(WindowToOpen(_child)); }
+int DoModal(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
+  return _window.DoModal(WindowToOpen(_window, _child));
+}
 void AddChildWindow(CBaseWindow& _window, const gui::CBaseWindowPtrT& _child) {
-  _window.AddChildWindow(WindowToOpen(_child));
+  _window.AddChildWindow(WindowToOpen(_window, _child));
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <stdexcept>
 
+#include "vq/core/Settings.h"
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/FontManager.h"
+#include "vq/graphics/Texture.h"
+#include "vq/gui/WidgetSettings.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -29,6 +34,14 @@ gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::
   return _widget.GetWidget(_id, false);
 }
 
+void AddChildWidget(gui::CBaseWidget& _widget, const gui::WidgetPtrT& _child) {
+  if (_child && _widget.LiesWithin(*_child)) {
+    throw std::invalid_argument("'" + std::string(_widget.GetId().c_str()) + "' lies within '" +
+                                _child->GetId().c_str() + "': it cannot be its child");
+  }
+  _widget.AddWidget(_child);
+}
+
 void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child) {
   if (!_event) throw std::invalid_argument("an event name is needed, not nil");
   _widget.OnChildAction(_event, _child);
@@ -45,6 +58,21 @@ void LayInFront(gui::CWidget& _widget, const gui::CWidget& _inFrontOf) {
   gui::CBaseWidget* parent = _widget.GetParentWidget();
   if (!parent) throw std::invalid_argument("'" + std::string(_widget.GetId().c_str()) + "' has no parent");
   LayChildInFront(*parent, _widget, _inFrontOf);
+}
+
+void LoadWidget(gui::CBaseWidget& _widget, const core::CSettingsGroup& _settings,
+                const core::CSettingsGroup& _templates) {
+  if (dynamic_cast<CTreeWidget*>(&_widget)) {
+    const core::CSettingsGroup& tmpl = gui::FindWidgetTemplate(_settings, _templates, "tree_template");
+    if (!core::CFontManager::Instance()->GetItem(tmpl.GetValue("font").c_str())) {
+      throw std::invalid_argument("the tree's template names no font");
+    }
+    const graphics::CTexture* check = core::CTextureManager::Instance()->GetItem(tmpl.GetValue("check_texture").c_str());
+    if (!check || check->EnumFrames() != 2) {
+      throw std::invalid_argument("the tree's template names no check texture of two frames");
+    }
+  }
+  _widget.Load(_settings, _templates);
 }
 
 void SetCursorType(gui::CCursor& _cursor, int _type) {

@@ -37,6 +37,10 @@ class LuaTreeEventHandler {
 gui::WidgetPtrT GetChildWidget(gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 gui::WidgetPtrT GetChildWidgetConst(const gui::CBaseWidget& _widget, const gui::CBaseWidget::IdT& _id);
 
+// A child taken by a script: one that the widget lies within (the widget itself, an ancestor)
+// is an error of the call.
+void AddChildWidget(gui::CBaseWidget& _widget, const gui::WidgetPtrT& _child);
+
 // A child's event raised by a script: the handlers up the tree compare its name, so nil is an
 // error of the call.
 void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidget* _child);
@@ -45,6 +49,12 @@ void RaiseChildAction(gui::CBaseWidget& _widget, const char* _event, gui::CWidge
 // LayInFront, of the widget's parent), else the call is an error.
 void LayChildInFront(gui::CBaseWidget& _parent, gui::CWidget& _child, const gui::CWidget& _inFrontOf);
 void LayInFront(gui::CWidget& _widget, const gui::CWidget& _inFrontOf);
+
+// Loads any widget from settings. A tree draws its rows with the font its template names and
+// its groups' boxes with a texture of two frames: settings without them are the script's
+// mistake (the engine asserts them, as for the game's data), whichever class the call names.
+void LoadWidget(gui::CBaseWidget& _widget, const core::CSettingsGroup& _settings,
+                const core::CSettingsGroup& _templates);
 
 // The cursor type: one outside the table is an error of the call.
 void SetCursorType(gui::CCursor& _cursor, int _type);

@@ -25,15 +25,24 @@ std::vector<CLua*> CLua::m_Released;
 namespace {
 u32 g_LastCollection = 0;
 int g_GcStepSize = CLua::GC_STEP_SIZE;
+
+int OpenLibraries(lua_State* _state) {
+  luaL_openlibs(_state);
+  luaopen_lfs(_state);
+  return 0;
+}
 }  // namespace
 
 CLua::CLua(const std::string& _name, bool _watch) : m_Lua(GetState()), m_Name(_name) {
   if (_watch) m_Watcher = std::make_unique<vq::misc::CFileWatcher>(true, WATCH_INTERVAL_MS);
-  if (m_Lua) {
-    luaL_openlibs(m_Lua);
-    luaopen_lfs(m_Lua);
-    lua_settop(m_Lua, 0);
+  // Protected: an arena too full for the libraries gives a host without a state (its calls do
+  // nothing), never Lua's panic, which ends the process.
+  if (m_Lua && lua_cpcall(m_Lua, &OpenLibraries, nullptr) != 0) {
+    VQ_LOG("lua", vq::diag::LogError, "can't open the libraries of Lua state \"%s\": not enough memory", _name.c_str());
+    CloseState();
+    m_Lua = nullptr;
   }
+  if (m_Lua) lua_settop(m_Lua, 0);
   if (!m_Name.empty()) {
     auto found = m_Luas.find(m_Name);
     VQ_ASSERT_TEXT(found == m_Luas.end(), "f==m_Luas.end()");

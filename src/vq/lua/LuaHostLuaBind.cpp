@@ -10,6 +10,7 @@
 #include "vq/lua/Lua.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/GamePack.h"
 
 namespace vq::lua {
 
@@ -19,6 +20,28 @@ namespace {
 // std::string would make every call with a plain string ambiguous: the narrow form takes
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
+
+// A script that is neither in the pack nor on disk, and one that does not compile, reach the
+// engine's development assertions: refused here.
+void LoadScript(CLua& _lua, const char* _path) {
+  if (!_path) return;
+  const vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
+  if (!pack.Access(_path)) throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
+  u32 size = 0;
+  const void* bytes = pack.GetFile(_path, &size);
+  lua_State* state = _lua.GetState();
+  std::string problem;
+  if (bytes && state) {
+    const std::string chunk = std::string("@") + _path;
+    if (luaL_loadbuffer(state, static_cast<const char*>(bytes), size, chunk.c_str()) != 0) {
+      problem = lua_isstring(state, -1) ? lua_tostring(state, -1) : "it does not compile";
+    }
+    lua_pop(state, 1);
+  }
+  pack.Release(bytes);
+  if (!problem.empty()) throw std::invalid_argument(problem);
+  _lua.LoadScript(_path);
+}
 
 // A name finds one state: a second state of a name in use is refused, and the first keeps it.
 CLua MakeLua(const std::string& _name, bool _watch) {
@@ -35,7 +58,7 @@ void BindLua(vexbind::CHost& _host) {
           .AddFunction(vexbind::Function("BindVQ", &BindVQ))
           .AddClass(vexbind::Class<CLua>("CLua")
                         .FactoryConstructor(&MakeLua)
-                        .Method("LoadScript", &CLua::LoadScript)
+                        .Method("LoadScript", &LoadScript)
                         .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                         .Method("Run", vexbind::Overload<bool(const std::u16string&)>(&CLua::Run))
                         .Method("Run", &RunNarrow)

@@ -83,6 +83,20 @@ void DrawVideoIn(V& _video, CRenderer* _renderer, float _x, float _y, float _wid
   _video.Draw(RendererToDrawOn(_renderer), _x, _y, _width, _height);
 }
 
+// Pausing a video that is not loaded, or resuming one that is not paused, is a mistake of the
+// script's: refused here rather than reaching the engine's assertions.
+template <class V>
+void PauseVideo(V& _video) {
+  if (!_video.IsLoaded()) throw std::logic_error("the video is not loaded");
+  _video.Pause();
+}
+template <class V>
+void ResumeVideo(V& _video) {
+  if (!_video.IsLoaded()) throw std::logic_error("the video is not loaded");
+  if (!_video.IsPaused()) throw std::logic_error("the video is not paused");
+  _video.Resume();
+}
+
 // A member of the common video base as a member of V, so that scripts call it on V.
 template <class V, class F>
 F V::*Of(F CTheoraVideo::*_member) {
@@ -101,8 +115,8 @@ vexbind::Class<V>& AddPlayback(vexbind::Class<V>& _video) {
       .Method("Update", Of<V>(&CTheoraVideo::Update))
       .Method("GetDuration", Of<V>(&CTheoraVideo::GetDuration))
       .Method("GetTime", Of<V>(&CTheoraVideo::GetTime))
-      .Method("Pause", Of<V>(&CTheoraVideo::Pause))
-      .Method("Resume", Of<V>(&CTheoraVideo::Resume))
+      .Method("Pause", &PauseVideo<V>)
+      .Method("Resume", &ResumeVideo<V>)
       .Method("MoveToTime", Of<V>(&CTheoraVideo::MoveToTime))
       .Method("CycleAfterEnd", Of<V>(&CTheoraVideo::CycleAfterEnd));
 }

@@ -7,6 +7,7 @@
 
 #include "vq/lua/MiscLuaBindParts.h"
 #include "vq/lua/ProcessWideClasses.h"
+#include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
@@ -14,6 +15,7 @@
 #include "vq/misc/FileWatcher.h"
 #include "vq/misc/RefCountedObj.h"
 #include "vq/misc/StringTable.h"
+#include "vq/misc/Utf.h"
 #include "vq/misc/XmlWriter.h"
 
 namespace vq::misc {
@@ -54,7 +56,10 @@ std::u16string FormatNarrowByStringsID(const CStringTable& _table, const std::st
 
 CXmlWriter MakeXmlWriter() { return CXmlWriter(true, false); }
 
-void SaveXmlToFile(const CXmlWriter& _writer, const std::u16string& _path) { _writer.SaveToFile(_path.c_str()); }
+void SaveXmlToFile(const CXmlWriter& _writer, const std::u16string& _path) {
+  lua::RequireWritableFile(Utf16ToUtf8(_path));
+  _writer.SaveToFile(_path.c_str());
+}
 
 // Never more than the text itself is copied, whatever length the script gives.
 void WriteNarrow(CXmlWriter& _writer, const char* _text, int _length) {

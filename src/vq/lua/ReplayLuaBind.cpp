@@ -4,8 +4,13 @@
 
 #include <stdexcept>
 
+#include "vq/diag/Log.h"
 #include "vq/lua/ProcessWideClasses.h"
+#include "vq/lua/ScriptPathChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/sys/FileSystem.h"
+#include "vq/replay/EventFile.h"
 #include "vq/replay/Playback.h"
 #include "vq/replay/Record.h"
 
@@ -30,6 +35,8 @@ void StopRecording(CRecord& _record) {
 bool SaveEvents(const CRecord& _record, const char16_t* _path) {
   Require(!_record.IsRecording(), "the recorder is still recording");
   Require(!_record.GetEvents().empty(), "nothing was recorded");
+  if (!_path) return false;
+  lua::RequireWritableFile(EventFilePath(_path));
   return _record.SaveEvents(_path);
 }
 
@@ -40,6 +47,16 @@ void StartPlayback(CPlayback& _playback) {
 void StopPlayback(CPlayback& _playback) {
   Require(_playback.IsPlaying(), "the player is not playing");
   _playback.Stop();
+}
+// A missing event file answers false, as one that cannot be read does (the player asserts it).
+bool LoadEvents(CPlayback& _playback, const char16_t* _path) {
+  if (!_path) return false;
+  const std::string path = EventFilePath(_path);
+  if (!misc::sys::IsFileExists(misc::Utf8ToUtf16(path).c_str())) {
+    VQ_LOG("replay", diag::LogWarning, "cannot open event file %s", path.c_str());
+    return false;
+  }
+  return _playback.LoadEvents(_path);
 }
 
 }  // namespace
@@ -58,7 +75,7 @@ void BindReplay(vexbind::CHost& _host) {
                         .Method("Start", &StartPlayback)
                         .Method("IsPlaying", &CPlayback::IsPlaying)
                         .Method("Stop", &StopPlayback)
-                        .Method("LoadEvents", &CPlayback::LoadEvents))
+                        .Method("LoadEvents", &LoadEvents))
           .AddNamespace(
               vexbind::Namespace("g_Playback").AddFunction(vexbind::Function("Instance", &g_Playback::Instance)))));
   _host.EndBinding();

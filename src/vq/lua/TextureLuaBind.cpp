@@ -78,6 +78,10 @@ namespace {
 
 CImage ImageOfId(const TextureId& _id) { return CImage(_id.c_str()); }
 void SetTextureById(CImage& _image, const TextureId& _id, bool _reinit) { _image.SetTexture(_id.c_str(), _reinit); }
+CImage ImageOfTexture(const CTexture* _texture) { return CImage(lua::ShowableTexture(_texture)); }
+void SetTexture(CImage& _image, const CTexture* _texture, bool _reinit) {
+  _image.SetTexture(lua::ShowableTexture(_texture), _reinit);
+}
 
 void Draw(const CImage& _image, CRenderer* _renderer) { _image.Draw(lua::RendererToDrawOn(_renderer)); }
 void DrawAt(const CImage& _image, CRenderer* _renderer, float _x, float _y) {
@@ -133,14 +137,13 @@ vexbind::i::GenericClass* DeclareTexture() {
 }
 
 vexbind::i::GenericClass* DeclareImage() {
-  using ByPointer = void (CImage::*)(const CTexture*, bool);
   return vexbind::Class<CImage>("CImage")
       .FactoryConstructor(&ImageOfId)
-      .Constructor<const CTexture*>()
+      .FactoryConstructor(&ImageOfTexture)
       .Constant("FlagBoxImage", int(CImage::FlagBoxImage))
       .Constant("FlagIntDest", int(CImage::FlagIntDest))
       .Method("Init", &CImage::Init)
-      .Method("SetTexture", vexbind::Overload<ByPointer>(&CImage::SetTexture))
+      .Method("SetTexture", &SetTexture)
       .Method("SetTexture", &SetTextureById)
       .Method("GetTexture", &CImage::GetTexture)
       .Method("GetTextureSize", &CImage::GetTextureSize)

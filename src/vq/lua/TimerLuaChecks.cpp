@@ -24,10 +24,14 @@ void RequireHeld(const core::CGroupTimer* _group) {
 }
 
 float WholeSpeedFactor(float _k) {
-  if (std::isfinite(_k) && std::fabs(_k - std::trunc(_k)) < 0.001f) return _k;
   std::ostringstream text;
-  text << "the speed factor " << _k << " is not a whole number";
-  throw std::invalid_argument(text.str());
+  text << "the speed factor " << _k;
+  if (!std::isfinite(_k) || std::fabs(_k - std::trunc(_k)) >= 0.001f) {
+    throw std::invalid_argument(text.str() + " is not a whole number");
+  }
+  // The timers take the factor as a 32-bit whole number (2^31 itself rounds onto its float).
+  if (std::fabs(_k) > 2147483648.0f) throw std::invalid_argument(text.str() + " is past the 32-bit whole numbers");
+  return _k;
 }
 
 void RequireCopyable(const core::CTimer*) {}

@@ -14,7 +14,8 @@ namespace vq::lua {
 void RequireHeld(const core::CTimer* _timer);
 void RequireHeld(const core::CGroupTimer* _group);
 
-// Speed factors are whole numbers; a fraction (or no number at all) is refused.
+// Speed factors are whole numbers of 32 bits; a fraction, a number past that range (or no
+// number at all) is refused.
 float WholeSpeedFactor(float _k);
 
 // A group is copied with everything under it, and a named group is unique: a group that holds

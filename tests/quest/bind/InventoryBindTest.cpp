@@ -150,9 +150,9 @@ TEST_F(InventoryBindTest, AFadeInADestroyedGroupTimerIsRefused) {
   Global("tm", vq::core::CTimeManager::Instance());
   Run("live = tm.AttachGroupTimer('', nil) gone = tm.AttachGroupTimer('', nil) gone.Destroy() o = qe.CImageObject()");
   ExpectRefused({
-      {"qe.CAlphaEffect(o, true, false, 1000, gone)", "qe.CAlphaEffect constructor: the timer was destroyed\n"},
+      {"qe.CAlphaEffect(o, true, false, 1000, gone)", "vq.core.CGroupTimer: the object is gone"},
       {"qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, gone))",
-       "qe.CAlphaEffect constructor: the timer was destroyed\n"},
+       "vq.core.CGroupTimer: the object is gone"},
   });
   EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 0u);
   Run("qe.g_EffectsList.Instance().AddEffect(qe.CAlphaEffect(o, true, false, 1000, live)) live.Destroy()");

@@ -77,4 +77,13 @@ TEST_F(MiniGamesBindTest, TheWidgetKeepsItsNamesAndResultAndCallsTheScripts) {
 }
 
 }  // namespace
+// Found by the script fuzzer: an id too long for a widget id reached the string's development
+// assertion (and was cut).
+TEST_F(MiniGamesBindTest, AnIdTooLongForAWidgetIsRefused) {
+  kminigames::BindMiniGames(Host());
+  ExpectReports({{"local w = kminigames.CMiniGameWidget(string.rep('i', 88))",
+                  "kminigames.CMiniGameWidget constructor: a text of 88 characters does not fit in 87\n"}});
+  EXPECT_EQ(Eval("kminigames.CMiniGameWidget(string.rep('i', 87)).GetId().c_str() == string.rep('i', 87)"), "true");
+}
+
 }  // namespace k47test

@@ -109,9 +109,14 @@ TEST_F(QuestFilesBindTest, AFailedSaveKeepsTheEarlierFile) {
     const auto replace = vq::misc::sys::SetReplaceFileStep(&RefuseToReplace);
     Run("quest.RemoveLevel(quest.GetLevelById('one')) quest.Save('properties/quest.xml')");
     vq::misc::sys::SetReplaceFileStep(replace);
-    Run("quest.Save('no/such/folder/quest.xml')");
-    EXPECT_EQ(failedSaves.Count(), 2u);
+    EXPECT_EQ(failedSaves.Count(), 1u);
   }
+  // Found by the script fuzzer: a file that cannot be made reached the writer's development
+  // assertion; it is refused before the quest is written.
+  ExpectReports({{"quest.Save('no/such/folder/quest.xml')",
+                  "qe.CQuest.Save: the folder of \"no/such/folder/quest.xml\" does not exist\n"},
+                 {"quest.Save('properties')", "qe.CQuest.Save: \"properties\" is a folder\n"}});
+  Errors().clear();
   EXPECT_EQ(ReadFile("properties/quest.xml"), before);
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator("properties")) files += entry.is_regular_file() ? 1 : 0;

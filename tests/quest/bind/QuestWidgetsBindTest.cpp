@@ -88,6 +88,14 @@ TEST_F(QuestWidgetsBindTest, MouseCallsRunTheWidgetsOwnHandlers) {
   ExpectRefused({{"w.OnMouseDown(at)", "Can't match method to call 'qe.CSceneWidget.OnMouseDown"}});
 }
 
+// Found by the script fuzzer: insets far outside int made the click's scene point overflow.
+TEST_F(QuestWidgetsBindTest, AClickOnASceneWidgetWithHugeInsetsFindsNothing) {
+  Run(WidgetHelpers);
+  Run("w = qe.CSceneWidget() w.SetInsets(vq.gui.FloatInsets(-1e10, -1e10, 0, 0)) w.SetScene(SceneOf('hall')) "
+      "left = vq.gui.CBaseWidget.LeftButton");
+  ExpectResults({{"w.OnMouseDown(vq.misc.IntVector(255, 10), left, 0, false)", "true"}});
+}
+
 TEST_F(QuestWidgetsBindTest, TheOtherWidgetsComeAsTheirConstructorsMakeThem) {
   Run(WidgetHelpers);
   Run("ob = qe.CObjectsBoxWidget() aw = qe.CAlphaImageWidget('no_texture', 'aw', 2, 0) "
@@ -103,6 +111,21 @@ TEST_F(QuestWidgetsBindTest, TheOtherWidgetsComeAsTheirConstructorsMakeThem) {
       {"qe.CAlphaImageWidget('img', 'id')", "Can't match constructor to create qe.CAlphaImageWidget"},
       {"qe.CSceneWidget('id', true)", "Can't match constructor to create qe.CSceneWidget"},
   });
+}
+
+// Found by the script fuzzer: an id too long for a widget id reached the string's development
+// assertion (and was cut).
+TEST_F(QuestWidgetsBindTest, AnAlphaImageWidgetWithAnIdTooLongIsRefused) {
+  ExpectRefused({
+      {"qe.CAlphaImageWidget(string.rep('t', 88), 'aw', 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 88 characters does not fit in 87"},
+      {"qe.CAlphaImageWidget('no_texture', string.rep('i', 300), 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 300 characters does not fit in 87"},
+      {"qe.CAlphaImageWidget(vq.graphics.CImage(nil), string.rep('i', 88), 2, 0)",
+       "qe.CAlphaImageWidget constructor: a text of 88 characters does not fit in 87"},
+  });
+  EXPECT_EQ(Eval("qe.CAlphaImageWidget('no_texture', string.rep('i', 87), 2, 0).GetId().c_str() == string.rep('i', 87)"),
+            "true");
 }
 
 }  // namespace

@@ -38,12 +38,15 @@ TEST_F(BadInputTest, UnfittingValuesNeverCrash) {
   const char* const values[] = {"nil",          "0/0",          "1/0",           "-1/0",         "1e300",
                                 "-1e300",       "''",           "string.rep('w', 600)", "'a\\0b'", "{}",
                                 "io.stdout",    "lfs.dir('.')", "newproxy()",    "print",        "coroutine.create(print)",
-                                "true",         "bad.CThing(1)", "__const(bad.CThing(2))", "bad.CThing"};
+                                "true",         "bad.CThing(1)", "__const(bad.CThing(2))", "bad.CThing",
+                                // Found by the script fuzzer: a class name longer than any name
+                                // reached the name string's development assertion in __cast.
+                                "string.rep('n', 70000)"};
   const char* const calls[] = {"bad.Numbers(%s)",         "bad.Numbers(%s, %s, %s, %s)", "bad.Texts(%s, %s, %s, %s)",
                                "bad.Objects(%s, %s, %s)", "bad.CThing(%s)",              "o.Add(%s, %s)",
                                "o.Take(%s)",              "o.value = %s",                "o.ratio = %s",
                                "local v = o[%s]",         "o[%s] = 1",                   "__cast(%s, %s)",
-                               "__cast_unsafe(%s, 'bad.CThing')", "__get_typeex(%s)",    "__const(%s, %s)"};
+                               "__cast(o, %s)", "__cast_unsafe(o, %s)", "__cast_unsafe(%s, 'bad.CThing')", "__get_typeex(%s)",    "__const(%s, %s)"};
   Run("o = bad.CThing(5)");
   for (const char* call : calls) {
     for (const char* value : values) {

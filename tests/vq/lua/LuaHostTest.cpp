@@ -1,5 +1,5 @@
 // The engine's Lua host: named states, running and loading scripts, error reports, reloads,
-// the collector tick and an exhausted arena.
+// the collector tick and an exhausted arena (for scripts and for a state made in it).
 #include "LuaTestFixture.h"
 #include "support/TestSupport.h"
 #include "vq/lua/LuaArena.h"
@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace k47test {
 namespace {
@@ -172,6 +174,26 @@ TEST_F(LuaTest, ScriptExhaustingTheArenaGetsNotEnoughMemory) {
   EXPECT_TRUE(Host().Run("x = 1 + 1"));
   EXPECT_EQ(Eval("x"), "2");
   EXPECT_LT(vexbind::GetLuaMemoryInUse(), before + 65536);
+}
+
+// Found by the script fuzzer: a state made when the arena had no room for its libraries raised
+// Lua's panic, which ends the process.
+TEST_F(LuaTest, AStateMadeInAFullArenaIsLeftWithoutAStateInsteadOfEndingTheProcess) {
+  // Full to the last small block: tables of strings first, then single numbers.
+  Host().Run("fill = {} for i = 1, 1e9 do fill[i] = string.rep('f', 1000) .. i end");
+  Host().Run("for i = #fill + 1, 1e9 do fill[i] = i end");
+  std::vector<std::unique_ptr<CLua>> made;
+  for (int i = 0; i < 4; ++i) {
+    made.push_back(std::make_unique<CLua>("", false));
+    EXPECT_FALSE(made.back()->Run("x = 1"));
+  }
+  Errors().clear();
+  Host().Run("fill = nil");
+  Collect();
+  made.clear();
+  CLua after("", false);
+  EXPECT_NE(after.GetState(), nullptr);
+  EXPECT_TRUE(after.Run("x = 1"));
 }
 
 TEST_F(LuaTest, LfsIsOpen) { EXPECT_EQ(Eval("type(lfs.currentdir())"), "string"); }

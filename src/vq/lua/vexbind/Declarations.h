@@ -150,6 +150,12 @@ class Class {
     if (m_Class) m_Class->AddConstructor(i::FactoryConstructorProxy<T, T (*)(A...)>::Make(_make, _policy, _explicit));
     return *this;
   }
+  // The same for a class that cannot be copied: the function returns a new object.
+  template <class... A>
+  Class& FactoryConstructor(T* (*_make)(A...), i::GenericMethodPolicy* _policy = nullptr, bool _explicit = false) {
+    if (m_Class) m_Class->AddConstructor(i::FactoryConstructorProxy<T, T* (*)(A...)>::Make(_make, _policy, _explicit));
+    return *this;
+  }
 
   // A member function, or a free function taking the object first (either may be marked
   // with vexbind::Out).

@@ -97,6 +97,8 @@ class alignas(64) CClipObject {
   // Snaps to the nearest point of the path when the declaration says so.
   void SetPos(const Vector<float>& _pos);
   bool IsSnapToPath() const;
+  // An object made without a declaration (an unknown id) has none of the declared settings.
+  bool HasDeclaration() const { return m_Base != nullptr; }
   CPathObject* GetPath() const { return m_Path; }
   void SetUserFlags(int _flags) { m_UserFlags = _flags; }
   int GetUserFlags() const { return m_UserFlags; }

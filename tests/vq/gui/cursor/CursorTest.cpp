@@ -169,11 +169,10 @@ TEST_F(CursorTest, ACustomCursorShowsItsOwnCopyFromTheNextUpdate) {
   EXPECT_EQ(k47test::DrawnCorners(DrawAt(20, 20)), Centred(20, 20, 6, 8));
   EXPECT_EQ(DrawnTexture(), surface->GetDeviceTexture());
 
-  // Without a texture the custom cursor draws nothing (the development build reports it).
-  k47test::AssertionRecorder asserts;
+  // Without a texture the custom cursor draws nothing. Scripts may give nil: found by the script
+  // fuzzer, this reached a development assertion, which failed the test without a recorder.
   m_Cursor.SetCustomCursor(nullptr);
   m_Cursor.Update();
-  EXPECT_TRUE(asserts.Saw("m_CustomImage != 0"));
   EXPECT_TRUE(DrawAt(20, 20).empty());
   EXPECT_EQ(surface->GetRefCount(), held) << "the copy is gone with the image";
 }

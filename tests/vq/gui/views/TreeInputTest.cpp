@@ -54,7 +54,7 @@ class TreeInputTest : public TreeTest {
     CTreeWidget::SelectedNodesT nodes;
     m_Tree->GetSelectedNodes(nodes);
     std::string names;
-    for (const TreeNode* node : nodes) names += (names.empty() ? "" : " ") + Narrow(node->GetText());
+    for (const auto& node : nodes) names += (names.empty() ? "" : " ") + Narrow(node->GetText());
     return names;
   }
   int Notices() {

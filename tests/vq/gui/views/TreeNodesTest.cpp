@@ -104,6 +104,9 @@ TEST(TreeNode, MoveNodeToRefusesTheRootOtherParentsNonGroupsItsOwnPlaceAndItsOwn
       {"A", "A", "", false, "A(B C) D E(F)", ""},
       {"E", "E", "F", false, "A(B C) D E(F)", ""},
       {"root", "A", "", false, "A(B C) D E(F)", "&_node!=m_Root"},
+      // Found by the script fuzzer: a node after itself fell out of its parent's list.
+      {"C", "A", "C", false, "A(B C) D E(F)", ""},
+      {"D", "", "D", false, "A(B C) D E(F)", ""},
   };
   for (const auto& c : cases) {
     CTreeWidget tree;

@@ -72,6 +72,7 @@ TEST_F(FixedStringBindTest, SearchAtOrPastTheEndFindsNothing) {
       {"vq.StringA24('abc').find('c', 2)", "2"},
       {"vq.StringA24().find('x', 0)", "4294967295"},
       {"vq.StringA24('abc').find(nil, 0)", "4294967295"},
+      {"vq.StringA24('abc').find('c', 2)", "2"},
   });
 }
 

@@ -120,7 +120,7 @@ TEST_F(GuiHolderBindTest, ThreeHundredHoldersOfOneWidgetAreHarmless) {
 }
 
 // The timeline's pair has no table; scripts meet it as a list entry. Assigning a member takes
-// a count on the new bar and gives back the old one; the pair stays Lua's own.
+// a count on the new bar; nil is refused; the pair stays Lua's own.
 TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
   using Bar = vq::gui::CTimeLineWidget::CAnimationBarWidget;
   using Pair = vq::gui::CTimeLineWidget::AnimationBarsT::value_type;
@@ -134,10 +134,13 @@ TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
   Run("pr.first = bar");
   EXPECT_EQ(bar->GetRefCount(), 3u);
   ExpectResults({{"pr.first.get().GetUserData()", "3"}});
-  Run("pr.first = nil");
+  Host().Run("pr.first = nil");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("can't convert params to call setter"), std::string::npos) << Errors()[0];
+  Errors().clear();
   Collect();
-  EXPECT_EQ(bar->GetRefCount(), 2u);
-  Run("pr.first = bar pr = nil");
+  EXPECT_EQ(bar->GetRefCount(), 3u) << "the pair kept its bar";
+  Run("pr = nil");
   Collect();
   EXPECT_EQ(bar->GetRefCount(), 2u) << "collecting the pair gave its count back";
   Run("bar = nil");

@@ -151,6 +151,12 @@ TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
   EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
   EXPECT_EQ(Eval("vq.gui.CBaseWindow('b').GetParentWindow()"), "nil");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // Found by the script fuzzer: nil reached the engine's development assertion.
+  m_Lua->Run("w.AddChildWindow(nil)");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CBaseWindow.AddChildWindow: a window is needed, not an empty holder\n");
+  Errors().clear();
+  EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
 }
 
 TEST_F(GuiWindowBindTest, LuaWidgetsAndToolTipHelpers) {
@@ -188,6 +194,12 @@ TEST_F(GuiWindowBindTest, CursorAndKeyboardState) {
   EXPECT_EQ(Errors()[1], "vq.gui.CCursor.SetCursor: cursor type -1 is not one of 0 to 5\n");
   Errors().clear();
   EXPECT_EQ(cursor.GetCursor(), vq::gui::CCursor::CursorHand) << "a refused type changes nothing";
+  // Found by the script fuzzer: the next update showed a texture without texture data.
+  m_Lua->Run("c.SetCustomCursor(vq.graphics.CTexture())");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "vq.gui.CCursor.SetCustomCursor: the texture has no texture data to show\n");
+  cursor.Update();
+  Errors().clear();
   Run("c.SetCustomCursor(nil)");
   EXPECT_EQ(Eval("c.GetCursor()"), "4");
   Run("c.HideCursor(false) c.SetCursor(" + std::to_string(type) + ") c = nil");

@@ -79,6 +79,23 @@ TEST_F(LuaHostBindTest, LoadLuaScriptsTakesTheFolderAsANamePrefix) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// Found by the script fuzzer: a missing script reached the development assertion of the load.
+TEST_F(LuaHostBindTest, LoadingAScriptThatDoesNotExistIsRefused) {
+  Run("t = vq.lua.CLua('t', false)");
+  k47test::TempDir dir;
+  k47test::WriteFile(dir.File("broken.lua"), "x = = 1");
+  const std::string broken = dir.File("broken.lua");
+  ExpectReports({{"t.LoadScript('no_such_script.lua')",
+                  "vq.lua.CLua.LoadScript: the script \"no_such_script.lua\" does not exist\n"}});
+  // One that does not compile reached the load's assertion too.
+  Errors().clear();
+  Host().Run("t.LoadScript('" + broken + "')");
+  EXPECT_EQ(LastError(), "vq.lua.CLua.LoadScript: " + broken + ":1: unexpected symbol near '='\n");
+  Errors().clear();
+  Run("t.LoadScript(nil) t = nil; collectgarbage()");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(LuaHostBindTest, BindVQGivesAStateEveryEngineTableButSound) {
   Run("t = vq.lua.CLua('t', false); vq.lua.BindVQ(t)");
   ExpectResults({{"t.Run('assert(vq.misc and vq.misc.anim and vq.lua and vq.replay and vq.diag and vq.diag.message)')",

@@ -101,5 +101,21 @@ TEST_F(GraphicsBindTest, VideosLoadByNameAndRefuseNil) {
   });
 }
 
+// Found by the script fuzzer: each reached a development assertion of the video.
+TEST_F(GraphicsBindTest, PausingAVideoNotLoadedOrResumingOneNotPausedIsRefused) {
+  VideoFolder folder;
+  folder.Clip("flat.ogv", FlatClip(32, 16, 3, Yuv{}));
+  Run("opaque = vq.graphics.COpaqueVideo() translucent = vq.graphics.CTranslucentVideo()");
+  ExpectReports({
+      {"opaque.Pause()", "vq.graphics.COpaqueVideo.Pause: the video is not loaded\n"},
+      {"opaque.Resume()", "vq.graphics.COpaqueVideo.Resume: the video is not loaded\n"},
+      {"translucent.Pause()", "vq.graphics.CTranslucentVideo.Pause: the video is not loaded\n"},
+      {"translucent.Resume()", "vq.graphics.CTranslucentVideo.Resume: the video is not loaded\n"},
+      {"opaque.LoadFromFile('flat.ogv') opaque.Resume()", "vq.graphics.COpaqueVideo.Resume: the video is not paused\n"},
+      {"opaque.Pause() opaque.Pause() opaque.Resume() opaque.Resume() opaque.Resume()",
+       "vq.graphics.COpaqueVideo.Resume: the video is not paused\n"},
+  });
+}
+
 }  // namespace
 }  // namespace k47test

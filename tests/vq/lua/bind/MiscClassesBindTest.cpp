@@ -98,14 +98,24 @@ TEST_F(MiscClassesBindTest, BadArgumentsRaiseErrors) {
   Run("e.Flush(); e = nil; w = nil");
 }
 
-TEST_F(MiscClassesBindTest, AFailedSaveIsLoggedAndWritesNothing) {
-  k47test::AssertionRecorder assertions;
-  k47test::LogCapture log;
+// Found by the script fuzzer: a file that cannot be written reached the writer's development
+// assertion; it is refused before the writer tries.
+TEST_F(MiscClassesBindTest, ASaveToAFileThatCannotBeWrittenIsRefusedAndWritesNothing) {
   const std::string target = m_Dir.File("missing/out.xml");
-  Run("vq.misc.CXmlWriter().SaveToFile('" + target + "')");
-  EXPECT_TRUE(log.Contains("[xmlwriter][3]: Cannot open file to save (\"" + target + "\")")) << log.Text();
+  const std::pair<std::string, std::string> cases[] = {
+      {target, "the folder of \"" + target + "\" does not exist"},
+      {m_Dir.Path(), "\"" + m_Dir.Path() + "\" is a folder"},
+      {"", "no file name given"},
+      {m_Dir.File(std::string(250, 'n')), "the file name is longer than 248 bytes"},
+      {m_Dir.File(std::string(256, 'n') + "/x.xml"), "a name in the path is longer than 255 bytes"},
+  };
+  for (const auto& [path, reason] : cases) {
+    Errors().clear();
+    Host().Run("w = vq.misc.CXmlWriter() vq.misc.CXmlElement(w, 'x') w.SaveToFile('" + path + "')");
+    EXPECT_EQ(LastError(), "vq.misc.CXmlWriter.SaveToFile: " + reason + "\n") << path;
+  }
   EXPECT_FALSE(std::filesystem::exists(target));
-  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("w = nil");
 }
 
 TEST_F(MiscClassesBindTest, StringTablesAndLocalStrings) {

@@ -1,11 +1,14 @@
 // vq.replay from scripts drives the process's recorder and player; the sound binder
 // installs no table.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
 #include "vq/lua/LuaTestFixture.h"
 #include "vq/lua/ReplayLuaBind.h"
 #include "vq/lua/SoundLuaBind.h"
+#include "vq/lua/vexbind/impl/Push.h"
 #include "vq/misc/Utf.h"
 #include "vq/replay/Playback.h"
 #include "vq/replay/Record.h"
@@ -57,12 +60,12 @@ TEST_F(ReplayBindTest, LoadEventsAnswersAndKeepsWhatAFailedLoadMustKeep) {
       {"nil", "false", 2},
       {Quoted("short"), "false", 0},  // damaged: no records stay
   };
-  k47test::AssertionRecorder assertions;
   k47test::LogCapture log;
   for (const Case& c : cases) {
     EXPECT_EQ(Eval("play.LoadEvents(" + c.argument + ")"), c.result) << c.argument;
     EXPECT_EQ(g_Playback::Instance().GetCount(), c.count) << c.argument;
   }
+  EXPECT_TRUE(log.Contains("cannot open event file")) << log.Text();
   EXPECT_TRUE(log.Contains("damaged event file")) << log.Text();
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
@@ -95,9 +98,27 @@ TEST_F(ReplayBindTest, SaveEventsWritesTheRecordedEvents) {
   EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("saved") + ")"), "true");
   EXPECT_EQ(Eval("play.LoadEvents(" + Quoted("saved") + ")"), "true");
   EXPECT_EQ(g_Playback::Instance().GetCount(), events);
-  k47test::AssertionRecorder assertions;  // a file that cannot be written is a development assertion
-  EXPECT_EQ(Eval("rec.SaveEvents(" + Quoted("no/such/folder/x") + ")"), "false");
   EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// Found by the script fuzzer: a file that cannot be written reached the recorder's development
+// assertion; the save is refused first and writes nothing.
+TEST_F(ReplayBindTest, SavesThatCannotBeMadeAreRefused) {
+  vq::replay::CRecord& record = vq::replay::g_Record::Instance();
+  Run("rec.Start()");
+  record.CaptureMouseMove(vq::misc::Vector<int>(1, 2), 0);
+  Run("rec.Stop()");
+  const std::pair<std::string, std::string> saves[] = {
+      {"no/such/folder/x", "the folder of \"" + m_Dir.File("no/such/folder/x") + "\" does not exist"},
+      {"", "\"" + m_Dir.Path() + "/\" is a folder"},
+  };
+  for (const auto& [file, reason] : saves) {
+    Errors().clear();
+    Host().Run("rec.SaveEvents(" + Quoted(file) + ")");
+    EXPECT_EQ(LastError(), "vq.replay.CRecord.SaveEvents: " + reason + "\n") << file;
+  }
+  Errors().clear();
+  EXPECT_FALSE(std::filesystem::exists(m_Dir.File("no")));
 }
 
 TEST_F(ReplayBindTest, ClassesHaveNoConstructor) {

@@ -1,7 +1,10 @@
 // Surfaces, textures and images from scripts: the manager's textures, textures made by
 // scripts (no surface, no data) and images drawn on the recording renderer.
 #include "GraphicsBindFixture.h"
+#include "vq/core/TextureManager.h"
+#include "vq/graphics/FontManager.h"
 #include "vq/graphics/Image.h"
+#include "vq/lua/vexbind/impl/Push.h"
 
 namespace k47test {
 namespace {
@@ -181,6 +184,38 @@ TEST_F(GraphicsBindTest, ImagesTakeTexturesByIdOrObject) {
       {"byObject.DrawTransformed(nil, identity)", "vq.graphics.CImage.DrawTransformed: a renderer is needed, not nil\n"},
       {"byObject.Draw(nil, M.FloatRect(0, 0, 1, 1))", "vq.graphics.CImage.Draw: a renderer is needed, not nil\n"},
   });
+}
+
+// Found by the script fuzzer: an image given a texture made by a script reached the texture's
+// development assertion when it looked at its frames.
+TEST_F(GraphicsBindTest, ImagesRefuseATextureWithoutTextureData) {
+  Run("G = vq.graphics; bare = G.CTexture(); image = G.CImage(test.Texture('bind_red'))");
+  ExpectReports({
+      {"local made = G.CImage(bare)", "vq.graphics.CImage constructor: the texture has no texture data to show\n"},
+      {"image.SetTexture(bare, true)", "vq.graphics.CImage.SetTexture: the texture has no texture data to show\n"},
+      {"image.SetTexture(bare, false)", "vq.graphics.CImage.SetTexture: the texture has no texture data to show\n"},
+  });
+  EXPECT_EQ(Eval("image.GetTextureSize().X"), "4");
+  // Its id reached the texture manager's assertion of texture data.
+  vexbind::i::PushByPtr<vq::core::CTextureManager>(L(), &Host(), vq::core::CTextureManager::Instance());
+  lua_setglobal(L(), "textures");
+  ExpectReports({{"local id = textures.GetItemId(bare)", "vq.core.CTextureManager.GetItemId: the texture has no texture data\n"}});
+  EXPECT_EQ(Eval("textures.GetItemId(test.Texture('bind_red'))"), "bind_red");
+  Run("textures = nil");
+}
+
+// Found by the script fuzzer: a name longer than any id reached the id string's development
+// assertion in the managers' look-ups; it names nothing.
+TEST_F(GraphicsBindTest, ANameLongerThanAnyIdNamesNoTextureAndNoFont) {
+  vexbind::i::PushByPtr<vq::core::CTextureManager>(L(), &Host(), vq::core::CTextureManager::Instance());
+  lua_setglobal(L(), "textures");
+  vexbind::i::PushByPtr<vq::core::CFontManager>(L(), &Host(), vq::core::CFontManager::Instance());
+  lua_setglobal(L(), "fonts");
+  ExpectResults({{"textures.GetItem(string.rep('x', 88))", "nil"},
+                 {"fonts.GetItem(string.rep('x', 300))", "nil"},
+                 {"tostring(textures.GetItem('bind_red') ~= nil)", "true"}});
+  Run("textures = nil fonts = nil");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 }  // namespace

@@ -47,10 +47,9 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                     "bar.GetAnimations().Get().get().GetLeft().SetFrame(3, false)",
                     // Key points and animations are no widgets.
                     "tl.AddWidget(bar.GetKeyPointByFrame(10))", "tl.AddWidget(bar.GetAnimations().Get().get())"});
-  // The lists' own entries are read-only: emptying a holder or a pair would leave the
-  // timeline a null key point or bar.
+  // No entry can be emptied: that would leave the timeline a null key point or bar.
   ExpectMismatches({"bar.GetKeyPoints().Get().swap(vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil))"});
-  ExpectRefusals("MetaOperatorNewIndex", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
+  ExpectRefusals("FreePropertyClass::PerformNewIndexOperator: can't convert params", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
   Frame(20);
   ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
                  {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() end)", "7"}});

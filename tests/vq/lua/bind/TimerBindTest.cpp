@@ -96,11 +96,16 @@ TEST_F(TimerBindTest, SpeedFactorsAreWhole) {
       {"t.Get().SetK(2.5)", "vq.core.CTimer.SetK: the speed factor 2.5 is not a whole number\n"},
       {"g.Get().SetK(math.huge)", "vq.core.CGroupTimer.SetK: the speed factor inf is not a whole number\n"},
       {"img.SetAnimationK(-0.5)", "vq.graphics.CImage.SetAnimationK: the speed factor -0.5 is not a whole number\n"},
+      // Found by the script fuzzer: a whole number past 32 bits reached the timers' assertion.
+      {"t.Get().SetK(4294967296)", "vq.core.CTimer.SetK: the speed factor 4.29497e+09 is past the 32-bit whole numbers\n"},
+      {"g.Get().SetK(-2147483904)",
+       "vq.core.CGroupTimer.SetK: the speed factor -2.14748e+09 is past the 32-bit whole numbers\n"},
   });
   Errors().clear();
   ExpectResults({{"t.Get().GetK()", "3"}, {"g.Get().GetK()", "1"}});
   Run("t.Get().SetK(2.0004) g.Get().SetK(-2) img.SetAnimationK(2)");
   ExpectResults({{"t.Get().GetK()", "2"}, {"g.Get().GetK()", "-2"}});
+  Run("t.Get().SetK(2147483648) g.Get().SetK(-2147483648)");
   EXPECT_TRUE(Errors().empty()) << LastError();
   Run("t = nil g = nil img = nil");
 }

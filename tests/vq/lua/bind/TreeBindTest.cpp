@@ -69,8 +69,28 @@ TEST_F(TreeBindTest, ScriptsBuildWalkAndFlagNodesOfATreeTheyMade) {
     ASSERT_EQ(Errors().size(), 1u) << c.first;
     EXPECT_EQ(Errors()[0], std::string("vq.gui.CTreeWidget.MoveNode: ") + c.second + "\n") << c.first;
   }
+  // Found by the script fuzzer: each reached a development assertion of the tree (a load
+  // whichever class the call names).
+  const std::pair<const char*, const char*> alsoRefused[] = {
+      {"tree.RemoveNode(a.GetParent())", "vq.gui.CTreeWidget.RemoveNode: the root is not removed"},
+      {"local s = vq.core.CSettingsGroup('tree_widget') tree.Load(s, s)",
+       "vq.gui.CBaseWidget.Load: the tree's template names no font"},
+      {"local s = vq.core.CSettingsGroup('tree_widget') s.AddValue('tree_template', 'x') "
+       "local t = vq.core.CSettingsGroup('templates') local x = vq.core.CSettingsGroup('tree_template') "
+       "x.AddValue('id', 'x') x.AddValue('font', 'mono') x.AddValue('check_texture', 'tree_check_one') "
+       "t.AddChild(x, '') tree.Load(s, t)",
+       "vq.gui.CBaseWidget.Load: the tree's template names no check texture of two frames"},
+  };
+  for (const auto& c : alsoRefused) {
+    Errors().clear();
+    m_Lua->Run(c.first);
+    ASSERT_EQ(Errors().size(), 1u) << c.first;
+    EXPECT_EQ(Errors()[0], std::string(c.second) + "\n") << c.first;
+  }
   Errors().clear();
   EXPECT_EQ(Eval("Name(d.GetParent()) .. Name(c.GetNextSibling())"), "14");
+  // A node after itself stays where it is.
+  EXPECT_EQ(Eval("tostring(tree.MoveNode(d, a, d)) .. Name(d.GetParent()) .. Name(c.GetNextSibling())"), "false14");
   Run("other = nil stranger = nil");
   Run("tree.RemoveNode(a) text = nil");
   ExpectResults({{"Name(tree.GetFirstNode())", "nil"}});

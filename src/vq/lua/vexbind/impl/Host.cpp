@@ -37,7 +37,19 @@ CHost::CHost() {
     return;
   }
   lua_atpanic(m_State, &CHost::OnLuaPanic);
-  RegisterGlobalFunctions();
+  // Protected: an arena too full for the registrations gives a host without a state, never
+  // Lua's panic, which ends the process.
+  if (lua_cpcall(m_State, &CHost::RegisterGlobalFunctionsIn, this) != 0) {
+    VQ_LOG("lua", vq::diag::LogError, "can't set up a lua state (arena of %u bytes): not enough memory", g_ArenaSize);
+    lua_close(m_State);
+    m_State = nullptr;
+    m_OwnsState = false;
+  }
+}
+
+int CHost::RegisterGlobalFunctionsIn(lua_State* _state) {
+  static_cast<CHost*>(lua_touserdata(_state, 1))->RegisterGlobalFunctions();
+  return 0;
 }
 
 CHost::CHost(lua_State* _state) : m_State(_state) {
@@ -301,6 +313,8 @@ i::GenericClass* CHost::FindGenericClass(std::type_index _type) const {
 }
 
 i::GenericClass* CHost::FindGenericClassByName(const char* _name) const {
+  // No class has a name past the names' limit (a script's text may be that long).
+  if (!_name || std::strlen(_name) > i::String::MAX_LENGTH) return nullptr;
   auto found = m_ClassesByName.find(i::String(_name));
   return found == m_ClassesByName.end() ? nullptr : found->second;
 }

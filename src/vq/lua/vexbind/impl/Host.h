@@ -158,6 +158,8 @@ class CHost {
   static CHost* GetStateHost(lua_State* _state);
   static u64 m_BindingSerial;
   void RegisterGlobalFunctions();
+  // RegisterGlobalFunctions of the host in argument 1, as a protected call runs it.
+  static int RegisterGlobalFunctionsIn(lua_State* _state);
   void Publish(int _table, const char* _name, const std::function<void(int, const char*)>& _publish);
   void PublishClass(i::GenericClass* _class, int _table, const char* _name);
   bool HasOverloadOfSignature(const FunctionSet& _set, const i::GenericFunction* _function);

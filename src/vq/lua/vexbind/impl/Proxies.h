@@ -376,13 +376,15 @@ struct IsCopyConstructor<T, A>
     : std::integral_constant<bool, std::is_same<std::remove_cv_t<std::remove_reference_t<A>>, T>::value> {};
 
 // A constructor made by a function that returns the object by value (one that checks or
-// converts its arguments before the object exists).
+// converts its arguments before the object exists), or returns a new object (for classes that
+// cannot be copied).
 template <class T, class F>
 struct FactoryConstructorProxy;
-template <class T, class... A>
-struct FactoryConstructorProxy<T, T (*)(A...)> {
+template <class T, class R, class... A>
+struct FactoryConstructorProxy<T, R (*)(A...)> {
+  static_assert(std::is_same<R, T>::value || std::is_same<R, T*>::value, "a factory returns T or a new T");
   using P = Params<A...>;
-  using Factory = T (*)(A...);
+  using Factory = R (*)(A...);
   static void* Construct(GenericConstructor::AnyFunction _factory, CHost*, lua_State* _state, int _first) {
     typename P::Held held = P::Extract(_state, _first);
     if (!P::Valid(held)) return nullptr;
@@ -390,7 +392,14 @@ struct FactoryConstructorProxy<T, T (*)(A...)> {
     const auto make = reinterpret_cast<Factory>(_factory);
     P::template Apply<void>(
         nullptr, _state,
-        [&object, make](auto&&... _args) { object = new T(make(std::forward<decltype(_args)>(_args)...)); }, held);
+        [&object, make](auto&&... _args) {
+          if constexpr (std::is_pointer<R>::value) {
+            object = make(std::forward<decltype(_args)>(_args)...);
+          } else {
+            object = new T(make(std::forward<decltype(_args)>(_args)...));
+          }
+        },
+        held);
     return object;
   }
   static GenericConstructor* Make(Factory _make, GenericMethodPolicy* _policy, bool _explicit) {

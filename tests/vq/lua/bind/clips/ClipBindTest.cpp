@@ -147,6 +147,9 @@ TEST_F(ClipBindTest, ScriptMadeObjectsWithoutADeclaration) {
                  {"img.GetImageId()", "red"},
                  {"vq.misc.anim.CImageObject('nope').GetImageId()", ""},
                  {"vq.misc.anim.CImageObject().GetImageId()", ""},
+                 // Found by the script fuzzer: a name longer than any texture id reached the
+                 // id string's development assertion; it names no texture.
+                 {"vq.misc.anim.CImageObject(string.rep('x', 300)).GetImageId()", ""},
                  {"view.GetType()", "clip"},
                  {"view.GetClipId()", "red"},
                  {"vq.misc.anim.CClipViewObject().GetClipId()", ""},
@@ -158,7 +161,11 @@ TEST_F(ClipBindTest, ScriptMadeObjectsWithoutADeclaration) {
                  {"(function() view.Play() view.Stop() view.SetTime(5, true) return 'done' end)()", "done"},
                  {"(function() img.SetPath(nil) return img.GetPath() end)()", "nil"}});
   ExpectReports({{"img.SetImage(nil)", "vq.misc.anim.CImageObject.SetImage: the image id is nil\n"},
-                 {"vq.misc.anim.CImageObject(nil)", "vq.misc.anim.CImageObject constructor: the image id is nil\n"}});
+                 {"vq.misc.anim.CImageObject(nil)", "vq.misc.anim.CImageObject constructor: the image id is nil\n"},
+                 // Found by the script fuzzer: the engine asserts a declaration to read the flag from.
+                 {"view.IsSnapToPath()", "vq.misc.anim.CClipObject.IsSnapToPath: the clip object has no declaration\n"},
+                 {"img.IsSnapToPath()", "vq.misc.anim.CClipObject.IsSnapToPath: the clip object has no declaration\n"}});
+  EXPECT_EQ(Eval("clip.FindObject('img').IsSnapToPath()"), "false");
   Run("img = nil; view = nil");
 }
 

@@ -1,0 +1,150 @@
+// A seeded random-call fuzzer over what the engine publishes to the named Lua states of a
+// running game. Each action calls a function, a constructor or a method found by walking the
+// state (arguments shaped by the overload's signature, or hostile values of any kind), reads
+// or writes a member, or applies an operator to an object; the objects calls return are kept
+// in a pool and passed on. With the lifetime actions on, it also drops part of the pool and
+// collects, calls the metamethods of objects directly, and calls what removes objects while
+// the pool keeps them; without them, nothing a call returned is ever collected, and after a
+// call that may remove objects the pool is forgotten (see MayRemove). Every call runs protected and is logged before it is made; a Lua
+// error is a correct answer. One seed gives the same calls every time.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CallLog.h"
+#include "FuzzValues.h"
+#include "ScriptSurface.h"
+
+namespace k47fuzz {
+
+struct CFuzzOptions {
+  std::uint64_t seed = 1;
+  // The deliberate lifetime actions (see the file comment).
+  bool lifetime = true;
+  std::string logPath = "calls.log";
+  // Texts a script of this game would pass: ids and paths of its working folder.
+  std::vector<std::string> strings;
+};
+
+class CScriptFuzzer {
+ public:
+  static constexpr int kPoolSize = 96;
+
+  explicit CScriptFuzzer(const CFuzzOptions& _options);
+  ~CScriptFuzzer();
+  CScriptFuzzer(const CScriptFuzzer&) = delete;
+  CScriptFuzzer& operator=(const CScriptFuzzer&) = delete;
+
+  // _actions actions spread over those of the named states that live; a state is walked when
+  // it is first met (and again when it was made anew).
+  void Step(const std::vector<std::string>& _states, int _actions);
+  // A line of the call log that is no call (frames, the reports of a failure).
+  void Note(const std::string& _text) { m_Log.Line(_text); }
+  // A known fault met during the current call (see KnownAssertion): noted, counted, reported.
+  void Tolerate(const std::string& _fault);
+  std::uint64_t Calls() const { return m_Calls; }
+  // Without the lifetime actions nothing a call returned is collected: once the states fill
+  // three quarters of the Lua arena, a run ends (before the game's own scripts find none).
+  bool KeepsTooMuch();
+  // The log line of the last call begun.
+  const std::string& LastCall() const { return m_LastCall; }
+
+  struct CReach {
+    int published = 0;
+    int reached = 0;
+  };
+  // Targets of the kind published in any state, and those whose arguments the layer took at
+  // least once (the native function ran).
+  CReach Reach(CTarget::Kind _kind) const;
+  CReach TotalReach() const;
+  // The calls made, the reach, the names skipped on purpose with why, and those not reached.
+  void Report(std::FILE* _out) const;
+
+ private:
+  struct CState;
+  struct CStats {
+    CTarget::Kind kind = CTarget::Function;
+    const char* skipped = nullptr;
+    std::uint64_t calls = 0;
+    std::uint64_t accepted = 0;
+  };
+  // One call, chosen before anything is pushed.
+  struct CCall {
+    std::size_t target = 0;
+    int object = -1;  // Method: the pool slot of the object
+    std::vector<CArgument> arguments;
+  };
+
+  CState* Live(const std::string& _name);
+  void Prepare(CState& _state);
+  void Learn(CState& _state);
+  void Act(CState& _state);
+
+  std::size_t PickTarget(CState& _state);
+  bool CallTarget(CState& _state, std::size_t _target, int _depth);
+  void Perform(CState& _state, const CCall& _call);
+  void TouchMember(CState& _state);
+  void ApplyOperator(CState& _state);
+  void CallMetamethod(CState& _state);
+  void DropAndCollect(CState& _state);
+  void Forget(CState& _state);
+
+  std::vector<CArgument> Arguments(CState& _state, const CSignature* _signature, int _depth);
+  CArgument Typed(CState& _state, const CParam& _param, int _depth);
+  CArgument AnyValue(CState& _state);
+  CArgument NumberValue(CState& _state, bool _hostile);
+  CArgument TextValue();
+  int ObjectSlot(CState& _state, vexbind::i::GenericClass* _class);
+  int RouteSlot(CState& _state, const CTarget& _target);
+  int Acquire(CState& _state, vexbind::i::GenericClass* _class, int _depth);
+  bool Converts(CState& _state, vexbind::i::GenericClass* _from, vexbind::i::GenericClass* _to);
+  int OccupiedSlot(CState& _state);
+  int SlotFor(CState& _state);
+  int FirstChoice(const CState& _state) const;
+
+  void PushArgument(lua_State* _lua, CState& _state, const CArgument& _argument);
+  void PushKit(lua_State* _lua, CState& _state, const char* _field, int _index = 0);
+  void PushSlot(lua_State* _lua, CState& _state, int _slot);
+  void KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target);
+  // Runs _body protected with the state's host active, as a script's call runs.
+  template <class F>
+  void RunInState(CState& _state, F& _body);
+  void Begin(const std::string& _line);
+  void End();
+
+  std::string Show(CState& _state, const CArgument& _argument) const;
+  std::string ShowList(CState& _state, const std::vector<CArgument>& _arguments) const;
+  std::string ShowSlot(CState& _state, int _slot) const;
+
+  std::uint32_t Below(std::size_t _count) { return std::uint32_t(m_Random() % (_count ? _count : 1)); }
+  bool Chance(int _percent) { return Below(100) < std::uint32_t(_percent); }
+
+  CFuzzOptions m_Options;
+  std::mt19937_64 m_Random;
+  CCallLog m_Log;
+  std::vector<CText> m_Palette;
+  std::size_t m_FixedTexts = 0;
+  std::set<lua_CFunction> m_LuaOwn;
+  std::map<std::string, std::unique_ptr<CState>> m_States;
+  // By target name, over every state; nodes never move, so states keep pointers to them.
+  std::map<std::string, CStats> m_Stats;
+  std::map<std::string, std::uint64_t> m_MemberAccesses;
+  std::map<std::string, std::uint64_t> m_KnownFaultsMet;
+  std::uint64_t m_Calls = 0;
+  std::uint64_t m_Operators = 0;
+  std::uint64_t m_Metamethods = 0;
+  std::uint64_t m_Collections = 0;
+  std::string m_Folder;
+  std::string m_LastCall;
+  // Set while the values of a call that may remove objects are chosen (see FirstChoice).
+  bool m_SparingRoots = false;
+  bool m_KeptTooMuch = false;
+};
+
+}  // namespace k47fuzz

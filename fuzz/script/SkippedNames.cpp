@@ -1,0 +1,66 @@
+#include "SkippedNames.h"
+
+namespace k47fuzz {
+
+namespace {
+
+struct CSkipped {
+  const char* name;
+  const char* reason;
+};
+
+const CSkipped kAlwaysSkipped[] = {
+    {"vq.core.CApplication.Stop", "ends the game's message loop, and with it the run"},
+    {"vq.core.CApplication.Shutdown", "shuts the application down at its next frame, which ends the run"},
+    {"vq.gui.CBaseWindow.DoModal", "runs a nested message loop until the window ends it"},
+    {"vq.gui.CBaseWindow.EndModal", "without a modal loop to end, stops the application, which ends the run"},
+    {"k47.misc.ExecuteFile", "starts an outside program (xdg-open) on a file"},
+    {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
+};
+
+// Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under
+// way: these store a null or free what scripts still hold.
+const CSkipped kKnownLifetimeFaults[] = {
+    {"qe.CEffectsList.AddEffect", "known fault: a nil effect is stored and the next update dereferences it"},
+    {"qe.CScene.InsertObject", "known fault: a nil object is stored and later dereferenced"},
+    {"qe.CScene.InsertArea", "known fault: a nil area is stored and later dereferenced"},
+    {"qe.CSceneGroup.InsertChild", "known fault: a nil child is stored and later dereferenced"},
+    {"qe.CArea.InsertPoint", "known fault: a nil point is stored and later dereferenced"},
+    {"vq.gui.CBaseWidget.AddWidget", "known fault: a widget can become its own ancestor, and the next update recurses without end"},
+    {"vq.gui.CBaseWindow.AddChildWindow", "known fault: a window can become its own ancestor, and the next event recurses without end"},
+};
+
+const CSkipped kKnownAssertions[] = {
+    {"m_RefCount < 255", "known fault: script values can hold more than the 255 counts an object allows"},
+};
+
+// Method names that remove or free what they name.
+const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy", "Release", "Unload",
+                                         "erase", "clear", "pop_", "remove", "swap", "reset"};
+
+}  // namespace
+
+const char* SkipReason(const std::string& _name, bool _lifetime) {
+  for (const CSkipped& skipped : kAlwaysSkipped)
+    if (_name == skipped.name) return skipped.reason;
+  if (_lifetime) return nullptr;
+  for (const CSkipped& skipped : kKnownLifetimeFaults)
+    if (_name == skipped.name) return skipped.reason;
+  return nullptr;
+}
+
+bool MayRemove(const std::string& _name) {
+  const std::size_t dot = _name.rfind('.');
+  const std::string last = dot == std::string::npos ? _name : _name.substr(dot + 1);
+  for (const char* prefix : kRemovingPrefixes)
+    if (last.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+const char* KnownAssertion(const std::string& _expression) {
+  for (const CSkipped& known : kKnownAssertions)
+    if (_expression == known.name) return known.reason;
+  return nullptr;
+}
+
+}  // namespace k47fuzz

@@ -1,0 +1,455 @@
+// The script fuzzer (fuzz/script) on the game as it runs: a copy of the demo folder whose
+// main script puts level1 and the main menu on screen and makes the level state as the demo
+// does, so "main" and "qe_level" are bound by the game's own start-up and scripts. Each run is
+// a child process of its own: a crash, a development assertion, a sanitizer report or a hang
+// ends it, and its call log's last line is the call that did. Fixed seeds run in the suite;
+// any others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScriptFuzzer.h"
+#include "SkippedNames.h"
+#include "Watchdog.h"
+#include "demo/DemoFolder.h"
+#include "game/App.h"
+#include "game/GameMain.h"
+#include "game/LoadWindow.h"
+#include "support/AppTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/SteppedClock.h"
+#include "support/TestSupport.h"
+#include "vq/core/Settings.h"
+#include "vq/core/SystemIntegration.h"
+#include "vq/diag/Assert.h"
+#include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/Utf.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace k47test;
+
+constexpr double kFrameMs = 20;
+// Calls per frame: enough that the game's frames cost little, few enough that what a call
+// leaves behind is drawn and updated soon after it.
+constexpr int kActionsPerFrame = 150;
+const char kReportFile[] = "report.txt";
+const char kCallLogFile[] = "calls.log";
+// Folders of the working folder that are the run's own, not the game's data.
+const std::vector<std::string> kRunFolders = {"data", "run", "home", "tmp", "fuzz", kCallLogFile, kReportFile};
+
+// What the suite runs: fixed seeds, a fixed number of calls each (so a failure repeats).
+const std::uint64_t kSuiteSeeds[] = {1, 2, 3};
+constexpr std::uint64_t kSuiteCalls = 20000;
+// Without the lifetime actions until scripts can no longer make a widget, window or scene
+// group its own ancestor nor store a nil point, child or effect: then true.
+constexpr bool kSuiteLifetime = false;
+
+std::string Environment(const char* _name, const std::string& _default) {
+  const char* value = std::getenv(_name);
+  return value && *value ? value : _default;
+}
+
+// A run as the child reads it from its environment.
+struct CRunSettings {
+  std::uint64_t seed = 1;
+  std::uint64_t calls = 0;  // 0: no limit
+  double seconds = 0;       // 0: no limit
+  bool lifetime = true;
+  std::string probe;
+  int hangSeconds = 60;
+
+  static CRunSettings FromEnvironment() {
+    CRunSettings run;
+    run.seed = std::stoull(Environment("K47_SCRIPT_FUZZ_SEED", "1"));
+    run.calls = std::stoull(Environment("K47_SCRIPT_FUZZ_CALLS", "0"));
+    run.seconds = std::stod(Environment("K47_SCRIPT_FUZZ_SECONDS", "0"));
+    run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
+    run.probe = Environment("K47_SCRIPT_FUZZ_PROBE", "");
+    run.hangSeconds = std::stoi(Environment("K47_SCRIPT_FUZZ_HANG_SECONDS", "60"));
+    return run;
+  }
+};
+
+// A binding nobody lists, which the fuzzer must find by its walk: "fuzzprobe.Fault" fails the
+// way the run's probe names, to show that each kind of failure ends the run and is named.
+std::string g_ProbeKind;
+
+void Fault() {
+  if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
+  if (g_ProbeKind == "crash") std::raise(SIGSEGV);
+  if (g_ProbeKind == "hang")
+    for (volatile bool forever = true; forever;) {
+    }
+}
+
+// The game, unpaced and on a stepped clock, with the fuzzer's calls made in each frame once
+// loading has ended.
+class CFuzzGame : public k47::CApp {
+ public:
+  CFuzzGame(CSteppedClock& _clock, k47fuzz::CScriptFuzzer& _fuzzer, const CRunSettings& _run)
+      : m_Clock(_clock), m_Fuzzer(_fuzzer), m_Run(_run), m_Start(std::chrono::steady_clock::now()) {}
+
+  void OnBind(vexbind::CHost& _host) override {
+    k47::CApp::OnBind(_host);
+    if (m_Run.probe.empty()) return;
+    g_ProbeKind = m_Run.probe;
+    _host.BeginBinding();
+    vexbind::Namespace probe("fuzzprobe");
+    probe.AddFunction(vexbind::Function("Fault", &Fault));
+    _host.Bind(probe);
+    _host.EndBinding();
+  }
+
+  void OnUpdate() override {
+    m_Clock.Advance(kFrameMs);
+    // A script may have asked for pacing; game time is the stepped clock's.
+    LimitFPS(0);
+    k47::CApp::OnUpdate();
+    k47fuzz::MarkProgress(0);
+    if (GetLoadState() != vq::core::LoadStateLoaded || m_Finished) return;
+    if (Over()) {
+      m_Finished = true;
+      Stop();
+      return;
+    }
+    ++m_Frames;
+    m_Fuzzer.Note("-- frame " + std::to_string(m_Frames));
+    m_Fuzzer.Step({"main", "qe_level"}, kActionsPerFrame);
+    m_Fuzzer.Note("-- frame " + std::to_string(m_Frames) + ": the calls are made, the game's frame follows");
+  }
+
+  void OnStop() override {
+    if (!m_Finished) {
+      std::fprintf(stderr, "script fuzzer: the game stopped itself after call #%llu (the call log's last call)\n",
+                   static_cast<unsigned long long>(m_Fuzzer.Calls()));
+      m_StoppedEarly = true;
+      m_Finished = true;
+    }
+    k47::CApp::OnStop();
+  }
+
+  bool StoppedEarly() const { return m_StoppedEarly; }
+
+ private:
+  bool Over() const {
+    if (m_Run.calls && m_Fuzzer.Calls() >= m_Run.calls) return true;
+    if (m_Fuzzer.KeepsTooMuch()) return true;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+    return m_Run.seconds > 0 && seconds >= m_Run.seconds;
+  }
+
+  CSteppedClock& m_Clock;
+  k47fuzz::CScriptFuzzer& m_Fuzzer;
+  CRunSettings m_Run;
+  std::chrono::steady_clock::time_point m_Start;
+  int m_Frames = 0;
+  bool m_Finished = false;
+  bool m_StoppedEarly = false;
+};
+
+k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
+// With K47_SCRIPT_FUZZ_ASSERTIONS=collect a run goes on past assertions, says each place once
+// with the call that reached it, and fails at its end: a survey of what a seed reaches.
+bool g_CollectAssertions = false;
+std::set<std::string> g_AssertionPlaces;
+
+void OnAssertion(const std::u16string& _expression, const std::u16string& _file, int _line) {
+  if (const char* known = k47fuzz::KnownAssertion(vq::misc::Utf16ToUtf8(_expression))) {
+    if (g_Fuzzer) g_Fuzzer->Tolerate(known);
+    return;
+  }
+  const std::string place = vq::misc::Utf16ToUtf8(_file) + ":" + std::to_string(_line);
+  const std::string text = "assertion \"" + vq::misc::Utf16ToUtf8(_expression) + "\" at " + place +
+                           " during call #" + std::to_string(k47fuzz::CurrentCall());
+  if (g_CollectAssertions && !g_AssertionPlaces.insert(place).second) return;
+  if (g_Fuzzer) g_Fuzzer->Note("-- " + text);
+  std::fprintf(stderr, "script fuzzer: %s\n", text.c_str());
+  // Where the assertion came from, for addr2line when the call alone does not tell.
+  void* frames[32];
+  const int depth = ::backtrace(frames, 32);
+  ::backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+  if (g_CollectAssertions) {
+    std::fprintf(stderr, "  %s\n", g_Fuzzer ? g_Fuzzer->LastCall().c_str() : "");
+    return;
+  }
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace
+
+// The run itself, in the working folder the test made.
+K47_CHILD_SCENARIO(FuzzScript) {
+  const CRunSettings run = CRunSettings::FromEnvironment();
+  k47fuzz::CFuzzOptions options;
+  options.seed = run.seed;
+  options.lifetime = run.lifetime;
+  options.logPath = kCallLogFile;
+  options.strings = k47fuzz::WorkingFolderTexts(".", kRunFolders);
+  k47fuzz::CScriptFuzzer fuzzer(options);
+  g_Fuzzer = &fuzzer;
+  g_CollectAssertions = Environment("K47_SCRIPT_FUZZ_ASSERTIONS", "") == "collect";
+  vq::diag::SetAssertionSink(&OnAssertion);
+  CSteppedClock clock;
+  CFuzzGame game(clock, fuzzer, run);
+  const bool started = game.Init();
+  // From the first frame on: the start-up itself is bounded by the test's wait.
+  std::optional<k47fuzz::CWatchdog> watchdog;
+  if (started) {
+    watchdog.emplace(run.hangSeconds);
+    game.LimitFPS(0);
+    game.SetMainWindow(k47::CreateLoadWindow(game.GetSettings()));
+    game.Run();
+  }
+  if (std::FILE* report = std::fopen(kReportFile, "w")) {
+    fuzzer.Report(report);
+    std::fclose(report);
+  }
+  game.DoShutdown();
+  delete game.GetSystemIntegration();
+  g_Fuzzer = nullptr;
+  if (!started) return 1;
+  if (game.StoppedEarly()) return 2;
+  return g_AssertionPlaces.empty() ? 0 : 3;
+}
+
+namespace {
+
+struct CFuzzRun {
+  std::uint64_t seed = 1;
+  std::uint64_t calls = 0;
+  double seconds = 0;
+  bool lifetime = true;
+  std::string probe;
+  int hangSeconds = 60;
+};
+
+struct COutcome {
+  ProcessEnd end;
+  std::string report;
+  std::string errors;
+  std::string lastCalls;
+};
+
+std::string LastLines(const std::string& _text, std::size_t _count) {
+  std::size_t at = _text.size();
+  for (std::size_t lines = 0; at > 0 && lines <= _count;) {
+    --at;
+    if (_text[at] == '\n') ++lines;
+  }
+  return _text.substr(at == 0 ? 0 : at + 1);
+}
+
+std::string RepeatCommand(const CFuzzRun& _run) {
+  std::string command = "K47_SCRIPT_FUZZ_SEEDS=" + std::to_string(_run.seed);
+  if (_run.calls) command += " K47_SCRIPT_FUZZ_CALLS=" + std::to_string(_run.calls);
+  if (_run.seconds > 0) command += " K47_SCRIPT_FUZZ_SECONDS=" + std::to_string(int(_run.seconds));
+  if (!_run.lifetime) command += " K47_SCRIPT_FUZZ_LIFETIME=0";
+  return command + " " + ScenarioCommand("")[0] + " --gtest_filter=ScriptFuzz.ChosenSeeds";
+}
+
+// Puts _text into the file before the last _before.
+void Splice(const std::string& _file, const std::string& _before, const std::string& _text) {
+  std::string content = ReadFile(_file);
+  const std::size_t at = content.rfind(_before);
+  ASSERT_NE(at, std::string::npos) << _file;
+  content.insert(at, _text);
+  WriteFile(_file, content);
+}
+
+// Runs the fuzzer in a child process on a fresh copy of the demo folder; the user's home and
+// every XDG folder are inside it, so nothing the game or a call writes lands outside.
+COutcome RunFuzzer(const CFuzzRun& _run) {
+  CWorkingFolder folder(ReadFile((demo::kDemo / "game.xml").string()));
+  demo::CopyDemo(fs::current_path());
+  // The intro logos only cost time before the calls start.
+  fs::remove_all("branch");
+  WriteFile("scripts/main.lua", ReadFile(DataPath("fuzz/main.lua")));
+  Splice("properties/gui.xml", "</GUI>", ReadFile(DataPath("fuzz/widgets_window.xml")));
+  Splice("properties/guitemplates.xml", "</GUITemplates>", ReadFile(DataPath("fuzz/widgets_templates.xml")));
+  Splice("properties/resources.xml", "</resources>", ReadFile(DataPath("fuzz/widgets_textures.xml")));
+  for (const char* made : {"home", "tmp", "fuzz"}) fs::create_directories(made);
+  const std::string home = folder.Path() + "/home";
+  const std::string tmp = folder.Path() + "/tmp";
+  const std::string config = home + "/.config";
+  const std::string cache = home + "/.cache";
+  const std::string state = home + "/.local/state";
+  const std::string seed = std::to_string(_run.seed);
+  const std::string calls = std::to_string(_run.calls);
+  const std::string seconds = std::to_string(_run.seconds);
+  const std::string hang = std::to_string(_run.hangSeconds);
+  CChildProcess child(ScenarioCommand("FuzzScript"), {{"HOME", home.c_str()},
+                                                      {"TMPDIR", tmp.c_str()},
+                                                      {"XDG_CONFIG_HOME", config.c_str()},
+                                                      {"XDG_CACHE_HOME", cache.c_str()},
+                                                      {"XDG_STATE_HOME", state.c_str()},
+                                                      {"K47_SCRIPT_FUZZ_SEED", seed.c_str()},
+                                                      {"K47_SCRIPT_FUZZ_CALLS", calls.c_str()},
+                                                      {"K47_SCRIPT_FUZZ_SECONDS", seconds.c_str()},
+                                                      {"K47_SCRIPT_FUZZ_LIFETIME", _run.lifetime ? "1" : "0"},
+                                                      {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
+                                                      {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()}});
+  // The child's own watchdog ends a hang; this bound only catches a child that cannot.
+  const double bound = 600 + _run.seconds + double(_run.calls) / 50;
+  COutcome outcome;
+  outcome.end = child.Wait(bound);
+  outcome.report = ReadFile(kReportFile);
+  outcome.errors = child.Errors();
+  const std::string log = ReadFile(kCallLogFile);
+  outcome.lastCalls = LastLines(log, 12);
+  // The whole log and report of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the working
+  // folder goes with the run).
+  const std::string kept = Environment("K47_SCRIPT_FUZZ_LOGS", "");
+  if (!kept.empty()) {
+    WriteFile(kept + "/seed-" + seed + ".calls.log", log);
+    WriteFile(kept + "/seed-" + seed + ".report.txt", outcome.report);
+  }
+  return outcome;
+}
+
+std::string FirstLines(const std::string& _text, std::size_t _count) {
+  std::size_t at = 0;
+  for (std::size_t lines = 0; lines < _count && at != std::string::npos; ++lines) {
+    at = _text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return _text.substr(0, at);
+}
+
+// The report's head: its calls, why it ended early if it did, and its reach.
+std::string Summary(const std::string& _report) {
+  const std::size_t reach = _report.find("\nreach:");
+  return reach == std::string::npos ? FirstLines(_report, 1) : _report.substr(0, _report.find('\n', reach + 1) + 1);
+}
+
+std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
+  std::ostringstream text;
+  const ProcessEnd& end = _outcome.end;
+  text << "seed " << _run.seed << ": ";
+  if (end.TimedOut) text << "still running at the deadline\n";
+  else if (end.Exited) text << "exit code " << end.ExitCode << "\n";
+  else text << "ended by signal " << end.Signal << "\n";
+  // A sanitizer's report from its first line on; else the end of stderr.
+  std::size_t report = _outcome.errors.find("ERROR: AddressSanitizer");
+  if (report == std::string::npos) report = _outcome.errors.find("runtime error:");
+  // From the start of its line, which names the file and line.
+  if (report != std::string::npos) report = _outcome.errors.rfind('\n', report) + 1;
+  const std::string errors =
+      report == std::string::npos ? LastLines(_outcome.errors, 60) : FirstLines(_outcome.errors.substr(report), 80);
+  text << "last lines of the call log:\n" << _outcome.lastCalls << "\nstderr:\n" << errors
+       << "\nto repeat: " << RepeatCommand(_run) << "\n";
+  return text.str();
+}
+
+bool Clean(const COutcome& _outcome) {
+  return _outcome.end.Exited && _outcome.end.ExitCode == 0 && !_outcome.report.empty();
+}
+
+// "reach: ... total <reached> of <published> (...)" of the report.
+std::pair<int, int> TotalReach(const std::string& _report) {
+  static const std::regex total("total ([0-9]+) of ([0-9]+)");
+  std::smatch match;
+  if (!std::regex_search(_report, match, total)) return {0, 0};
+  return {std::stoi(match[1].str()), std::stoi(match[2].str())};
+}
+
+
+class ScriptFuzzSeed : public ::testing::TestWithParam<std::uint64_t> {};
+
+// Each seed a test of its own, so ctest runs them side by side.
+TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedName) {
+  CFuzzRun run;
+  run.seed = GetParam();
+  run.calls = kSuiteCalls;
+  run.lifetime = kSuiteLifetime;
+  const COutcome outcome = RunFuzzer(run);
+  ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
+  std::cout << Summary(outcome.report);
+  const auto [reached, published] = TotalReach(outcome.report);
+  EXPECT_GE(reached * 100, published * 95) << outcome.report;
+  EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
+      << outcome.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScriptFuzzSeed, ::testing::ValuesIn(kSuiteSeeds));
+
+// Runs of any seeds, as long as wanted: K47_SCRIPT_FUZZ_SEEDS ("7" or "100-199"), with
+// K47_SCRIPT_FUZZ_SECONDS or K47_SCRIPT_FUZZ_CALLS per seed, and K47_SCRIPT_FUZZ_LIFETIME=0
+// for runs without the lifetime actions. Stops at the first seed that fails.
+TEST(ScriptFuzz, ChosenSeeds) {
+  const std::string seeds = Environment("K47_SCRIPT_FUZZ_SEEDS", "");
+  if (seeds.empty()) GTEST_SKIP() << "no K47_SCRIPT_FUZZ_SEEDS given";
+  const std::size_t dash = seeds.find('-');
+  const std::uint64_t first = std::stoull(seeds.substr(0, dash));
+  const std::uint64_t last = dash == std::string::npos ? first : std::stoull(seeds.substr(dash + 1));
+  std::uint64_t calls = 0;
+  for (std::uint64_t seed = first; seed <= last; ++seed) {
+    CFuzzRun run;
+    run.seed = seed;
+    run.calls = std::stoull(Environment("K47_SCRIPT_FUZZ_CALLS", "0"));
+    run.seconds = std::stod(Environment("K47_SCRIPT_FUZZ_SECONDS", run.calls ? "0" : "60"));
+    run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
+    const COutcome outcome = RunFuzzer(run);
+    ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
+    std::cout << Summary(outcome.report) << std::flush;
+    static const std::regex made("seed [0-9]+, ([0-9]+) calls");
+    std::smatch match;
+    if (std::regex_search(outcome.report, match, made)) calls += std::stoull(match[1].str());
+  }
+  std::cout << "seeds " << first << " to " << last << ": " << calls << " calls in all\n";
+}
+
+// A fault behind a binding that no list names: the walk finds it, the run ends with that call
+// last in its log, and stderr says what kind of failure it was.
+struct CProbeCase {
+  const char* kind;
+  const char* said;  // on stderr
+  int signal;        // or this signal, where nothing could say it
+};
+
+// Test names carry the kind already; gtest would otherwise print the case's bytes.
+void PrintTo(const CProbeCase& _case, std::ostream* _out) { *_out << _case.kind; }
+
+class ScriptFuzzProbe : public ::testing::TestWithParam<CProbeCase> {};
+
+TEST_P(ScriptFuzzProbe, AFaultEndsTheRunWithItsCallLastInTheLog) {
+  CFuzzRun run;
+  run.calls = kSuiteCalls;
+  run.lifetime = kSuiteLifetime;
+  run.probe = GetParam().kind;
+  run.hangSeconds = 5;
+  const COutcome outcome = RunFuzzer(run);
+  EXPECT_FALSE(Clean(outcome)) << Describe(run, outcome);
+  EXPECT_FALSE(outcome.end.TimedOut);
+  const bool said = outcome.errors.find(GetParam().said) != std::string::npos;
+  EXPECT_TRUE(said || (!outcome.end.Exited && outcome.end.Signal == GetParam().signal)) << Describe(run, outcome);
+  const std::size_t lastCall = outcome.lastCalls.rfind("\n#");
+  ASSERT_NE(lastCall, std::string::npos) << outcome.lastCalls;
+  EXPECT_NE(outcome.lastCalls.find("fuzzprobe.Fault(", lastCall), std::string::npos) << outcome.lastCalls;
+}
+
+const CProbeCase kProbes[] = {
+    {"assert", "script fuzzer: assertion \"the probe's assertion\"", 0},
+    {"crash", "SEGV", SIGSEGV},
+    {"hang", "script fuzzer: hang: call #", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfFault, ScriptFuzzProbe, ::testing::ValuesIn(kProbes),
+                         [](const ::testing::TestParamInfo<CProbeCase>& _info) { return std::string(_info.param.kind); });
+
+}  // namespace
