@@ -1,6 +1,7 @@
 // The inventory box and its entries, the game cursor, the scene effects with their list and
 // the Lua thread manager for scripts, with their holders, the box's iterators and the
 // singleton tables g_Cursor, g_EffectsList and g_LuaThreadManager.
+#include <iterator>
 #include <string>
 
 #include "quest/Cursor.h"
@@ -30,6 +31,15 @@ CLuaThreadManager& ThreadManagerInstance() { return CLuaThreadManager::Instance(
 // The entry takes a count on each object given.
 BoxItem MakeBoxItem(CBaseSceneObject* _item, CSceneObject* _inventState) { return BoxItem{_item, _inventState}; }
 
+// The entry in place, so that assigning its fields changes the box; the script's value of it
+// reads as gone once the entry left the box (RemoveObject, Clear). Nil past the last entry.
+vexbind::i::ListElement<CObjectsBox::ItemsT, false> BoxEntry(CObjectsBox& _box, unsigned int _index) {
+  CObjectsBox::ItemsT& items = *_box.GetObjects().GetContainer();
+  auto at = items.end();
+  if (_index < items.size()) at = std::next(items.begin(), _index);
+  return vexbind::i::ElementAt<CObjectsBox::ItemsT, false>(items, at);
+}
+
 vexbind::i::GenericClass* DeclareObjectsBox() {
   using Items = CObjectsBox::ItemsT;
   return vexbind::Class<CObjectsBox>("CObjectsBox")
@@ -41,7 +51,7 @@ vexbind::i::GenericClass* DeclareObjectsBox() {
       .Method("FindObjectInBox", &NonConst<&CObjectsBox::FindObjectInBox>::Call)
       .Method("SetItemNextState", &CObjectsBox::SetItemNextState)
       .Method("SetItemStateById", &CObjectsBox::SetItemStateById)
-      .Method("GetObject", &CObjectsBox::GetObject)
+      .Method("GetObject", &BoxEntry)
       .Method("GetObjects", Overload<CGenericIterator<Items>()>(&CObjectsBox::GetObjects))
       .Method("GetObjects", Overload<CConstGenericIterator<Items>() const>(&CObjectsBox::GetObjects));
 }
@@ -85,7 +95,7 @@ vexbind::i::GenericClass* DeclareEffectsList() {
   return vexbind::Class<CEffectsList>("CEffectsList")
       .Constructor<>()
       .Method("Update", &CEffectsList::Update)
-      .Method("AddEffect", &CEffectsList::AddEffect)
+      .Method("AddEffect", &NeedsObject<&CEffectsList::AddEffect>::Call)
       .Method("Clear", &CEffectsList::Clear);
 }
 

@@ -96,7 +96,7 @@ vexbind::i::GenericClass* DeclareSceneGroup() {
       .Base<B>()
       .Constructor<>()
       .Method("RemoveChild", &G::RemoveChild)
-      .Method("InsertChild", &G::InsertChild)
+      .Method("InsertChild", &NeedsObject<&G::InsertChild>::Call)
       .Method("EnumChilds", &G::EnumChilds)
       .Method("GetChilds", Overload<CGenericIterator<States>()>(&G::GetChilds))
       .Method("GetChilds", Overload<CConstGenericIterator<States>() const>(&G::GetChilds))
@@ -167,15 +167,25 @@ vexbind::i::GenericClass* DeclareClipObject() {
       .Method("IsUsingAlpha", &C::IsUsingAlpha);
 }
 
+// The pair that a script keeps holds a count on its corner: the area may drop the corner
+// while the script still reads the pair.
+using NearestPointPair = std::pair<bool, AreaPointPtrT>;
+NearestPointPair NearestPoint(CArea& _area, const Vector<float>& _point) {
+  const std::pair<bool, CAreaPoint*> found = _area.GetNearestPoint(_point);
+  return {found.first, AreaPointPtrT(found.second)};
+}
+CAreaPoint* PairPoint(const NearestPointPair& _pair) { return _pair.second.get(); }
+void SetPairPoint(NearestPointPair& _pair, CAreaPoint* _point) { _pair.second = _point; }
+
 vexbind::i::GenericClass* DeclareArea() {
   using Points = CArea::PointsT;
   return vexbind::Class<CArea>("CArea")
       .Base<CSceneObject>()
       .Constructor<>()
       .Method("PointIsNearToContour", &NonConst<&CArea::PointIsNearToContour>::Call)
-      .Method("GetNearestPoint", &NonConst<&CArea::GetNearestPoint>::Call)
+      .Method("GetNearestPoint", &NearestPoint)
       .Method("UpdatePosition", &CArea::UpdatePosition)
-      .Method("InsertPoint", &CArea::InsertPoint)
+      .Method("InsertPoint", &NeedsObject<&CArea::InsertPoint>::Call)
       .Method("RemovePoint", &CArea::RemovePoint)
       .Method("EnumPoints", &CArea::EnumPoints)
       .Method("GetPoints", Overload<CGenericIterator<Points>()>(&CArea::GetPoints))
@@ -183,11 +193,10 @@ vexbind::i::GenericClass* DeclareArea() {
 }
 
 vexbind::i::GenericClass* DeclareBoolAreaPointPair() {
-  using Pair = std::pair<bool, CAreaPoint*>;
-  return vexbind::Class<Pair>("BoolAreaPointPair")
+  return vexbind::Class<NearestPointPair>("BoolAreaPointPair")
       .Constructor<>()
-      .Member("first", &Pair::first)
-      .Member("second", &Pair::second);
+      .Member("first", &NearestPointPair::first)
+      .Property("second", &PairPoint, &SetPairPoint);
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ struct NeedsRenderer<F> {
   }
 };
 
+// An insertion whose object scripts must give: nil or an empty holder is a mismatch of the call,
+// since the list would keep a null that its next walk, draw or frame dereferences
+// (vexbind::Class<C>().Method("InsertChild", &NeedsObject<&C::InsertChild>::Call)).
+template <auto F>
+struct NeedsObject;
+template <class C, class T, void (C::*F)(const boost::intrusive_ptr<T>&)>
+struct NeedsObject<F> {
+  static void Call(C& _self, T& _object) { (_self.*F)(boost::intrusive_ptr<T>(&_object)); }
+};
+template <class C, class T, class After, void (C::*F)(const boost::intrusive_ptr<T>&, After*)>
+struct NeedsObject<F> {
+  static void Call(C& _self, T& _object, After* _after) { (_self.*F)(boost::intrusive_ptr<T>(&_object), _after); }
+};
+
 // Every counted object that a method or function hands to scripts by pointer (a node found in
 // the tree, its parent, a holder's object) comes with a count that its script value holds
 // (vexbind::HoldResult): a script may keep it after the tree dropped it. A new object that

@@ -1,7 +1,8 @@
-// Scene classes whose every construction and destruction is counted object by object, for
-// the tests of what scripts keep after the engine let go: an object destroyed while a script
-// still holds it, destroyed twice, or never destroyed shows in any build, not only under the
-// sanitizers. Scripts make them as test.CCounted<Class>.
+// Scene classes whose every construction and destruction is counted object by object, and a
+// scene tree built of them (CountedTree), for the tests of what scripts keep after the engine
+// let go: an object destroyed while a script still holds it, destroyed twice, or never
+// destroyed shows in any build, not only under the sanitizers. Scripts make them as
+// test.CCounted<Class>.
 #pragma once
 #include <set>
 #include <utility>
@@ -66,5 +67,28 @@ inline void BindCountedSceneNodes(vexbind::CHost& _host) {
                         .Base<qe::CAreaPoint>()
                         .Constructor<const Vector&>()));
 }
+
+// A quest with one level "one" holding the scene "a", whose objects are the group "g" (one
+// state, "state") and the image "lamp" and whose area "zone" has one point at (1, 2): eight
+// counted nodes, none of them held by a script value once it is built.
+inline constexpr const char* CountedTree = R"lua(
+  V = vq.misc.FloatVector
+  local function Named(node, id) node.SetId(id) return node end
+  quest = test.CCountedQuest()
+  local level, scene = Named(test.CCountedLevel(), 'one'), Named(test.CCountedScene(), 'a')
+  local group, area = Named(test.CCountedGroup(), 'g'), Named(test.CCountedArea(), 'zone')
+  group.InsertChild(Named(test.CCountedImage(), 'state'), nil)
+  scene.InsertObject(group, nil)
+  scene.InsertObject(Named(test.CCountedImage(), 'lamp'), nil)
+  area.InsertPoint(test.CCountedPoint(V(1, 2)), nil)
+  scene.InsertArea(area, nil)
+  level.InsertScene(scene, nil)
+  quest.InsertLevel(level, nil)
+  function Level() return quest.GetLevelById('one') end
+  function Scene() return Level().GetSceneById('a') end
+  function Group() return __cast(Scene().IsContentObject('g'), qe.CSceneGroup) end
+  function Area() return __cast(Scene().IsContentArea('zone'), qe.CArea) end
+)lua";
+inline constexpr int TreeNodes = 8;
 
 }  // namespace k47test

@@ -32,6 +32,25 @@ TEST_F(MiniGamesBindTest, MainLuaIsTheLevelStateAtBindingOrNil) {
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+// Another state keeps the level state's value after that state went: every use is the error
+// that names the class, never a call on the freed state.
+TEST_F(MiniGamesBindTest, MainLuaKeptAfterTheLevelStateWentReadsAsGone) {
+  Level();
+  kminigames::BindMiniGames(Host());
+  Run("kept = kminigames.g_MainLua");
+  EXPECT_EQ(Eval("kept.GetId()"), "qe_level");
+  m_Level.reset();
+  Collect();
+  for (const char* use : {"kept.GetId()", "kept.Run('x = 1')", "kminigames.g_MainLua.LoadScript('none.lua')",
+                          "__cast(kept, vq.lua.CLua)", "vq.lua.BindVQ(kept)"}) {
+    Errors().clear();
+    EXPECT_FALSE(Host().Run(use)) << use;
+    ASSERT_FALSE(Errors().empty()) << use;
+    EXPECT_NE(Errors()[0].find("vq.lua.CLua: the object is gone"), std::string::npos) << use << "\n" << Errors()[0];
+  }
+  Errors().clear();
+}
+
 TEST_F(MiniGamesBindTest, TheWidgetKeepsItsNamesAndResultAndCallsTheScripts) {
   kminigames::BindMiniGames(Host());
   Run(R"lua(

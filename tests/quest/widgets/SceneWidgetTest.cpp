@@ -78,7 +78,7 @@ class SceneWidgetTest : public ControlTest {
     ASSERT_NE(m_Scene, nullptr);
   }
   void TearDown() override {
-    m_Level->UpdateFocusedObject(nullptr);
+    if (m_Level) m_Level->UpdateFocusedObject(nullptr);
     qe::g_LuaThreadManager::Instance().Clear();
     ControlTest::TearDown();
   }
@@ -123,6 +123,20 @@ class SceneWidgetTest : public ControlTest {
   void RunThreads() { qe::g_LuaThreadManager::Instance().Update(); }
   CBaseSceneObject* Object(const char* _id) { return m_Level->FindObjectById(_id, true, true); }
 
+  // What a hook may make the engine let go of in the middle of a click or a focus change: the
+  // shown scene (with every object in it), or the level itself.
+  static SceneWidgetTest*& Dropping() {
+    static SceneWidgetTest* s_Dropping = nullptr;
+    return s_Dropping;
+  }
+  static void DropRoom() {
+    SceneWidgetTest& test = *Dropping();
+    if (const CSceneWidgetPtrT widget = Find<CSceneWidget>(test.m_Window, "sw")) widget->SetScene(nullptr);
+    test.m_Level->RemoveScene(test.m_Scene);
+    test.m_Scene = nullptr;
+  }
+  static void DropLevel() { Dropping()->m_Level.reset(); }
+
   std::unique_ptr<CRecordingLua> m_Lua = std::make_unique<CRecordingLua>("qe_level");
   qe::LevelPtrT m_Level{new qe::CLevel()};
   qe::CScene* m_Scene = nullptr;
@@ -150,6 +164,64 @@ TEST_F(SceneWidgetTest, AClickOnAnObjectRunsTheClickRoadInItsOrder) {
   Press(100, 100);
   EXPECT_EQ(CreatedName(TakeCalls()), name);
   EXPECT_EQ(Global(name + " == first"), "true");
+  EXPECT_TRUE(m_Lua->m_Errors.empty()) << m_Lua->m_Errors.front();
+}
+
+// The engine goes on using the clicked object, the focused one and the level after each hook;
+// a hook that drops them leaves them alive until the engine is done (a freed read shows under
+// the sanitizers, a freed level's write also in the plain build's later use).
+TEST_F(SceneWidgetTest, AHookThatDropsTheSceneOrLevelLeavesWhatTheEngineStillUsesAlive) {
+  m_Lua->BeginBinding();
+  m_Lua->Bind(vexbind::Namespace("test")
+                  .AddFunction(vexbind::Function("DropRoom", &DropRoom))
+                  .AddFunction(vexbind::Function("DropLevel", &DropLevel)));
+  m_Lua->EndBinding();
+  Dropping() = this;
+  const struct {
+    const char* hook;  // replaced by one that drops, then does as before
+    const char* drop;
+    int x, y;
+    bool click;         // a press, else a move onto the object
+    const char* after;  // the last recorded call naming the object
+  } cases[] = {
+      {"IsClikThread", "DropRoom", 100, 100, true, "CreateScript object key"},
+      {"quest.SetModifyFlag", "DropRoom", 100, 100, true, "CreateScript object key"},
+      // The group went with the room before its state's click looked for a script.
+      {"quest.SetClickPos", "DropRoom", 300, 100, true, "CreateScript object open"},
+      {"quest.SetClickPos", "DropRoom", 70, 70, true, "CreateScript object exit"},
+      {"quest.SetScriptObject", "DropRoom", 300, 100, true, "CreateScript object door"},
+      {"quest.SetClickPos", "DropLevel", 100, 100, true, "CreateScript object key"},
+      {"cursor_lua_widget.SetGameCursor", "DropLevel", 100, 100, false, "key enter object key"},
+      {"cursor_lua_widget.SetGameCursor", "DropRoom", 300, 100, false, "SetGameCursor door"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hook) + " " + c.drop);
+    if (!m_Level) {
+      m_Level = new qe::CLevel();
+      m_Level->Load(CParsedXml(kLevel).Element(), false);
+    }
+    m_Scene = m_Level->GetSceneById("room");
+    ASSERT_NE(ShowRoom(), nullptr);
+    // Once the hook let go of its argument, a collection frees whatever the engine alone holds.
+    Run(std::string("run_at_once = true local before = ") + c.hook + " " + c.hook + " = function(a) " + c.hook +
+        " = before local r = before(a) a = nil test." + c.drop + "() collectgarbage() return r end");
+    if (c.click) {
+      Press(c.x, c.y);
+      Release(c.x, c.y);
+    } else {
+      Move(c.x, c.y);
+    }
+    Calls calls = TakeCalls();
+    for (std::string& call : calls) {
+      // The generated function's name is no matter here.
+      if (call.rfind("CreateScript ", 0) == 0) call = "CreateScript" + call.substr(call.find(' ', 13));
+    }
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.after), calls.end()) << ::testing::PrintToString(calls);
+    if (m_Level) m_Level->UpdateFocusedObject(nullptr);
+    m_Level.reset();
+    MakeMain(nullptr);
+    m_Window.reset();
+  }
   EXPECT_TRUE(m_Lua->m_Errors.empty()) << m_Lua->m_Errors.front();
 }
 

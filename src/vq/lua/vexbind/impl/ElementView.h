@@ -84,6 +84,11 @@ struct HasOwnPusher<ListElement<List, Const>> : std::true_type {};
 template <class List, bool Const>
 struct ResultPusher<ListElement<List, Const>> {
   static int Push(lua_State* _state, CHost* _host, const ListElement<List, Const>& _element) {
+    // An accessor that has no element at the place asked for answers nil.
+    if (_element.at == _element.list->end()) {
+      lua_pushnil(_state);
+      return 1;
+    }
     using Element = typename ListElement<List, Const>::Element;
     const int pushed = PushByPtr<Element>(_state, _host, &*_element.at);
     CustomLuaVariable* view = pushed == 1 ? ToBlock(_state, -1) : nullptr;
