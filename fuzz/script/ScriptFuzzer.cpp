@@ -185,7 +185,7 @@ void CScriptFuzzer::Learn(CState& _state) {
     const CTarget& target = targets[at];
     CStats& stats = m_Stats[target.name];
     stats.kind = target.kind;
-    stats.skipped = SkipReason(target.name, m_Options.lifetime);
+    stats.skipped = SkipReason(target.name);
     _state.stats.push_back(&stats);
     if (!stats.skipped) _state.callable.push_back(at);
     if (target.kind == CTarget::Constructor) {

@@ -18,16 +18,6 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 
-// Without the lifetime actions the runs keep clear of the lifetime faults whose mend is under
-// way: these store a null or free what scripts still hold.
-const CSkipped kKnownLifetimeFaults[] = {
-    {"qe.CEffectsList.AddEffect", "known fault: a nil effect is stored and the next update dereferences it"},
-    {"qe.CScene.InsertObject", "known fault: a nil object is stored and later dereferenced"},
-    {"qe.CScene.InsertArea", "known fault: a nil area is stored and later dereferenced"},
-    {"qe.CSceneGroup.InsertChild", "known fault: a nil child is stored and later dereferenced"},
-    {"qe.CArea.InsertPoint", "known fault: a nil point is stored and later dereferenced"},
-};
-
 const CSkipped kKnownAssertions[] = {
     {"m_RefCount < 255", "known fault: script values can hold more than the 255 counts an object allows"},
 };
@@ -38,11 +28,8 @@ const char* const kRemovingPrefixes[] = {"Remove", "Clear", "Delete", "Destroy",
 
 }  // namespace
 
-const char* SkipReason(const std::string& _name, bool _lifetime) {
+const char* SkipReason(const std::string& _name) {
   for (const CSkipped& skipped : kAlwaysSkipped)
-    if (_name == skipped.name) return skipped.reason;
-  if (_lifetime) return nullptr;
-  for (const CSkipped& skipped : kKnownLifetimeFaults)
     if (_name == skipped.name) return skipped.reason;
   return nullptr;
 }

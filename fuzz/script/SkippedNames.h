@@ -1,14 +1,14 @@
 // The published names the script fuzzer never calls, each with the reason: what would end
 // the run itself (the message loop, the process), run a nested message loop, or start an
-// outside program. Known faults whose mend is under way are listed too, and the names of what
-// removes or frees objects that scripts may still hold.
+// outside program; the development assertions of known faults whose mend is under way; and the
+// names of what removes or frees objects that scripts may still hold.
 #pragma once
 #include <string>
 
 namespace k47fuzz {
 
 // Why the target of that name is not called, or null when it is.
-const char* SkipReason(const std::string& _name, bool _lifetime);
+const char* SkipReason(const std::string& _name);
 // Whether a call of that name may remove or free objects that scripts still hold: without the
 // lifetime actions the fuzzer forgets its pool after such a call, so nothing it kept is used
 // after its owner let it go.

@@ -3,6 +3,7 @@
 // the iterators over a group's states and an area's points, and the pair of a nearest-point
 // search. Virtual operations are bound by their base declaration, so a call through any
 // class runs the object's own override.
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -89,6 +90,15 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
       .Method("Load", &B::Load);
 }
 
+// A group among its own states would recurse without end at its next update, draw or clone.
+void InsertState(CSceneGroup& _group, CBaseSceneObject& _state, CBaseSceneObject* _after) {
+  const bool holdsGroup =
+      &_state == &_group ||
+      (_state.GetType() == CBaseSceneObject::GroupType && static_cast<const CSceneGroup&>(_state).Holds(_group));
+  if (holdsGroup) throw std::invalid_argument("a group cannot hold itself or a group that holds it");
+  NeedsObject<&CSceneGroup::InsertChild>::Call(_group, _state, _after);
+}
+
 vexbind::i::GenericClass* DeclareSceneGroup() {
   using G = CSceneGroup;
   using States = G::StatesT;
@@ -96,7 +106,7 @@ vexbind::i::GenericClass* DeclareSceneGroup() {
       .Base<B>()
       .Constructor<>()
       .Method("RemoveChild", &G::RemoveChild)
-      .Method("InsertChild", &NeedsObject<&G::InsertChild>::Call)
+      .Method("InsertChild", &InsertState)
       .Method("EnumChilds", &G::EnumChilds)
       .Method("GetChilds", Overload<CGenericIterator<States>()>(&G::GetChilds))
       .Method("GetChilds", Overload<CConstGenericIterator<States>() const>(&G::GetChilds))

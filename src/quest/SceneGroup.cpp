@@ -78,6 +78,14 @@ void CSceneGroup::RemoveChild(CBaseSceneObject& _state) {
   m_States.remove_if([&_state](const SceneObjectPtrT& _s) { return _s.get() == &_state; });
 }
 
+bool CSceneGroup::Holds(const CBaseSceneObject& _object) const {
+  for (const SceneObjectPtrT& state : m_States) {
+    if (state.get() == &_object) return true;
+    if (state->GetType() == GroupType && static_cast<const CSceneGroup&>(*state).Holds(_object)) return true;
+  }
+  return false;
+}
+
 Vector<float> CSceneGroup::GetPos() const {
   Vector<float> all;
   Vector<float> shown;

@@ -42,6 +42,8 @@ class CSceneGroup : public CBaseSceneObject {
   // left to the caller.
   void InsertChild(const SceneObjectPtrT& _state, CBaseSceneObject* _after);
   void RemoveChild(CBaseSceneObject& _state);
+  // _object is one of the states or lies inside one of them (a state may be a group).
+  bool Holds(const CBaseSceneObject& _object) const;
   vq::misc::CGenericIterator<StatesT> GetChilds() { return vq::misc::CGenericIterator<StatesT>(&m_States); }
   vq::misc::CConstGenericIterator<StatesT> GetChilds() const {
     return vq::misc::CConstGenericIterator<StatesT>(&m_States);

@@ -63,7 +63,10 @@ void CBaseWidget::SetSize(float _width, float _height) {
     m_LayoutBox->Place(0.0f, 0.0f, true);
   }
   if (m_Size != old) {
-    for (CWidget* child : CChildWalk(m_Children)) child->UpdateAnchoredPos(old.x, old.y);
+    // A script may add one widget to two parents: it follows the one that took it last.
+    for (CWidget* child : CChildWalk(m_Children)) {
+      if (child->GetParentWidget() == this) child->UpdateAnchoredPos(old.x, old.y);
+    }
   }
 }
 

@@ -167,10 +167,18 @@ bool CBaseWindow::IsInChildChainOf(const CBaseWindow& _first) const {
   return false;
 }
 
+bool CBaseWindow::CanOpenAsChild(const CBaseWindow& _window) const {
+  if (IsInChildChainOf(_window)) return false;
+  // A window that opened another keeps its parent link when its parent opens a second one.
+  for (const CBaseWindow* window = this; window; window = window->GetParentWindow())
+    if (window == &_window) return false;
+  return true;
+}
+
 void CBaseWindow::AddChildWindow(const CBaseWindowPtrT& _window) {
   VQ_ASSERT(_window);
   if (!_window) return;
-  if (IsInChildChainOf(*_window)) {
+  if (!CanOpenAsChild(*_window)) {
     VQ_LOG("gui", diag::LogWarning, "'%s' cannot open '%s' as its child window: it stands in its chain", GetId().c_str(),
            _window->GetId().c_str());
     return;

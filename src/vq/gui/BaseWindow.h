@@ -51,6 +51,9 @@ class CBaseWindow : public CBaseWidget {
   virtual void AddChildWindow(const CBaseWindowPtrT& _window);
   // Whether this window is _first or one of the child windows down from it.
   bool IsInChildChainOf(const CBaseWindow& _first) const;
+  // Whether _window could open under this one without a loop: this window stands neither in
+  // its chain of child windows nor has it among its parent windows (GetAbsPos climbs those).
+  bool CanOpenAsChild(const CBaseWindow& _window) const;
   // Only when the child window's OnClose agrees.
   virtual void RemoveChildWindow();
   virtual void OnOpen() {}

@@ -34,10 +34,11 @@ void BaseDoDraw(const CLuaWidget& _widget, graphics::CRenderer* _renderer) {
 }
 
 // A child window, modal or not, is a window: an empty holder is an error of the call, and so
-// is a window whose chain of child windows holds the parent (it would run round for ever).
+// is a window whose chain of child windows or of parents holds the parent (either would run
+// round for ever).
 const gui::CBaseWindowPtrT& WindowToOpen(const CBaseWindow& _parent, const gui::CBaseWindowPtrT& _window) {
   if (!_window) throw std::invalid_argument("a window is needed, not an empty holder");
-  if (_parent.IsInChildChainOf(*_window)) {
+  if (!_parent.CanOpenAsChild(*_window)) {
     throw std::invalid_argument("'" + std::string(_parent.GetId().c_str()) + "' stands in the child windows of '" +
                                 _window->GetId().c_str() + "'");
   }

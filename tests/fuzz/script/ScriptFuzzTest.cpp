@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScriptFuzzer.h"
@@ -55,9 +56,10 @@ const std::vector<std::string> kRunFolders = {"data", "run", "home", "tmp", "fuz
 // What the suite runs: fixed seeds, a fixed number of calls each (so a failure repeats).
 const std::uint64_t kSuiteSeeds[] = {1, 2, 3};
 constexpr std::uint64_t kSuiteCalls = 20000;
-// Without the lifetime actions until scripts can no longer make a widget, window or scene
-// group its own ancestor nor store a nil point, child or effect: then true.
-constexpr bool kSuiteLifetime = false;
+// Each seed runs twice: with the lifetime actions (dropping and collecting what the pool holds,
+// calling metamethods directly, keeping objects after their owner let them go), and without
+// them, where the pool keeps objects of every class and the reach is held to 95 %.
+constexpr bool kSuiteLifetime = true;
 
 std::string Environment(const char* _name, const std::string& _default) {
   const char* value = std::getenv(_name);
@@ -369,24 +371,28 @@ std::pair<int, int> TotalReach(const std::string& _report) {
 }
 
 
-class ScriptFuzzSeed : public ::testing::TestWithParam<std::uint64_t> {};
+class ScriptFuzzSeed : public ::testing::TestWithParam<std::tuple<std::uint64_t, bool>> {};
 
-// Each seed a test of its own, so ctest runs them side by side.
+// Each seed and mode a test of its own, so ctest runs them side by side.
 TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedName) {
   CFuzzRun run;
-  run.seed = GetParam();
+  run.seed = std::get<0>(GetParam());
   run.calls = kSuiteCalls;
-  run.lifetime = kSuiteLifetime;
+  run.lifetime = std::get<1>(GetParam());
   const COutcome outcome = RunFuzzer(run);
   ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
   std::cout << Summary(outcome.report);
   const auto [reached, published] = TotalReach(outcome.report);
-  EXPECT_GE(reached * 100, published * 95) << outcome.report;
+  if (!run.lifetime) EXPECT_GE(reached * 100, published * 95) << outcome.report;
   EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
       << outcome.report;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScriptFuzzSeed, ::testing::ValuesIn(kSuiteSeeds));
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScriptFuzzSeed, ::testing::Combine(::testing::ValuesIn(kSuiteSeeds), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::uint64_t, bool>>& _info) {
+                           return "seed" + std::to_string(std::get<0>(_info.param)) +
+                                  (std::get<1>(_info.param) ? "_lifetime" : "_kept");
+                         });
 
 // Runs of any seeds, as long as wanted: K47_SCRIPT_FUZZ_SEEDS ("7" or "100-199"), with
 // K47_SCRIPT_FUZZ_SECONDS or K47_SCRIPT_FUZZ_CALLS per seed, and K47_SCRIPT_FUZZ_LIFETIME=0

@@ -154,12 +154,15 @@ TEST_F(SceneObjectsBindTest, RefusedCallsAndStrangersChangeNothing) {
   ExpectRefused({
       {"qe.CAreaPoint()", "Can't match constructor to create qe.CAreaPoint"},
       {"g.InsertChild('x', nil)", "Can't match method to call 'qe.CSceneGroup.InsertChild"},
+      {"g.InsertChild(g, nil)", "a group cannot hold itself or a group that holds it"},
+      {"g2.InsertChild(g, nil) g.InsertChild(g2, nil)", "a group cannot hold itself or a group that holds it"},
       {"qe.CSceneGroupPtrT(nil).GetId()",
        "MetaOperatorIndex: error - can't reach GetId through the empty qe.CSceneGroupPtrT."},
       {"qe.CSceneGroup().GetChilds().Get()", "the position is at the end"},
       {"qe.CArea().GetPoints().Next()", "the position is at the end"},
   });
-  ExpectResults({{"States(g)", "abc"}});
+  ExpectResults({{"States(g)", "abc"}, {"g2.EnumChilds() .. g.EnumChilds()", "23"}});
+  Run("g.Update() g2.Update()");
 }
 
 // Every drawing member needs the renderer it draws on: nil is refused before the engine's

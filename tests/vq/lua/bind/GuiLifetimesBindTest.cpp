@@ -54,6 +54,10 @@ TEST_F(GuiLifetimesBindTest, WidgetChildren) {
        "local p = Family(2) local k = p.GetWidget('c1').get() p.RemoveAllWidgets() p = nil collectgarbage() "
        "k.SetAnchors(9) return k.GetAnchors()",
        "9"},
+      {"a child another parent took and let go is left alone when its first parent resizes",
+       "local p, q = Family(1), W('q', 0, 0) local c = p.GetWidget('c1').get() q.AddWidget(c) q.RemoveAllWidgets() "
+       "p.SetSize(50, 50) return tostring(c.GetParentWidget()) .. c.GetOffset().X",
+       "nil0"},
       {"the parent outlives its last holder once GetParentWidget read it",
        "local p = Family(1) local q = p.GetWidget('c1').get().GetParentWidget() p = nil collectgarbage() "
        "return q.GetWidget('c1').get().GetAnchors()",
@@ -121,6 +125,9 @@ TEST_F(GuiLifetimesBindTest, WindowChildren) {
        "error: stands in the child windows"},
       {"a chain of three closed into a ring",
        "local a, b, c = Wn(), Wn(), Wn() a.AddChildWindow(b) b.AddChildWindow(c) c.AddChildWindow(a)",
+       "error: stands in the child windows"},
+      {"a window opening the parent that left it for another",
+       "local a, b, c = Wn(), Wn(), Wn() a.AddChildWindow(b) a.AddChildWindow(c) b.AddChildWindow(a)",
        "error: stands in the child windows"},
       {"a refused ring leaves the chain whole",
        "local a, b = Wn(), Wn() a.AddChildWindow(b) b.AddChildWindow(a) a.Update() "
