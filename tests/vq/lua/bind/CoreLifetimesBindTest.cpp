@@ -116,22 +116,10 @@ TEST_F(CoreLifetimesTest, LuaStates) {
   });
 }
 
+// An image never holds a texture a script made: it has no texture data, and images refuse it
+// (GraphicsBindTest.ImagesRefuseATextureWithoutTextureData).
 TEST_F(CoreLifetimesTest, ImagesAndTextures) {
-  const std::string texture = Gone("vq.graphics.CTexture");
   ExpectRows({
-      {"an image made on a texture the script let go",
-       "t = G.CTexture() image = G.CImage(t) kept = image.GetTexture() t = nil",
-       {{"=image.GetTexture()", "nil"},
-        {"=image.GetTextureSize().X .. ' ' .. image.GetFrameCount()", "0 0"},
-        {"=tostring(image.IsAnimated())", "false"},
-        {"=(function() image.Draw(test.Renderer()) image.SetRect(M.FloatRect(0, 0, 0, 0)) "
-         "return image.GetSourceRect().Width end)()",
-         "0"},
-        {"local w = kept.GetWidth()", texture}}},
-      {"an image given a texture by SetTexture, then the texture let go",
-       "t = G.CTexture() image = G.CImage(test.Texture('bind_red')) image.SetTexture(t, false) t = nil",
-       {{"=(function() image.Draw(test.Renderer(), 1, 2) image.SetFrame(1) return image.GetTime() end)()", "0"},
-        {"=image.GetTexture()", "nil"}}},
       {"the source rectangle's view after SetSourceRect with -1",
        "image = G.CImage(test.Texture('bind_red')) image.SetSourceRect(M.IntRect(1, 0, 2, 2)) "
        "source = image.GetSourceRect() image.SetSourceRect(M.IntRect(0, 0, -1, -1))",
