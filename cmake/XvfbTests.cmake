@@ -1,19 +1,20 @@
 # Tests that need a real X server run once more under Xvfb (they skip themselves when run
-# headless with the other tests).
+# headless with the other tests). The server does not reset when its last client leaves: a
+# test that connects while it resets would find no display.
 find_package(X11 REQUIRED)
 if(TARGET test_vq_core_x11)
   target_link_libraries(test_vq_core_x11 PRIVATE X11::X11)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME RealWindowUnderXvfb
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
               env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
               $<TARGET_FILE:test_vq_core_x11>)
     # Its own X server and a software renderer: kept apart from the parallel run.
     set_tests_properties(RealWindowUnderXvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
     # The demo played to its end by its replay with the release program in a real window.
     add_test(NAME DemoAutoplayUnderXvfb
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp"
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
               env SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
               ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:k47_release> -DDEMO=${K47_DEMO_DIR}
                                -DWORK=${CMAKE_BINARY_DIR}/demo-autoplay -P ${CMAKE_SOURCE_DIR}/cmake/RunDemoAutoplay.cmake)
