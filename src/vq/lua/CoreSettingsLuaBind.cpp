@@ -14,6 +14,7 @@
 #include "vq/core/Settings.h"
 #include "vq/lua/CoreLuaBindDeclarations.h"
 #include "vq/lua/MemberAdapters.h"
+#include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/Declarations.h"
 
 namespace vq::lua::core_bind {
@@ -123,9 +124,11 @@ const CSettingsGroup* GetNamedChildRef(const CSettingsGroup& _group, const Name&
 }
 
 void AddValue(CSettingsGroup& _group, const Name& _key, const std::string& _value) { _group.AddValue(_key, _value); }
-// nil reads as the empty text.
+// nil reads as the empty text; a key longer than a name holds is refused.
 void AddTextValue(CSettingsGroup& _group, const char* _key, const char* _value) {
-  AddValue(_group, Name(_key ? _key : ""), _value ? _value : "");
+  const char* key = _key ? _key : "";
+  RequireFits(std::char_traits<char>::length(key), Name::Capacity);
+  AddValue(_group, Name(key), _value ? _value : "");
 }
 bool IsValue(const CSettingsGroup& _group, const Name& _key) { return _group.IsValue(_key); }
 const std::string& GetValue(const CSettingsGroup& _group, const Name& _key) { return _group.GetValue(_key); }

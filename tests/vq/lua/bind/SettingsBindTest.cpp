@@ -59,6 +59,14 @@ TEST_F(SettingsBindTest, Getters) {
   });
 }
 
+// Found by the script fuzzer: a key longer than a name holds reached the fixed string's
+// development assertion.
+TEST_F(SettingsBindTest, AKeyLongerThanANameIsRefused) {
+  ExpectReports({{"root.AddValue(('x'):rep(300), 'v')",
+                  "vq.core.CSettingsGroup.AddValue: a text of 300 characters does not fit in 87\n"}});
+  EXPECT_EQ(Eval("root.EnumAttributes()"), "0");
+}
+
 TEST_F(SettingsBindTest, ReadOnlyGroupsRefuseChanges) {
   Run("found = root.GetChild('item', false)");
   ExpectReports({{"found.AddValue('k', 'v')",
