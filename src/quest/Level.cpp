@@ -10,7 +10,7 @@
 #include "quest/SceneEffects.h"
 #include "quest/SceneGroup.h"
 #include "vq/core/Settings.h"
-#include "vq/gui/HeldDuringCall.h"
+#include "vq/misc/HeldDuringCall.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -141,7 +141,7 @@ void CLevel::UpdateFocusedObject(CBaseSceneObject* _object) {
   if (_object == m_FocusedObject.get()) return;
   // Both stay alive while scripts run, whatever the scripts remove; so does the level, which
   // notes the new focus after them.
-  const vq::gui::CHeldDuringCall<CLevel> self(this);
+  const vq::misc::CHeldDuringCall<CLevel> self(this);
   const SceneObjectPtrT left = m_FocusedObject;
   const SceneObjectPtrT entered(_object);
   bool drop = false;

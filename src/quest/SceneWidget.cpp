@@ -13,7 +13,7 @@
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/Cursor.h"
-#include "vq/gui/HeldDuringCall.h"
+#include "vq/misc/HeldDuringCall.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -106,10 +106,10 @@ std::string GenerateFunction(const std::string& _script, bool _clickFrame, bool 
 void RunObjectScript(CBaseSceneObject::Scripts _slot, CBaseSceneObject* _object, bool _clickFrame,
                      bool _wrongItemCall) {
   if (!_object) return;
-  const vq::gui::CHeldDuringCall<CBaseSceneObject> object(_object);
+  const vq::misc::CHeldDuringCall<CBaseSceneObject> object(_object);
   CBaseSceneObject* target = _object;
   CSceneGroup* group = _object->GetParentGroup();
-  const vq::gui::CHeldDuringCall<CSceneGroup> heldGroup(group);
+  const vq::misc::CHeldDuringCall<CSceneGroup> heldGroup(group);
   if (group && group->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable)) return;
   std::string script = _object->GetLuaScript(_slot);
   if (script.empty() && group) {
@@ -237,7 +237,7 @@ void CSceneWidget::CloseChildSceneById(const std::string& _id) {
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* _object, const Vector<float>& _clickPos) {
   // The hooks may drop the object, or the whole scene, before its own script runs.
-  const vq::gui::CHeldDuringCall<CBaseSceneObject> held(_object);
+  const vq::misc::CHeldDuringCall<CBaseSceneObject> held(_object);
   if (IsClickThread()) return;
   CallLevelHook(SetModifyFlagFunction, false);
   CCursor::Instance()->SetIsDrag(false);

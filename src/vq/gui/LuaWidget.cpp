@@ -2,7 +2,7 @@
 
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
-#include "vq/gui/HeldDuringCall.h"
+#include "vq/misc/HeldDuringCall.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
@@ -34,68 +34,68 @@ void CLuaWidget::BaseDoDraw(graphics::CRenderer* _renderer) const { CWidget::DoD
 void CLuaWidget::BaseDoUpdate() { CWidget::DoUpdate(); }
 
 void CLuaWidget::OnChildAction(const char* _event, CWidget* _child) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
-  const CHeldDuringCall<CWidget> child(_child);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<CWidget> child(_child);
   if (Ask(CScriptOverloads::HandlerOnChildAction, this, _event, _child)) return;
   CWidget::OnChildAction(_event, _child);
 }
 
 bool CLuaWidget::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnChar, this, static_cast<int>(_char), _modifiers, _keyData, _broadcast) ||
          CWidget::OnChar(_char, _modifiers, _keyData, _broadcast);
 }
 
 bool CLuaWidget::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnKeyDown, this, _key, _modifiers, _keyData, _broadcast) ||
          CWidget::OnKeyDown(_key, _modifiers, _keyData, _broadcast);
 }
 
 bool CLuaWidget::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnKeyUp, this, _key, _modifiers, _keyData, _broadcast) ||
          CWidget::OnKeyUp(_key, _modifiers, _keyData, _broadcast);
 }
 
 bool CLuaWidget::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnMouseMove, this, _pos, _modifiers, _broadcast) ||
          CWidget::OnMouseMove(_pos, _modifiers, _broadcast);
 }
 
 bool CLuaWidget::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnMouseDown, this, _pos, _button, _modifiers, _broadcast) ||
          CWidget::OnMouseDown(_pos, _button, _modifiers, _broadcast);
 }
 
 bool CLuaWidget::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnMouseUp, this, _pos, _button, _modifiers, _broadcast) ||
          CWidget::OnMouseUp(_pos, _button, _modifiers, _broadcast);
 }
 
 bool CLuaWidget::OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnDoubleClick, this, _pos, _modifiers, _broadcast) ||
          CWidget::OnDoubleClick(_pos, _modifiers, _broadcast);
 }
 
 bool CLuaWidget::OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   return Ask(CScriptOverloads::HandlerOnMouseWheel, this, _pos, _delta, _modifiers, _broadcast) ||
          CWidget::OnMouseWheel(_pos, _delta, _modifiers, _broadcast);
 }
 
 void CLuaWidget::DoDraw(graphics::CRenderer* _renderer) const {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   if (Ask(CScriptOverloads::HandlerDoDraw, this, _renderer)) return;
   CWidget::DoDraw(_renderer);
 }
 
 void CLuaWidget::DoUpdate() {
-  const CHeldDuringCall<const CLuaWidget> self(this);
+  const misc::CHeldDuringCall<const CLuaWidget> self(this);
   if (Ask(CScriptOverloads::HandlerDoUpdate, this)) return;
   CWidget::DoUpdate();
 }

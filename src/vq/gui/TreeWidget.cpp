@@ -11,7 +11,7 @@
 #include "vq/graphics/FontManager.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/graphics/Texture.h"
-#include "vq/gui/HeldDuringCall.h"
+#include "vq/misc/HeldDuringCall.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/misc/GeometryFunctions.h"
 #include "vq/misc/Poly.h"
@@ -104,7 +104,7 @@ CTreeWidget::RowAreas CTreeWidget::AreasOf(const CNode& _node, const misc::Vecto
 bool CTreeWidget::Raise(Events _event, CNode& _node, CNode* _other, bool _default) {
   if (!m_EventHandler) return _default;
   // The handler may drop the tree's own links to the nodes, and every other holder of the tree.
-  const CHeldDuringCall<CTreeWidget> self(this);
+  const misc::CHeldDuringCall<CTreeWidget> self(this);
   const NodePtrT held(&_node);
   const NodePtrT other(_other);
   return m_EventHandler(*this, _event, _node, _other);
@@ -121,7 +121,7 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& _icon, const std::u16string&
   const NodePtrT node(new CNode(_icon, _text, _userType, _userData));
   InsertNode(*node, *parent);
   UpdateTreeLayout();
-  const CHeldDuringCall<CTreeWidget> self(this);
+  const misc::CHeldDuringCall<CTreeWidget> self(this);
   const NodePtrT home(parent);
   const bool underRoot = parent == m_Root.get();
   Raise(EventNodeAdded, *node, nullptr, false);
@@ -143,7 +143,7 @@ const char* CTreeWidget::RefuseMove(const CNode& _node, const CNode* _newParent,
 bool CTreeWidget::MoveNode(CNode& _node, CNode* _newParent, CNode* _newPrevSibling) {
   // The handler may remove any of these nodes or clear the tree: they are held, and the move
   // is checked again once it answered.
-  const CHeldDuringCall<CTreeWidget> self(this);
+  const misc::CHeldDuringCall<CTreeWidget> self(this);
   const NodePtrT node(&_node);
   const NodePtrT newParent(_newParent);
   const NodePtrT newPrevSibling(_newPrevSibling);

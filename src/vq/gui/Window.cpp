@@ -6,7 +6,7 @@
 #include "vq/core/Settings.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/EffectFactory.h"
-#include "vq/gui/HeldDuringCall.h"
+#include "vq/misc/HeldDuringCall.h"
 #include "vq/gui/TileStep.h"
 #include "vq/gui/WidgetSettings.h"
 #include "vq/gui/WidgetSound.h"
@@ -167,7 +167,7 @@ void CWindow::CallScript(CScriptOverloads::Handler _handler, A... _arguments) co
 }
 
 bool CWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   // The script gets the character code, which it can hand on to SuperOnChar as it came.
   if (const auto answer =
           AskScript(CScriptOverloads::HandlerOnChar, static_cast<int>(_char), _modifiers, _keyData, _broadcast))
@@ -176,21 +176,21 @@ bool CWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadca
 }
 
 bool CWindow::OnKeyDown(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnKeyDown, _key, _modifiers, _keyData, _broadcast))
     return *answer;
   return CBaseWindow::OnKeyDown(_key, _modifiers, _keyData, _broadcast);
 }
 
 bool CWindow::OnKeyUp(int _key, int _modifiers, int _keyData, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnKeyUp, _key, _modifiers, _keyData, _broadcast))
     return *answer;
   return CBaseWindow::OnKeyUp(_key, _modifiers, _keyData, _broadcast);
 }
 
 bool CWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (m_Dragging) {
     // Both passes of a move carry the same position; the main window has moved after the
     // first, so a second step would move it as far again.
@@ -202,7 +202,7 @@ bool CWindow::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers, bool _b
 }
 
 bool CWindow::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseDown, _pos, _button, _modifiers, _broadcast)) {
     if (*answer) return true;
   } else if (CBaseWindow::OnMouseDown(_pos, _button, _modifiers, _broadcast)) {
@@ -218,7 +218,7 @@ bool CWindow::OnMouseDown(const misc::Vector<int>& _pos, MouseButtons _button, i
 }
 
 bool CWindow::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   m_Dragging = false;
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseUp, _pos, _button, _modifiers, _broadcast))
     return *answer;
@@ -226,22 +226,22 @@ bool CWindow::OnMouseUp(const misc::Vector<int>& _pos, MouseButtons _button, int
 }
 
 bool CWindow::OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnDoubleClick, _pos, _modifiers, _broadcast))
     return *answer;
   return CBaseWindow::OnDoubleClick(_pos, _modifiers, _broadcast);
 }
 
 bool CWindow::OnMouseWheel(const misc::Vector<int>& _pos, int _delta, int _modifiers, bool _broadcast) {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   if (const auto answer = AskScript(CScriptOverloads::HandlerOnMouseWheel, _pos, _delta, _modifiers, _broadcast))
     return *answer;
   return CBaseWindow::OnMouseWheel(_pos, _delta, _modifiers, _broadcast);
 }
 
 void CWindow::OnChildAction(const char* _event, CWidget* _child) {
-  const CHeldDuringCall<const CWindow> self(this);
-  const CHeldDuringCall<CWidget> child(_child);
+  const misc::CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<CWidget> child(_child);
   CBaseWindow::OnChildAction(_event, _child);
   lua::CLua* lua = m_Overloads.GetLua();
   if (!lua) return;
@@ -303,7 +303,7 @@ misc::Rect<int> CWindow::InsetToolTip(const misc::Rect<float>& _rect) const {
 }
 
 void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   CallScript(CScriptOverloads::HandlerDoDraw, _renderer);
   CBaseWindow::DoDraw(_renderer);
   if (!m_ToolTipLabel || (m_ToolTipLabel->GetFlags() & FlagHidden)) return;
@@ -312,7 +312,7 @@ void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
 }
 
 void CWindow::DoUpdate() {
-  const CHeldDuringCall<const CWindow> self(this);
+  const misc::CHeldDuringCall<const CWindow> self(this);
   CallScript(CScriptOverloads::HandlerDoUpdate);
   if (m_ToolTipBackground && m_ToolTipLabel) {
     const misc::Rect<int> area = InsetToolTip(m_ToolTipLabel->GetPoly().GetBoundingRect());

@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-namespace vq::gui {
+namespace vq::misc {
 
 // An object that nothing counts is owned some other way (a member, the stack) and is left
 // alone: a count that went back to zero would delete it.
@@ -20,4 +20,4 @@ class CHeldDuringCall {
   boost::intrusive_ptr<std::remove_const_t<T>> m_Held;
 };
 
-}  // namespace vq::gui
+}  // namespace vq::misc
