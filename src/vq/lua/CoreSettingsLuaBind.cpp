@@ -57,7 +57,7 @@ SettingsGroupPtrT MakeHolder(CSettingsGroup* _group) {
 // The holder's adoption, refused for a group the script does not own.
 class CAdoptGroupPolicy : public vexbind::i::AdoptPolicy {
  public:
-  CAdoptGroupPolicy() : AdoptPolicy(1) {}
+  CAdoptGroupPolicy() : AdoptPolicy(1, typeid(CSettingsGroup)) {}
   void BeforeCall(vexbind::CHost* _host, lua_State* _state, vexbind::i::CustomLuaVariable* _object, bool _const,
                   int _first) override {
     const vexbind::i::CustomLuaVariable* block = vexbind::i::ToBlock(_state, _first);

@@ -66,7 +66,7 @@ class ObjectsTest : public LuaTest {
                                    .Method("ConstSelf", &CThing::ConstSelf)
                                    .Method("Copy", &CThing::Copy)
                                    .Method("Null", &CThing::Null)
-                                   .Method("Take", &CThing::Take, vexbind::Adopt(1))
+                                   .Method("Take", &CThing::Take, vexbind::AdoptArgument<CThing>(1))
                                    .Method("Keep", &KeepSelf, vexbind::Adopt(0))
                                    .Member("value", &CThing::value))
                      .AddClass(vexbind::Class<CShared>("CShared").Constructor<>().Method("Value", &CShared::Value))
@@ -80,7 +80,7 @@ class ObjectsTest : public LuaTest {
                                    .Method("Id", &CWidgetLike::Id))
                      .AddClass(vexbind::Class<CWidgetLikePtr>("CWidgetLikePtrT")
                                    .UpCast(&HeldWidget)
-                                   .Constructor<CWidgetLike*>(vexbind::Adopt(1))
+                                   .Constructor<CWidgetLike*>(vexbind::AdoptArgument<CWidgetLike>(1))
                                    .Method("get", &CWidgetLikePtr::get)
                                    .Method("swap", &CWidgetLikePtr::swap))
                      .AddClass(vexbind::Class<CWidgetPair>("CWidgetPair")
@@ -89,7 +89,7 @@ class ObjectsTest : public LuaTest {
                                    .Member("second", &CWidgetPair::second))
                      .AddClass(vexbind::Class<CThingShared>("CThingShared")
                                    .UpCast(&SharedThing)
-                                   .Constructor<CThing*>(vexbind::Adopt(1)))
+                                   .Constructor<CThing*>(vexbind::AdoptArgument<CThing>(1)))
                      .AddFunction(vexbind::Function("UseShared", &UseShared))
                      .AddFunction(vexbind::Function("HoldWidget", &HoldWidget)));
     });
@@ -281,6 +281,23 @@ TEST_F(ObjectsTest, ImplicitConversionAdoptsTheValueItConverts) {
   Collect();
   EXPECT_EQ(CWidgetLike::Alive(), 0);
   EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// A value converted for the call is deleted when the call ends, so the native side would keep
+// a freed object: only an object of the class itself is handed over.
+TEST_F(ObjectsTest, AnAdoptedArgumentMustBeAnObjectNotAValueConvertedForTheCall) {
+  const char* const refused = "only an object of the class can be handed over, not a value converted to one\n";
+  CLiveCount::Alive() = 0;
+  CWidgetLike::Alive() = 0;
+  ExpectReports({{"t.EngineThing().Take(5)", (std::string("t.CThing.Take: ") + refused).c_str()},
+                 {"h = t.CWidgetLikePtrT(7)", (std::string("t.CWidgetLikePtrT constructor: ") + refused).c_str()}});
+  EXPECT_EQ(g_Engine.m_Taken, nullptr);
+  Collect();
+  EXPECT_EQ(CLiveCount::Alive(), 0);
+  EXPECT_EQ(CWidgetLike::Alive(), 0);
+  // nil still hands over nothing.
+  Run("h = t.CWidgetLikePtrT(nil)");
+  EXPECT_EQ(Eval("h.get()"), "nil");
 }
 
 TEST_F(ObjectsTest, ForeignUserdataIsNeverReadAsOurs) {

@@ -5,7 +5,7 @@
 //       .AddClass(vexbind::Class<CThing>("CThing")
 //           .Constructor<int>()
 //           .Method("Get", &CThing::Get)
-//           .Method("Take", &CThing::Take, vexbind::Adopt(1))
+//           .Method("Take", &CThing::Take, vexbind::AdoptArgument<CThing>(1))
 //           .Method("Find", vexbind::Out<2>(&CThing::Find))
 //           .Method("Value", vexbind::Overload<int() const>(&CThing::Value))
 //           .Member("x", &CThing::x)
@@ -15,7 +15,7 @@
 //           .TypeText("Thing")
 //           .Base<CBase>())
 //       .AddFunction(vexbind::Function("Make", &Make, vexbind::Adopt(-1)))
-//       .AddFunction(vexbind::Function("Swap", &Swap, vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(1))))
+//       .AddFunction(vexbind::Function("Swap", &Swap, vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(1))))
 //       .AddConstant(vexbind::Constant<int>("Limit", 10))));
 //   host.EndBinding();
 //
@@ -37,16 +37,22 @@ namespace vexbind {
 using i::ConstSelfTypeTag;
 using i::SelfTypeTag;
 
-// Hands ownership of the object at an index to the native side before the call (0 the
-// object called on, 1.. an argument), or to Lua after it (-1, the single result).
+// Hands ownership of the object called on to the native side before the call (0), or of
+// the single result to Lua after it (-1).
 inline i::GenericMethodPolicy* Adopt(int _index) { return CHost::New<i::AdoptPolicy>(_index); }
+// Hands ownership of argument _index (1..), an object of T, to the native side before the
+// call; a value that would only convert to a T is refused.
+template <class T>
+i::GenericMethodPolicy* AdoptArgument(int _index) {
+  return CHost::New<i::AdoptPolicy>(_index, typeid(T));
+}
 
 // Lua holds a count of the single result, a reference-counted object the engine keeps as
 // well: the object lives on while a script keeps it, whatever the engine drops.
 inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
 
 // Several policies on one declaration, run in the order given:
-// vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(2)).
+// vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(2)).
 template <class... P>
 i::GenericMethodPolicy* Policies(P*... _policies) {
   i::GenericMethodPolicy* all = CHost::New<i::GenericMethodPolicy>();

@@ -101,6 +101,17 @@ TEST_F(SettingsBindTest, HolderAdoptsItsGroupAndTheTreeOutlivesBothUserdata) {
   EXPECT_EQ(Eval("root.GetChild('implicit', false).GetValue('k').c_str()"), "w");
 }
 
+// Found by the script fuzzer: a name converted into a group for the call alone was kept by
+// the holder after the call deleted it.
+TEST_F(SettingsBindTest, AHolderRefusesAGroupMadeFromAnotherValueForTheCall) {
+  const char* const refused =
+      "vq.core.SettingsGroupPtrT constructor: only an object of the class can be handed over, not a value "
+      "converted to one\n";
+  ExpectReports({{"h = S.SettingsGroupPtrT(root.GetId())", refused}});
+  Collect();
+  EXPECT_EQ(Eval("h"), "nil");
+}
+
 TEST_F(SettingsBindTest, OneGroupInTwoTreesIsSharedNotOwnedTwice) {
   Run("other = S.CSettingsGroup('other'); shared = S.CSettingsGroup('shared')\n"
       "root.AddChild(shared, 'a'); other.AddChild(shared, 'b'); h = S.SettingsGroupPtrT(shared)\n"

@@ -1,6 +1,8 @@
 // Call policies (see Policy.h).
 #include "vq/lua/vexbind/impl/Policy.h"
 
+#include <stdexcept>
+
 #include "vq/lua/vexbind/impl/GenericClass.h"
 
 namespace vexbind::i {
@@ -20,15 +22,20 @@ void GenericMethodPolicy::Append(const GenericMethodPolicy* _other) {
   if (_other) m_Policies.insert(m_Policies.end(), _other->m_Policies.begin(), _other->m_Policies.end());
 }
 
-void AdoptPolicy::BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool, int _first) {
+void AdoptPolicy::BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool, int _first) {
   if (m_Index == 0) {
     if (_object) _object->SetOwned(false);
     return;
   }
   const int at = _first + m_Index - 1;
-  if (m_Index >= 1 && lua_gettop(_state) >= at) {
-    if (CustomLuaVariable* block = ToBlock(_state, at)) block->SetOwned(false);
+  if (m_Index < 1 || lua_gettop(_state) < at || lua_isnil(_state, at)) return;
+  // Any other value would be converted into an object made for this call alone, which the
+  // call's end deletes while the callee keeps it.
+  CustomLuaVariable* block = ToBlock(_state, at);
+  if (!block || !block->GetClass()->CastTo(_host, m_Adopted, block->GetObject())) {
+    throw std::invalid_argument("only an object of the class can be handed over, not a value converted to one");
   }
+  block->SetOwned(false);
 }
 
 int AdoptPolicy::AfterCall(CHost*, lua_State* _state, CustomLuaVariable*, bool, int _results) {

@@ -2,6 +2,7 @@
 // native side. A policy holds a list of policies and runs them in order, so one declaration
 // may carry several.
 #pragma once
+#include <typeindex>
 #include <vector>
 
 #include "vq/lua/LuaApi.h"
@@ -36,13 +37,19 @@ class GenericMethodPolicy {
 
 class AdoptPolicy : public GenericMethodPolicy {
  public:
+  // The object called on (0) or the single result (-1).
   explicit AdoptPolicy(int _index) : m_Index(_index) { m_Policies.push_back(this); }
+  // Argument _index (1..), which must be an object of _adopted (or of a class derived from it).
+  AdoptPolicy(int _index, std::type_index _adopted) : m_Index(_index), m_Adopted(_adopted) {
+    m_Policies.push_back(this);
+  }
   void BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _first) override;
   int AfterCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool _const, int _results) override;
   int GetIndex() const { return m_Index; }
 
  private:
   int m_Index;
+  std::type_index m_Adopted = typeid(void);
 };
 
 // Lua holds a count of the single result (see CustomLuaVariable::HoldReference).
