@@ -304,3 +304,28 @@ TEST(GameOptionsScreen, AppliesTheModeOnTheApplicationFrame) {
   delete adapter;
   vq::core::CAudioManager::DestroyInstance();
 }
+
+// Found by the script fuzzer: a virtual display takes any full-screen mode a script asks for
+// and then reports it as the work area; one near int's lowest value overflowed the window's
+// fit to it (a report of the undefined behaviour sanitizer).
+TEST(GameOptionsScreen, AWindowFitsAWorkAreaOfAnySizeTheDisplayReports) {
+  k47test::CWorkingFolder folder(k47test::kPlayerDataGameXml);
+  CModeRecordingApp app;
+  vq::core::CStandaloneApplicationWindows* adapter = k47test::StartWindowed(app);
+  ASSERT_NE(adapter, nullptr);
+  app.ChangeScreenMode(true, true, 2147483648u, 10017);
+  vq::misc::Rect<int> work;
+  adapter->GetWorkArea(work);
+  if (work.Width >= 0) GTEST_SKIP() << "this video driver refused the mode; the work area is " << work.Width;
+
+  app.asked.clear();
+  EXPECT_TRUE(app.ChangeScreenMode(false, true, 800, 600));
+  ASSERT_EQ(app.asked.size(), 1u);
+  EXPECT_GE(app.asked[0].width, 1u);
+  EXPECT_LE(app.asked[0].width, 1u << 20);
+  EXPECT_GE(app.asked[0].height, 1u);
+  EXPECT_LE(app.asked[0].height, 1u << 20);
+  app.DoShutdown();
+  delete adapter;
+  vq::core::CAudioManager::DestroyInstance();
+}

@@ -50,6 +50,15 @@ constexpr unsigned kInactiveSleepMs = 50;
 // Larger than any work area, far below int's range.
 constexpr unsigned kLargestWindowSide = 1u << 20;
 
+// A client side that leaves the window's frame and a margin inside the work area. The work
+// area is whatever the video driver reports (a virtual display reports any mode a script
+// set), so the sum is taken wide and the side kept between 1 and the largest window.
+unsigned FitToWorkArea(int _work, int _window, unsigned _client) {
+  const long long frame = static_cast<long long>(_window) - _client;
+  const long long fitted = static_cast<long long>(_work) - frame - 15;
+  return static_cast<unsigned>(std::clamp<long long>(fitted, 1, kLargestWindowSide));
+}
+
 std::u16string FormattedSetting(const CSettingsGroup& _group, const char* _key) {
   return misc::g_StringTable::Instance().FormatByStringsID(_group.GetValue(_key).c_str());
 }
@@ -312,18 +321,19 @@ bool CApplication::ChangeScreenMode(bool _fullscreen, bool _bpp32, unsigned _wid
     misc::Rect<int> work;
     m_SystemIntegration->GetWorkArea(work);
     if (window.Width > work.Width || window.Height > work.Height) {
-      _width = static_cast<unsigned>(work.Width - (window.Width - static_cast<int>(_width)) - 15);
-      _height = static_cast<unsigned>(work.Height - (window.Height - static_cast<int>(_height)) - 15);
+      _width = FitToWorkArea(work.Width, window.Width, _width);
+      _height = FitToWorkArea(work.Height, window.Height, _height);
     }
     VQ_ASSERT_TEXT(_width && _height, "res.Width && res.Height");
     VQ_ASSERT_TEXT(m_SourceWidth && m_SourceHeight, "source_res.X && source_res.Y");
     if (_width && _height && m_SourceWidth && m_SourceHeight) {
       const float a = static_cast<float>(_width) / static_cast<float>(_height);
       const float s = static_cast<float>(m_SourceWidth) / static_cast<float>(m_SourceHeight);
+      // A side never reaches 0, however narrow the work area made the other.
       if (a - s > 0.01f)
-        _width = static_cast<unsigned>(static_cast<float>(_width) * s / a);
+        _width = std::max(1u, static_cast<unsigned>(static_cast<float>(_width) * s / a));
       else if (a - s < 0.01f)
-        _height = static_cast<unsigned>(static_cast<float>(_height) * a / s);
+        _height = std::max(1u, static_cast<unsigned>(static_cast<float>(_height) * a / s));
     }
   }
 
