@@ -118,7 +118,7 @@ CScriptFuzzer::~CScriptFuzzer() = default;
 
 void CScriptFuzzer::Tolerate(const std::string& _fault) {
   m_Log.Line("-- " + _fault + " (met, and gone on)");
-  ++m_KnownFaultsMet[_fault];
+  ++m_DevReportsMet[_fault];
 }
 
 CScriptFuzzer::CState* CScriptFuzzer::Live(const std::string& _name) {
@@ -803,8 +803,8 @@ void CScriptFuzzer::Report(std::FILE* _out) const {
   const CReach total = TotalReach();
   std::fprintf(_out, "%s total %d of %d (%.1f %%)\n", line.c_str(), total.reached, total.published,
                total.published ? 100.0 * total.reached / total.published : 0.0);
-  std::fprintf(_out, "known faults met (each ends a run once its mend has landed):\n");
-  for (const auto& [fault, count] : m_KnownFaultsMet)
+  std::fprintf(_out, "development reports a script may cause, met:\n");
+  for (const auto& [fault, count] : m_DevReportsMet)
     std::fprintf(_out, "  %s: %llu times\n", fault.c_str(), static_cast<unsigned long long>(count));
   std::fprintf(_out, "skipped on purpose:\n");
   for (const auto& [name, stats] : m_Stats)

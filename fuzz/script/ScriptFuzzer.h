@@ -46,7 +46,7 @@ class CScriptFuzzer {
   void Step(const std::vector<std::string>& _states, int _actions);
   // A line of the call log that is no call (frames, the reports of a failure).
   void Note(const std::string& _text) { m_Log.Line(_text); }
-  // A known fault met during the current call (see KnownAssertion): noted, counted, reported.
+  // A development report met during the current call (see KnownAssertion): noted, counted, reported.
   void Tolerate(const std::string& _fault);
   std::uint64_t Calls() const { return m_Calls; }
   // Without the lifetime actions nothing a call returned is collected: once the states fill
@@ -135,7 +135,7 @@ class CScriptFuzzer {
   // By target name, over every state; nodes never move, so states keep pointers to them.
   std::map<std::string, CStats> m_Stats;
   std::map<std::string, std::uint64_t> m_MemberAccesses;
-  std::map<std::string, std::uint64_t> m_KnownFaultsMet;
+  std::map<std::string, std::uint64_t> m_DevReportsMet;
   std::uint64_t m_Calls = 0;
   std::uint64_t m_Operators = 0;
   std::uint64_t m_Metamethods = 0;

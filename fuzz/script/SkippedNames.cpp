@@ -18,8 +18,11 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 
+// Development-build reports that a script may rightly cause: the engine reports them and goes on.
 const CSkipped kKnownAssertions[] = {
-    {"m_RefCount < 255", "known fault: script values can hold more than the 255 counts an object allows"},
+    {"m_RefCount < 255",
+     "the leak alarm on more than 255 engine holders, which copies of a holder a script keeps can pass; the "
+     "counts are wide and never wrap"},
 };
 
 // Method names that remove or free what they name.
