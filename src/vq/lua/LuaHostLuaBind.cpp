@@ -43,6 +43,25 @@ void LoadScript(CLua& _lua, const char* _path) {
   _lua.LoadScript(_path);
 }
 
+// Binding allocates in the target state, where no protected call of the script's stands: an
+// arena too full for it would raise Lua's panic there, which ends the process. It runs
+// protected instead; a failure sets the hosts' binding stack back and becomes the script's
+// error, and the state keeps what was bound before the arena ran out.
+void BindEngineInto(CLua& _lua) {
+  lua_State* state = _lua.GetState();
+  if (!state) throw std::invalid_argument("the Lua state could not be made");
+  const int depth = vexbind::CHost::GetStackDepth();
+  auto bind = [&_lua](lua_State*) { BindVQ(_lua); };
+  if (vexbind::RunProtected(state, bind) == 0) return;
+  lua_pop(state, 1);
+  if (vexbind::CHost::GetCurrentBindingHost() == &_lua) {
+    while (vexbind::CHost::GetStackDepth() > depth + 1) vexbind::CHost::PopCurrent();
+    _lua.EndBinding();
+  }
+  while (vexbind::CHost::GetStackDepth() > depth) vexbind::CHost::PopCurrent();
+  throw std::runtime_error("not enough memory to bind the engine into the state");
+}
+
 // A name finds one state: a second state of a name in use is refused, and the first keeps it.
 CLua MakeLua(const std::string& _name, bool _watch) {
   if (!_name.empty() && CLua::GetLua(_name)) throw std::invalid_argument("a Lua state named '" + _name + "' exists");
@@ -55,7 +74,7 @@ void BindLua(vexbind::CHost& _host) {
   _host.BeginBinding();
   _host.Bind(vexbind::Namespace("vq").AddNamespace(
       vexbind::Namespace("lua")
-          .AddFunction(vexbind::Function("BindVQ", &BindVQ))
+          .AddFunction(vexbind::Function("BindVQ", &BindEngineInto))
           .AddClass(vexbind::Class<CLua>("CLua")
                         .FactoryConstructor(&MakeLua)
                         .Method("LoadScript", &LoadScript)

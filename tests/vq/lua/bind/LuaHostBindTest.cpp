@@ -106,6 +106,25 @@ TEST_F(LuaHostBindTest, BindVQGivesAStateEveryEngineTableButSound) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// Found by the script fuzzer: binding into a state of the script's, with the arena too full
+// for it, raised Lua's panic in that state (no protected call stands there), which ends the
+// process.
+TEST_F(LuaHostBindTest, BindingIntoAStateWithTheArenaFullIsTheScriptsErrorNotTheProcesssEnd) {
+  Run("t = vq.lua.CLua('t', false)");
+  // Full, then a little room: enough for the call, not for the engine's tables.
+  Host().Run("fill = {} for i = 1, 1e9 do fill[i] = string.rep('f', 1000) .. i end");
+  Run("for i = #fill, #fill - 30, -1 do fill[i] = nil end collectgarbage()");
+  Errors().clear();
+  ExpectReports({{"vq.lua.BindVQ(t)", "vq.lua.BindVQ: not enough memory to bind the engine into the state\n"}});
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  EXPECT_EQ(vexbind::CHost::GetCurrentBindingHost(), nullptr);
+  Errors().clear();
+  Run("fill = nil; collectgarbage()");
+  Run("vq.lua.BindVQ(t)");
+  EXPECT_EQ(Eval("t.Run('assert(vq.misc.BitwiseXor(5, 3) == 6 and vq.diag.message)')"), "true");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(LuaHostBindTest, BindingTwiceLeavesEveryFunctionCallable) {
   vq::lua::BindVQ(Host());
   vq::lua::BindVQ(Host());
