@@ -89,7 +89,7 @@ class DeclarationsTest : public LuaTest {
                      .AddFunction(vexbind::Function("Tree", &Tree))
                      .AddFunction(vexbind::Function("Divide", vexbind::Out<3, 4>(&Divide)))
                      .AddFunction(vexbind::Function("Exchange", &Exchange,
-                                                    vexbind::Policies(vexbind::Adopt(-1), vexbind::Adopt(1))))
+                                                    vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(1))))
                      .AddFunction(vexbind::Function("Aligned", &Aligned))
                      .AddFunction(vexbind::Function("BoxWidth", &BoxWidth))
                      .AddFunction(vexbind::Function("Twice", vexbind::Overload<double(double)>(&Twice)))

@@ -151,6 +151,11 @@ TEST_F(ObjectsTest, ConstObjectsReachOnlyConstMethodsAndRefuseAssignments) {
   EXPECT_EQ(LastError(), "MetaOperatorNewIndex: can't assign a value to a member 'value' of a const object.\n");
   Run("__const(o, false); o.Set(4)");
   EXPECT_EQ(Eval("o.Get()"), "4");
+  // What the engine hands out const may be its read-only data: that stays const.
+  Run("c = t.EngineThing().ConstSelf()");
+  ExpectReports({{"__const(c, false)", "__const: the object was handed out read-only and stays const.\n"},
+                 {"c.value = 9", "MetaOperatorNewIndex: can't assign a value to a member 'value' of a const object.\n"}});
+  EXPECT_EQ(g_Engine.value, 5);
 }
 
 TEST_F(ObjectsTest, PushesMakeNewObjectsAndNullIsNil) {

@@ -70,6 +70,14 @@ TEST_F(GraphicsBindTest, ColourMisuseIsAReport) {
       {"test.Texture('bind_red').GetSurfaceRect().u1 = 1",
        "MetaOperatorNewIndex: can't assign a value to a member 'u1' of a const object.\n"},
   });
+  // Found by the script fuzzer: the rectangle of a texture without data is read-only memory,
+  // and a write after lifting const ended the process.
+  Run("r = G.CTexture().GetSurfaceRect()");
+  Errors().clear();
+  ExpectReports({
+      {"__const(r, false)", "__const: the object was handed out read-only and stays const.\n"},
+      {"r.v2 = 1000", "MetaOperatorNewIndex: can't assign a value to a member 'v2' of a const object.\n"},
+  });
   EXPECT_EQ(Eval("c.Red"), "255");
 }
 

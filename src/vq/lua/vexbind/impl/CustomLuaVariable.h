@@ -30,7 +30,8 @@ class CustomLuaVariable {
         m_Table(0),
         m_OwnMetatable(0),
         m_MethodLookups(0),
-        m_View(0) {}
+        m_View(0),
+        m_ReadOnlyOrigin(_const) {}
 
   // Null once the object is gone (its watch says so) or collected.
   void* GetObject() const { return IsGone() ? nullptr : m_Object; }
@@ -47,6 +48,9 @@ class CustomLuaVariable {
   void HoldReference();
   bool IsConst() const { return m_Const != 0; }
   void SetConst(bool _const) { m_Const = _const ? 1 : 0; }
+  // The value was handed out const (a const result, or a view into a const object): what it
+  // names may be the engine's read-only data, so a script cannot lift that.
+  bool IsReadOnlyOrigin() const { return m_ReadOnlyOrigin != 0; }
   // Only a block whose collection has work to do (delete, give back Lua's reference, or let go
   // of its watch) needs a finaliser in its metatable.
   bool NeedsFinaliser() const { return m_Owned || m_HoldsReference || m_Watch; }
@@ -135,6 +139,7 @@ class CustomLuaVariable {
   u8 m_MethodLookups : 3;
   // A CustomLuaView on the native stack, never a block in Lua.
   u8 m_View : 1;
+  u8 m_ReadOnlyOrigin : 1;
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(CustomLuaVariable) == 32, "the block of a script object stays at 32 bytes");

@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "vq/diag/Assert.h"
 #include "vq/lua/LuaApi.h"
 
 namespace vexbind {
@@ -38,7 +39,10 @@ class GenericMethodPolicy {
 class AdoptPolicy : public GenericMethodPolicy {
  public:
   // The object called on (0) or the single result (-1).
-  explicit AdoptPolicy(int _index) : m_Index(_index) { m_Policies.push_back(this); }
+  explicit AdoptPolicy(int _index) : m_Index(_index) {
+    VQ_ASSERT_TEXT(_index <= 0, "an adopted argument names its class (AdoptArgument)");
+    m_Policies.push_back(this);
+  }
   // Argument _index (1..), which must be an object of _adopted (or of a class derived from it).
   AdoptPolicy(int _index, std::type_index _adopted) : m_Index(_index), m_Adopted(_adopted) {
     m_Policies.push_back(this);

@@ -22,7 +22,14 @@ int LuaConst(lua_State* _state) {
     lua_pushnil(_state);
     return 1;
   }
-  if (CustomLuaVariable* block = ToBlock(_state, 1)) block->SetConst(count >= 2 ? lua_toboolean(_state, 2) != 0 : true);
+  if (CustomLuaVariable* block = ToBlock(_state, 1)) {
+    const bool makeConst = count >= 2 ? lua_toboolean(_state, 2) != 0 : true;
+    if (!makeConst && block->IsReadOnlyOrigin()) {
+      if (CHost* host = CHost::GetCurrent(_state)) host->Error("__const: the object was handed out read-only and stays const.\n");
+      return 0;
+    }
+    block->SetConst(makeConst);
+  }
   lua_settop(_state, 1);
   return 1;
 }
