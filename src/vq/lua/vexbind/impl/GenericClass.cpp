@@ -333,6 +333,10 @@ const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool 
     GenericMethod* single = stored.count == 1 ? stored.target->m_Methods[std::size_t(stored.first)].second : nullptr;
     stored.call = single ? single->SingleDispatcher() : nullptr;
     if (!stored.call) stored.call = &Guarded<LuaMethodCallProxieFunction>;
+    if (stored.call != &Guarded<LuaMethodCallProxieFunction> && stored.path.empty() && !single->HasPolicy() &&
+        !single->IsSelf()) {
+      stored.direct = single;
+    }
   } else {
     stored.name = inserted->first.c_str();
   }
