@@ -361,11 +361,10 @@ class FunctionClass : public GenericFunction {
   static int DispatchSingle(lua_State* _state) {
     const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
     CHost* host = CHost::GetCurrent(_state);
-    if (P::MAKES_TEMPORARIES || !set || !host || set->host != host || set->overloads.size() != 1 ||
-        set->overloads[0]->HasPolicy()) {
+    if (P::MAKES_TEMPORARIES || !set || !set->direct || set->host != host || !host) {
       return Guarded<&DispatchOther>(_state);
     }
-    auto* self = static_cast<FunctionClass*>(set->overloads[0]);
+    auto* self = static_cast<FunctionClass*>(set->direct);
     try {
       if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
       return self->Invoke(host, _state);
