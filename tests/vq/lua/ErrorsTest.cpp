@@ -38,9 +38,23 @@ int FailsThroughHost(const CNumberBox& _box) {
   return _box.value;
 }
 
+// Fails as asked on the calls that the single dispatchers make at once: one overload, no
+// policy, no argument that makes a temporary.
+int FailAs(int _kind) {
+  if (_kind == 1) throw vexbind::ScriptError("refused");
+  if (_kind == 2) throw std::runtime_error("went wrong");
+  if (_kind == 3) vexbind::CHost::GetCurrent()->Error("failed with %i", _kind);
+  return _kind;
+}
+struct CFailing {
+  int Fail(int _kind) const { return FailAs(_kind); }
+};
+
 void BindErrors(vexbind::CHost& _host) {
   _host.Bind(vexbind::Namespace("e")
                  .AddClass(vexbind::Class<CNumberBox>("CNumberBox").Constructor<int>())
+                 .AddClass(vexbind::Class<CFailing>("CFailing").Constructor<>().Method("Fail", &CFailing::Fail))
+                 .AddFunction(vexbind::Function("FailAs", &FailAs))
                  .AddFunction(vexbind::Function("Throws", &Throws))
                  .AddFunction(vexbind::Function("ThrowsAnything", &ThrowsAnything))
                  .AddFunction(vexbind::Function("FailsThroughHost", &FailsThroughHost))
@@ -97,6 +111,54 @@ TEST_F(LuaTest, AScriptErrorStopsTheCallingScriptOrCoroutineWhereItCalled) {
   Run("co = nil; collectgarbage()");
   EXPECT_EQ(CNumberBox::Alive(), 0);
   EXPECT_EQ(Host().GetTemporaryCount(), 0u);
+}
+
+// The direct calls of a free function and of a method guard themselves: a ScriptError stops
+// the script with the call's name, any other exception is a report, a call that works answers.
+TEST_F(LuaTest, DirectCallsReportExceptionsUnderTheCallsName) {
+  Bind(&BindErrors);
+  Run("f = e.CFailing()");
+  struct Row {
+    const char* call;
+    const char* stopped;
+    const char* reported;
+  };
+  const Row rows[] = {
+      {"e.FailAs(1)", "e.FailAs: refused", nullptr},
+      {"f.Fail(1)", "e.CFailing.Fail: refused", nullptr},
+      {"e.FailAs(2)", nullptr, "e.FailAs: went wrong\n"},
+      {"f.Fail(2)", nullptr, "e.CFailing.Fail: went wrong\n"},
+      {"e.FailAs(4)", nullptr, nullptr},
+      {"f.Fail(4)", nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    Errors().clear();
+    Run(std::string("ok, a = pcall(function() return ") + row.call + " end)");
+    EXPECT_EQ(Eval("ok"), row.stopped ? "false" : "true") << row.call;
+    EXPECT_EQ(Eval("a"), row.stopped ? row.stopped : row.reported ? "nil" : "4") << row.call;
+    EXPECT_EQ(Errors(), row.reported ? std::vector<std::string>{row.reported} : std::vector<std::string>{})
+        << row.call;
+  }
+}
+
+// The base host's errors raised inside the direct calls pass through the guard as they are.
+TEST(BaseHostTest, ErrorInADirectCallIsTheLuaErrorItself) {
+  vexbind::CHost host;
+  lua_State* state = host.GetState();
+  host.BeginBinding();
+  BindErrors(host);
+  host.EndBinding();
+  for (const char* chunk : {"return e.FailAs(3)", "return e.CFailing().Fail(3)"}) {
+    luaL_loadstring(state, chunk);
+    int status = 0;
+    {
+      vexbind::CHost::ActiveScope active(&host);
+      status = lua_pcall(state, 0, 1, 0);
+    }
+    EXPECT_EQ(status, LUA_ERRRUN) << chunk;
+    EXPECT_STREQ(lua_tostring(state, -1), "failed with 3") << chunk;
+    lua_settop(state, 0);
+  }
 }
 
 TEST(BaseHostTest, ErrorIsALuaErrorThatUnwindsNativeDestructors) {

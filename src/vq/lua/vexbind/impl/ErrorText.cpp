@@ -46,4 +46,22 @@ void ReportNativeException(lua_State* _state, const char* _name, const char* _wh
   if (host) host->Error("%s: %s\n", _name ? _name : "", _what ? _what : "");
 }
 
+int ReportCurrentException(lua_State* _state, const char* _name) {
+  try {
+    throw;
+  } catch (const ScriptError& _error) {
+    RaiseScriptError(_state, _name, _error.what());
+  } catch (const std::exception& _exception) {
+    ReportNativeException(_state, _name, _exception.what());
+  } catch (const std::string& _text) {
+    ReportNativeException(_state, _name, _text.c_str());
+  } catch (const char* _text) {
+    ReportNativeException(_state, _name, _text);
+  } catch (...) {
+    if (IsLuaError()) throw;
+    ReportNativeException(_state, _name, "unknown C++ exception");
+  }
+  return 0;
+}
+
 }  // namespace vexbind::i

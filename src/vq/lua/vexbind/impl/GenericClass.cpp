@@ -333,6 +333,10 @@ const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool 
     GenericMethod* single = stored.count == 1 ? stored.target->m_Methods[std::size_t(stored.first)].second : nullptr;
     stored.call = single ? single->SingleDispatcher() : nullptr;
     if (!stored.call) stored.call = &Guarded<LuaMethodCallProxieFunction>;
+    if (stored.call != &Guarded<LuaMethodCallProxieFunction> && stored.path.empty() && !single->HasPolicy() &&
+        !single->IsSelf()) {
+      stored.direct = single;
+    }
   } else {
     stored.name = inserted->first.c_str();
   }
@@ -349,44 +353,54 @@ namespace {
 const int OBJECT_INDEX = 1;
 const int KEY_INDEX = 2;
 
-// The route of the key at KEY_INDEX that an earlier lookup left in the routes table of the
-// metatable (upvalue 1, filled for the class of upvalue 2); else it is searched and kept.
-// A key that the table holds stays alive, so its text's address finds the route again.
-// May leave one value on the stack.
-const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariable* _block, bool _assign) {
+const FieldRoute* SearchRoute(lua_State* _state, CHost*& _host, GenericClass* _class, const char* _key, bool _assign,
+                              bool _const);
+
+// The route of the key at KEY_INDEX. The class keeps the routes of recent keys by the key
+// text's address, which the common read finds inline; SearchRoute does the rest.
+inline const FieldRoute* LookUpRoute(lua_State* _state, CHost*& _host, CustomLuaVariable* _block, bool _assign) {
   GenericClass* cls = _block->GetClass();
   const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
   if (key) {
     if (const FieldRoute* cached = cls->CachedRoute(key, _assign)) return cached;
   }
+  return SearchRoute(_state, _host, cls, key, _assign, _block->IsConst());
+}
+
+// The route that an earlier lookup left in the routes table of the metatable (upvalue 1,
+// filled for the class of upvalue 2); else it is searched and kept. A key that the table
+// holds stays alive, so its text's address finds the route again. May leave one value on the
+// stack.
+const FieldRoute* SearchRoute(lua_State* _state, CHost*& _host, GenericClass* _class, const char* _key, bool _assign,
+                              bool _const) {
   lua_pushvalue(_state, KEY_INDEX);
   lua_rawget(_state, lua_upvalueindex(1));
   auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, -1));
-  if (route && route->owner == cls) {
-    cls->CacheRoute(key, route, _assign);
+  if (route && route->owner == _class) {
+    _class->CacheRoute(_key, route, _assign);
     return route;
   }
   _host = CHost::GetCurrent(_state);
   if (!_host) return nullptr;
-  if (!key) {
+  if (!_key) {
     _host->Error(_assign ? "MetaOperatorNewIndex: panic - currently supports only string indexes.\n"
                          : "MetaOperatorIndex: panic - currently supports only string indexes.\n");
     return nullptr;
   }
-  if (_assign && _block->IsConst()) {
-    _host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
+  if (_assign && _const) {
+    _host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", _key);
     return nullptr;
   }
-  route = cls->FindRoute(_host, key, _assign);
+  route = _class->FindRoute(_host, _key, _assign);
   if (!route) {
-    _host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", key);
+    _host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", _key);
     return nullptr;
   }
-  if (lua_touserdata(_state, lua_upvalueindex(2)) == cls) {
+  if (lua_touserdata(_state, lua_upvalueindex(2)) == _class) {
     lua_pushvalue(_state, KEY_INDEX);
     lua_pushlightuserdata(_state, const_cast<FieldRoute*>(route));
     lua_rawset(_state, lua_upvalueindex(1));
-    cls->CacheRoute(key, route, _assign);
+    _class->CacheRoute(_key, route, _assign);
   }
   return route;
 }
@@ -529,8 +543,9 @@ int MetaOperatorIndex(lua_State* _state) {
 // as one on the object. Upvalues as for MetaOperatorIndex.
 int MetaCacheIndex(lua_State* _state) {
   // Lua calls it with a cache and a key; a script that reached the function may pass anything.
-  if (!lua_istable(_state, OBJECT_INDEX) || lua_gettop(_state) < KEY_INDEX) return 0;
-  lua_settop(_state, KEY_INDEX);
+  // Values after the key (a script's extra arguments) stay where they are: the read uses 1
+  // and 2 only and pushes its result on top.
+  if (lua_gettop(_state) < KEY_INDEX || !lua_istable(_state, OBJECT_INDEX)) return 0;
   lua_rawgeti(_state, OBJECT_INDEX, 1);
   lua_replace(_state, OBJECT_INDEX);
   return MetaOperatorIndex(_state);

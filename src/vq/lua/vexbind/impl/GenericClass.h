@@ -46,6 +46,9 @@ struct FieldRoute {
   const char* name = "";
   // The Lua function of the method's closures.
   lua_CFunction call = nullptr;
+  // The one overload, when it is called on the object itself without a policy: the route's
+  // closures may call it at once (see BoundMethod::DispatchSingle).
+  GenericMethod* direct = nullptr;
 };
 
 class GenericClass : public DeclaratedClass {

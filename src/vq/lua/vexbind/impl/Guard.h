@@ -29,32 +29,30 @@ namespace vexbind::i {
 void ReportNativeException(lua_State* _state, const char* _name, const char* _what);
 // True inside a handler of the error that Lua itself raised (lua_error and its kin).
 bool IsLuaError();
+// Called inside a handler of any exception: Lua's own error goes on unchanged; any other is
+// sorted by kind and reported under _name (see above). Returns the count of values (none).
+int ReportCurrentException(lua_State* _state, const char* _name);
 
 // Runs _call; an exception it throws is reported under the name that _name() gives (made only
-// then), and the call gives no values.
+// then), and the call gives no values. The handler is one call out of line, so the guard costs
+// the common call nothing and can be inlined into it.
 template <class Call, class Name>
 int ReportingExceptions(lua_State* _state, Call&& _call, Name&& _name) {
   try {
     return _call();
-  } catch (const ScriptError& _error) {
-    RaiseScriptError(_state, std::string(_name()).c_str(), _error.what());
-  } catch (const std::exception& _exception) {
-    ReportNativeException(_state, std::string(_name()).c_str(), _exception.what());
-  } catch (const std::string& _text) {
-    ReportNativeException(_state, std::string(_name()).c_str(), _text.c_str());
-  } catch (const char* _text) {
-    ReportNativeException(_state, std::string(_name()).c_str(), _text);
   } catch (...) {
     if (IsLuaError()) throw;
-    ReportNativeException(_state, std::string(_name()).c_str(), "unknown C++ exception");
+    return ReportCurrentException(_state, std::string(_name()).c_str());
   }
-  return 0;
 }
 
 template <lua_CFunction F>
 int Guarded(lua_State* _state) {
-  return ReportingExceptions(
-      _state, [_state] { return F(_state); }, [] { return "native exception"; });
+  try {
+    return F(_state);
+  } catch (...) {
+    return ReportCurrentException(_state, "native exception");
+  }
 }
 
 }  // namespace vexbind::i

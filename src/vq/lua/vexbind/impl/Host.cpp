@@ -269,6 +269,7 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
     // Binding the same declarations again (a second BindVQ on one state) must not make the
     // name ambiguous: an overload whose signature the set already has is not added.
     if (!HasOverloadOfSignature(set, _function)) set.overloads.push_back(_function);
+    set.direct = set.overloads.size() == 1 && !set.overloads[0]->HasPolicy() ? set.overloads[0] : nullptr;
     // Besides the name, the closure remembers this host's overload set, so a call needs no
     // look-up by name while this host is the active one. A name of one overload gets that
     // overload's own dispatcher, which reads the set directly: the set lives as long as the

@@ -113,6 +113,9 @@ class CHost {
     CHost* host;
     std::string name;
     std::vector<i::GenericFunction*> overloads;
+    // The only overload while there is one and it has no policy: the name's own dispatcher
+    // calls it at once (see FunctionClass::DispatchSingle).
+    i::GenericFunction* direct = nullptr;
   };
   const FunctionSet* FindFunctionSet(const char* _fullName) const;
   // Pushes the value at a dotted path as PushGlobalByPathProtected does, for a caller that

@@ -267,7 +267,8 @@ class BoundMethod : public GenericMethod {
     typename P::Held held = P::Extract(_state, _first);
     if (!P::Valid(held)) return 0;
     F function = m_Function;
-    const int top = lua_gettop(_state);
+    // Only a result that points into the object needs to know where it lies.
+    const int top = RefersIntoOwner<Result>::value ? lua_gettop(_state) : 0;
     const int pushed = P::template Apply<Result>(
         _host, _state, [self, function](auto&&... _args) -> decltype(auto) {
           if constexpr (std::is_member_function_pointer_v<F>) {
@@ -291,21 +292,20 @@ class BoundMethod : public GenericMethod {
     auto* block = static_cast<CustomLuaVariable*>(lua_touserdata(_state, lua_upvalueindex(1)));
     const auto* route = static_cast<const FieldRoute*>(lua_touserdata(_state, lua_upvalueindex(2)));
     CHost* host = CHost::GetCurrent(_state);
-    T* object = block ? static_cast<T*>(block->GetObject()) : nullptr;
-    if (!P::MAKES_TEMPORARIES && host && object && route && route->owner == block->GetClass() &&
-        route->path.empty() && route->count == 1 && (Traits::IS_CONST || !block->IsConst())) {
-      auto* self = static_cast<BoundMethod*>(route->target->GetMethods()[std::size_t(route->first)].second);
-      if (!self->HasPolicy() && !self->IsSelf()) {
-        return ReportingExceptions(
-            _state,
-            [&] {
-              if (P::Match(_state, 1, 0, true) >= NO_MATCH) return LuaMethodCallProxieFunction(_state);
-              return self->Invoke(host, _state, block, object, 1);
-            },
-            [route] { return MemberName(route->target, route->name); });
-      }
+    if (P::MAKES_TEMPORARIES || !block || !route || !route->direct || !host || route->owner != block->GetClass() ||
+        (!Traits::IS_CONST && block->IsConst())) {
+      return Guarded<&LuaMethodCallProxieFunction>(_state);
     }
-    return Guarded<&LuaMethodCallProxieFunction>(_state);
+    T* object = static_cast<T*>(block->GetObject());
+    // A gone or collected object: the general way reports it.
+    if (!object) return Guarded<&LuaMethodCallProxieFunction>(_state);
+    auto* self = static_cast<BoundMethod*>(route->direct);
+    try {
+      if (P::Match(_state, 1, 0, true) >= NO_MATCH) return LuaMethodCallProxieFunction(_state);
+      return self->Invoke(host, _state, block, object, 1);
+    } catch (...) {
+      return ReportCurrentException(_state, MemberName(route->target, route->name).c_str());
+    }
   }
 
   F m_Function;
@@ -361,19 +361,16 @@ class FunctionClass : public GenericFunction {
   static int DispatchSingle(lua_State* _state) {
     const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
     CHost* host = CHost::GetCurrent(_state);
-    if (!P::MAKES_TEMPORARIES && set && host && set->host == host && set->overloads.size() == 1) {
-      auto* self = static_cast<FunctionClass*>(set->overloads[0]);
-      if (!self->HasPolicy()) {
-        return ReportingExceptions(
-            _state,
-            [&] {
-              if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
-              return self->Invoke(host, _state);
-            },
-            [set] { return set->name; });
-      }
+    if (P::MAKES_TEMPORARIES || !set || !set->direct || set->host != host || !host) {
+      return Guarded<&DispatchOther>(_state);
     }
-    return Guarded<&DispatchOther>(_state);
+    auto* self = static_cast<FunctionClass*>(set->direct);
+    try {
+      if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+      return self->Invoke(host, _state);
+    } catch (...) {
+      return ReportCurrentException(_state, set->name.c_str());
+    }
   }
   // Another active host, or a set that has grown: the general dispatch.
   static int DispatchOther(lua_State* _state) {
