@@ -273,8 +273,10 @@ void CHost::BindGlobalFunction(i::GenericFunction* _function, int _table, const 
     // Besides the name, the closure remembers this host's overload set, so a call needs no
     // look-up by name while this host is the active one. A name of one overload gets that
     // overload's own dispatcher, which reads the set directly: the set lives as long as the
-    // state does when this host owns it. A second overload publishes the general one.
-    const lua_CFunction single = m_OwnsState && set.overloads.size() == 1 ? _function->SingleDispatcher() : nullptr;
+    // state does when this host owns it. A second overload publishes the general one. The
+    // dispatcher is the kept overload's own, whose type it casts the set's direct call to (a
+    // binding again brings a declaration the set did not keep).
+    const lua_CFunction single = m_OwnsState && set.overloads.size() == 1 ? set.overloads[0]->SingleDispatcher() : nullptr;
     if (single) {
       lua_pushlightuserdata(m_State, &set);
       lua_pushstring(m_State, fullName);
