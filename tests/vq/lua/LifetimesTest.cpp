@@ -146,5 +146,22 @@ TEST_F(LifetimesTest, TheClosureCachesIndexRefusesWhatAScriptPasses) {
   });
 }
 
+TEST_F(LifetimesTest, AMemberReadThroughTheClosureCacheChecksTheObjectAndTheCache) {
+  // The fifth read of a method gives the object its closure cache; the member read before
+  // the check takes the short way through it.
+  Run("w = t.Watched(4) for i = 1, 5 do local f = w.Get end local v = w.value");
+  ExpectResults({{"w.value", "4"}});
+  FreeWatched(4);
+  ExpectReports({{"local x = w.value", "t.CWatched: the object is gone"}});
+  // A cache whose object a script replaced reads nothing through it.
+  Run("r = t.CRecord() for i = 1, 5 do local f = r.Sum end local s = r.spot "
+      "cache = getmetatable(r).__index");
+  ExpectResults({{"r.spot.y", "2"}});
+  for (const char* replacement : {"5", "{}", "t.Watched(6)", "nil"}) {
+    Run(std::string("rawset(cache, 1, ") + replacement + ")");
+    EXPECT_EQ(Eval("r.spot"), "nil") << replacement;
+  }
+}
+
 }  // namespace
 }  // namespace k47test

@@ -184,7 +184,7 @@ void GenericClass::MakeMetatables(lua_State* _state) {
   lua_pushstring(_state, "__index");
   lua_pushvalue(_state, readRoutes);
   lua_pushlightuserdata(_state, this);
-  lua_pushcclosure(_state, &Guarded<MetaCacheIndex>, 2);
+  lua_pushcclosure(_state, &MetaCacheIndex, 2);
   lua_rawset(_state, cache);
   for (std::size_t at = 0; at < m_Operators.size(); ++at) {
     if (at > 0 && m_Operators[at - 1].first == m_Operators[at].first) continue;
@@ -428,6 +428,17 @@ int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, 
   return _act(&view);
 }
 
+// A read answers one value: a member whose value could not be pushed answers nil.
+inline int OneAnswer(lua_State* _state, int _pushed) {
+  if (_pushed == 1) return 1;
+  if (_pushed > 1) {
+    lua_pop(_state, _pushed - 1);
+  } else {
+    lua_pushnil(_state);
+  }
+  return 1;
+}
+
 int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const FieldRoute& _route) {
   if (_route.kind == FieldRoute::Constant) {
     if (_route.constant->PushValue(_state) != 1) lua_pushnil(_state);
@@ -441,14 +452,7 @@ int PushFieldValue(lua_State* _state, CHost* _host, CustomLuaVariable* _block, c
         });
       },
       [&] { return MemberName(_route.target, lua_tostring(_state, KEY_INDEX)); });
-  if (pushed == 1) return 1;
-  // A member whose value could not be pushed still answers the read (with nil).
-  if (pushed > 1) {
-    lua_pop(_state, pushed - 1);
-  } else {
-    lua_pushnil(_state);
-  }
-  return 1;
+  return OneAnswer(_state, pushed);
 }
 
 // An object whose methods are looked up again and again gets a metatable of its own: a copy
@@ -542,13 +546,25 @@ int MetaOperatorIndex(lua_State* _state) {
 // hold yet: the cache at 1 with the object as its entry 1, the key at 2. The read goes on
 // as one on the object. Upvalues as for MetaOperatorIndex.
 int MetaCacheIndex(lua_State* _state) {
-  // Lua calls it with a cache and a key; a script that reached the function may pass anything.
-  // Values after the key (a script's extra arguments) stay where they are: the read uses 1
-  // and 2 only and pushes its result on top.
-  if (lua_gettop(_state) < KEY_INDEX || !lua_istable(_state, OBJECT_INDEX)) return 0;
+  // Lua calls it with a cache and a key; a script that reached the function may pass anything
+  // (a missing key reads as nil). Values after the key (a script's extra arguments) stay where
+  // they are: the read uses 1 and 2 only and pushes its result on top.
+  if (!lua_istable(_state, OBJECT_INDEX)) return 0;
   lua_rawgeti(_state, OBJECT_INDEX, 1);
+  CustomLuaVariable* block = ToBlock(_state, -1);
+  if (!block) return 0;
+  // The common miss, a member read whose route the class keeps, needs the object only as
+  // its block; anything else goes on as a read on the object itself.
+  const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
+  const FieldRoute* route = key ? block->GetClass()->CachedRoute(key, false) : nullptr;
+  if (route && route->kind == FieldRoute::Member && route->path.empty()) {
+    CheckNotGone(_state, block);
+    return OneAnswer(_state, ReportingExceptions(
+                                 _state, [&] { return route->member->PerformIndexOperator(_state, block); },
+                                 [&] { return MemberName(route->target, key); }));
+  }
   lua_replace(_state, OBJECT_INDEX);
-  return MetaOperatorIndex(_state);
+  return Guarded<MetaOperatorIndex>(_state);
 }
 
 // __newindex of script objects (upvalues as for __index, with the routes of writes).
