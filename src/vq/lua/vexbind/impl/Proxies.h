@@ -361,12 +361,13 @@ class FunctionClass : public GenericFunction {
   static int DispatchSingle(lua_State* _state) {
     const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(_state, lua_upvalueindex(1)));
     CHost* host = CHost::GetCurrent(_state);
-    if (P::MAKES_TEMPORARIES || !set || !set->direct || set->host != host || !host) {
-      return Guarded<&DispatchOther>(_state);
-    }
+    // The set's host is never null, so the comparison also refuses a call without a host.
+    if (P::MAKES_TEMPORARIES || !set || set->host != host || !set->direct) return Guarded<&DispatchOther>(_state);
     auto* self = static_cast<FunctionClass*>(set->direct);
     try {
-      if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+      if (P::Match(_state, 1, 0, true) >= NO_MATCH) [[unlikely]] {
+        return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
+      }
       return self->Invoke(host, _state);
     } catch (...) {
       return ReportCurrentException(_state, set->name.c_str());
