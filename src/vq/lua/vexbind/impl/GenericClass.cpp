@@ -548,23 +548,28 @@ int MetaOperatorIndex(lua_State* _state) {
 int MetaCacheIndex(lua_State* _state) {
   // Lua calls it with a cache and a key; a script that reached the function may pass anything
   // (a missing key reads as nil). Values after the key (a script's extra arguments) stay where
-  // they are: the read uses 1 and 2 only and pushes its result on top.
-  if (!lua_istable(_state, OBJECT_INDEX)) return 0;
-  lua_rawgeti(_state, OBJECT_INDEX, 1);
-  CustomLuaVariable* block = ToBlock(_state, -1);
-  if (!block) return 0;
-  // The common miss, a member read whose route the class keeps, needs the object only as
-  // its block; anything else goes on as a read on the object itself.
-  const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
-  const FieldRoute* route = key ? block->GetClass()->CachedRoute(key, false) : nullptr;
-  if (route && route->kind == FieldRoute::Member && route->path.empty()) {
-    CheckNotGone(_state, block);
-    return OneAnswer(_state, ReportingExceptions(
-                                 _state, [&] { return route->member->PerformIndexOperator(_state, block); },
-                                 [&] { return MemberName(route->target, key); }));
+  // they are: the read uses 1 and 2 only and pushes its result on top. Guarded in place, as
+  // the dispatchers are: the common read pays no call for it.
+  try {
+    if (!lua_istable(_state, OBJECT_INDEX)) return 0;
+    lua_rawgeti(_state, OBJECT_INDEX, 1);
+    CustomLuaVariable* block = ToBlock(_state, -1);
+    if (!block) return 0;
+    // The common miss, a member read whose route the class keeps, needs the object only as
+    // its block; anything else goes on as a read on the object itself.
+    const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
+    const FieldRoute* route = key ? block->GetClass()->CachedRoute(key, false) : nullptr;
+    if (route && route->kind == FieldRoute::Member && route->path.empty()) {
+      CheckNotGone(_state, block);
+      return OneAnswer(_state, ReportingExceptions(
+                                   _state, [&] { return route->member->PerformIndexOperator(_state, block); },
+                                   [&] { return MemberName(route->target, key); }));
+    }
+    lua_replace(_state, OBJECT_INDEX);
+    return MetaOperatorIndex(_state);
+  } catch (...) {
+    return ReportCurrentException(_state, "native exception");
   }
-  lua_replace(_state, OBJECT_INDEX);
-  return Guarded<MetaOperatorIndex>(_state);
 }
 
 // __newindex of script objects (upvalues as for __index, with the routes of writes).
