@@ -42,8 +42,9 @@ AssertionChoice ShowPlatformAssertionDialog(const std::string& _text) {
   };
   const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, nullptr, "Assertion failed", _text.c_str(), 3, buttons, nullptr};
   int pressed = 2;
-  if (!HasDisplay() || SDL_ShowMessageBox(&data, &pressed) != 0) {
-    pressed = HasDisplay() ? sys::ShowX11MessageBox("Assertion failed", _text, {"Abort", "Retry", "Ignore"}, 2, 2) : -1;
+  const bool display = HasDisplay();
+  if (!display || SDL_ShowMessageBox(&data, &pressed) != 0) {
+    pressed = display ? sys::ShowX11MessageBox("Assertion failed", _text, {"Abort", "Retry", "Ignore"}, 2, 2) : -1;
     if (pressed < 0) {
       std::fprintf(stderr, "Assertion failed: %s\n", _text.c_str());
       return AssertionChoice::Ignore;

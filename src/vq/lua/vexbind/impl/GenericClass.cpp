@@ -556,7 +556,9 @@ int MetaCacheIndex(lua_State* _state) {
     CustomLuaVariable* block = ToBlock(_state, -1);
     if (!block) return 0;
     // The common miss, a member read whose route the class keeps, needs the object only as
-    // its block; anything else goes on as a read on the object itself.
+    // its block; anything else goes on as a read on the object itself. The member is read
+    // here rather than through PushFieldValue's general path (routes through bases, constants),
+    // which costs the common read 3 % more instructions (6 % when forced inline).
     const char* key = lua_type(_state, KEY_INDEX) == LUA_TSTRING ? lua_tostring(_state, KEY_INDEX) : nullptr;
     const FieldRoute* route = key ? block->GetClass()->CachedRoute(key, false) : nullptr;
     if (route && route->kind == FieldRoute::Member && route->path.empty()) {

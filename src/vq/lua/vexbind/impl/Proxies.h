@@ -365,9 +365,7 @@ class FunctionClass : public GenericFunction {
     if (P::MAKES_TEMPORARIES || !set || set->host != host || !set->direct) return Guarded<&DispatchOther>(_state);
     auto* self = static_cast<FunctionClass*>(set->direct);
     try {
-      if (P::Match(_state, 1, 0, true) >= NO_MATCH) [[unlikely]] {
-        return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
-      }
+      if (P::Match(_state, 1, 0, true) >= NO_MATCH) return DispatchFunctionSet(_state, host, set, lua_upvalueindex(2));
       return self->Invoke(host, _state);
     } catch (...) {
       return ReportCurrentException(_state, set->name.c_str());
