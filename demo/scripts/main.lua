@@ -132,10 +132,12 @@ function MenuBanner.DoDraw(widget, renderer)
   return true
 end
 
--- Profiles dialog: the players so far in a list (a click there makes that one current), and a
--- name box for a new one; an empty or taken name is refused with a line saying why. Close
--- goes back to the menu unchanged, once there is a player to go back with; the first run
--- opens the dialog with the name box focused, so the player can type at once.
+-- Profiles dialog: the players so far in a list, the current one marked (a click on a line
+-- makes that one current; the wheel and the scroll bar reach those below the third), and a name
+-- box for a new one, which OK or Return takes; an empty or taken name is refused with a line
+-- saying why, until the player types again. Close goes back to the menu unchanged, once there
+-- is a player to go back with; the first run opens the dialog with the name box focused, so the
+-- player can type at once.
 
 ProfileDialog = ProfileDialog or {}
 
@@ -143,8 +145,16 @@ function OpenProfiles()
   local dialog = OpenDialog("profile")
   local profiles = k47.g_ProfileManager.Instance()
   local list = Child(dialog, "profiles", vq.gui.CListWidget)
-  for i = 0, profiles.EnumProfiles() - 1 do list.AddLine(profiles.GetProfile(i).GetName()) end
-  if profiles.GetCurrentProfile() == nil then
+  -- A list just loaded leaves room for its scroll bar, even hidden; laying the lines out (none
+  -- yet) gives the background the whole width until the lines need the bar.
+  list.ClearLines()
+  local current = profiles.GetCurrentProfile()
+  for i = 0, profiles.EnumProfiles() - 1 do
+    local profile = profiles.GetProfile(i)
+    list.AddLine(profile.GetName())
+    if current ~= nil and Str(profile.GetGUID()) == Str(current.GetGUID()) then list.SelectLine(i, false) end
+  end
+  if current == nil then
     Child(dialog, "close", vq.gui.CButtonWidget).DisableButton(true)
   end
   dialog.get().SetChildFocused(Child(dialog, "name", vq.gui.CEditWidget))
@@ -168,22 +178,39 @@ local function ChooseProfile(choose)
   Child(Screens.main_menu, "player", vq.gui.CLabelWidget).SetText(profiles.GetCurrentProfile().GetName())
 end
 
+-- OK: the name box's text becomes a new player, or the line says why it cannot.
+local function CreateFromNameBox()
+  local name = Child(Screens.profile, "name", vq.gui.CEditWidget).GetText()
+  local refused = RefusedName(name)
+  if refused ~= nil then
+    Child(Screens.profile, "problem", vq.gui.CLabelWidget).SetText(refused)
+  else
+    ChooseProfile(function(profiles) profiles.CreateProfile(name, true) end)
+  end
+end
+
 function ProfileDialog.OnChildAction(window, action, child)
   local id = Str(child.GetId())
   if id == "profiles" and action == "line_selected" then
     local index = Child(Screens.profile, "profiles", vq.gui.CListWidget).GetSelectedLine()
     if index >= 0 then ChooseProfile(function(profiles) profiles.SetCurrentProfile(index) end) end
+  elseif id == "name" and action == "text_changed" then
+    -- The dialog at hand: Screens.profile names it only once OpenDialog has returned.
+    __cast(window.GetWidget("problem", true).get(), vq.gui.CLabelWidget).SetText("")
   elseif id == "ok" and action == "pressed" then
-    local name = Child(Screens.profile, "name", vq.gui.CEditWidget).GetText()
-    local refused = RefusedName(name)
-    if refused ~= nil then
-      Child(Screens.profile, "problem", vq.gui.CLabelWidget).SetText(refused)
-    else
-      ChooseProfile(function(profiles) profiles.CreateProfile(name, true) end)
-    end
+    CreateFromNameBox()
   elseif id == "close" and action == "pressed" then
     CloseDialog("profile")
   end
+end
+
+-- Return presses OK; every other key goes on to the focused name box.
+function ProfileDialog.OnKeyDown(window, key, modifiers, keyData, broadcast)
+  if key == vq.gui.VQ_RETURN then
+    CreateFromNameBox()
+    return true
+  end
+  return window.SuperOnKeyDown(key, modifiers, keyData, broadcast)
 end
 
 -- Options dialog: full screen and volumes (0 to 100; the sliders hold 0 to 1), saved when

@@ -23,9 +23,6 @@ const CSkipped kKnownAssertions[] = {
     {"m_RefCount < 255",
      "the leak alarm on more than 255 engine holders, which copies of a holder a script keeps can pass; the "
      "counts are wide and never wrap"},
-    {"res == 0",
-     "a script that no longer compiles (a call wrote over the file, or the arena is full) when it is loaded "
-     "or the file watch loads it again"},
 };
 
 // Method names that remove or free what they name.

@@ -150,8 +150,15 @@ void CApp::LoadPlayerData(const std::u16string& _saves) {
 
 void CApp::RunMainScript() {
   LogStep("main script");
-  m_Lua->LoadScript(kMainScript);
-  vexbind::CallLuaFunction<void>(*m_Lua, "Init");
+  m_MainScriptFailed = m_Lua->LoadScript(kMainScript) == vq::lua::CLua::ScriptLoad::Failed;
+  if (MainScriptDefines("Init")) vexbind::CallLuaFunction<void>(*m_Lua, "Init");
+}
+
+// A main script that failed at start was reported then, with its file, line and reason: what
+// it did not get to define is skipped, not reported missing at each call on top of that. A
+// missing script is reported through the functions it lacks.
+bool CApp::MainScriptDefines(const char* _function) {
+  return !m_MainScriptFailed || m_Lua->IsLuaObjectExists(_function);
 }
 
 void CApp::LoadResourceDeclarations() {
@@ -173,7 +180,7 @@ void CApp::LoadResourceDeclarations() {
 }
 
 void CApp::OnStop() {
-  if (m_Lua) vexbind::CallLuaFunction<bool>(*m_Lua, "quest.OnClose");
+  if (m_Lua && MainScriptDefines("quest.OnClose")) vexbind::CallLuaFunction<bool>(*m_Lua, "quest.OnClose");
   CApplication::OnStop();
 }
 
@@ -181,7 +188,7 @@ void CApp::OnLoaded() {
   vq::gui::CCursor* cursor = vq::gui::CCursor::Instance();
   cursor->EnableCustomCursors(true);
   cursor->LoadCustomCursors();
-  if (m_Lua) vexbind::CallLuaFunction<void>(*m_Lua, "Run");
+  if (m_Lua && MainScriptDefines("Run")) vexbind::CallLuaFunction<void>(*m_Lua, "Run");
 }
 
 void CApp::OnUpdate() {

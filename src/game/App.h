@@ -66,11 +66,13 @@ class CApp : public vq::core::CApplication {
   void PrepareSaves(const std::u16string& _saves);
   void LoadPlayerData(const std::u16string& _saves);
   void RunMainScript();
+  bool MainScriptDefines(const char* _function);
   void LoadResourceDeclarations();
   void ReloadChangedSettings();
 
   vq::core::CGroupTimerWrapper m_MainTimer;
   std::unique_ptr<vq::lua::CLua> m_Lua;
+  bool m_MainScriptFailed = false;
   vq::misc::CFileWatcher m_SettingsWatcher;
   std::u16string m_StartupFolder;
   unsigned m_FrameLimit = kDefaultFps;

@@ -12,6 +12,7 @@
 #include "game/RecordTable.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProtectedBinding.h"
 #include "vq/lua/vexbind/IteratorAdapters.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/animation/Clip.h"
@@ -102,7 +103,7 @@ void AddAchievements(Namespace& _k47) {
       .AddNamespace(Namespace("g_Achievements").AddFunction(Function("Instance", &g_Achievements::Instance)));
 }
 
-void QEBindGame(vq::lua::CLua& _lua) { BindGameToState(_lua); }
+void QEBindGame(vq::lua::CLua& _lua) { vq::lua::BindProtected(_lua, "the game", &BindGameToState); }
 
 }  // namespace
 

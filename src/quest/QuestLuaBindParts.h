@@ -15,13 +15,11 @@
 #include "vq/lua/vexbind/impl/Policy.h"
 
 namespace qe {
-class CEffectsList;
 class CLuaThreadManager;
 class CQuestData;
 }  // namespace qe
 
 // The quest engine's singletons live until the process ends.
-VEXBIND_LIVES_WITH_PROCESS(qe::CEffectsList);
 VEXBIND_LIVES_WITH_PROCESS(qe::CLuaThreadManager);
 VEXBIND_LIVES_WITH_PROCESS(qe::CQuestData);
 

@@ -13,6 +13,7 @@
 #include "vq/gui/Window.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
+#include "vq/lua/ProtectedBinding.h"
 #include "vq/lua/vexbind/CallLuaFunction.h"
 #include "vq/misc/StringFormat.h"
 #include "vq/misc/animation/Clip.h"
@@ -35,6 +36,11 @@ std::u16string Formatted(const std::u16string& _format, const A&... _args) {
 // host reports it.
 void ReportNoState(const char* _function) {
   if (vexbind::CHost* host = vexbind::CHost::GetCurrent()) host->Error("%s: no Lua state given.", _function);
+}
+
+void BindQuestEngine(vq::lua::CLua& _lua) {
+  BindQE(_lua);
+  kminigames::BindMiniGames(_lua);
 }
 
 }  // namespace
@@ -69,11 +75,13 @@ int StartLevel(vq::lua::CLua* _lua, vq::gui::CWindow* _window, CLevel* _level, c
     ReportNoState("qe.StartLevel");
     return 0;
   }
-  BindQE(*_lua);
-  kminigames::BindMiniGames(*_lua);
+  vq::lua::BindProtected(*_lua, "the quest engine", &BindQuestEngine);
   // The line break ends a closing "--" comment of the script before "end".
   _lua->Run("__g_InitScript = function () " + _initScript + "\nend");
-  _lua->LoadScript(QUEST_SCRIPT);
+  // A level script that failed was reported with its file, line and reason: a quest.StartLevel
+  // it did not get to define is not reported missing on top of that.
+  const bool failed = _lua->LoadScript(QUEST_SCRIPT) == vq::lua::CLua::ScriptLoad::Failed;
+  if (failed && !_lua->IsLuaObjectExists("quest.StartLevel")) return 0;
   return vexbind::CallLuaFunction<int>(*_lua, "quest.StartLevel", _window, _level, _first, _settings, _wide, _second,
                                        _flag);
 }

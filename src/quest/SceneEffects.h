@@ -7,6 +7,7 @@
 #include "quest/BaseSceneObject.h"
 #include "vq/core/TimerWrapper.h"
 #include "vq/misc/RefCountedObj.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::core {
 class CGroupTimer;
@@ -56,8 +57,13 @@ class CEffectsList {
   void Clear() { m_Effects.clear(); }
   std::size_t GetCount() const { return m_Effects.size(); }
 
+  // Besides the one list, scripts make lists of their own, which Lua frees when it collects
+  // them: script values watch the list they name.
+  const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   std::list<EffectPtrT> m_Effects;
+  vq::misc::CLifeToken m_Life;
 };
 
 using g_EffectsList = CEffectsList;

@@ -9,10 +9,12 @@
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneGroup.h"
 #include "quest/ScriptNameCache.h"
+#include "vq/core/Application.h"
 #include "vq/core/Settings.h"
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/gui/Cursor.h"
+#include "vq/gui/WidgetManager.h"
 #include "vq/misc/HeldDuringCall.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/ProcessWideClasses.h"
@@ -25,6 +27,11 @@ namespace qe {
 using vq::misc::Vector;
 
 namespace {
+
+// The application's widget manager, which routes the pointer; null without an application.
+vq::gui::CWidgetManager* WidgetManager() {
+  return vq::core::g_Application ? vq::core::g_Application->GetWidgetManager() : nullptr;
+}
 
 // The quest's hooks in the level state.
 const char* const IsClickThreadFunction = "IsClikThread";
@@ -322,7 +329,9 @@ int CSceneWidget::IsFindable(const CBaseSceneObject& _object) const {
 }
 
 bool CSceneWidget::OnMouseMove(const Vector<int>& _pos, int _modifiers, bool _broadcast) {
-  if (CWidget::OnMouseMove(_pos, _modifiers, _broadcast)) return true;
+  const bool taken = CWidget::OnMouseMove(_pos, _modifiers, _broadcast);
+  if (!_broadcast) NotePointer(_pos);
+  if (taken) return true;
   if (_broadcast) return false;
   CLevel* level = m_Scene ? m_Scene->GetParentLevel() : nullptr;
   if (level) {
@@ -379,11 +388,47 @@ void CSceneWidget::DoDraw(vq::graphics::CRenderer* _renderer) const {
   CWidget::DoDraw(_renderer);
 }
 
+void CSceneWidget::NotePointer(const Vector<int>& _pos) {
+  const vq::gui::CWidgetManager* manager = WidgetManager();
+  m_PointerNoted = manager != nullptr;
+  if (!manager) return;
+  m_PointerMove = manager->GetPointerMoves();
+  m_PointerAt = GetAbsPos(false) + Vector<float>(static_cast<float>(_pos.x), static_cast<float>(_pos.y));
+  m_ChildAtPointer = IsChildAt(_pos);
+}
+
+bool CSceneWidget::IsChildAt(const Vector<int>& _pos) const {
+  // As the routing of a move tests the children.
+  const float x = static_cast<float>(_pos.x);
+  const float y = static_cast<float>(_pos.y);
+  for (const vq::gui::WidgetPtrT& child : GetChildWidgets())
+    if (!child->IsRefusingInput() && child->GetPoly().IsContains(x, y)) return true;
+  return false;
+}
+
+bool CSceneWidget::FollowStillPointer(CLevel& _level) {
+  vq::gui::CWidgetManager* manager = WidgetManager();
+  if (!m_PointerNoted || !manager || manager->GetPointerMoves() != m_PointerMove) return false;
+  const Vector<float> at = m_PointerAt - GetAbsPos(false);
+  const Vector<int> pos(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
+  if (IsChildAt(pos) != m_ChildAtPointer) {
+    // Whether a child or this widget takes the pointer now is the routing's to say.
+    manager->RoutePointerAgain();
+    return true;
+  }
+  const bool inside = pos.x >= 0 && pos.y >= 0 && static_cast<float>(pos.x) <= GetSize().x &&
+                      static_cast<float>(pos.y) <= GetSize().y;
+  // Past the widget's size a move leaves the focus alone, and so does a still pointer.
+  if (!m_ChildAtPointer && inside) _level.UpdateFocusedObject(FindObjectAt(pos));
+  return true;
+}
+
 void CSceneWidget::DoUpdate() {
   if (!m_Scene) return;
   m_Scene->UpdateGame();
   CLevel* level = m_Scene->GetParentLevel();
-  const CBaseSceneObject* focused = level ? level->GetFocusedObject() : nullptr;
+  if (!level || FollowStillPointer(*level)) return;
+  const CBaseSceneObject* focused = level->GetFocusedObject();
   if (!focused || IsFindable(*focused) != 0) return;
   // The pointer now rests on what lies under the object that went (the chest's next state,
   // say), or on nothing.

@@ -83,9 +83,14 @@ class CSceneWidget : public vq::gui::CWidget {
   void Load(const vq::core::CSettingsGroup& _settings, const vq::core::CSettingsGroup& _templates) override;
   // The background, the scene clipped to its size over black, then the children.
   void DoDraw(vq::graphics::CRenderer* _renderer) const override;
-  // The scene's game update; then, when the level's focused object is one of this scene's
-  // and can no longer be found (taken and hidden, say), the pointer leaves it for what lies
-  // under the pointer now, or for nothing: its hint goes at once, not at the next mouse move.
+  // The scene's game update; then the focus follows what lies under a still pointer, as the
+  // next mouse move would find it, so a hint never outlives what it names. While the last
+  // move that reached the widget is the pointer's latest, the widget looks at that place again
+  // each frame: an object shown, hidden, moved or removed there, a group that changed its
+  // state, another scene, the widget itself moved; when a child widget came to or went from
+  // under the pointer the widget manager routes the pointer again. Otherwise, when the focused
+  // object is one of this scene's and can no longer be found (taken and hidden, say), the
+  // pointer leaves it for what lies under the pointer, or for nothing.
   void DoUpdate() override;
 
   // The object under a point in the widget's coordinates: the first object of the scene's
@@ -98,6 +103,11 @@ class CSceneWidget : public vq::gui::CWidget {
   void Click(const vq::misc::Vector<int>& _pos);
   // Whether FindObjectAt could give the object: 1 yes, 0 no, -1 not one of this scene's.
   int IsFindable(const CBaseSceneObject& _object) const;
+  // Notes where a move found the pointer, and whether a child widget lay under it.
+  void NotePointer(const vq::misc::Vector<int>& _pos);
+  bool IsChildAt(const vq::misc::Vector<int>& _pos) const;
+  // The focus at the noted place, while the pointer still rests there; false when it moved on.
+  bool FollowStillPointer(CLevel& _level);
   void CloseScene();
   template <class Match>
   void CloseChildScenesWhere(const Match& _match);
@@ -111,6 +121,12 @@ class CSceneWidget : public vq::gui::CWidget {
   vq::misc::Vector<float> m_WorldInitPos;
   std::string m_CloseButtonText;
   bool m_Dead = false;
+  // The widget manager's move count when a move last reached the widget, the place in the
+  // window's coordinates, and whether a child widget was there.
+  bool m_PointerNoted = false;
+  vq::u32 m_PointerMove = 0;
+  vq::misc::Vector<float> m_PointerAt;
+  bool m_ChildAtPointer = false;
 };
 
 using CSceneWidgetPtrT = boost::intrusive_ptr<CSceneWidget>;

@@ -132,6 +132,23 @@ TEST_F(GameLuaBindTest, AFurtherStateGetsTheHelpersAndConstantsButNotTheOptionsM
   EXPECT_EQ(Eval("k47.GetSoundVolume"), "nil") << "the helpers are the further states' own";
 }
 
+// __QEBindGame binds into the state it is given, where no protected call of the script's
+// stands: with the arena too full for the game's tables, Lua's panic there ended the process.
+TEST_F(GameLuaBindTest, BindingTheGameIntoAStateWithTheArenaFullIsTheScriptsErrorNotTheProcesssEnd) {
+  m_Other = std::make_unique<CRecordingLua>("other");
+  vq::lua::BindVQ(*m_Other);
+  // The other state has no garbage whose collection would make room.
+  Run("other = vq.lua.CLua.GetLua('other')");
+  lua_gc(m_Other->GetState(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(ReportsWithTheArenaFull("__QEBindGame(other)"),
+            std::vector<std::string>({"__QEBindGame: not enough memory to bind the game into the state\n"}));
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  EXPECT_EQ(vexbind::CHost::GetCurrentBindingHost(), nullptr);
+  Run("__QEBindGame(other) other = nil");
+  EXPECT_EQ(EvalOther("k47.CGameOptions.DificultyLevelHard"), "1");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(GameLuaBindTest, EffectsGoOnWidgetsAndNilIsAScriptError) {
   BindOther();
   const vq::gui::WidgetPtrT widget(new vq::gui::CWidget("w"));

@@ -126,6 +126,7 @@ bool CChildProcess::WaitUntil(const std::function<bool()>& _condition, double _s
 }
 
 std::string CChildProcess::Errors() const { return ReadFile(m_Dir.File("stderr")); }
+std::string CChildProcess::Output() const { return ReadFile(m_Dir.File("stdout")); }
 
 std::vector<std::string> ScenarioCommand(const std::string& _name) {
   char path[4096] = {};

@@ -42,6 +42,8 @@ class CChildProcess {
   // Wait) pass (false).
   bool WaitUntil(const std::function<bool()>& _condition, double _seconds);
   std::string Errors() const;
+  // What it wrote on standard output so far.
+  std::string Output() const;
 
  private:
   bool Reap(bool _block);

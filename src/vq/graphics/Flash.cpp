@@ -23,9 +23,11 @@ constexpr int kDeclared = -2;
 
 const char* const kQualities[] = {"Low", "Medium", "High"};
 
+// Never destroyed: a player may go during the process's exit, after this file's statics
+// (a widget that another file's static list releases then).
 std::vector<CFlash*>& LivePlayers() {
-  static std::vector<CFlash*> s_Players;
-  return s_Players;
+  static auto* s_Players = new std::vector<CFlash*>();
+  return *s_Players;
 }
 
 core::CAudioManager& Audio() { return *core::CAudioManager::Instance(); }

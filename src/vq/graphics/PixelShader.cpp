@@ -13,10 +13,11 @@
 namespace vq::graphics {
 namespace {
 
-// Keyed by the compiled code; a null value is a shader without its device object.
+// Keyed by the compiled code; a null value is a shader without its device object. Never
+// destroyed: a shader may go during the process's exit, after this file's statics.
 std::map<const CShaderBuffer*, CDevicePixelShader*>& Registry() {
-  static std::map<const CShaderBuffer*, CDevicePixelShader*> registry;
-  return registry;
+  static auto* registry = new std::map<const CShaderBuffer*, CDevicePixelShader*>();
+  return *registry;
 }
 
 }  // namespace

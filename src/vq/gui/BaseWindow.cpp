@@ -12,6 +12,7 @@ namespace {
 
 // Modal loops running now, innermost last; EndModal with none running stops the program.
 int g_ModalLoops = 0;
+u32 g_ChildWindowChanges = 0;
 
 bool Usable(const CBaseWidget* _widget) { return _widget && !_widget->IsRefusingInput(); }
 
@@ -186,11 +187,16 @@ void CBaseWindow::AddChildWindow(const CBaseWindowPtrT& _window) {
   m_ChildWindow = _window;
   _window->m_ParentWindow = this;
   _window->m_ParentAlive = m_Alive;
+  ++g_ChildWindowChanges;
   _window->OnOpen();
 }
 
 void CBaseWindow::RemoveChildWindow() {
-  if (m_ChildWindow && m_ChildWindow->OnClose()) m_ChildWindow = nullptr;
+  if (!m_ChildWindow || !m_ChildWindow->OnClose()) return;
+  m_ChildWindow = nullptr;
+  ++g_ChildWindowChanges;
 }
+
+u32 CBaseWindow::GetChildWindowChanges() { return g_ChildWindowChanges; }
 
 }  // namespace vq::gui

@@ -59,6 +59,9 @@ class CBaseWindow : public CBaseWidget {
   virtual void OnOpen() {}
   virtual bool OnClose() { return true; }
   CBaseWindowPtrT GetChildWindow() const { return m_ChildWindow; }
+  // Counts every child window that came or went, in any window of the process: the widget
+  // manager's sign that the window taking the pointer may have changed.
+  static u32 GetChildWindowChanges();
   // The window that took this one as its child; null once that window is gone.
   CBaseWindow* GetParentWindow() const;
 

@@ -6,17 +6,21 @@
 namespace vq::gui {
 
 int CWalkGuard::s_Depth = 0;
-CBaseWidget::WidgetsT CWalkGuard::s_Released;
+
+CBaseWidget::WidgetsT& CWalkGuard::Released() {
+  static auto* s_Released = new CBaseWidget::WidgetsT();
+  return *s_Released;
+}
 
 CWalkGuard::~CWalkGuard() {
-  if (--s_Depth > 0 || s_Released.empty()) return;
+  if (--s_Depth > 0 || Released().empty()) return;
   // Destructors run from here may walk again: they start on an empty list.
   CBaseWidget::WidgetsT released;
-  released.swap(s_Released);
+  released.swap(Released());
 }
 
 void CWalkGuard::Release(CBaseWidget::WidgetsT& _children) {
-  if (s_Depth > 0) s_Released.splice(s_Released.end(), _children);
+  if (s_Depth > 0) Released().splice(Released().end(), _children);
   _children.clear();
 }
 

@@ -21,8 +21,12 @@ class CWalkGuard {
   static void Release(CBaseWidget::WidgetsT& _children);
 
  private:
+  // The children released while a walk runs. Never destroyed: a process that ends during a
+  // walk (exit() from a handler) leaves them as they are, instead of destroying widgets after
+  // the statics of other files that their destructors use.
+  static CBaseWidget::WidgetsT& Released();
+
   static int s_Depth;
-  static CBaseWidget::WidgetsT s_Released;
 };
 
 class CChildWalk : public boost::container::small_vector<CWidget*, 16> {

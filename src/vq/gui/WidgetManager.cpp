@@ -29,6 +29,7 @@ void CWidgetManager::Update() {
     m_MainWindow = m_PendingMainWindow;
     m_PendingMainWindow = nullptr;
     if (m_MainWindow) m_MainWindow->OnOpen();
+    m_RouteAgain = true;
   }
   if (!m_MainWindow) return;
   if (m_MainWindow->GetFlags() & CBaseWidget::FlagDead) {
@@ -37,7 +38,23 @@ void CWidgetManager::Update() {
   }
   if (m_MainWindow->GetFlags() & CBaseWidget::FlagDisabled) return;
   const CBaseWindowPtrT window = m_MainWindow;
+  // Before the update for what input and scripts changed since the last frame, after it for
+  // what the update itself changed (a window closed at the end of its effect, say).
+  RouteStillPointer();
   window->Update();
+  RouteStillPointer();
+}
+
+void CWidgetManager::RouteStillPointer() {
+  const u32 changes = CBaseWindow::GetChildWindowChanges();
+  if (changes != m_SeenWindowChanges) {
+    m_SeenWindowChanges = changes;
+    m_RouteAgain = true;
+  }
+  if (!m_RouteAgain) return;
+  m_RouteAgain = false;
+  if (!m_PointerSeen || IsRefused()) return;
+  MovePointer(m_Pointer, m_MainWindow->AdaptPos(m_Pointer), GetKeyboardState());
 }
 
 void CWidgetManager::Draw(graphics::CRenderer& _renderer) {
@@ -100,6 +117,7 @@ void CWidgetManager::DispatchMouse(const Call& _call) {
 }
 
 void CWidgetManager::OnMouseMove(const misc::Vector<int>& _pos, int _modifiers) {
+  ++m_PointerMoves;
   DispatchMouse([&](CBaseWindow& _window, bool _broadcast) { _window.OnMouseMove(_pos, _modifiers, _broadcast); });
 }
 
@@ -183,6 +201,8 @@ void CWidgetManager::MovePointer(const misc::Vector<int>& _logicalPos, const mis
                                  int _modifiers) {
   // The cursor goes back to the pointer before the widgets run, and shows what they chose
   // right after.
+  m_PointerSeen = true;
+  m_Pointer = _logicalPos;
   CCursor* cursor = CCursor::Instance();
   cursor->OnMouseMove(_logicalPos);
   OnMouseMove(_guiPos, _modifiers);

@@ -35,6 +35,15 @@ class CWidgetManager {
   void OnDoubleClick(const misc::Vector<int>& _pos, int _modifiers);
   void OnMouseWheel(const misc::Vector<int>& _pos, int _steps, int _modifiers);
 
+  // What lies under a still pointer may change: a window opens or closes over it, a widget
+  // goes from under it. Once the pointer has moved, the frame's update routes a move again at
+  // its last place when the chain of windows changed, or when asked; hover states follow
+  // without the mouse moving.
+  void RoutePointerAgain() { m_RouteAgain = true; }
+  // The moves routed so far: a widget that notes the count when a move reaches it knows, while
+  // the count stays, that the pointer still rests where that move found it.
+  u32 GetPointerMoves() const { return m_PointerMoves; }
+
   void CaptureMouse(bool _pressed);
   void ReleaseMouseCapture();
   int GetCaptureCount() const { return m_CaptureCount; }
@@ -52,12 +61,19 @@ class CWidgetManager {
   misc::Vector<int> ScreenToLogical(const misc::Vector<int>& _pos) const;
   void ProcessMouseMove(const misc::Vector<int>& _pos, u32 _wParam);
   void MovePointer(const misc::Vector<int>& _logicalPos, const misc::Vector<int>& _guiPos, int _modifiers);
+  void RouteStillPointer();
 
   CBaseWindowPtrT m_PendingMainWindow;
   CBaseWindowPtrT m_MainWindow;
   misc::Rect<float> m_ScreenRect;
   misc::Vector<float> m_ScreenScale{1.0f, 1.0f};
   int m_CaptureCount = 0;
+  u32 m_PointerMoves = 0;
+  // The pointer's last place on the logical screen, once it has moved.
+  bool m_PointerSeen = false;
+  misc::Vector<int> m_Pointer;
+  u32 m_SeenWindowChanges = 0;
+  bool m_RouteAgain = false;
 };
 
 }  // namespace vq::gui

@@ -131,6 +131,8 @@ void AddTextValue(CSettingsGroup& _group, const char* _key, const char* _value) 
   AddValue(_group, Name(key), _value ? _value : "");
 }
 bool IsValue(const CSettingsGroup& _group, const Name& _key) { return _group.IsValue(_key); }
+// The text lives in the settings' text pool, which frees it once no group uses it: replacing
+// the group's values would leave a view of it dangling, so scripts get a copy.
 const std::string& GetValue(const CSettingsGroup& _group, const Name& _key) { return _group.GetValue(_key); }
 
 vexbind::Class<CSettingsGroup> DeclareGroup() {
@@ -153,7 +155,7 @@ vexbind::Class<CSettingsGroup> DeclareGroup() {
       .Method("AddValue", &AddValue)
       .Method("AddValue", &AddTextValue)
       .Method("IsValue", &IsValue)
-      .Method("GetValue", &GetValue)
+      .Method("GetValue", vexbind::CopyResult(&GetValue))
       .Method("EnumAttributes", &CSettingsGroup::EnumAttributes)
       .Method("GetAttribute", &AttributeKey)
       .Method("CopyTo", &CSettingsGroup::CopyTo);

@@ -12,6 +12,7 @@
 #include "vq/diag/Log.h"
 #include "vq/diag/Message.h"
 #include "vq/core/TimeManager.h"
+#include "vq/lua/ScriptPrint.h"
 #include "vq/lua/vexbind/impl/ErrorText.h"
 #include "vq/misc/FileWatcher.h"
 #include "vq/misc/GamePack.h"
@@ -19,8 +20,15 @@
 
 namespace vq::lua {
 
-std::map<std::string, CLua*> CLua::m_Luas;
-std::vector<CLua*> CLua::m_Released;
+std::map<std::string, CLua*>& CLua::Named() {
+  static auto* s_Named = new std::map<std::string, CLua*>();
+  return *s_Named;
+}
+
+std::vector<CLua*>& CLua::Released() {
+  static auto* s_Released = new std::vector<CLua*>();
+  return *s_Released;
+}
 
 namespace {
 u32 g_LastCollection = 0;
@@ -29,6 +37,7 @@ int g_GcStepSize = CLua::GC_STEP_SIZE;
 int OpenLibraries(lua_State* _state) {
   luaL_openlibs(_state);
   luaopen_lfs(_state);
+  lua_register(_state, "print", &PrintFlushed);
   return 0;
 }
 }  // namespace
@@ -44,9 +53,9 @@ CLua::CLua(const std::string& _name, bool _watch) : m_Lua(GetState()), m_Name(_n
   }
   if (m_Lua) lua_settop(m_Lua, 0);
   if (!m_Name.empty()) {
-    auto found = m_Luas.find(m_Name);
-    VQ_ASSERT_TEXT(found == m_Luas.end(), "f==m_Luas.end()");
-    if (found == m_Luas.end()) m_Luas.emplace(m_Name, this);
+    auto found = Named().find(m_Name);
+    VQ_ASSERT_TEXT(found == Named().end(), "f==m_Luas.end()");
+    if (found == Named().end()) Named().emplace(m_Name, this);
   }
 }
 
@@ -54,8 +63,8 @@ CLua::~CLua() {
   // Finalisers run while the state closes: holders must already read the host as gone.
   m_Life.EndLife();
   if (!m_Name.empty()) {
-    auto found = m_Luas.find(m_Name);
-    if (found != m_Luas.end() && found->second == this) m_Luas.erase(found);
+    auto found = Named().find(m_Name);
+    if (found != Named().end() && found->second == this) Named().erase(found);
   }
   CloseState();
   m_Lua = nullptr;
@@ -63,15 +72,20 @@ CLua::~CLua() {
 }
 
 CLua* CLua::GetLua(const std::string& _name) {
-  auto found = m_Luas.find(_name);
-  return found == m_Luas.end() ? nullptr : found->second;
+  auto found = Named().find(_name);
+  return found == Named().end() ? nullptr : found->second;
 }
 
-bool CLua::CallChunk(int _top) {
-  int status = LUA_ERRRUN;
+bool CLua::CallChunk(int _top, const char* _what) {
+  if (!HasRoom()) {
+    lua_settop(m_Lua, _top);
+    Error("CLua: error - can't run %s: %s.", _what, NESTING_LIMIT_TEXT);
+    return false;
+  }
+  int status = 0;
   {
     ActiveScope active(this);
-    if (active.Pushed()) status = lua_pcall(m_Lua, 0, LUA_MULTRET, 0);
+    status = lua_pcall(m_Lua, 0, LUA_MULTRET, 0);
   }
   if (status != 0) ReportTopError(m_Lua);
   // A chunk's results and a non-text error value are not wanted: left on the stack they
@@ -88,9 +102,9 @@ void CLua::ReleaseFromScript(CLua* _lua) {
   }
   VQ_LOG("lua", vq::diag::LogError, "Lua state \"%s\" was collected while it runs: it closes when its call ends",
          _lua->m_Name.c_str());
-  auto found = m_Luas.find(_lua->m_Name);
-  if (found != m_Luas.end() && found->second == _lua) m_Luas.erase(found);
-  m_Released.push_back(_lua);
+  auto found = Named().find(_lua->m_Name);
+  if (found != Named().end() && found->second == _lua) Named().erase(found);
+  Released().push_back(_lua);
 }
 
 bool CLua::IsRunning() const {
@@ -101,31 +115,33 @@ bool CLua::IsRunning() const {
 }
 
 void CLua::DeleteReleased() {
-  for (std::size_t i = 0; i < m_Released.size();) {
-    CLua* lua = m_Released[i];
+  for (std::size_t i = 0; i < Released().size();) {
+    CLua* lua = Released()[i];
     if (lua->IsRunning()) {
       ++i;
       continue;
     }
-    m_Released.erase(m_Released.begin() + std::ptrdiff_t(i));
+    Released().erase(Released().begin() + std::ptrdiff_t(i));
     delete lua;
   }
 }
 
 // Each public entry ends by deleting the hosts released while it ran, this one among them:
 // nothing may touch the members after that.
-void CLua::LoadScript(const char* _path) {
-  LoadScriptFile(_path);
+CLua::ScriptLoad CLua::LoadScript(const char* _path) {
+  const ScriptLoad load = LoadScriptFile(_path);
   DeleteReleased();
+  return load;
 }
 
-void CLua::LoadScriptFile(const char* _path) {
-  if (!m_Lua || !_path) return;
+CLua::ScriptLoad CLua::LoadScriptFile(const char* _path) {
+  if (!m_Lua || !_path) return ScriptLoad::Missing;
   const int top = lua_gettop(m_Lua);
   vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
   VQ_ASSERT_TEXT(pack.Access(_path), "g_GamePack::Instance().Access(_script)");
   u32 size = 0;
   const void* bytes = pack.GetFile(_path, &size);
+  ScriptLoad load = ScriptLoad::Missing;
   if (!bytes) {
     // A missing script is logged in every build: the game would otherwise go on silently.
     VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
@@ -133,22 +149,30 @@ void CLua::LoadScriptFile(const char* _path) {
     // "@" makes Lua's messages begin with the path and the line, as for a file.
     const std::string chunkName = std::string("@") + _path;
     const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
-    if (result == LUA_ERRSYNTAX) {
-      vq::diag::message::ShowFormatA("Error", "failed to load lua file: %s (LUA_ERRSYNTAX)", _path);
-    } else if (result == LUA_ERRMEM) {
-      vq::diag::message::ShowFormatA("Error", "failed to load lua file: %s (LUA_ERRMEM)", _path);
-    }
-    VQ_ASSERT_TEXT(result == 0, "res == 0");
-    if (result == 0) {
-      CallChunk(top);
-    } else {
-      ReportTopError(m_Lua);
-    }
     pack.Release(bytes);
+    if (result == 0) {
+      load = CallChunk(top, _path) ? ScriptLoad::Ran : ScriptLoad::Failed;
+    } else {
+      ReportLoadError(result, _path);
+      load = ScriptLoad::Failed;
+    }
   }
   // Watched whether or not it loaded, so a broken script loads again once it is fixed.
   if (m_Watcher) m_Watcher->WatchFile(ToWide(_path), false);
   lua_settop(m_Lua, top);
+  return load;
+}
+
+// A script that does not compile is the scripter's error, reported once like an error while
+// it runs: Lua's message already begins with the file and the line. Lack of memory has no
+// line, so the file goes before it.
+void CLua::ReportLoadError(int _result, const char* _path) {
+  if (_result != LUA_ERRMEM) {
+    ReportTopError(m_Lua);
+    return;
+  }
+  const char* reason = lua_tostring(m_Lua, -1);
+  Error("%s: %s", _path, reason ? reason : "not enough memory");
 }
 
 void CLua::LoadLuaScripts(const char* _folder) {
@@ -185,7 +209,7 @@ bool CLua::RunChunk(const std::string& _chunk) {
     lua_settop(m_Lua, top);
     return false;
   }
-  return CallChunk(top);
+  return CallChunk(top, "the chunk");
 }
 
 bool CLua::Run(const std::u16string& _chunk) { return Run(vq::misc::Utf16ToUtf8(_chunk)); }
@@ -204,10 +228,11 @@ void CLua::Tick(u32 _now) {
   g_LastCollection = _now;
   // A finaliser may delete or release a named host: the map is walked over a copy of its
   // entries, and a host is stepped only while it is still named.
+  const std::map<std::string, CLua*>& names = Named();
   std::vector<CLua*> named;
-  for (auto& lua : m_Luas) named.push_back(lua.second);
+  for (auto& lua : names) named.push_back(lua.second);
   for (CLua* lua : named) {
-    const bool live = std::any_of(m_Luas.begin(), m_Luas.end(), [lua](const auto& _entry) { return _entry.second == lua; });
+    const bool live = std::any_of(names.begin(), names.end(), [lua](const auto& _entry) { return _entry.second == lua; });
     if (live) lua->StepCollector(g_GcStepSize);
   }
   DeleteReleased();

@@ -31,7 +31,11 @@ class CLua : public vexbind::CHost {
   static CLua* GetLua(const std::string& _name);
   const std::string& GetId() const { return m_Name; }
 
-  void LoadScript(const char* _path);
+  // How loading a script file ended: it ran to its end, there was no such file (logged), or
+  // it did not compile or raised an error as it ran (reported through Error, once).
+  enum class ScriptLoad { Ran, Missing, Failed };
+
+  ScriptLoad LoadScript(const char* _path);
   void LoadLuaScripts(const char* _folder);
   bool Run(const std::string& _chunk);
   bool Run(const std::u16string& _chunk);
@@ -57,9 +61,12 @@ class CLua : public vexbind::CHost {
 
  private:
   // Runs the function on top of the stack with this host active; the stack returns to _top.
-  bool CallChunk(int _top);
+  // _what names the chunk in a report.
+  bool CallChunk(int _top, const char* _what);
   void StepCollector(int _size);
-  void LoadScriptFile(const char* _path);
+  ScriptLoad LoadScriptFile(const char* _path);
+  // The message Lua left on the stack for a script it could not compile (_result).
+  void ReportLoadError(int _result, const char* _path);
   bool RunChunk(const std::string& _chunk);
   bool IsRunning() const;
   // Deletes the released hosts that no call runs in any more.
@@ -70,8 +77,10 @@ class CLua : public vexbind::CHost {
   std::unique_ptr<vq::misc::CFileWatcher> m_Watcher;
   vq::misc::CLifeToken m_Life;
 
-  static std::map<std::string, CLua*> m_Luas;
-  static std::vector<CLua*> m_Released;
+  // The live hosts by name, and the released ones still running. Never destroyed: a host
+  // may go during the process's exit, after this file's statics.
+  static std::map<std::string, CLua*>& Named();
+  static std::vector<CLua*>& Released();
 };
 
 std::u16string ToWide(const std::string& _text);

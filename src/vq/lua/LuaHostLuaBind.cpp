@@ -8,6 +8,7 @@
 
 #include "vq/lua/BindVQ.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ProtectedBinding.h"
 #include "vq/lua/ScriptTextChecks.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/GamePack.h"
@@ -21,8 +22,9 @@ namespace {
 // the script's string itself.
 bool RunNarrow(CLua& _lua, const char* _chunk) { return _lua.Run(std::string(RequireText(_chunk, "the chunk"))); }
 
-// A script that is neither in the pack nor on disk, and one that does not compile, reach the
-// engine's development assertions: refused here.
+// A script that is neither in the pack nor on disk reaches the engine's development
+// assertion: refused here, and so is one that does not compile, as the calling script's own
+// error (the state it was meant for never sees it).
 void LoadScript(CLua& _lua, const char* _path) {
   if (!_path) return;
   const vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
@@ -43,24 +45,7 @@ void LoadScript(CLua& _lua, const char* _path) {
   _lua.LoadScript(_path);
 }
 
-// Binding allocates in the target state, where no protected call of the script's stands: an
-// arena too full for it would raise Lua's panic there, which ends the process. It runs
-// protected instead; a failure sets the hosts' binding stack back and becomes the script's
-// error, and the state keeps what was bound before the arena ran out.
-void BindEngineInto(CLua& _lua) {
-  lua_State* state = _lua.GetState();
-  if (!state) throw std::invalid_argument("the Lua state could not be made");
-  const int depth = vexbind::CHost::GetStackDepth();
-  auto bind = [&_lua](lua_State*) { BindVQ(_lua); };
-  if (vexbind::RunProtected(state, bind) == 0) return;
-  lua_pop(state, 1);
-  if (vexbind::CHost::GetCurrentBindingHost() == &_lua) {
-    while (vexbind::CHost::GetStackDepth() > depth + 1) vexbind::CHost::PopCurrent();
-    _lua.EndBinding();
-  }
-  while (vexbind::CHost::GetStackDepth() > depth) vexbind::CHost::PopCurrent();
-  throw std::runtime_error("not enough memory to bind the engine into the state");
-}
+void BindEngineInto(CLua& _lua) { BindProtected(_lua, "the engine", &BindVQ); }
 
 // A name finds one state: a second state of a name in use is refused, and the first keeps it.
 CLua MakeLua(const std::string& _name, bool _watch) {

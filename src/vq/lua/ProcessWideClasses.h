@@ -12,9 +12,6 @@ class CFontManager;
 class CTextureManager;
 class CTimeManager;
 }  // namespace vq::core
-namespace vq::misc {
-class CStringTable;
-}  // namespace vq::misc
 namespace vq::replay {
 class CPlayback;
 class CRecord;
@@ -32,7 +29,6 @@ VEXBIND_LIVES_WITH_PROCESS(vq::core::CAudioManager);
 VEXBIND_LIVES_WITH_PROCESS(vq::core::CFontManager);
 VEXBIND_LIVES_WITH_PROCESS(vq::core::CTextureManager);
 VEXBIND_LIVES_WITH_PROCESS(vq::core::CTimeManager);
-VEXBIND_LIVES_WITH_PROCESS(vq::misc::CStringTable);
 VEXBIND_LIVES_WITH_PROCESS(vq::replay::CPlayback);
 VEXBIND_LIVES_WITH_PROCESS(vq::replay::CRecord);
 VEXBIND_LIVES_WITH_PROCESS(vq::graphics::CRenderer);

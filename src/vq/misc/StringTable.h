@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vq/misc/Types.h"
+#include "vq/misc/WeakLink.h"
 
 namespace vq::misc {
 
@@ -27,6 +28,10 @@ class CStringTable {
   std::u16string FormatByStringsID(const char* _text) const;
   bool IsLoaded() const { return m_Image != nullptr; }
 
+  // Besides the engine's own table, scripts make tables of their own, which Lua frees when it
+  // collects them: script values watch the table they name.
+  const CLifeToken& GetLifeToken() const { return m_Life; }
+
  private:
   void Unload();
   bool Compile(CGamePack& _pack);
@@ -35,6 +40,7 @@ class CStringTable {
   const void* m_Image = nullptr;
   std::size_t m_Size = 0;
   std::vector<u32> m_Owned;  // the compiled image; empty when the image belongs to the pack
+  CLifeToken m_Life;
 };
 
 class g_StringTable {

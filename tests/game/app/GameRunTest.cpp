@@ -126,6 +126,42 @@ TEST(GameRun, WithoutTheMainScriptTheGameStillStartsAndSaysWhatIsMissing) {
   EXPECT_EQ(saves.st_mode & 0777, 0700u);
 }
 
+// A scripter's error in the main script is one box and one log line with the file, the line
+// and the reason, at start as while the game runs, and never a development assertion. Broken
+// at start, the game goes on without the functions the script did not get to define (no
+// report of a missing "Init" or "Run" on top); fixed on disk, the file runs again, and a call
+// of "Run" at its end takes the game over without a restart.
+TEST(GameRun, AMainScriptBrokenAtStartOrWhileItRunsIsOneReportEachAndRunsOnceFixed) {
+  const std::string script = "quest = quest or {}\n"
+                             "function Note(text) vq.diag.LogA('script', vq.diag.LogInfo, text) end\n"
+                             "function Run() Note('Run') end\n"
+                             "function quest.OnClose() Note('OnClose') return true end\n";
+  CGameFolder folder;
+  folder.Put("scripts/main.lua", script + "x = = 1\n");
+  CGame game;
+  ASSERT_TRUE(WaitForLog(game, folder, "[app][1]: loading complete")) << folder.Log() << game.Errors();
+  const std::string broken = "[lua][3]: scripts/main.lua:5: unexpected symbol near '='\n";
+  EXPECT_TRUE(InOrder(folder.Log(), {"[app][1]: game init: main script",
+                                     "[message][1]: caption: Lua Error\nmessage: scripts/main.lua:5: unexpected symbol",
+                                     broken, "[app][1]: game init: resource declarations"}));
+
+  folder.Put("scripts/main.lua", script + "Run()\n");
+  ASSERT_TRUE(WaitForLog(game, folder, "[script][1]: Run")) << folder.Log() << game.Errors();
+  folder.Put("scripts/main.lua", script + "\nx = = 2\n");
+  ASSERT_TRUE(WaitForLog(game, folder, "[lua][3]: scripts/main.lua:6:")) << folder.Log() << game.Errors();
+  Quit(game);
+
+  const std::string log = folder.Log();
+  EXPECT_TRUE(InOrder(log, {broken, "[script][1]: Run",
+                            "[message][1]: caption: Lua Error\nmessage: scripts/main.lua:6: unexpected symbol near '='",
+                            "[lua][3]: scripts/main.lua:6: unexpected symbol near '='\n", "[script][1]: OnClose",
+                            "[app][1]: shutdown complete..."}));
+  EXPECT_EQ(CountOf(log, "[message]["), 2u) << log;
+  EXPECT_EQ(CountOf(log, "[lua]["), 2u) << log;
+  EXPECT_EQ(CountOf(log, "[assert]["), 0u) << log;
+  EXPECT_EQ(CountOf(log, "[script][1]: Run"), 1u) << log;
+}
+
 TEST(GameRun, ASecondStartIsRefusedWithExitCode1AndLeavesTheFirstOnesFilesAlone) {
   CGameFolder folder;
   folder.Put("scripts/main.lua", "function Run() vq.diag.LogA('script', vq.diag.LogInfo, 'Run') end\n"

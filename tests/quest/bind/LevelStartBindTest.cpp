@@ -148,9 +148,9 @@ TEST_F(LevelStartBindTest, MissingPiecesGiveZeroWithTheirReport) {
   m_Folder.Put(QUEST_SCRIPT_PATH, "quest = {");
   Level().m_Errors.clear();
   EXPECT_EQ(Eval(Start("''")), "0");
-  ASSERT_EQ(Level().m_Errors.size(), 2u) << "the broken script, then the missing function";
+  ASSERT_EQ(Level().m_Errors.size(), 1u) << "the broken script, and not the function it did not get to define";
   EXPECT_EQ(Level().m_Errors[0], std::string(QUEST_SCRIPT_PATH) + ":1: unexpected symbol near '<eof>'");
-  EXPECT_TRUE(log.Contains("failed to load lua file: scripts/game_engine/quest.lua (LUA_ERRSYNTAX)")) << log.Text();
+  EXPECT_FALSE(log.Contains("[message]")) << "reported through the state alone\n" << log.Text();
 
   std::filesystem::remove(QUEST_SCRIPT_PATH);
   Level().m_Errors.clear();
@@ -158,7 +158,22 @@ TEST_F(LevelStartBindTest, MissingPiecesGiveZeroWithTheirReport) {
   ASSERT_EQ(Level().m_Errors.size(), 1u);
   EXPECT_EQ(Level().m_Errors[0], "CallLuaFunction: error - can't find function quest.StartLevel.");
   EXPECT_TRUE(log.Contains("can't open script scripts/game_engine/quest.lua")) << log.Text();
-  EXPECT_EQ(assertions.Count(), 2u) << "the broken and the missing script";
+  ASSERT_EQ(assertions.Count(), 1u) << "the missing script; a broken one is the scripter's error, no assertion";
+  EXPECT_EQ(assertions.Records()[0].expression, "g_GamePack::Instance().Access(_script)");
+}
+
+// qe.StartLevel binds the quest engine into the level state, where no protected call of the
+// script's stands: with the arena too full for it, Lua's panic there ended the process.
+TEST_F(LevelStartBindTest, BindingTheQuestEngineWithTheArenaFullIsTheScriptsErrorNotTheProcesssEnd) {
+  // The level state has no garbage whose collection would make room.
+  lua_gc(Level().GetState(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(ReportsWithTheArenaFull(Start("''")),
+            std::vector<std::string>({"qe.StartLevel: not enough memory to bind the quest engine into the state\n"}));
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  EXPECT_EQ(vexbind::CHost::GetCurrentBindingHost(), nullptr);
+  EXPECT_EQ(Eval(Start("'init_ran = true'")), "0");
+  EXPECT_EQ(InLevel("type(kminigames.CMiniGameWidget)"), "table");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(LevelStartBindTest, AStateWithoutTheEngineGetsNoCall) {

@@ -186,6 +186,11 @@ TEST_F(QuestContainerLifetimeBindTest, EffectsList) {
       {"E() effect = nil", "quest = nil", 1, "(function() list.Update() return 'updated' end)()", "updated"},
       {"E()", "list = nil quest = nil", 1,
        "(function() qe.g_EffectsList.Instance().AddEffect(effect) return 'added' end)()", "added"},
+      // A list the script made is its own: a value that reaches it reads it as gone once the
+      // script finalised it.
+      {"E() kept = __cast(list, qe.CEffectsList)", "getmetatable(list).__gc(list) list = nil quest = nil", 1,
+       "kept.Update()",
+       "error: qe.CEffectsList: the object is gone"},
       {"", "", TreeNodes, "qe.g_EffectsList.Instance().AddEffect(nil)",
        "error: Can't match method to call 'qe.CEffectsList.AddEffect'"},
       {"", "", TreeNodes, "qe.g_EffectsList.Instance().AddEffect(qe.CBaseEffectPtrT(nil))",

@@ -4,6 +4,7 @@
 // their cache, focus, dragging, closing, the border's geometry and drawing, and what happens
 // when states, hooks, scripts or templates are missing or bad.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "SceneWidgetTestSupport.h"
@@ -12,6 +13,7 @@
 #include "quest/Level.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/QuestTestSupport.h"
+#include "quest/SceneGroup.h"
 #include "quest/SceneObject.h"
 #include "quest/ScriptNameCache.h"
 #include "vq/gui/controls/ControlTestSupport.h"
@@ -537,6 +539,99 @@ TEST_F(SceneWidgetTest, AnObjectHiddenUnderThePointerTakesItsHintAwayAtTheNextFr
   Manager().MovePointer(Vector<int>(101, 100), 0);
   EXPECT_EQ(m_Level->GetFocusedObject(), Object("key"));
   EXPECT_EQ(cursor->GetHintText(), u"A key");
+  cursor->ClearCursor(true);
+}
+
+// What lies under a pointer that rests in the room changes, each row one way; at the next
+// frame the focus, and the hint with it, is what a mouse move there would find, and a frame
+// in which nothing changed runs no script.
+TEST_F(SceneWidgetTest, WhatComesUnderAStillPointerTakesTheFocusAtTheNextFrame) {
+  using Change = std::function<void(CSceneWidget& _room)>;
+  boost::intrusive_ptr<CSceneWidget> child;
+  qe::ScenePtrT other;
+  const struct Row {
+    const char* what;
+    Change before;  // before the pointer comes, if anything
+    Vector<int> pointer;
+    const char* focusedBefore;
+    Change change;
+    const char* focusedAfter;
+  } rows[] = {
+      {"a hidden group shown", nullptr, {400, 100}, "<none>",
+       [&](CSceneWidget&) { Object("safe")->ClearObjectFlag(CBaseSceneObject::ObjectFlagHidden); }, "dial"},
+      {"the group's other state", nullptr, {300, 200}, "<none>",
+       [&](CSceneWidget&) {
+         dynamic_cast<qe::CSceneGroup*>(Object("door"))->SetCurrent("shut", false, 0, nullptr);
+       },
+       "shut"},
+      {"an object moved there", nullptr, {200, 300}, "<none>",
+       [&](CSceneWidget&) { Object("plain")->SetPos(Vector<float>(200, 300)); }, "plain"},
+      {"the object moved away", nullptr, {200, 100}, "plain",
+       [&](CSceneWidget&) { Object("plain")->SetPos(Vector<float>(200, 300)); }, "<none>"},
+      {"an area enabled", nullptr, {650, 350}, "<none>",
+       [&](CSceneWidget&) { Object("shelf")->ClearObjectFlag(CBaseSceneObject::ObjectFlagDisable); }, "shelf"},
+      {"the object taken out of the scene", nullptr, {200, 100}, "plain",
+       [&](CSceneWidget&) {
+         m_Scene->RemoveObject(*Object("plain"));
+         m_Scene->UpdateTotalChildList();
+       },
+       "<none>"},
+      {"another scene shown", nullptr, {100, 100}, "key",
+       [&](CSceneWidget& _room) {
+         other = new qe::CScene();
+         other->SetSize(Vector<float>(800, 500));
+         const boost::intrusive_ptr<qe::CObject> lamp(new qe::CObject());
+         lamp->SetId("lamp");
+         lamp->SetPos(Vector<float>(100, 100));
+         lamp->SetSize(Vector<float>(40, 40));
+         other->InsertObject(lamp, nullptr);
+         other->UpdateTotalChildList();
+         m_Level->InsertScene(other, nullptr);
+         _room.SetScene(other.get());
+       },
+       "lamp"},
+      {"the widget moved", nullptr, {100, 100}, "key", [&](CSceneWidget& _room) { _room.SetOffset(-100, 0); },
+       "plain"},
+      {"a dialog closed after the pointer went on under it", nullptr, {100, 100}, "key",
+       [&](CSceneWidget&) {
+         m_Window->AddChildWindow(CWindowPtrT(new vq::gui::CWindow()));
+         Frame(20);
+         Manager().MovePointer(Vector<int>(200, 100), 0);
+         m_Window->RemoveChildWindow();
+       },
+       "plain"},
+      {"a child widget that had the pointer taken away",
+       [&](CSceneWidget& _room) {
+         child = new CSceneWidget();
+         child->SetOffset(150, 50);
+         child->SetSize(100, 100);
+         _room.AddWidget(child);
+       },
+       {200, 100}, "<none>", [&](CSceneWidget& _room) { _room.RemoveWidget(child); }, "plain"},
+  };
+  qe::CCursor* cursor = qe::CCursor::Instance();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    m_Level->UpdateFocusedObject(nullptr);
+    m_Level = new qe::CLevel();
+    const CParsedXml xml(kLevel);
+    m_Level->Load(xml.Element(), false);
+    m_Scene = m_Level->GetSceneById("room");
+    const CSceneWidgetPtrT room = ShowRoom();
+    ASSERT_NE(room, nullptr);
+    cursor->ClearCursor(true);
+    if (row.before) row.before(*room);
+    Manager().MovePointer(row.pointer, 0);
+    Frame(20);
+    EXPECT_EQ(ObjectIdOf(m_Level->GetFocusedObject()), std::string(row.focusedBefore));
+    TakeCalls();
+    Frame(20);
+    EXPECT_EQ(TakeCalls(), Calls()) << "nothing changed";
+    row.change(*room);
+    Frame(20);
+    EXPECT_EQ(ObjectIdOf(m_Level->GetFocusedObject()), std::string(row.focusedAfter));
+    EXPECT_EQ(cursor->GetHintText(), row.focusedAfter == std::string("key") ? u"A key" : u"");
+  }
   cursor->ClearCursor(true);
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "WidgetTestSupport.h"
+#include "support/ChildProcess.h"
+#include "vq/gui/FlashWidget.h"
 
 namespace {
 
@@ -163,6 +165,34 @@ TEST(WidgetInput, AHandlerMayRemoveEveryWidgetWhileTheEventIsRouted) {
   EXPECT_EQ(log, (EventLog{"clearer down0 5,5 broadcast", "behind down0 5,5 broadcast"}))
       << "the walk goes on over the children it started with";
   EXPECT_TRUE(root.GetChildWidgets().empty());
+}
+
+// A handler that ends the process (a script's os.exit, Lua's panic) while the walk holds the
+// children it removed: a Flash widget among them, whose player's list is a static of another
+// file, made after the walk's own statics and so destroyed before them.
+K47_CHILD_SCENARIO(ExitWhileAWalkHoldsARemovedFlashWidget) {
+  struct CExiter : CProbeWidget {
+    using CProbeWidget::CProbeWidget;
+    bool OnMouseDown(const Vector<int>&, MouseButtons, int, bool) override {
+      GetParentWidget()->RemoveAllWidgets();
+      std::exit(0);
+    }
+  };
+  CBaseWindow root;
+  root.AddWidget(vq::gui::CFlashWidgetPtrT(new vq::gui::CFlashWidget(u"", 0, 0, "", "movie", 0, 0)));
+  boost::intrusive_ptr<CExiter> exiter(new CExiter("exiter", CWidget::BroadcastOnMouseDown));
+  root.AddWidget(exiter);
+  exiter.reset();
+  root.OnMouseDown({5, 5}, CBaseWidget::LeftButton, 0, true);
+  return 1;
+}
+
+TEST(WidgetInput, AProcessThatEndsWhileAWalkHoldsRemovedChildrenEndsCleanly) {
+  CChildProcess child(ScenarioCommand("ExitWhileAWalkHoldsARemovedFlashWidget"));
+  const ProcessEnd end = child.Wait(60);
+  ASSERT_TRUE(end.Exited) << child.Errors();
+  EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+  EXPECT_EQ(child.Errors().find("Sanitizer"), std::string::npos) << child.Errors();
 }
 
 }  // namespace

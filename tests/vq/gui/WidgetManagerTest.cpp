@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "WidgetTestSupport.h"
 #include "support/RecordingRenderer.h"
@@ -234,6 +235,36 @@ TEST_F(WidgetManagerTest, DisabledMainWindowIsSkippedAndADeadOneDropped) {
   Send(WM_LBUTTONDOWN, 0, 0);
   m_Manager.Update();
   m_Manager.Draw(frame.Renderer());
+}
+
+// What lies under a still pointer changes when a window opens or closes over it, or the main
+// window is replaced: the frame routes a move again at the pointer's last place, once. Nothing
+// is routed before the pointer first moved, nor at a frame where nothing changed.
+TEST_F(WidgetManagerTest, AFrameRoutesAStillPointerAgainWhenTheWindowsOverItChanged) {
+  const boost::intrusive_ptr<CLoggingWindow> dialog(new CLoggingWindow("dialog", &m_Log));
+  const boost::intrusive_ptr<CLoggingWindow> next(new CLoggingWindow("next", &m_Log));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    EventLog calls;
+  } steps[] = {
+      {"a dialog opens before the pointer moved", [&] { m_Main->AddChildWindow(dialog); }, {"dialog open"}},
+      {"the pointer moves", [&] { Send(WM_MOUSEMOVE, 0, MakeLParam(300, 250)); }, {"move 400,400", "move 400,400 bc"}},
+      {"nothing changes", [] {}, {}},
+      {"the dialog closes", [&] { m_Main->RemoveChildWindow(); }, {"dialog close", "move 400,400", "move 400,400 bc"}},
+      {"nothing changes", [] {}, {}},
+      {"the dialog opens again", [&] { m_Main->AddChildWindow(dialog); },
+       {"dialog open", "move 400,400", "move 400,400 bc"}},
+      {"another main window", [&] { m_Manager.SetMainWindow(next); },
+       {"main close", "next open", "move 400,400", "move 400,400 bc"}},
+      {"asked", [&] { m_Manager.RoutePointerAgain(); }, {"move 400,400", "move 400,400 bc"}},
+  };
+  for (const Step& step : steps) {
+    m_Log.clear();
+    step.act();
+    m_Manager.Update();
+    EXPECT_EQ(m_Log, step.calls) << step.what;
+  }
 }
 
 TEST_F(WidgetManagerTest, AMainWindowThatDisablesItselfInTheFirstPassGetsNoBroadcast) {

@@ -110,19 +110,22 @@ TEST_F(LuaTest, TemporaryScopeDeletesOnlyItsOwnTemporariesLastFirst) {
   EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
 }
 
+// Scripts reach the limit by nesting calls through the engine: refused without a development
+// assertion.
 TEST_F(LuaTest, HostStackRefusesTheThirtyThirdHost) {
-  AssertionRecorder assertions;
-  LogCapture log;
   const int depth = vexbind::CHost::GetStackDepth();
   int pushed = 0;
   for (int at = 0; at < 33; ++at) pushed += vexbind::CHost::PushCurrent(&Host()) ? 1 : 0;
   EXPECT_EQ(depth + pushed, 32);
-  EXPECT_TRUE(assertions.Saw("Top>=-1 && Top<MaxSize-1"));
-  EXPECT_TRUE(log.Contains("host stack overflow"));
-  // A call by name needs a slot on the stack: it is refused, not run past the stack.
+  // A chunk needs a slot on the stack: it is refused with the limit's report, not run past
+  // the stack.
+  Errors().clear();
   EXPECT_FALSE(Host().Run("x = 1"));
+  EXPECT_EQ(Errors(), std::vector<std::string>({"CLua: error - can't run the chunk: script calls through the engine "
+                                                "are nested too deeply (limit 32)."}));
   for (int at = 0; at < pushed; ++at) vexbind::CHost::PopCurrent();
   EXPECT_EQ(vexbind::CHost::GetStackDepth(), depth);
+  EXPECT_EQ(Eval("x"), "nil");
   EXPECT_TRUE(Host().Run("x = 1"));
 }
 

@@ -189,11 +189,13 @@ TEST_F(CallLuaFunctionTest, CallsNestThroughBoundFunctions) {
   s_Host = &Host();
   Run("function Nested(depth) if depth == 0 then return 100 end return k.CallBack(depth - 1) + 1 end");
   EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), "Nested", 5), 105);
-  AssertionRecorder assertions;
-  // The 33rd nested call finds the host stack full: it is refused with the default result 0,
-  // and the 32 calls around it each add 1.
+  // The 33rd nested call finds the host stack full: it is refused with the nesting limit's
+  // report (no development assertion) and the default result 0, and the 32 calls around it
+  // each add 1.
+  Errors().clear();
   EXPECT_EQ(vexbind::CallLuaFunction<int>(Host(), "Nested", 40), 32);
-  EXPECT_TRUE(assertions.Saw("Top>=-1 && Top<MaxSize-1"));
+  EXPECT_EQ(Errors(), std::vector<std::string>({"CallLuaFunction: error - can't call Nested: script calls through the "
+                                                "engine are nested too deeply (limit 32)."}));
   EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
 }
 

@@ -2,11 +2,14 @@
 // raises
 // "<class>: the object is gone" at every use, a value of a counted class keeps
 // its object, a view into an object lives no longer than the object's own value
-// (also when a script calls its finaliser itself), and the metamethods only the
-// layer calls refuse what a script passes.
+// (also when a script calls its finaliser itself) and keeps it alive however it
+// was read (through the closure cache, through a holder), a result declared as
+// a copy outlives the storage it came from, and the metamethods only the layer
+// calls refuse what a script passes.
 #include <boost/intrusive_ptr.hpp>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
@@ -43,10 +46,12 @@ class CCounted : public vq::misc::CRefCountedObj {
   explicit CCounted(int _id) : m_Id(_id) { ++Alive(); }
   ~CCounted() override { --Alive(); }
   int Id() const { return m_Id; }
+  const Vec& Spot() const { return spot; }
   static int& Alive() {
     static int alive = 0;
     return alive;
   }
+  Vec spot{3, 4};
 
  private:
   int m_Id;
@@ -54,13 +59,42 @@ class CCounted : public vq::misc::CRefCountedObj {
 boost::intrusive_ptr<CCounted> g_Held;
 CCounted* Counted() { return g_Held.get(); }
 void DropCounted() { g_Held.reset(); }
+const Vec& CountedSpot(const CCounted& _counted) { return _counted.spot; }
+// Scripts reach the counted object through its holder's up-cast; swap lets the
+// holder go of it while the holder's own value lives on.
+using CountedHolder = boost::intrusive_ptr<CCounted>;
+CCounted* HeldCounted(CountedHolder* _holder) { return _holder->get(); }
 
 // A record scripts make and own, with a member of a bound class that reads as a
-// view.
+// view; its objects are counted.
 struct CRecord {
-  Vec spot{1, 2};
+  CRecord() { ++Alive(); }
+  CRecord(const CRecord& _other) : spot(_other.spot) { ++Alive(); }
+  CRecord& operator=(const CRecord&) = default;
+  ~CRecord() { --Alive(); }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
   int Sum() const { return int(spot.x + spot.y); }
+  Vec spot{1, 2};
 };
+Vec& RecordSpot(CRecord& _record) { return _record.spot; }
+
+// Storage that the object replaces while it lives (a vector that grows): what
+// its accessors name goes to scripts as copies.
+struct CPool {
+  std::vector<Vec> items{Vec(1, 2), Vec(3, 4)};
+  const Vec& First() const { return items.front(); }
+  Vec* Find(int _index) {
+    return _index >= 0 && std::size_t(_index) < items.size() ? &items[std::size_t(_index)] : nullptr;
+  }
+  void Grow() {
+    for (int i = 0; i < 64; ++i) items.emplace_back(float(i), 0.f);
+    items.front().x = -1;
+  }
+};
+const Vec& PoolBack(const CPool& _pool) { return _pool.items.back(); }
 
 class LifetimesTest : public LuaTest {
  protected:
@@ -72,11 +106,27 @@ class LifetimesTest : public LuaTest {
               .AddClass(vexbind::Class<Vec>("Vec").Member("x", &Vec::x).Member("y", &Vec::y))
               .AddClass(
                   vexbind::Class<CWatched>("CWatched").Method("Get", &CWatched::Get).Member("value", &CWatched::value))
-              .AddClass(vexbind::Class<CCounted>("CCounted").Method("Id", &CCounted::Id))
+              .AddClass(vexbind::Class<CCounted>("CCounted")
+                            .Constructor<int>()
+                            .Method("Id", &CCounted::Id)
+                            .Method("Spot", &CCounted::Spot)
+                            .Member("spot", &CCounted::spot)
+                            .Property("Place", &CountedSpot))
+              .AddClass(vexbind::Class<CountedHolder>("CCountedPtr")
+                            .UpCast(&HeldCounted)
+                            .Constructor<CCounted*>()
+                            .Method("swap", &CountedHolder::swap))
               .AddClass(vexbind::Class<CRecord>("CRecord")
                             .Constructor<>()
                             .Method("Sum", &CRecord::Sum)
-                            .Member("spot", &CRecord::spot))
+                            .Member("spot", &CRecord::spot)
+                            .Property("Place", &RecordSpot))
+              .AddClass(vexbind::Class<CPool>("CPool")
+                            .Constructor<>()
+                            .Method("Grow", &CPool::Grow)
+                            .Method("First", vexbind::CopyResult(&CPool::First))
+                            .Method("Find", vexbind::CopyResult(&CPool::Find))
+                            .Property("Back", vexbind::CopyResult(&PoolBack)))
               .AddFunction(vexbind::Function("Watched", &Watched))
               .AddFunction(vexbind::Function("FreeWatched", &FreeWatched))
               .AddFunction(vexbind::Function("UseWatched", &UseWatched))
@@ -85,7 +135,7 @@ class LifetimesTest : public LuaTest {
     });
   }
   void TearDown() override {
-    Run("w = nil c = nil r = nil v = nil o = nil");
+    Run("w = nil c = nil r = nil v = nil o = nil h = nil p = nil first = nil found = nil missing = nil back = nil");
     Collect();
     g_Watched.clear();
     g_Held.reset();
@@ -161,6 +211,54 @@ TEST_F(LifetimesTest, AMemberReadThroughTheClosureCacheChecksTheObjectAndTheCach
     Run(std::string("rawset(cache, 1, ") + replacement + ")");
     EXPECT_EQ(Eval("r.spot"), "nil") << replacement;
   }
+}
+
+TEST_F(LifetimesTest, AViewReadThroughTheClosureCacheKeepsItsOwnerAlive) {
+  // The fifth read of a method gives the record its closure cache; the reads of
+  // the member and the property before it let the cache serve them at once.
+  for (const char* read : {"r.spot", "r.Place"}) {
+    SCOPED_TRACE(read);
+    Run(std::string("r = t.CRecord() for i = 1, 5 do local f, g = r.Sum, ") + read + " end v = " + read +
+        " r = nil");
+    Collect();
+    EXPECT_EQ(CRecord::Alive(), 1);
+    ExpectResults({{"v.x + v.y", "3"}});
+    Run("v.x = 5");
+    ExpectResults({{"v.x", "5"}});
+    Run("v = nil");
+    Collect();
+    EXPECT_EQ(CRecord::Alive(), 0);
+  }
+}
+
+TEST_F(LifetimesTest, AViewReachedThroughAHoldersUpCastKeepsTheObjectTheHolderLetGo) {
+  for (const char* reach : {"h.Spot()", "h.spot", "h.Place"}) {
+    SCOPED_TRACE(reach);
+    Run(std::string("h = t.CCountedPtr(t.CCounted(8)) v = ") + reach + " h.swap(t.CCountedPtr(nil))");
+    Collect();
+    EXPECT_EQ(CCounted::Alive(), 1);
+    ExpectResults({{"v.x + v.y", "7"}});
+    Run("v = nil h = nil");
+    Collect();
+    EXPECT_EQ(CCounted::Alive(), 0);
+  }
+}
+
+TEST_F(LifetimesTest, AResultDeclaredAsACopyOutlivesTheStorageItCameFrom) {
+  Run("p = t.CPool() first = p.First() found = p.Find(1) missing = p.Find(2) back = p.Back found.x = 7 "
+      "p.Grow() p = nil");
+  Collect();
+  ExpectResults({
+      {"first.x .. ' ' .. first.y", "1 2"},
+      {"found.x .. ' ' .. found.y", "7 4"},
+      {"missing", "nil"},
+      {"back.x .. ' ' .. back.y", "3 4"},
+      {"__get_typeex(first)", "t.Vec const owned"},
+      {"__get_typeex(found)", "t.Vec owned"},
+  });
+  // What the copy was made of is untouched by a write to the copy.
+  Run("p = t.CPool() found = p.Find(0) found.x = 9");
+  ExpectResults({{"p.First().x", "1"}});
 }
 
 }  // namespace

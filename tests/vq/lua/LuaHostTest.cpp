@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -69,36 +71,131 @@ TEST_F(LuaTest, NamedHostsAreFoundWhileTheyLive) {
   EXPECT_EQ(CLua::GetLua("main"), nullptr);
 }
 
+// How often _part occurs in _text.
+std::size_t CountOf(const std::string& _text, const std::string& _part) {
+  std::size_t count = 0;
+  for (std::size_t at = _text.find(_part); at != std::string::npos; at = _text.find(_part, at + 1)) ++count;
+  return count;
+}
+
+// What a scripter meets for one script error: one "Lua Error" box and one log line, both
+// with the file, the line and the reason, and no development assertion.
+void ExpectOneReport(const LogCapture& _log, const AssertionRecorder& _assertions, const std::string& _report) {
+  const std::string log = _log.Text();
+  EXPECT_EQ(CountOf(log, "[message]["), 1u) << log;
+  EXPECT_EQ(CountOf(log, "[lua]["), 1u) << log;
+  EXPECT_EQ(CountOf(log, "][3]: "), 1u) << log;
+  EXPECT_NE(log.find("caption: Lua Error\nmessage: " + _report + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[lua][3]: " + _report + "\n"), std::string::npos) << log;
+  EXPECT_EQ(_assertions.Count(), 0u) << (_assertions.Count() ? _assertions.Records()[0].expression : "");
+}
+
+// The state's allocator while it lives: frees and shrinks go through, every growth fails, as
+// in an arena with no room left.
+class CAllocationsRefused {
+ public:
+  explicit CAllocationsRefused(lua_State* _state) : m_State(_state) {
+    m_Allocate = lua_getallocf(m_State, &m_User);
+    lua_setallocf(m_State, &Refuse, this);
+  }
+  ~CAllocationsRefused() { lua_setallocf(m_State, m_Allocate, m_User); }
+  CAllocationsRefused(const CAllocationsRefused&) = delete;
+  CAllocationsRefused& operator=(const CAllocationsRefused&) = delete;
+
+ private:
+  static void* Refuse(void* _self, void* _block, std::size_t _old, std::size_t _new) {
+    auto* self = static_cast<CAllocationsRefused*>(_self);
+    if (_new > _old) return nullptr;
+    return self->m_Allocate(self->m_User, _block, _old, _new);
+  }
+  lua_State* m_State;
+  lua_Alloc m_Allocate = nullptr;
+  void* m_User = nullptr;
+};
+
+TEST_F(LuaTest, EachScriptErrorIsOneBoxAndOneLogLineWithTheFileTheLineAndTheReason) {
+  TempDir dir;
+  const std::string path = dir.File("script.lua");
+  const struct Case {
+    const char* name;
+    const char* script;
+    bool noMemory;             // none left for compiling it
+    const char* call;          // a function of the script the engine calls after loading it
+    CLua::ScriptLoad load;
+    const char* report;        // after the path
+  } cases[] = {
+      {"does not compile", "x = 1\nx = = 1", false, nullptr, CLua::ScriptLoad::Failed,
+       ":2: unexpected symbol near '='"},
+      {"raises as it runs", "local t = nil\nt.x = 1", false, nullptr, CLua::ScriptLoad::Failed,
+       ":2: attempt to index local 't' (a nil value)"},
+      {"raises in a function the engine calls", "function Broken()\n  error('the lamp is out')\nend", false, "Broken",
+       CLua::ScriptLoad::Ran, ":2: the lamp is out"},
+      {"no memory to compile it", "x = 1", true, nullptr, CLua::ScriptLoad::Failed, ": not enough memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.script);
+    CLua lua("", false);
+    {
+      LogCapture log;
+      AssertionRecorder assertions;
+      {
+        std::optional<CAllocationsRefused> refused;
+        if (c.noMemory) refused.emplace(lua.GetState());
+        EXPECT_EQ(lua.LoadScript(path.c_str()), c.load);
+      }
+      if (c.call) vexbind::CallLuaFunction<void>(lua, c.call);
+      ExpectOneReport(log, assertions, path + c.report);
+    }
+    EXPECT_EQ(lua_gettop(lua.GetState()), 0);
+  }
+}
+
 TEST_F(LuaTest, LoadScriptReportsAndReloadsAChangedScript) {
   TempDir dir;
   const std::string path = dir.File("broken.lua");
   WriteFile(path, "x = = 1");
-  LogCapture log;
   CRecordingLua lua;
   {
-    AssertionRecorder assertions;
     CLua watched("", true);
-    watched.LoadScript(path.c_str());
-    EXPECT_TRUE(assertions.Saw("res == 0"));
-    EXPECT_TRUE(log.Contains("caption: Error\nmessage: failed to load lua file: " + path + " (LUA_ERRSYNTAX)"));
-    EXPECT_TRUE(log.Contains("[lua][3]: " + path + ":1:")) << log.Text();
-    // The watcher's thread notes the file as it is first; change it only after that.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    WriteFile(path, "fixed = 5");
-    // Write times can be equal within the file system's resolution; move it on.
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    // The watcher's thread notes the file as it is at each look; write it anew only after that,
+    // and move its time on: write times can be equal within the file system's resolution.
+    const auto rewrite = [&](const char* _script) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      WriteFile(path, _script);
+      std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    };
     // The watcher looks at the file once a second.
-    for (int wait = 0; wait < 40 && !watched.IsLuaObjectExists("fixed"); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      watched.CheckFileChanges();
+    const auto reloadUntil = [&](const std::function<bool()>& _done) {
+      for (int wait = 0; wait < 40 && !_done(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        watched.CheckFileChanges();
+      }
+    };
+    {
+      LogCapture log;
+      AssertionRecorder assertions;
+      EXPECT_EQ(watched.LoadScript(path.c_str()), CLua::ScriptLoad::Failed);
+      ExpectOneReport(log, assertions, path + ":1: unexpected symbol near '='");
     }
+    rewrite("fixed = 5");
+    reloadUntil([&] { return watched.IsLuaObjectExists("fixed"); });
     lua_getglobal(watched.GetState(), "fixed");
     EXPECT_EQ(lua_tonumber(watched.GetState(), -1), 5);
     lua_pop(watched.GetState(), 1);
+    {
+      // Broken again while it is watched: the reload reports it once too.
+      LogCapture log;
+      AssertionRecorder assertions;
+      rewrite("fixed = 6\nfixed =");
+      reloadUntil([&] { return log.Contains("[lua]["); });
+      ExpectOneReport(log, assertions, path + ":2: unexpected symbol near '<eof>'");
+    }
     EXPECT_EQ(lua_gettop(watched.GetState()), 0);
   }
+  LogCapture log;
   AssertionRecorder assertions;
-  lua.LoadScript(dir.File("missing.lua").c_str());
+  EXPECT_EQ(lua.LoadScript(dir.File("missing.lua").c_str()), CLua::ScriptLoad::Missing);
   EXPECT_TRUE(assertions.Saw("g_GamePack::Instance().Access(_script)"));
   EXPECT_TRUE(log.Contains("can't open script " + dir.File("missing.lua")));
 }

@@ -88,6 +88,34 @@ class LuaTest : public ::testing::Test {
 
   void Collect() { lua_gc(L(), LUA_GCCOLLECT, 0); }
 
+  // Runs _chunk with the Lua arena filled to its last bytes, and gives them back afterwards:
+  // what fills it is the chunk's own garbage, and the host's collector is stopped meanwhile, so
+  // that the calls of _chunk need no room of their own (values it uses exist before). Returns
+  // the reports _chunk made.
+  std::vector<std::string> ReportsWithTheArenaFull(const std::string& _chunk) {
+    Collect();
+    m_Host->m_Errors.clear();
+    m_Host->Run(std::string(STOP_AND_FILL_THE_ARENA) + " " + _chunk);
+    CollectTheFilling(L());
+    std::vector<std::string> reports;
+    reports.swap(m_Host->m_Errors);
+    return reports;
+  }
+  // The beginning of a chunk that fills the arena with its own garbage, its state's collector
+  // stopped (at rest after a full collection, so that no step needs room of its own).
+  static constexpr const char* STOP_AND_FILL_THE_ARENA =
+      "collectgarbage() collectgarbage('stop') local fill "
+      "pcall(function() for i = 1, 1e9 do fill = {fill, string.rep('f', 1000) .. i} end end) "
+      "pcall(function() while true do fill = {fill} end end)";
+  // Frees the filling of a state that ran STOP_AND_FILL_THE_ARENA. A full collection would
+  // first finish a sweep, which gives buffers back by allocating smaller ones and fails while
+  // the arena is full: one ordinary cycle frees the filling first.
+  static void CollectTheFilling(lua_State* _state) {
+    lua_gc(_state, LUA_GCRESTART, 0);
+    lua_gc(_state, LUA_GCSTEP, 1 << 20);
+    lua_gc(_state, LUA_GCCOLLECT, 0);
+  }
+
   std::unique_ptr<CRecordingLua> m_Host;
   int m_Top = 0;
 };

@@ -97,9 +97,15 @@ void CSdlEventTranslator::Translate(const SDL_Event& _event, std::vector<Transla
       if (_event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       if (steps == 0) break;
       const u32 delta = static_cast<u16>(static_cast<s16>(steps * WHEEL_DELTA));
-      // As on Windows, the wheel reports the cursor in screen coordinates.
+      // As on Windows, the wheel reports the cursor in screen coordinates. The window's place
+      // is asked for now: one placed where it asked to be (no window manager) is never told
+      // that it moved, and the widget manager takes the real place off again.
+      int windowX = m_WindowX;
+      int windowY = m_WindowY;
+      if (SDL_Window* window = SDL_GetWindowFromID(_event.wheel.windowID))
+        SDL_GetWindowPosition(window, &windowX, &windowY);
       _out.push_back({WM_MOUSEWHEEL, (delta << 16) | MouseKeyState(),
-                      MakeLParam(m_MouseX + m_WindowX, m_MouseY + m_WindowY)});
+                      MakeLParam(m_MouseX + windowX, m_MouseY + windowY)});
       break;
     }
     case SDL_WINDOWEVENT:

@@ -38,7 +38,7 @@ class CSdlEventTranslator {
   u32 m_Buttons = 0;  // MK_LBUTTON / MK_RBUTTON / MK_MBUTTON currently held
   int m_MouseX = 0;
   int m_MouseY = 0;
-  int m_WindowX = 0;  // client origin on the screen, for the wheel's screen coordinates
+  int m_WindowX = 0;  // client origin on the screen as the last move said, for events of no window
   int m_WindowY = 0;
   int m_Width = 0;
   int m_Height = 0;

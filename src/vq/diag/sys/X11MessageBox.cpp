@@ -1,6 +1,7 @@
 // The Xlib message box (see X11MessageBox.h): one window of its own on a connection of its
 // own, text and buttons drawn with a core font, closed by a button, a key or the window
-// manager.
+// manager. It takes the keyboard once it shows and hands it back as it closes: without a
+// window manager nothing else would move the focus off the game's window.
 #include "vq/diag/sys/X11MessageBox.h"
 
 #include <X11/Xatom.h>
@@ -29,6 +30,30 @@ constexpr const char* kPlainFont = "fixed";
 
 using Glyphs = std::vector<XChar2b>;
 
+// Xlib reports a failed request to one handler for the whole process, whose default ends the
+// program. A focus request fails when its window is not viewable (a window manager has not
+// shown the box yet, or the window that had the focus is gone): while a trap lives, such a
+// failure is let pass. The game's thread waits for the box meanwhile, so no other request of
+// the program's is answered then.
+class CErrorTrap {
+ public:
+  explicit CErrorTrap(Display* _display) : m_Display(_display) {
+    XSync(m_Display, False);
+    m_Previous = XSetErrorHandler(&Ignore);
+  }
+  ~CErrorTrap() {
+    XSync(m_Display, False);
+    XSetErrorHandler(m_Previous);
+  }
+  CErrorTrap(const CErrorTrap&) = delete;
+  CErrorTrap& operator=(const CErrorTrap&) = delete;
+
+ private:
+  static int Ignore(Display*, XErrorEvent*) { return 0; }
+  Display* m_Display;
+  XErrorHandler m_Previous = nullptr;
+};
+
 // A line's glyphs in the font's coding; characters the font cannot have become '?'.
 Glyphs ToGlyphs(const std::u16string& _text, bool _unicode) {
   Glyphs glyphs;
@@ -49,6 +74,7 @@ class CBox {
     for (const std::string& label : _buttons) m_Buttons.push_back(Glyphs(ToGlyphs(misc::Utf8ToUtf16(label), m_Unicode)));
   }
   ~CBox() {
+    GiveFocusBack();
     if (m_Gc) XFreeGC(m_Display, m_Gc);
     if (m_Window) XDestroyWindow(m_Display, m_Window);
     if (m_Font) XFreeFont(m_Display, m_Font);
@@ -97,8 +123,8 @@ class CBox {
       XSetWMNormalHints(m_Display, m_Window, hints);
       XFree(hints);
     }
-    // The window manager gives the box the keyboard as it opens (setting the focus here could
-    // fail while a manager has not shown the window yet, and an X error ends the program).
+    // A window manager gives the box the keyboard as it opens; without one the box takes it
+    // itself once it shows (TakeFocus).
     XWMHints* wmHints = XAllocWMHints();
     if (wmHints) {
       wmHints->flags = InputHint;
@@ -109,6 +135,7 @@ class CBox {
     XSelectInput(m_Display, m_Window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask);
     m_Gc = XCreateGC(m_Display, m_Window, 0, nullptr);
     XSetFont(m_Display, m_Gc, m_Font->fid);
+    XGetInputFocus(m_Display, &m_FocusBefore, &m_RevertBefore);
     XMapRaised(m_Display, m_Window);
   }
 
@@ -120,6 +147,8 @@ class CBox {
       XNextEvent(m_Display, &event);
       switch (event.type) {
         case Expose:
+          // The first exposure: the box is viewable now, with or without a window manager.
+          if (!m_FocusTaken) TakeFocus();
           if (event.xexpose.count == 0) Draw(armed);
           break;
         case KeyPress: {
@@ -151,6 +180,26 @@ class CBox {
   }
 
  private:
+  // Once: later exposures must not take the keyboard back from a window the player chose.
+  void TakeFocus() {
+    m_FocusTaken = true;
+    CErrorTrap trap(m_Display);
+    XSetInputFocus(m_Display, m_Window, RevertToParent, CurrentTime);
+  }
+
+  // To the window that had the keyboard before the box, unless the player gave it to another
+  // one meanwhile (through a window manager). That window may be gone: the request then fails
+  // and the server's own revert applies.
+  void GiveFocusBack() {
+    if (!m_FocusTaken) return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_Display, &focus, &revert);
+    if (focus != m_Window) return;
+    CErrorTrap trap(m_Display);
+    XSetInputFocus(m_Display, m_FocusBefore, m_RevertBefore, CurrentTime);
+  }
+
   int Width(const Glyphs& _glyphs) const { return XTextWidth16(m_Font, _glyphs.data(), int(_glyphs.size())); }
 
   // Paragraphs at '\n', each wrapped after its last space that fits the width (or anywhere in
@@ -234,6 +283,9 @@ class CBox {
   Window m_Window = 0;
   GC m_Gc = nullptr;
   Atom m_DeleteWindow = 0;
+  Window m_FocusBefore = 0;
+  int m_RevertBefore = RevertToParent;
+  bool m_FocusTaken = false;
   int m_LineHeight = 0;
   int m_ButtonWidth = 0;
   int m_ButtonHeight = 0;

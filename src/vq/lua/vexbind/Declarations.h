@@ -68,6 +68,16 @@ i::WithOut<F, Positions...> Out(F _function) {
   return {_function};
 }
 
+// Hands scripts a copy of the object that a reference or pointer result names (nil for a null
+// pointer), instead of a view into the object called on: for storage that the object replaces,
+// pools or erases while it lives (pooled text, an element of a container it holds, anything
+// reached through a pointer it keeps), which a view would outlive. A method or property getter
+// may be marked, also one marked with vexbind::Out.
+template <class F>
+i::CopiedResult<F> CopyResult(F _function) {
+  return {_function};
+}
+
 // Picks one overload of a name by its signature: a function type, const-qualified for a
 // const member (vexbind::Overload<int(int) const>(&C::F), vexbind::Overload<void(int)>(&F)),
 // or the whole pointer type (vexbind::Overload<int (C::*)(int) const>(&C::F)).
@@ -88,6 +98,7 @@ Overload(Pointer _function) {
 template <class F>
 i::GenericFunction* Function(const char* _name, F _function, i::GenericMethodPolicy* _policy = nullptr) {
   using Marks = i::OutMarks<F>;
+  static_assert(!Marks::COPY, "a free function's result names nothing of an owner: it returns the copy itself");
   using G = typename Marks::Function;
   using P = typename Marks::template Parameters<i::FreeFunctionTraits<G>>;
   return CHost::New<i::FunctionClass<G, P>>(_name, Marks::Get(_function), _policy);
@@ -251,7 +262,7 @@ class Class {
     using Traits = std::conditional_t<std::is_member_function_pointer<G>::value, i::MemberFunctionTraits<G>,
                                       i::FreeMethodTraits<G>>;
     using P = typename Marks::template Parameters<Traits>;
-    return CHost::New<i::BoundMethod<T, G, Traits, P>>(_name, Marks::Get(_function), _policy, _self);
+    return CHost::New<i::BoundMethod<T, G, Traits, P, Marks::COPY>>(_name, Marks::Get(_function), _policy, _self);
   }
 
   template <class B>

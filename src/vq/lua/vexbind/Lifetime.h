@@ -9,10 +9,13 @@ namespace vexbind {
 
 enum class Lifetime : unsigned char {
   // Scripts hold their own copies; a value that points into an object (a
-  // member, a reference
-  // or an element an accessor returned) is a view that lives no longer than
-  // that object's
-  // script value.
+  // member, a reference or an element an accessor returned) is a view that
+  // keeps that object's script value alive and lives no longer than it. A view
+  // names only storage of the object's own lifetime (a data member of the
+  // object itself); what the object replaces, pools or erases while it lives
+  // reaches scripts as a copy (vexbind::CopyResult) or as an element view that
+  // checks its list (vexbind::i::ElementAt). A view of an object that a holder
+  // reached keeps that object alive, not the holder.
   Value,
   // Reference-counted (intrusive counts): every script value of the object
   // holds a count.

@@ -150,6 +150,37 @@ TEST(SdlEventTranslator, WheelReportsNotchesAndScreenCoordinates) {
   EXPECT_EQ(out[0].lParam, MakeLParam(110, 70));
 }
 
+// A window placed where it asked to be (no window manager moves it) never hears that it
+// moved: the wheel's screen position must still count the window's real place, which is
+// what the widget manager takes off again to find the pointer in the window.
+TEST(SdlEventTranslator, TheWheelCountsThePlaceOfAWindowThatNeverMoved) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("wheel", 100, 50, 320, 200, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  ASSERT_EQ(x, 100);
+  ASSERT_EQ(y, 50);
+
+  CSdlEventTranslator t;
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window);
+  move.motion.x = 10;
+  move.motion.y = 20;
+  Translate(t, move);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window);
+  wheel.wheel.y = 1;
+  const auto out = Translate(t, wheel);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].lParam, MakeLParam(110, 70));
+
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(SdlEventTranslator, WindowEventsBecomeActivationSizeAndClose) {
   CSdlEventTranslator t;
   const struct {

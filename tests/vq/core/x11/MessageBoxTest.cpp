@@ -2,8 +2,10 @@
 // them: a script error of a Lua state brings up the "Lua Error" box with its text, which
 // Return closes, and the assertion dialog's Escape answers Ignore. The program shows them
 // in a child process, with boxes on, while the test finds the window on the X server, reads
-// its pixels and presses the key. Skipped without a display; CTest runs it under Xvfb, whose
-// fonts are too few for SDL's own box.
+// its pixels and presses the key where the keyboard is: a window of the test's own, standing
+// for the game's, holds the focus before the box comes up, and Xvfb has no window manager to
+// move it, so the box must take the keyboard itself and give it back. Skipped without a
+// display; CTest runs it under Xvfb, whose fonts are too few for SDL's own box.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,6 +90,29 @@ class CXScreen {
     return counts;
   }
 
+  // A mapped window of this connection with the keyboard's focus, as the game's window has it.
+  Window HoldFocus() {
+    const int screen = DefaultScreen(m_Display);
+    const Window window = XCreateSimpleWindow(m_Display, RootWindow(m_Display, screen), 0, 0, 320, 240, 0,
+                                              BlackPixel(m_Display, screen), BlackPixel(m_Display, screen));
+    XStoreName(m_Display, window, "game");
+    XSelectInput(m_Display, window, StructureNotifyMask);
+    XMapWindow(m_Display, window);
+    XEvent event{};
+    do XWindowEvent(m_Display, window, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(m_Display, window, RevertToParent, CurrentTime);
+    XSync(m_Display, False);
+    return window;
+  }
+
+  Window Focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_Display, &focus, &revert);
+    return focus;
+  }
+
   void PressKey(Window _window, KeySym _key) {
     XEvent event{};
     event.xkey.type = KeyPress;
@@ -116,22 +141,30 @@ class CXScreen {
   Display* m_Display;
 };
 
-// Runs the scenario, waits for its box named _caption and presses _key there; what the
-// child wrote on stderr.
+// Runs the scenario while a window of the test's holds the focus, waits for its box named
+// _caption and presses _key on the window that has the focus then; what the child wrote on
+// stderr. The focus is back on the test's window once the box is gone.
 std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key, std::pair<int, int>* _pixels = nullptr) {
   CXScreen screen;
   EXPECT_TRUE(screen.IsOpen());
   if (!screen.IsOpen()) return std::string();
+  const Window game = screen.HoldFocus();
   CChildProcess child(ScenarioCommand(_scenario));
   Window box = 0;
   EXPECT_TRUE(child.WaitUntil([&] { return (box = screen.Find(_caption)) != 0; }, 30))
       << "no box \"" << _caption << "\" came up\n"
       << child.Errors();
   if (box && _pixels) *_pixels = screen.BlackAndWhite(box);
-  if (box) screen.PressKey(box, _key);
+  if (box) {
+    // The box takes the focus once it shows, a moment after it is viewable.
+    child.WaitUntil([&] { return screen.Focus() == box; }, 5);
+    EXPECT_EQ(screen.Focus(), box) << "the box has the keyboard";
+    screen.PressKey(screen.Focus(), _key);
+  }
   const ProcessEnd end = child.Wait(30);
   EXPECT_TRUE(end.Exited) << child.Errors();
   EXPECT_EQ(end.ExitCode, 0) << child.Errors();
+  EXPECT_EQ(screen.Focus(), game) << "the keyboard back where it was";
   return child.Errors();
 }
 

@@ -14,6 +14,14 @@ std::string Collected(const std::string& _member, const std::string& _class) {
          " object was collected.\n";
 }
 
+// The same for a member read or written through such a value.
+std::string ReadCollected(const std::string& _member, const std::string& _class) {
+  return "MetaOperatorIndex: error - can't read " + _member + ": its " + _class + " object was collected.\n";
+}
+std::string WriteCollected(const std::string& _member, const std::string& _class) {
+  return "MetaOperatorNewIndex: error - can't assign " + _member + ": its " + _class + " object was collected.\n";
+}
+
 class CoreLifetimesTest : public LifetimeRowsTest<GraphicsBindTest> {
  protected:
   void SetUp() override {
@@ -30,7 +38,7 @@ TEST_F(CoreLifetimesTest, SettingsChildren) {
        "root.AddChild(child, 'child') text = child.GetValue('k') root.RemoveChild(child)",
        {{"child.AddValue('k', 'w')", group},
         {"local n = child.EnumAttributes()", group},
-        {"local t = text.c_str()", Gone("std.string")},
+        {"=text.c_str()", "v"},
         {"root.AddChild(S.SettingsGroupPtrT(child), '')", group},
         {"local c = __cast(child, 'vq.core.CSettingsGroup')", group},
         {"=root.EnumChildren('')", "0"}}},
@@ -50,6 +58,20 @@ TEST_F(CoreLifetimesTest, SettingsChildren) {
        "root = S.CSettingsGroup('root') child = S.CSettingsGroup('child') child.AddValue('k', 'v') "
        "root.AddChild(child, '') copy = S.CSettingsGroup('copy') child.CopyTo(copy) root.RemoveChild(child)",
        {{"=copy.GetValue('k').c_str()", "v"}}},
+  });
+}
+
+// A group's values live in the settings' text pool, which frees a text once no group uses it
+// and enough of the pool is unused (so a few short values never show it): what GetValue gave
+// keeps its text after the group's values were replaced.
+TEST_F(CoreLifetimesTest, SettingsValuesAfterTheGroupsValuesWereReplaced) {
+  std::string first;
+  for (int i = 0; i < 12; ++i) first += "t1_";
+  ExpectRows({
+      {"a value and a position in it, after CopyTo replaced the values",
+       "a = S.CSettingsGroup('a') for i = 1, 200 do a.AddValue('k' .. i, string.rep('t' .. i .. '_', 12)) end "
+       "v = a.GetValue('k1') it = v.begin() it.inc() S.CSettingsGroup('b').CopyTo(a)",
+       {{"=v.c_str()", first}, {"=v.length()", "36"}, {"=it.value", "1"}, {"=a.IsValue('k1')", "false"}}},
   });
 }
 
@@ -113,6 +135,28 @@ TEST_F(CoreLifetimesTest, LuaStates) {
        "getmetatable(made).__gc(made)",
        {{"other.Run('x = 1')", state},
         {"made.Run('x = 1')", Collected("Run", "vq.lua.CLua")}, {"local t = id.c_str()", Gone("std.string")}}},
+  });
+}
+
+// Objects whose finaliser the script called: the data members and properties of a value are
+// neither read (no silent nil) nor written (no silent drop), as its methods are not called,
+// and an engine object that scripts make is watched by every value that reaches it.
+TEST_F(CoreLifetimesTest, ObjectsFinalisedByHand) {
+  const std::string vector = "vq.misc.FloatVector";
+  ExpectRows({
+      {"a vector", "v = M.FloatVector(1, 2) getmetatable(v).__gc(v)",
+       {{"local x = v.X", ReadCollected("X", vector)},
+        {"v.X = 5", WriteCollected("X", vector)},
+        {"local m = v.ModSqr()", Collected("ModSqr", vector)}}},
+      {"a vector whose reads went through its closure cache",
+       "c = M.FloatVector(1, 2) for i = 1, 8 do local f, y = c.ModSqr, c.Y end getmetatable(c).__gc(c)",
+       {{"local y = c.Y", ReadCollected("Y", vector)}, {"c.Y = 5", WriteCollected("Y", vector)}}},
+      {"a location's properties", "l = M.Location() getmetatable(l).__gc(l)",
+       {{"local a = l.Angle", ReadCollected("Angle", "vq.misc.Location")},
+        {"l.Angle = 1", WriteCollected("Angle", "vq.misc.Location")}}},
+      {"a string table the script made, reached through another value",
+       "t = M.CStringTable() kept = __cast(t, 'vq.misc.CStringTable') getmetatable(t).__gc(t)",
+       {{"local s = kept.GetString(1)", Gone("vq.misc.CStringTable")}}},
   });
 }
 

@@ -124,6 +124,10 @@ TEST_F(GeometryBindTest, ReferencesKeepTheirOwnerAlive) {
       "contour = L(V(0, 0), sq, 0).Contour collectgarbage() collectgarbage() "
       "pos.X = 4 corner.Y = 7 contour.Point(1).X = 11");
   ExpectResults({{"s(pos)", "4,5"}, {"s(corner)", "1,7"}, {"s(contour.Point(1))", "11,0"}});
+  // A location used often gets its closure cache, which serves the member read after it.
+  Run("loc = L(sq) for i = 1, 5 do local f, c = loc.GetPoly, loc.Contour end cached = loc.Contour loc = nil "
+      "collectgarbage() collectgarbage()");
+  ExpectResults({{"corners(cached)", "-5,-5 5,-5 5,5 -5,5"}, {"cached.GetBoundingRect().Width", "10"}});
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -63,6 +63,9 @@ TEST_F(GuiHolderBindTest, ScriptMadeWidgetsLiveWhileAnyHolderParentOrValueHoldsT
       {"p = vq.gui.CWidget('p', 0, 0) w = test.CCountedWidget() p.AddWidget(w) o = w.GetOffset() "
        "p.RemoveWidget(w) p.Update() p = nil w = nil",
        "assert(o.X == 0)", "o = nil"},
+      // What the holder's up-cast reached keeps the widget after the holder swapped it away.
+      {"h = vq.gui.CWidgetPtrT(test.CCountedWidget()) id = h.GetId() h.swap(vq.gui.CWidgetPtrT(nil))",
+       "assert(id.c_str() == 'counted')", "id = nil h = nil"},
   };
   for (const auto& c : cases) {
     Run(c.make);

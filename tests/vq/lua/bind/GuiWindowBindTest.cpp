@@ -121,6 +121,35 @@ TEST_F(GuiWindowBindTest, FailingHandlersLeaveTheEventToTheEngine) {
   }
 }
 
+// A handler that calls its window's handling of the same event calls itself through the
+// engine: past the host stack's limit the innermost call is the handler's error, the engine
+// handles that one event, and the window goes on hearing its handlers.
+TEST_F(GuiWindowBindTest, AHandlerCallingItselfThroughTheEngineStopsAtTheNestingLimit) {
+  Run("depth, deepest = 0, 0 W = {} function W.OnMouseDown(w, pos, button, mods, broadcast) "
+      "depth = depth + 1 deepest = math.max(deepest, depth) "
+      "local taken = w.OnMouseDown(pos, button, mods, broadcast) depth = depth - 1 return taken end");
+  const CWindowPtrT window = Scripted();
+  m_Log.clear();
+  Errors().clear();
+  Manager().OnMouseDown(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+  // The manager offers the event twice (under the pointer, then as a broadcast): each offer
+  // nests to the limit once.
+  const std::string limit = "CallLuaFunction: error - can't call W.OnMouseDown: script calls through the engine are "
+                            "nested too deeply (limit 32).";
+  EXPECT_EQ(Errors(), std::vector<std::string>(2, limit));
+  EXPECT_EQ(Eval("deepest .. ' ' .. depth"), "32 0");
+  EXPECT_EQ(m_Log, EventLog({"probe down0 10,20"})) << "the innermost event falls to the engine";
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  Manager().OnMouseUp(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+  Run("function W.OnMouseDown(w) clicked = true return true end");
+  Errors().clear();
+  Manager().OnMouseDown(Vector<int>(10, 20), CBaseWidget::LeftButton, 0);
+  EXPECT_EQ(Eval("clicked"), "true");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  window->RemoveWidget(m_Probe);
+  Run("depth = nil deepest = nil clicked = nil");
+}
+
 TEST_F(GuiWindowBindTest, SuperOnCharPassesTheLowSixteenBits) {
   Run("W = {}");
   Scripted();

@@ -125,6 +125,46 @@ TEST_F(LuaHostBindTest, BindingIntoAStateWithTheArenaFullIsTheScriptsErrorNotThe
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// Binding that cannot finish is the script's error, each with its own cause, and leaves the
+// host stack and the binding host as they were: a call nested to the host stack's limit binds
+// nothing; a finaliser that raises while the bindings allocate stops them with its message.
+TEST_F(LuaHostBindTest, BindingThatCannotFinishIsTheScriptsErrorWithItsCause) {
+  Run("t = vq.lua.CLua('t', false)");
+  // The chunk's own entry fills the stack.
+  for (int at = 0; at < vexbind::CHost::HOST_STACK_SIZE - 1; ++at) vexbind::CHost::PushCurrent(&Host());
+  ExpectReports({{"vq.lua.BindVQ(t)",
+                  "vq.lua.BindVQ: script calls through the engine are nested too deeply (limit 32)\n"}});
+  for (int at = 0; at < vexbind::CHost::HOST_STACK_SIZE - 1; ++at) vexbind::CHost::PopCurrent();
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  EXPECT_EQ(Eval("t.Run('assert(vq == nil)')"), "true") << "nothing was bound";
+
+  Run("t.Run(\"collectgarbage('setpause', 1) p = newproxy(true) "
+      "getmetatable(p).__gc = function() error('finaliser fails', 0) end p = nil\")");
+  ExpectReports({{"vq.lua.BindVQ(t)", "vq.lua.BindVQ: binding the engine into the state failed: finaliser fails\n"}});
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  EXPECT_EQ(vexbind::CHost::GetCurrentBindingHost(), nullptr);
+  Errors().clear();
+  Run("vq.lua.BindVQ(t)");
+  EXPECT_EQ(Eval("t.Run('assert(vq.misc.BitwiseXor(5, 3) == 6 and vq.diag.message)')"), "true");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+  Run("t = nil; collectgarbage()");
+}
+
+// A chunk that fails with a number leaves the number for its state's report, which runs after
+// the chunk's protected call: put into text by Lua in a full arena, that raised Lua's panic
+// there and ended the process.
+TEST_F(LuaHostBindTest, AChunkThatFailsWithANumberInAFullArenaIsReported) {
+  // The answer's global exists before: storing it needs no room.
+  Run("t = vq.lua.CLua('t', false) ran = 0");
+  k47test::LogCapture log;
+  Run(std::string("ran = t.Run([[") + STOP_AND_FILL_THE_ARENA + " error(12345, 0)]])");
+  CollectTheFilling(CLua::GetLua("t")->GetState());
+  EXPECT_EQ(Eval("ran"), "false");
+  EXPECT_TRUE(log.Contains("12345")) << log.Text();
+  Run("t = nil; collectgarbage()");
+  EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
 TEST_F(LuaHostBindTest, BindingTwiceLeavesEveryFunctionCallable) {
   vq::lua::BindVQ(Host());
   vq::lua::BindVQ(Host());

@@ -185,4 +185,35 @@ TEST_F(TreeBindTest, ANamedLuaFunctionHearsTheTreesEventsAndDecidesMoves) {
   Run("g = nil l = nil moved = nil");
 }
 
+// A handler that moves the node again from its move event nests script calls through the
+// engine until the host stack is full: the innermost call is the handler's error, each move
+// around it ends, and the tree goes on hearing its handler.
+TEST_F(TreeBindTest, AHandlerThatMovesFromItsMoveEventStopsAtTheNestingLimit) {
+  const CTreeWidgetPtrT tree = ShownTree("G() L");
+  ASSERT_NE(tree, nullptr);
+  Run("g = tree.FindNodeByUserData(100) l = tree.FindNodeByUserData(101) bounce = true depth, deepest = 0, 0 "
+      "function OnTree(t, event, node, other) "
+      "  if event == 1 and bounce then "
+      "    depth = depth + 1 deepest = math.max(deepest, depth) "
+      "    if Name(node.GetParent()) == '100' then t.MoveNode(node, nil, nil) else t.MoveNode(node, g, nil) end "
+      "    depth = depth - 1 "
+      "  end "
+      "  return true "
+      "end "
+      "tree.SetEventHandler(vq.lua.CLua.GetLua('widget_bind'), 'OnTree')");
+  Errors().clear();
+  Run("moved = tree.MoveNode(l, g, nil)");
+  ASSERT_EQ(Errors().size(), 1u) << testing::PrintToString(Errors());
+  EXPECT_EQ(Errors()[0], "CallLuaFunction: error - can't call OnTree: script calls through the engine are nested too "
+                         "deeply (limit 32).");
+  // The chunk's own entry and 31 handlers fill the stack.
+  ExpectResults({{"tostring(moved) .. ' ' .. deepest .. ' ' .. depth", "true 31 0"}});
+  EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+  Errors().clear();
+  Run("bounce = false moved = tree.MoveNode(l, nil, nil)");
+  ExpectResults({{"tostring(moved) .. Name(l.GetParent())", "trueroot"}});
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  Run("g = nil l = nil moved = nil");
+}
+
 }  // namespace

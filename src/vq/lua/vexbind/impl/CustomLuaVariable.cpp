@@ -72,6 +72,10 @@ int FindScriptObject(lua_State* _state, const CustomLuaVariable* _block) {
 }  // namespace
 
 void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, bool _derived) {
+  if (_owner && _owner->IsReachedThroughHolder()) {
+    KeepReachedObjectAlive(_state, _result, _owner);
+    return;
+  }
   CustomLuaVariable* result = ToBlock(_state, _result);
   if (!result || !_owner) return;
   result->WatchOwner(_owner);
@@ -100,6 +104,10 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
 }
 
 void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner) {
+  if (_owner && _owner->IsReachedThroughHolder()) {
+    KeepReachedObjectAlive(_state, _result, _owner);
+    return;
+  }
   CustomLuaVariable* result = ToBlock(_state, _result);
   if (!result || !_owner) return;
   const CustomLuaVariable* origin = _owner->GetOrigin();
@@ -115,6 +123,21 @@ void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _o
   CustomLuaVariable* counted = cls->CreateVariable(_state, object, false, _owner->IsConst());
   counted->HoldReference();
   cls->UpdateFinaliser(_state, -1, counted);
+  PushObjectTable(_state, _result, result);
+  lua_insert(_state, -2);
+  lua_rawseti(_state, -2, 1);
+  lua_pop(_state, 1);
+}
+
+void KeepReachedObjectAlive(lua_State* _state, int _result, CustomLuaVariable* _owner) {
+  if (_result < 0) _result = lua_gettop(_state) + _result + 1;
+  CustomLuaVariable* result = ToBlock(_state, _result);
+  void* object = _owner->GetObject();
+  if (!result || !object || !result->DependsOnOwner()) return;
+  GenericClass* cls = _owner->GetClass();
+  CustomLuaVariable* reached = cls->CreateVariable(_state, object, false, _owner->IsConst());
+  result->WatchOwner(reached);
+  result->GetClass()->UpdateFinaliser(_state, _result, result);
   PushObjectTable(_state, _result, result);
   lua_insert(_state, -2);
   lua_rawseti(_state, -2, 1);

@@ -31,7 +31,8 @@ class CustomLuaVariable {
         m_OwnMetatable(0),
         m_MethodLookups(0),
         m_View(0),
-        m_ReadOnlyOrigin(_const) {}
+        m_ReadOnlyOrigin(_const),
+        m_Reached(0) {}
 
   // Null once the object is gone (its watch says so) or collected.
   void* GetObject() const { return IsGone() ? nullptr : m_Object; }
@@ -72,6 +73,12 @@ class CustomLuaVariable {
   // A counted object that Lua made keeps the reference Lua took also after a holder adopted
   // it (a widget added to a parent).
   bool HoldsReference() const { return Origin()->m_HoldsReference != 0; }
+  // Whether what the value names lives only as long as an owner it was made from: it neither
+  // counts its object nor watches one of its own (an element's watch still learns its owner).
+  bool DependsOnOwner() const { return !m_HoldsReference && (!m_Watch || m_OwnerPending); }
+  // A view of an object that a holder of the origin reached (an up-cast): the object lives
+  // while the holder holds it, which the origin's script value does not promise.
+  bool IsReachedThroughHolder() const { return m_Reached != 0; }
 
   // The native object is set right after it exists; a reference-counted object then gets
   // the one reference that Lua holds (see GenericClass::Retain).
@@ -100,8 +107,9 @@ class CustomLuaVariable {
     return m_MethodLookups >= LOOKUPS_BEFORE_TABLE;
   }
 
-  // A view of _origin's object as another class (lookups through base adapters).
-  static CustomLuaView View(CustomLuaVariable* _origin, GenericClass* _class, void* _object);
+  // A view of _origin's object as another class (lookups through base adapters); _reached
+  // when a holder's up-cast reached it.
+  static CustomLuaView View(CustomLuaVariable* _origin, GenericClass* _class, void* _object, bool _reached = false);
   // The block in Lua: this one, or for a view the block it views from.
   CustomLuaVariable* GetOrigin() { return Origin(); }
 
@@ -140,6 +148,8 @@ class CustomLuaVariable {
   // A CustomLuaView on the native stack, never a block in Lua.
   u8 m_View : 1;
   u8 m_ReadOnlyOrigin : 1;
+  // A view of an object reached through a holder (see IsReachedThroughHolder).
+  u8 m_Reached : 1;
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(CustomLuaVariable) == 32, "the block of a script object stays at 32 bytes");
@@ -148,9 +158,10 @@ static_assert(sizeof(void*) != 8 || sizeof(CustomLuaVariable) == 32, "the block 
 // it reach the object's own block.
 class CustomLuaView : public CustomLuaVariable {
  public:
-  CustomLuaView(CustomLuaVariable* _origin, GenericClass* _class, void* _object)
+  CustomLuaView(CustomLuaVariable* _origin, GenericClass* _class, void* _object, bool _reached)
       : CustomLuaVariable(false, _origin->IsConst(), _class, _object), m_Origin(_origin->Origin()) {
     m_View = 1;
+    m_Reached = _reached ? 1 : 0;
     // Borrowed for the view's short life: the origin keeps its count.
     m_Watch = m_Origin->m_Watch;
   }
@@ -160,8 +171,9 @@ class CustomLuaView : public CustomLuaVariable {
   CustomLuaVariable* m_Origin;
 };
 
-inline CustomLuaView CustomLuaVariable::View(CustomLuaVariable* _origin, GenericClass* _class, void* _object) {
-  return CustomLuaView(_origin, _class, _object);
+inline CustomLuaView CustomLuaVariable::View(CustomLuaVariable* _origin, GenericClass* _class, void* _object,
+                                             bool _reached) {
+  return CustomLuaView(_origin, _class, _object, _reached);
 }
 inline CustomLuaVariable* CustomLuaVariable::Origin() {
   return m_View ? static_cast<CustomLuaView*>(this)->m_Origin : this;
@@ -202,5 +214,11 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
 // object and counts already hold it (a widget reached by pointer), the position takes a count
 // of its own on it, so the list outlives the walk. Otherwise as KeepOwnerAlive.
 void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner);
+
+// The same for a result made by a call on _owner, a view of an object that a holder reached
+// (IsReachedThroughHolder): the holder may let the object go while its script value lives (a
+// swap, a new value), so the result keeps a script value of the object itself alive, which
+// counts or watches it as any value reached on the object does.
+void KeepReachedObjectAlive(lua_State* _state, int _result, CustomLuaVariable* _owner);
 
 }  // namespace vexbind::i

@@ -106,4 +106,14 @@ struct ResultPusher<ListElement<List, Const>> {
 template <class List, bool Const>
 struct RefersIntoOwner<ListElement<List, Const>> : std::true_type {};
 
+// An element of a value class is a checked view; one that counts or watches its object is
+// safe on its own.
+template <class List, bool Const>
+struct PlaceOf<ListElement<List, Const>> {
+  static ResultPlace Get() {
+    const ResultPlace view = ViewPlace<typename List::value_type>();
+    return view.kind == InPlace::View ? ResultPlace{InPlace::Element, view.type} : ResultPlace{};
+  }
+};
+
 }  // namespace vexbind::i

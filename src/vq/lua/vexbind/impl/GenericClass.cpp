@@ -327,6 +327,9 @@ const FieldRoute* GenericClass::FindRoute(CHost* _host, const char* _name, bool 
     route.path.clear();
     if (!SearchValue(_host, _name, _assign, route, 0)) return nullptr;
   }
+  for (const FieldRoute::Step& step : route.path) {
+    if (!step.adapter->IsInheritance()) route.throughHolder = true;
+  }
   const auto inserted = routes.emplace(_name, std::move(route)).first;
   FieldRoute& stored = inserted->second;
   if (stored.kind == FieldRoute::Method) {
@@ -424,7 +427,7 @@ int WithRouteObject(lua_State* _state, CHost* _host, CustomLuaVariable* _block, 
     }
     return 0;
   }
-  CustomLuaView view = CustomLuaVariable::View(_block, _route.target, object);
+  CustomLuaView view = CustomLuaVariable::View(_block, _route.target, object, _route.throughHolder);
   return _act(&view);
 }
 
@@ -527,6 +530,22 @@ int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block
   return 1;
 }
 
+// A value whose finaliser the script called itself holds no object: a member read or write
+// through it is reported as a method call on it is (_access: "MetaOperatorIndex: error - can't
+// read" or the like), and does nothing. True when it was reported.
+bool ReportedCollected(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const char* _access) {
+  if (_block->GetObject()) return false;
+  if (!_host) _host = CHost::GetCurrent(_state);
+  if (_host) {
+    _host->Error("%s %s: its %s object was collected.\n", _access, lua_tostring(_state, KEY_INDEX),
+                 _block->GetClass()->GetFullName().c_str());
+  }
+  return true;
+}
+
+const char* const READ_COLLECTED = "MetaOperatorIndex: error - can't read";
+const char* const WRITE_COLLECTED = "MetaOperatorNewIndex: error - can't assign";
+
 }  // namespace
 
 // __index of script objects: upvalue 1 is the routes table of the metatable, upvalue 2 the
@@ -538,7 +557,10 @@ int MetaOperatorIndex(lua_State* _state) {
   const FieldRoute* route = LookUpRoute(_state, host, block, false);
   if (!route) return 0;
   if (route->kind == FieldRoute::Method) return PushMethodClosure(_state, host, block, *route);
-  if (route->kind == FieldRoute::Member) CheckNotGone(_state, block);
+  if (route->kind == FieldRoute::Member) {
+    CheckNotGone(_state, block);
+    if (ReportedCollected(_state, host, block, READ_COLLECTED)) return 0;
+  }
   return PushFieldValue(_state, host, block, *route);
 }
 
@@ -563,6 +585,10 @@ int MetaCacheIndex(lua_State* _state) {
     const FieldRoute* route = key ? block->GetClass()->CachedRoute(key, false) : nullptr;
     if (route && route->kind == FieldRoute::Member && route->path.empty()) {
       CheckNotGone(_state, block);
+      if (ReportedCollected(_state, nullptr, block, READ_COLLECTED)) return 0;
+      // A value that points into the object (a member view) keeps the object's script value
+      // alive, which it finds where a read on the object has it: in the cache's place.
+      if (route->member->PointsIntoObject()) lua_replace(_state, OBJECT_INDEX);
       return OneAnswer(_state, ReportingExceptions(
                                    _state, [&] { return route->member->PerformIndexOperator(_state, block); },
                                    [&] { return MemberName(route->target, key); }));
@@ -585,6 +611,7 @@ int MetaOperatorNewIndex(lua_State* _state) {
   if (!route) return 0;
   lua_settop(_state, value);
   CheckNotGone(_state, block);
+  if (ReportedCollected(_state, host, block, WRITE_COLLECTED)) return 0;
   if (block->IsConst()) {
     if (!host) host = CHost::GetCurrent(_state);
     if (host) {
@@ -629,7 +656,7 @@ int LuaMethodCallProxieFunction(lua_State* _state) {
                 emptyAt->GetFullName().c_str());
     return 0;
   }
-  CustomLuaView view = CustomLuaVariable::View(block, route->target, object);
+  CustomLuaView view = CustomLuaVariable::View(block, route->target, object, route->throughHolder);
   return route->target->CallRoute(host, _state, &view, *route);
 }
 

@@ -49,6 +49,9 @@ struct FieldRoute {
   // The one overload, when it is called on the object itself without a policy: the route's
   // closures may call it at once (see BoundMethod::DispatchSingle).
   GenericMethod* direct = nullptr;
+  // A step of the path is a holder's up-cast: the target object is not part of the object
+  // looked up on, but one its holder reaches (see CustomLuaVariable::IsReachedThroughHolder).
+  bool throughHolder = false;
 };
 
 class GenericClass : public DeclaratedClass {

@@ -21,6 +21,8 @@ namespace vexbind {
 namespace {
 u32 g_ArenaSize = CHost::DEFAULT_ARENA_SIZE;
 CHost* g_CurrentBindingHost = nullptr;
+// Whether BeginBinding found room on the host stack, so EndBinding pops only its own entry.
+bool g_BindingPushed = false;
 // Registry key under which a state keeps the host that owns it.
 char g_HostRegistryKey;
 const char* const DESCRIPTION_TAG = "__VEXBIND_LUANAMESPACEDESCRIPTIONTAG";
@@ -109,8 +111,17 @@ void CHost::ReportTopError(lua_State* _state) {
   if (!_state || lua_gettop(_state) == 0) return;
   const int type = lua_type(_state, -1);
   if (type != LUA_TSTRING && type != LUA_TNUMBER) return;
-  // Copied and popped first, since the base Error raises a new error on the state.
-  const std::string message = lua_tostring(_state, -1);
+  // Copied and popped first, since the base Error raises a new error on the state. A number is
+  // put into text here, as Lua would: Lua's own conversion allocates in the state, where no
+  // protected call stands after a failed run, and a full arena would end the process there.
+  std::string message;
+  if (type == LUA_TNUMBER) {
+    char number[LUAI_MAXNUMBER2STR];
+    std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(_state, -1));
+    message = number;
+  } else {
+    message = lua_tostring(_state, -1);
+  }
   lua_pop(_state, 1);
   Error("%s", message.c_str());
 }
@@ -121,13 +132,14 @@ u32 CHost::GetArenaSize() { return g_ArenaSize; }
 void CHost::BeginBinding() {
   VQ_ASSERT_TEXT(g_CurrentBindingHost == nullptr, "m_CurrentBindingHost == 0");
   g_CurrentBindingHost = this;
-  PushCurrent(this);
+  g_BindingPushed = PushCurrent(this);
 }
 
 void CHost::EndBinding() {
   VQ_ASSERT_TEXT(g_CurrentBindingHost == this, "m_CurrentBindingHost == this");
   if (g_CurrentBindingHost != this) return;
-  PopCurrent();
+  if (g_BindingPushed) PopCurrent();
+  g_BindingPushed = false;
   g_CurrentBindingHost = nullptr;
 }
 
@@ -157,11 +169,9 @@ CHost* CHost::GetStateHost(lua_State* _state) {
   return host;
 }
 
-bool CHost::PushCurrent(CHost* _host) {
-  if (g_HostStack.Push(_host)) return true;
-  VQ_LOG("lua", vq::diag::LogError, "host stack overflow: more than %i nested hosts", HOST_STACK_SIZE);
-  return false;
-}
+static_assert(CHost::HOST_STACK_SIZE == 32 && HostStack::MaxSize == 32, "the nesting text names the limit");
+
+bool CHost::PushCurrent(CHost* _host) { return HasRoom() && g_HostStack.Push(_host); }
 
 void CHost::PopCurrent() { g_HostStack.Pop(); }
 

@@ -78,7 +78,13 @@ class CHost {
     if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
     return GetStateHost(_state);
   }
-  // False (with a log line) when the stack already holds HOST_STACK_SIZE hosts.
+  // Whether the host stack has room for one more entry into a script. Every entry checks
+  // before it pushes: a script that calls back into the engine from a handler nests entries,
+  // and one nested past the limit gets NESTING_LIMIT_TEXT as its error, as a Lua function
+  // nested past Lua's own limit gets "C stack overflow".
+  static bool HasRoom() { return g_HostStack.Size() < HOST_STACK_SIZE; }
+  static constexpr const char* NESTING_LIMIT_TEXT = "script calls through the engine are nested too deeply (limit 32)";
+  // False when the stack already holds HOST_STACK_SIZE hosts.
   static bool PushCurrent(CHost* _host);
   static void PopCurrent();
   static int GetStackDepth();

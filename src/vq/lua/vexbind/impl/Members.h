@@ -9,12 +9,19 @@
 namespace vexbind::i {
 
 // A member of a bound class type is pushed as a view into its holder; the view keeps the
-// holder's script object alive (through its environment table) and lives no longer than it.
+// holder's script object alive (through its environment table) and lives no longer than it. A
+// member of an object that a holder reached keeps that object alive instead.
 inline void KeepHolderAlive(lua_State* _state, CustomLuaVariable* _view, int _holder, CustomLuaVariable* _owner) {
-  PushObjectTable(_state, -1, _view);
-  lua_pushvalue(_state, _holder);
-  lua_rawseti(_state, -2, 1);
-  lua_pop(_state, 1);
+  if (_owner->IsReachedThroughHolder()) {
+    KeepReachedObjectAlive(_state, -1, _owner);
+    return;
+  }
+  if (lua_touserdata(_state, _holder) == _owner->GetOrigin()) {
+    PushObjectTable(_state, -1, _view);
+    lua_pushvalue(_state, _holder);
+    lua_rawseti(_state, -2, 1);
+    lua_pop(_state, 1);
+  }
   _view->WatchOwner(_owner);
   _view->GetClass()->UpdateFinaliser(_state, -1, _view);
 }
@@ -29,7 +36,7 @@ int PushMemberValue(lua_State* _state, CHost* _host, M& _member, CustomLuaVariab
     const int pushed =
         holderConst ? PushByPtr<const M>(_state, _host, &_member) : PushByPtr<M>(_state, _host, &_member);
     CustomLuaVariable* view = pushed == 1 ? ToBlock(_state, -1) : nullptr;
-    if (view && lua_type(_state, HOLDER_INDEX) == LUA_TUSERDATA) KeepHolderAlive(_state, view, HOLDER_INDEX, _holder);
+    if (view) KeepHolderAlive(_state, view, HOLDER_INDEX, _holder);
     return pushed;
   } else if constexpr (std::is_pointer<M>::value && std::is_class<std::remove_pointer_t<M>>::value) {
     static_assert(PointeeOutlivesScripts<std::remove_pointer_t<M>>(),
@@ -51,7 +58,7 @@ class MbC : public GenericMember {
   using Setter = std::conditional_t<std::is_class<Value>::value, const Value&, Value>;
 
  public:
-  explicit MbC(M B::*_member) : m_Member(_member) {}
+  explicit MbC(M B::*_member) : GenericMember(std::is_class<Value>::value), m_Member(_member) {}
 
   int PerformIndexOperator(lua_State* _state, CustomLuaVariable* _object) override {
     T* holder = static_cast<T*>(_object->GetObject());
@@ -116,23 +123,46 @@ struct SetterValue<NoSetter> {
   using Type = int;
 };
 
+// A property's getter, and whether its declaration copies what the result names
+// (vexbind::CopyResult).
+template <class G>
+struct Getter {
+  using Function = G;
+  static constexpr bool COPY = false;
+  static G Of(G _getter) { return _getter; }
+};
+template <class F>
+struct Getter<CopiedResult<F>> {
+  using Function = F;
+  static constexpr bool COPY = true;
+  static F Of(const CopiedResult<F>& _getter) { return _getter.function; }
+};
+
 template <class T, class G, class S>
 class FPC : public GenericMember {
   using Value = typename SetterValue<S>::Type;
+  using Get = Getter<G>;
+  using R = PushedResult<decltype(CallOnObject(std::declval<T*>(), std::declval<typename Get::Function>())), Get::COPY>;
 
  public:
-  FPC(G _getter, S _setter) : m_Getter(_getter), m_Setter(_setter) {}
+  FPC(G _getter, S _setter)
+      : GenericMember(RefersIntoOwner<R>::value), m_Getter(Get::Of(_getter)), m_Setter(_setter) {}
 
   int PerformIndexOperator(lua_State* _state, CustomLuaVariable* _object) override {
     T* holder = static_cast<T*>(_object->GetObject());
     CHost* host = CHost::GetCurrent(_state);
     if (!holder || !host) return 0;
-    using R = decltype(CallOnObject(holder, m_Getter));
     const int top = lua_gettop(_state);
-    const int pushed = ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
+    int pushed = 0;
+    if constexpr (Get::COPY) {
+      pushed = ResultPusher<R>::Push(_state, host, R::From(CallOnObject(holder, m_Getter)));
+    } else {
+      pushed = ResultPusher<R>::Push(_state, host, CallOnObject(holder, m_Getter));
+    }
     KeepOwnerAliveAfterCall<R>(_state, pushed, top + 1, _object, false);
     return pushed;
   }
+  ResultPlace DescribeResult() const override { return PlaceOf<R>::Get(); }
 
   int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
     CHost* host = CHost::GetCurrent(_state);
@@ -159,7 +189,7 @@ class FPC : public GenericMember {
   }
 
  private:
-  G m_Getter;
+  typename Get::Function m_Getter;
   S m_Setter;
 };
 
@@ -224,6 +254,16 @@ VEXBIND_BINARY_OPERATOR(OpLe, <=)
 VEXBIND_BINARY_OPERATOR(OpConcat, +)
 #undef VEXBIND_BINARY_OPERATOR
 
+// The result type of a native operator on its operands.
+template <int Op, class Left, class Right>
+struct NativeOperatorResult {
+  using Type = decltype(ApplyOperator<Op>::Apply(std::declval<Left>(), std::declval<Right>()));
+};
+template <class Left, class Right>
+struct NativeOperatorResult<OpUnm, Left, Right> {
+  using Type = decltype(-std::declval<Left>());
+};
+
 // An operator of T on two operands (one for "__unm"), T on the left when SelfOnLeft.
 template <class T, int Op, bool ConstSelf, bool SelfOnLeft, class Other>
 class BOG : public GenericMethod {
@@ -231,21 +271,21 @@ class BOG : public GenericMethod {
   using Operand = typename OperandOf<T, Other>::Type;
   using P = std::conditional_t<Op == OpUnm, Params<Self>,
                                std::conditional_t<SelfOnLeft, Params<Self, Operand>, Params<Operand, Self>>>;
+  using Left = std::conditional_t<SelfOnLeft || Op == OpUnm, Self, Operand>;
+  using Right = std::conditional_t<SelfOnLeft, Operand, Self>;
+  using R = typename NativeOperatorResult<Op, Left, Right>::Type;
 
  public:
   BOG() : GenericMethod(MetaMethodName(Op), ConstSelf, &P::Match, &P::Signature, nullptr, false) {}
+  ResultPlace DescribeResult() const override { return PlaceOf<R>::Get(); }
 
   int Perform(CHost* _host, lua_State* _state, CustomLuaVariable* _object, int) override {
     CHost::TemporaryScope scope(_host);
     typename P::Held held = P::Extract(_state, 1);
     if (!P::Valid(held)) return 0;
     if constexpr (Op == OpUnm) {
-      using R = decltype(-std::declval<Self>());
       return P::template Apply<R>(_host, _state, [](auto&& _value) -> decltype(auto) { return -_value; }, held);
     } else {
-      using Left = std::conditional_t<SelfOnLeft, Self, Operand>;
-      using Right = std::conditional_t<SelfOnLeft, Operand, Self>;
-      using R = decltype(ApplyOperator<Op>::Apply(std::declval<Left>(), std::declval<Right>()));
       const int top = lua_gettop(_state);
       const int pushed = P::template Apply<R>(
           _host, _state,

@@ -215,11 +215,18 @@ template <class F, int... Out>
 struct WithOut {
   F function;
 };
+// A function whose reference or pointer result scripts get as a copy (vexbind::CopyResult).
+template <class F>
+struct CopiedResult {
+  F function;
+};
+
 template <class F>
 struct OutMarks {
   using Function = F;
   template <class Traits>
   using Parameters = typename Traits::template ParametersWith<>;
+  static constexpr bool COPY = false;
   static F Get(F _function) { return _function; }
 };
 template <class F, int... Out>
@@ -229,8 +236,20 @@ struct OutMarks<WithOut<F, Out...>> {
   template <class Traits>
   using Parameters = std::enable_if_t<OutPositions<Out...>::template Within<Traits::PARAMETER_COUNT>,
                                       typename Traits::template ParametersWith<Out...>>;
+  static constexpr bool COPY = false;
   static F Get(const WithOut<F, Out...>& _marked) { return _marked.function; }
 };
+template <class F>
+struct OutMarks<CopiedResult<F>> : OutMarks<F> {
+  static constexpr bool COPY = true;
+  static typename OutMarks<F>::Function Get(const CopiedResult<F>& _marked) {
+    return OutMarks<F>::Get(_marked.function);
+  }
+};
+
+// What a call whose native result is R pushes: R itself, or the copy of what it names.
+template <class R, bool Copy>
+using PushedResult = std::conditional_t<Copy, CopyOf<R>, R>;
 
 // Hands the object of class T to a free method as its first parameter X.
 template <class X, class T>
@@ -244,7 +263,7 @@ decltype(auto) AsObjectParameter(T* _object) {
 
 // A method of class T: Traits says how the function reaches the object (a member function,
 // or a free function taking the object first); P are the parameters that follow it.
-template <class T, class F, class Traits, class P = typename Traits::template ParametersWith<>>
+template <class T, class F, class Traits, class P = typename Traits::template ParametersWith<>, bool Copy = false>
 class BoundMethod : public GenericMethod {
  public:
   BoundMethod(const char* _name, F _function, GenericMethodPolicy* _policy, bool _self = false)
@@ -258,9 +277,10 @@ class BoundMethod : public GenericMethod {
   }
   // Guards itself: the common call runs inside one exception guard.
   lua_CFunction SingleDispatcher() const override { return &DispatchSingle; }
+  ResultPlace DescribeResult() const override { return PlaceOf<Result>::Get(); }
 
  private:
-  using Result = typename Traits::Result;
+  using Result = PushedResult<typename Traits::Result, Copy>;
 
   int Invoke(CHost* _host, lua_State* _state, CustomLuaVariable* _object, T* _self, int _first) {
     T* self = _self;
@@ -271,18 +291,26 @@ class BoundMethod : public GenericMethod {
     const int top = RefersIntoOwner<Result>::value ? lua_gettop(_state) : 0;
     const int pushed = P::template Apply<Result>(
         _host, _state, [self, function](auto&&... _args) -> decltype(auto) {
-          if constexpr (std::is_member_function_pointer_v<F>) {
-            return (self->*function)(std::forward<decltype(_args)>(_args)...);
-          } else if constexpr (Traits::TAKES_OBJECT) {
-            return function(AsObjectParameter<typename Traits::Object>(self),
-                            std::forward<decltype(_args)>(_args)...);
+          if constexpr (Copy) {
+            return Result::From(CallWith(self, function, std::forward<decltype(_args)>(_args)...));
           } else {
-            return function(std::forward<decltype(_args)>(_args)...);
+            return CallWith(self, function, std::forward<decltype(_args)>(_args)...);
           }
         },
         held);
     KeepOwnerAliveAfterCall<Result>(_state, pushed, top + 1, _object, IsDerivedPosition<T, Result>::value);
     return pushed;
+  }
+
+  template <class... A>
+  static decltype(auto) CallWith(T* _self, F _function, A&&... _args) {
+    if constexpr (std::is_member_function_pointer_v<F>) {
+      return (_self->*_function)(std::forward<A>(_args)...);
+    } else if constexpr (Traits::TAKES_OBJECT) {
+      return _function(AsObjectParameter<typename Traits::Object>(_self), std::forward<A>(_args)...);
+    } else {
+      return _function(std::forward<A>(_args)...);
+    }
   }
 
   // The closure of a name with this one overload (upvalues as for

@@ -253,6 +253,65 @@ struct ResultPusher<T*, std::enable_if_t<std::is_class<T>::value>> {
 template <class T>
 struct HasOwnPusher : std::false_type {};
 
+// A reference or pointer result that its declaration hands scripts as a copy
+// (vexbind::CopyResult): the object it names, pushed by value, const when it was; a null pointer
+// gives nil.
+template <class R>
+struct CopyOf {
+  static_assert(std::is_reference<R>::value || std::is_pointer<R>::value,
+                "a copied result is a reference or a pointer");
+  using Object = std::remove_pointer_t<std::remove_reference_t<R>>;
+  static_assert(std::is_class<Object>::value, "a copied result names an object of a class");
+  static CopyOf From(R _result) {
+    if constexpr (std::is_pointer<R>::value) {
+      return {_result};
+    } else {
+      return {&_result};
+    }
+  }
+  Object* object;
+};
+template <class R>
+struct HasOwnPusher<CopyOf<R>> : std::true_type {};
+template <class R>
+struct ResultPusher<CopyOf<R>> {
+  static int Push(lua_State* _state, CHost* _host, const CopyOf<R>& _result) {
+    using Object = typename CopyOf<R>::Object;
+    if (!_result.object) {
+      lua_pushnil(_state);
+      return 1;
+    }
+    return PushByVal<std::remove_cv_t<Object>>(_state, _host, *_result.object, std::is_const<Object>::value);
+  }
+};
+
+// What a result of type R names in place (see InPlace): a reference or pointer to an object of
+// a value class is a view, unless its declaration copies it or it is a list's element.
+template <class U>
+ResultPlace ViewPlace() {
+  using Object = std::remove_cv_t<U>;
+  if constexpr (std::is_class<Object>::value) {
+    if constexpr (LifetimeOf<Object>() == Lifetime::Value) return {InPlace::View, &typeid(Object)};
+  }
+  return {};
+}
+template <class R>
+struct PlaceOf {
+  static ResultPlace Get() { return {}; }
+};
+template <class U>
+struct PlaceOf<U&> {
+  static ResultPlace Get() { return ViewPlace<U>(); }
+};
+template <class U>
+struct PlaceOf<U*> {
+  static ResultPlace Get() { return ViewPlace<U>(); }
+};
+template <class R>
+struct PlaceOf<CopyOf<R>> {
+  static ResultPlace Get() { return {InPlace::Copy, &typeid(std::remove_cv_t<typename CopyOf<R>::Object>)}; }
+};
+
 template <class T>
 struct ResultPusher<T, std::enable_if_t<std::is_class<T>::value && !HasOwnPusher<T>::value>> {
   template <class V>

@@ -2,6 +2,7 @@
 // proxy families implement them for each native signature.
 #pragma once
 #include <typeindex>
+#include <typeinfo>
 
 #include "vq/lua/LuaApi.h"
 #include "vq/lua/vexbind/impl/Policy.h"
@@ -15,6 +16,18 @@ class CHost;
 namespace vexbind::i {
 
 class CustomLuaVariable;
+
+// How a result that names an object of a value class in place (a reference or a pointer to
+// it) reaches scripts. A view keeps the owner's script value alive, which keeps only storage
+// of the owner's own lifetime (a data member of the object itself); what the owner replaces,
+// pools or erases while it lives goes out as a copy or as an element view that checks its
+// list at each use (see Lifetime.h).
+enum class InPlace : u8 { None, View, Copy, Element };
+struct ResultPlace {
+  InPlace kind = InPlace::None;
+  // The value class named; null for None.
+  const std::type_info* type = nullptr;
+};
 
 // Scores the values from _first on: an argument count of 0 wants exactly the parameters,
 // a count n wants at least n values and n not below the parameter count.
@@ -58,6 +71,8 @@ class GenericMethod {
   // The Lua function of the closures of a name that has this one overload, or null for the
   // general one (LuaMethodCallProxieFunction).
   virtual lua_CFunction SingleDispatcher() const { return nullptr; }
+  // What the result names in place, if anything (see InPlace).
+  virtual ResultPlace DescribeResult() const { return {}; }
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* _name) { m_Name = String(_name); }
 
@@ -132,9 +147,19 @@ class GenericConstructor {
 
 class GenericMember {
  public:
+  explicit GenericMember(bool _pointsIntoObject = false) : m_PointsIntoObject(_pointsIntoObject) {}
   virtual ~GenericMember() = default;
+  // A read gives a value that points into the object read from (a member view, a reference
+  // result), which keeps the object's script value alive.
+  bool PointsIntoObject() const { return m_PointsIntoObject; }
   virtual int PerformIndexOperator(lua_State*, CustomLuaVariable*) { return 0; }
   virtual int PerformNewIndexOperator(lua_State*, CustomLuaVariable*, int) { return 0; }
+  // What a property's getter result names in place (see InPlace). A data member is always a
+  // view of the object's own storage and answers None.
+  virtual ResultPlace DescribeResult() const { return {}; }
+
+ private:
+  bool m_PointsIntoObject;
 };
 
 class GenericConstant : public DeclaratedClass {

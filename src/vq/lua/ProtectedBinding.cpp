@@ -1,0 +1,38 @@
+#include "vq/lua/ProtectedBinding.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "vq/lua/Lua.h"
+#include "vq/lua/vexbind/VexBind.h"
+
+namespace vq::lua {
+
+void BindProtected(CLua& _lua, const char* _what, void (*_bind)(CLua&)) {
+  lua_State* state = _lua.GetState();
+  if (!state) throw std::invalid_argument("the Lua state could not be made");
+  if (!vexbind::CHost::HasRoom()) throw std::runtime_error(vexbind::CHost::NESTING_LIMIT_TEXT);
+  const int depth = vexbind::CHost::GetStackDepth();
+  auto bind = [&_lua, _bind](lua_State*) { _bind(_lua); };
+  const int status = vexbind::RunProtected(state, bind);
+  // A native exception inside is reported there and ends the run early, with the binding
+  // still open.
+  const bool open = vexbind::CHost::GetCurrentBindingHost() == &_lua;
+  if (status == 0 && !open) return;
+  std::string problem;
+  if (status != 0) {
+    // Only a text is read: turning a number into text would allocate, outside any protection.
+    if (lua_type(state, -1) == LUA_TSTRING) problem = lua_tostring(state, -1);
+    lua_pop(state, 1);
+  }
+  if (open) {
+    while (vexbind::CHost::GetStackDepth() > depth + 1) vexbind::CHost::PopCurrent();
+    _lua.EndBinding();
+  }
+  while (vexbind::CHost::GetStackDepth() > depth) vexbind::CHost::PopCurrent();
+  if (status == LUA_ERRMEM) throw std::runtime_error(std::string("not enough memory to bind ") + _what + " into the state");
+  throw std::runtime_error(std::string("binding ") + _what + " into the state failed" +
+                           (problem.empty() ? std::string() : ": " + problem));
+}
+
+}  // namespace vq::lua
