@@ -87,7 +87,8 @@ struct CScriptFuzzer::CState {
   CScriptSurface surface;
   int kit = LUA_NOREF;
   int pool = LUA_NOREF;
-  // Without the lifetime actions, what leaves the pool is kept here, never collected.
+  // Without the lifetime actions, what leaves the pool is kept here, out of the collector's
+  // reach until the fuzzer lets go of it (LetGoWhenFull).
   int kept = LUA_NOREF;
   int texts = LUA_NOREF;
   std::vector<GenericClass*> slots = std::vector<GenericClass*>(kPoolSize, nullptr);
@@ -213,10 +214,17 @@ void CScriptFuzzer::RunInState(CState& _state, F& _body) {
 }
 
 void CScriptFuzzer::Step(const std::vector<std::string>& _names, int _actions) {
+  if (!m_EndedEarly.empty()) return;
   std::vector<std::string> live;
   for (const std::string& name : _names)
     if (Live(name)) live.push_back(name);
-  for (int done = 0; done < _actions && !live.empty(); ++done) {
+  if (live.empty()) {
+    m_EndedEarly = "no state is left to call into";
+    return;
+  }
+  LetGoWhenFull();
+  if (!m_EndedEarly.empty()) return;
+  for (int done = 0; done < _actions; ++done) {
     const std::string& name = live[Below(live.size())];
     CState* state = Live(name);
     if (!state) continue;
@@ -366,11 +374,36 @@ void CScriptFuzzer::Forget(CState& _state) {
   RunInState(_state, forget);
 }
 
-bool CScriptFuzzer::KeepsTooMuch() {
-  if (m_Options.lifetime) return false;
+// Three quarters: the game's own scripts still find memory, and a run that ends here says why
+// rather than failing at whatever allocation comes next.
+bool CScriptFuzzer::ArenaFull() const {
   const std::uint64_t used = vexbind::GetLuaMemoryInUse();
-  m_KeptTooMuch = m_KeptTooMuch || used * 4 > std::uint64_t(vexbind::CHost::GetArenaSize()) * 3;
-  return m_KeptTooMuch;
+  return used * 4 > std::uint64_t(vexbind::CHost::GetArenaSize()) * 3;
+}
+
+// Without the lifetime actions the kept values only grow. Once they fill the arena the fuzzer
+// drops them all and collects, as a script that empties its tables does, and goes on: the run
+// keeps exploring for as long as it was asked. What stays after that is not the fuzzer's to
+// free, and the run ends early.
+void CScriptFuzzer::LetGoWhenFull() {
+  if (m_Options.lifetime || !ArenaFull()) return;
+  ++m_LetGo;
+  for (auto& [name, state] : m_States) {
+    if (state->life.IsGone()) continue;
+    CState& current = *state;
+    Begin(name + " let go of what it kept; collectgarbage(\"collect\")");
+    auto letGo = [&](lua_State* _lua) {
+      // The new table first: when it finds no memory, the old one stays in place.
+      lua_newtable(_lua);
+      const int fresh = luaL_ref(_lua, LUA_REGISTRYINDEX);
+      luaL_unref(_lua, LUA_REGISTRYINDEX, current.kept);
+      current.kept = fresh;
+      lua_gc(_lua, LUA_GCCOLLECT, 0);
+    };
+    RunInState(current, letGo);
+    End();
+  }
+  if (ArenaFull()) m_EndedEarly = "the Lua arena stays three quarters full after the fuzzer let go of what it kept";
 }
 
 void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target) {
@@ -786,14 +819,14 @@ CScriptFuzzer::CReach CScriptFuzzer::TotalReach() const {
   return total;
 }
 
-void CScriptFuzzer::Report(std::FILE* _out) const {
-  std::fprintf(_out, "script fuzzer: seed %llu, %llu calls (%llu operators, %zu members touched, %llu metamethods, "
-                     "%llu collections), lifetime actions %s\n",
-               static_cast<unsigned long long>(m_Options.seed), static_cast<unsigned long long>(m_Calls),
+void CScriptFuzzer::Report(std::FILE* _out, double _seconds) const {
+  std::fprintf(_out, "script fuzzer: seed %llu, %llu calls in %.1f s (%llu operators, %zu members touched, %llu "
+                     "metamethods, %llu collections, let go of what it kept %llu times), lifetime actions %s\n",
+               static_cast<unsigned long long>(m_Options.seed), static_cast<unsigned long long>(m_Calls), _seconds,
                static_cast<unsigned long long>(m_Operators), m_MemberAccesses.size(),
                static_cast<unsigned long long>(m_Metamethods), static_cast<unsigned long long>(m_Collections),
-               m_Options.lifetime ? "on" : "off");
-  if (m_KeptTooMuch) std::fprintf(_out, "ended early: what it kept fills three quarters of the Lua arena\n");
+               static_cast<unsigned long long>(m_LetGo), m_Options.lifetime ? "on" : "off");
+  if (!m_EndedEarly.empty()) std::fprintf(_out, "ended early: %s\n", m_EndedEarly.c_str());
   std::string line = "reach:";
   for (CTarget::Kind kind : {CTarget::Function, CTarget::Constructor, CTarget::Method}) {
     const CReach reach = Reach(kind);

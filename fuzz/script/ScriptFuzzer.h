@@ -4,9 +4,10 @@
 // or writes a member, or applies an operator to an object; the objects calls return are kept
 // in a pool and passed on. With the lifetime actions on, it also drops part of the pool and
 // collects, calls the metamethods of objects directly, and calls what removes objects while
-// the pool keeps them; without them, nothing a call returned is ever collected, and after a
-// call that may remove objects the pool is forgotten (see MayRemove). Every call runs protected and is logged before it is made; a Lua
-// error is a correct answer. One seed gives the same calls every time.
+// the pool keeps them; without them, what a call returned is kept from being collected until
+// the kept values fill the Lua arena (see LetGoWhenFull), and after a call that may remove
+// objects the pool is forgotten (see MayRemove). Every call runs protected and is logged
+// before it is made; a Lua error is a correct answer. One seed gives the same calls every time.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -42,16 +43,16 @@ class CScriptFuzzer {
   CScriptFuzzer& operator=(const CScriptFuzzer&) = delete;
 
   // _actions actions spread over those of the named states that live; a state is walked when
-  // it is first met (and again when it was made anew).
+  // it is first met (and again when it was made anew). Nothing once the run ended early.
   void Step(const std::vector<std::string>& _states, int _actions);
   // A line of the call log that is no call (frames, the reports of a failure).
   void Note(const std::string& _text) { m_Log.Line(_text); }
   // A development report met during the current call (see KnownAssertion): noted, counted, reported.
   void Tolerate(const std::string& _fault);
   std::uint64_t Calls() const { return m_Calls; }
-  // Without the lifetime actions nothing a call returned is collected: once the states fill
-  // three quarters of the Lua arena, a run ends (before the game's own scripts find none).
-  bool KeepsTooMuch();
+  // Why the run cannot go on (no named state is left to call into, or the Lua arena stays
+  // full after the fuzzer let go of what it kept); empty while it can.
+  const std::string& EndedEarly() const { return m_EndedEarly; }
   // The log line of the last call begun.
   const std::string& LastCall() const { return m_LastCall; }
 
@@ -63,8 +64,9 @@ class CScriptFuzzer {
   // least once (the native function ran).
   CReach Reach(CTarget::Kind _kind) const;
   CReach TotalReach() const;
-  // The calls made, the reach, the names skipped on purpose with why, and those not reached.
-  void Report(std::FILE* _out) const;
+  // The calls made in _seconds, why the run ended early if it did, the reach, the names
+  // skipped on purpose with why, and those not reached.
+  void Report(std::FILE* _out, double _seconds) const;
 
  private:
   struct CState;
@@ -94,6 +96,8 @@ class CScriptFuzzer {
   void CallMetamethod(CState& _state);
   void DropAndCollect(CState& _state);
   void Forget(CState& _state);
+  bool ArenaFull() const;
+  void LetGoWhenFull();
 
   std::vector<CArgument> Arguments(CState& _state, const CSignature* _signature, int _depth);
   CArgument Typed(CState& _state, const CParam& _param, int _depth);
@@ -140,11 +144,12 @@ class CScriptFuzzer {
   std::uint64_t m_Operators = 0;
   std::uint64_t m_Metamethods = 0;
   std::uint64_t m_Collections = 0;
+  std::uint64_t m_LetGo = 0;
   std::string m_Folder;
   std::string m_LastCall;
   // Set while the values of a call that may remove objects are chosen (see FirstChoice).
   bool m_SparingRoots = false;
-  bool m_KeptTooMuch = false;
+  std::string m_EndedEarly;
 };
 
 }  // namespace k47fuzz

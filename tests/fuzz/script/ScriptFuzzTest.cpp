@@ -33,9 +33,11 @@
 #include "support/ChildProcess.h"
 #include "support/SteppedClock.h"
 #include "support/TestSupport.h"
+#include "vq/core/Application.h"
 #include "vq/core/Settings.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/diag/Assert.h"
+#include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Utf.h"
 
@@ -88,8 +90,23 @@ struct CRunSettings {
 };
 
 // A binding nobody lists, which the fuzzer must find by its walk: "fuzzprobe.Fault" fails the
-// way the run's probe names, to show that each kind of failure ends the run and is named.
+// way the run's probe names, to show that each kind of failure ends the run and is named, or
+// cuts the run short ("hoard", "stop"), to show that a short run fails too.
 std::string g_ProbeKind;
+// "hoard": Lua arena memory that no script holds, so letting go of what the fuzzer kept cannot
+// free it; given back when the run ends.
+std::vector<void*> g_Hoard;
+
+void Hoard() {
+  constexpr std::uint32_t kChunk = 256 * 1024;
+  const std::uint64_t arena = vexbind::CHost::GetArenaSize();
+  // Four fifths: past the fuzzer's mark, short of what would fail the game's own scripts.
+  while ((std::uint64_t(vexbind::GetLuaMemoryInUse()) + kChunk) * 5 < arena * 4) {
+    void* chunk = vexbind::LuaArena::Allocate(kChunk);
+    if (!chunk) break;
+    g_Hoard.push_back(chunk);
+  }
+}
 
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
@@ -97,6 +114,8 @@ void Fault() {
   if (g_ProbeKind == "hang")
     for (volatile bool forever = true; forever;) {
     }
+  if (g_ProbeKind == "hoard") Hoard();
+  if (g_ProbeKind == "stop") vq::core::g_Application->Stop();
 }
 
 // The game, unpaced and on a stepped clock, with the fuzzer's calls made in each frame once
@@ -146,13 +165,13 @@ class CFuzzGame : public k47::CApp {
   }
 
   bool StoppedEarly() const { return m_StoppedEarly; }
+  double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count(); }
 
  private:
   bool Over() const {
     if (m_Run.calls && m_Fuzzer.Calls() >= m_Run.calls) return true;
-    if (m_Fuzzer.KeepsTooMuch()) return true;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
-    return m_Run.seconds > 0 && seconds >= m_Run.seconds;
+    if (!m_Fuzzer.EndedEarly().empty()) return true;
+    return m_Run.seconds > 0 && Seconds() >= m_Run.seconds;
   }
 
   CSteppedClock& m_Clock;
@@ -219,9 +238,11 @@ K47_CHILD_SCENARIO(FuzzScript) {
     game.Run();
   }
   if (std::FILE* report = std::fopen(kReportFile, "w")) {
-    fuzzer.Report(report);
+    fuzzer.Report(report, game.Seconds());
     std::fclose(report);
   }
+  for (void* chunk : g_Hoard) vexbind::LuaArena::Free(chunk);
+  g_Hoard.clear();
   game.DoShutdown();
   delete game.GetSystemIntegration();
   g_Fuzzer = nullptr;
@@ -245,6 +266,7 @@ struct COutcome {
   ProcessEnd end;
   std::string report;
   std::string errors;
+  std::string log;
   std::string lastCalls;
 };
 
@@ -312,7 +334,8 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   outcome.end = child.Wait(bound);
   outcome.report = ReadFile(kReportFile);
   outcome.errors = child.Errors();
-  const std::string log = ReadFile(kCallLogFile);
+  outcome.log = ReadFile(kCallLogFile);
+  const std::string& log = outcome.log;
   outcome.lastCalls = LastLines(log, 12);
   // The whole log and report of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the working
   // folder goes with the run).
@@ -339,13 +362,54 @@ std::string Summary(const std::string& _report) {
   return reach == std::string::npos ? FirstLines(_report, 1) : _report.substr(0, _report.find('\n', reach + 1) + 1);
 }
 
+// "reach: ... total <reached> of <published> (...)" of the report; nothing when the line is
+// missing or unreadable.
+std::optional<std::pair<int, int>> TotalReach(const std::string& _report) {
+  static const std::regex total("\nreach:.* total ([0-9]+) of ([0-9]+) \\(");
+  std::smatch match;
+  if (!std::regex_search(_report, match, total)) return std::nullopt;
+  return std::make_pair(std::stoi(match[1].str()), std::stoi(match[2].str()));
+}
+
+// What is wrong with the report of a run that exited cleanly, or "" when it made the calls or
+// ran the time it was asked (either, where both were) and says what it reached. A run that
+// ended short or a report that says less looked at less than it was asked to: it fails.
+std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
+  static const std::regex head("^script fuzzer: seed [0-9]+, ([0-9]+) calls in ([0-9.]+) s ");
+  std::smatch match;
+  if (!std::regex_search(_report, match, head)) return "the report has no line of its calls and time";
+  const std::uint64_t calls = std::stoull(match[1].str());
+  const double seconds = std::stod(match[2].str());
+  static const std::regex ended("\nended early: ([^\n]*)");
+  if (std::regex_search(_report, match, ended)) return "the run ended early: " + match[1].str();
+  const bool madeCalls = _run.calls && calls >= _run.calls;
+  const bool ranTime = _run.seconds > 0 && seconds >= _run.seconds;
+  if (!madeCalls && !ranTime) {
+    std::ostringstream text;
+    text << "the run ended short: " << calls << " calls in " << seconds << " s, asked for ";
+    if (_run.calls) text << _run.calls << " calls" << (_run.seconds > 0 ? " or " : "");
+    if (_run.seconds > 0) text << _run.seconds << " s";
+    return text.str();
+  }
+  const auto reach = TotalReach(_report);
+  if (!reach) return "the report has no \"total N of M\" reach line";
+  if (reach->second == 0) return "the report's reach counts nothing published";
+  return "";
+}
+
+// "" for a run that exited cleanly with a report that passes ReportVerdict, else what went wrong.
+std::string Verdict(const CFuzzRun& _run, const COutcome& _outcome) {
+  const ProcessEnd& end = _outcome.end;
+  if (end.TimedOut) return "still running at the deadline";
+  if (!end.Exited) return "ended by signal " + std::to_string(end.Signal);
+  if (end.ExitCode != 0) return "exit code " + std::to_string(end.ExitCode);
+  return ReportVerdict(_run, _outcome.report);
+}
+
 std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   std::ostringstream text;
-  const ProcessEnd& end = _outcome.end;
-  text << "seed " << _run.seed << ": ";
-  if (end.TimedOut) text << "still running at the deadline\n";
-  else if (end.Exited) text << "exit code " << end.ExitCode << "\n";
-  else text << "ended by signal " << end.Signal << "\n";
+  const std::string verdict = Verdict(_run, _outcome);
+  text << "seed " << _run.seed << ": " << (verdict.empty() ? "passed" : verdict) << "\n";
   // A sanitizer's report from its first line on; else the end of stderr.
   std::size_t report = _outcome.errors.find("ERROR: AddressSanitizer");
   if (report == std::string::npos) report = _outcome.errors.find("runtime error:");
@@ -353,23 +417,10 @@ std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   if (report != std::string::npos) report = _outcome.errors.rfind('\n', report) + 1;
   const std::string errors =
       report == std::string::npos ? LastLines(_outcome.errors, 60) : FirstLines(_outcome.errors.substr(report), 80);
-  text << "last lines of the call log:\n" << _outcome.lastCalls << "\nstderr:\n" << errors
-       << "\nto repeat: " << RepeatCommand(_run) << "\n";
+  text << "report:\n" << Summary(_outcome.report) << "last lines of the call log:\n" << _outcome.lastCalls
+       << "\nstderr:\n" << errors << "\nto repeat: " << RepeatCommand(_run) << "\n";
   return text.str();
 }
-
-bool Clean(const COutcome& _outcome) {
-  return _outcome.end.Exited && _outcome.end.ExitCode == 0 && !_outcome.report.empty();
-}
-
-// "reach: ... total <reached> of <published> (...)" of the report.
-std::pair<int, int> TotalReach(const std::string& _report) {
-  static const std::regex total("total ([0-9]+) of ([0-9]+)");
-  std::smatch match;
-  if (!std::regex_search(_report, match, total)) return {0, 0};
-  return {std::stoi(match[1].str()), std::stoi(match[2].str())};
-}
-
 
 class ScriptFuzzSeed : public ::testing::TestWithParam<std::tuple<std::uint64_t, bool>> {};
 
@@ -380,10 +431,12 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   run.calls = kSuiteCalls;
   run.lifetime = std::get<1>(GetParam());
   const COutcome outcome = RunFuzzer(run);
-  ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
+  ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
   std::cout << Summary(outcome.report);
-  const auto [reached, published] = TotalReach(outcome.report);
-  if (!run.lifetime) EXPECT_GE(reached * 100, published * 95) << outcome.report;
+  const auto [reached, published] = *TotalReach(outcome.report);
+  if (!run.lifetime) {
+    EXPECT_GE(reached * 100, published * 95) << outcome.report;
+  }
   EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
       << outcome.report;
 }
@@ -411,7 +464,7 @@ TEST(ScriptFuzz, ChosenSeeds) {
     run.seconds = std::stod(Environment("K47_SCRIPT_FUZZ_SECONDS", run.calls ? "0" : "60"));
     run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
-    ASSERT_TRUE(Clean(outcome)) << Describe(run, outcome);
+    ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
     std::cout << Summary(outcome.report) << std::flush;
     static const std::regex made("seed [0-9]+, ([0-9]+) calls");
     std::smatch match;
@@ -440,7 +493,7 @@ TEST_P(ScriptFuzzProbe, AFaultEndsTheRunWithItsCallLastInTheLog) {
   run.probe = GetParam().kind;
   run.hangSeconds = 5;
   const COutcome outcome = RunFuzzer(run);
-  EXPECT_FALSE(Clean(outcome)) << Describe(run, outcome);
+  EXPECT_NE(Verdict(run, outcome), "") << Describe(run, outcome);
   EXPECT_FALSE(outcome.end.TimedOut);
   const bool said = outcome.errors.find(GetParam().said) != std::string::npos;
   EXPECT_TRUE(said || (!outcome.end.Exited && outcome.end.Signal == GetParam().signal)) << Describe(run, outcome);
@@ -457,5 +510,95 @@ const CProbeCase kProbes[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfFault, ScriptFuzzProbe, ::testing::ValuesIn(kProbes),
                          [](const ::testing::TestParamInfo<CProbeCase>& _info) { return std::string(_info.param.kind); });
+
+// A run that cannot make the calls it was asked for fails, whatever cut it short: the probe
+// fills the Lua arena with memory no script holds (letting go of what the fuzzer kept frees
+// none of it), or stops the game.
+struct CShortRunCase {
+  const char* kind;
+  bool lifetime;
+  const char* verdict;  // a part of it
+};
+
+void PrintTo(const CShortRunCase& _case, std::ostream* _out) { *_out << _case.kind; }
+
+class ScriptFuzzShortRun : public ::testing::TestWithParam<CShortRunCase> {};
+
+TEST_P(ScriptFuzzShortRun, FailsTheRun) {
+  CFuzzRun run;
+  run.calls = kSuiteCalls;
+  run.lifetime = GetParam().lifetime;
+  run.probe = GetParam().kind;
+  const COutcome outcome = RunFuzzer(run);
+  EXPECT_NE(Verdict(run, outcome).find(GetParam().verdict), std::string::npos) << Describe(run, outcome);
+  EXPECT_NE(outcome.log.find("fuzzprobe.Fault("), std::string::npos) << outcome.lastCalls;
+}
+
+const CShortRunCase kShortRuns[] = {
+    {"hoard", false, "the run ended early: the Lua arena stays three quarters full"},
+    {"stop", true, "exit code 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWayToEndShort, ScriptFuzzShortRun, ::testing::ValuesIn(kShortRuns),
+                         [](const ::testing::TestParamInfo<CShortRunCase>& _info) {
+                           return std::string(_info.param.kind);
+                         });
+
+// The check of a cleanly ended run's report: it passes only a report that says the run made its
+// calls or ran its time and what it reached.
+struct CReportCase {
+  const char* name;
+  std::uint64_t calls;
+  double seconds;
+  const char* report;
+  const char* verdict;  // a part of it; "" for a pass
+};
+
+void PrintTo(const CReportCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzReport : public ::testing::TestWithParam<CReportCase> {};
+
+TEST_P(ScriptFuzzReport, PassesOnlyAWholeRunThatSaysWhatItReached) {
+  CFuzzRun run;
+  run.calls = GetParam().calls;
+  run.seconds = GetParam().seconds;
+  const std::string verdict = ReportVerdict(run, GetParam().report);
+  if (*GetParam().verdict) {
+    EXPECT_NE(verdict.find(GetParam().verdict), std::string::npos) << verdict;
+  } else {
+    EXPECT_EQ(verdict, "");
+  }
+}
+
+#define K47_HEAD(calls, seconds)                                                                      \
+  "script fuzzer: seed 7, " calls " calls in " seconds " s (0 operators, 0 members touched, 0 metamethods, " \
+  "0 collections, let go of what it kept 0 times), lifetime actions off\n"
+#define K47_REACH "reach: functions 40 of 40, constructors 10 of 10, methods 46 of 50, total 96 of 100 (96.0 %)\n"
+
+const CReportCase kReports[] = {
+    {"whole_run_of_calls", 20000, 0, K47_HEAD("20000", "95.2") K47_REACH, ""},
+    {"whole_run_of_time", 0, 600, K47_HEAD("81234", "600.0") K47_REACH, ""},
+    {"either_limit_reached", 20000, 600, K47_HEAD("20000", "95.2") K47_REACH, ""},
+    {"no_total_line", 20000, 0, K47_HEAD("20000", "95.2") "development reports a script may cause, met:\n",
+     "no \"total N of M\" reach line"},
+    {"unreadable_total", 20000, 0, K47_HEAD("20000", "95.2") "reach: total many of 100 (?)\n",
+     "no \"total N of M\" reach line"},
+    {"total_outside_the_reach_line", 20000, 0, K47_HEAD("20000", "95.2") "not reached:\n  a.b total 3 of 4 (x)\n",
+     "no \"total N of M\" reach line"},
+    {"nothing_published", 20000, 0, K47_HEAD("20000", "95.2") "reach: total 0 of 0 (0.0 %)\n",
+     "counts nothing published"},
+    {"fewer_calls", 20000, 0, K47_HEAD("12000", "95.2") K47_REACH, "ended short: 12000 calls"},
+    {"shorter_time", 0, 600, K47_HEAD("41000", "125.0") K47_REACH, "ended short: 41000 calls in 125 s"},
+    {"ended_early", 20000, 0, K47_HEAD("20000", "95.2") "ended early: no state is left to call into\n" K47_REACH,
+     "ended early: no state is left"},
+    {"no_head", 20000, 0, K47_REACH, "no line of its calls and time"},
+    {"empty", 20000, 0, "", "no line of its calls and time"},
+};
+
+#undef K47_HEAD
+#undef K47_REACH
+
+INSTANTIATE_TEST_SUITE_P(Reports, ScriptFuzzReport, ::testing::ValuesIn(kReports),
+                         [](const ::testing::TestParamInfo<CReportCase>& _info) { return std::string(_info.param.name); });
 
 }  // namespace
