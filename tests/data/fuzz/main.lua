@@ -16,16 +16,11 @@ local function Window(id)
   return vq.gui.CWindowPtrT(window)
 end
 
--- The widgets of a window as their own classes, by id; the holders in Held keep each alive
--- also once a call took it out of its window.
-Held = {}
+-- The widgets of a window as their own classes, by id: how the fuzzer meets them as those
+-- classes rather than as plain widgets.
 local function Widgets(window, classes)
   local found = {}
-  for id, class in pairs(classes) do
-    local widget = window.get().GetWidget(id, true)
-    Held[#Held + 1] = widget
-    found[id] = __cast(widget.get(), class)
-  end
+  for id, class in pairs(classes) do found[id] = __cast(window.get().GetWidget(id, true).get(), class) end
   return found
 end
 
@@ -44,11 +39,8 @@ function Run()
   g_Level = qe.CLevelPtrT(qe.g_QuestData.Instance().CreateLevel("level1"))
   qe.g_LuaThreadManager.Instance().SetLua(g_LevelLua)
   qe.StartLevel(g_LevelLua, Windows.game.get(), g_Level.get(), "level1", app.GetSettings(), "", "", "", false)
-  -- The level script keeps plain references to the game window's widgets (the scene widget):
-  -- a holder here keeps them alive once a call took them out of the window.
-  for _, id in ipairs({"scene", "inventory", "cursor_layer", "burst", "inventory_back"}) do
-    Held[#Held + 1] = Windows.game.get().GetWidget(id, true)
-  end
+  -- Nothing here holds the game window's widgets: the window is their only holder of this
+  -- script's, so a call that removes one frees it once no script value holds it any more.
   Windows.game.get().AddChildWindow(Windows.menu.get())
   Windows.menu.get().AddChildWindow(Windows.widgets.get())
   local G = vq.gui

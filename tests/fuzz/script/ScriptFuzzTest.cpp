@@ -37,6 +37,9 @@
 #include "vq/core/Settings.h"
 #include "vq/core/SystemIntegration.h"
 #include "vq/diag/Assert.h"
+#include "vq/gui/BaseWindow.h"
+#include "vq/gui/Widget.h"
+#include "vq/lua/Lua.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Utf.h"
@@ -183,6 +186,62 @@ class CFuzzGame : public k47::CApp {
   bool m_StoppedEarly = false;
 };
 
+// The game window's widgets that a script of the fuzzer's folder can free: the level's own
+// script keeps the scene widget, as a game's level does.
+const char* const kFreedWidgets[] = {"inventory", "cursor_layer", "burst", "inventory_back"};
+
+// The fuzzer's game without the fuzzer: once the main script has put the game window up, it
+// removes each of those widgets from the window and both states collect; a frame later the
+// game says on stdout how many holders each has beyond the one this test keeps ("holders <id>
+// <count>"), lets go, and runs a frame more with them freed.
+class CRemovalGame : public k47::CApp {
+ public:
+  explicit CRemovalGame(CSteppedClock& _clock) : m_Clock(_clock) {}
+
+  void OnUpdate() override {
+    m_Clock.Advance(kFrameMs);
+    LimitFPS(0);
+    k47::CApp::OnUpdate();
+    if (GetLoadState() != vq::core::LoadStateLoaded) return;
+    if (m_Frames == 0 && !GetMainWindow()->GetWidget(vq::gui::CBaseWidget::IdT(kFreedWidgets[0]), true)) return;
+    ++m_Frames;
+    if (m_Frames == 1) {
+      std::string ids;
+      for (const char* id : kFreedWidgets) {
+        m_Kept.push_back(GetMainWindow()->GetWidget(vq::gui::CBaseWidget::IdT(id), true));
+        ids += std::string(ids.empty() ? "" : ", ") + "\"" + id + "\"";
+      }
+      Script("main", "local window = Windows.game.get()\n"
+                     "for _, id in ipairs({" + ids + "}) do window.RemoveWidget(window.GetWidget(id, true)) end");
+      CollectEverywhere();
+    } else if (m_Frames == 2) {
+      CollectEverywhere();
+      for (std::size_t at = 0; at < m_Kept.size(); ++at) {
+        const bool inWindow = GetMainWindow()->GetWidget(vq::gui::CBaseWidget::IdT(kFreedWidgets[at]), true) != nullptr;
+        std::printf("holders %s %d%s\n", kFreedWidgets[at], m_Kept[at] ? int(m_Kept[at]->GetRefCount()) - 1 : -1,
+                    inWindow ? " (still in the window)" : "");
+      }
+      std::fflush(stdout);
+      m_Kept.clear();
+    } else {
+      Stop();
+    }
+  }
+
+ private:
+  static void Script(const char* _state, const std::string& _chunk) {
+    vq::lua::CLua* lua = vq::lua::CLua::GetLua(_state);
+    if (!lua || !lua->Run(_chunk)) std::printf("the chunk failed in %s\n", _state);
+  }
+  static void CollectEverywhere() {
+    for (const char* state : {"main", "qe_level"}) Script(state, "collectgarbage(\"collect\")");
+  }
+
+  CSteppedClock& m_Clock;
+  int m_Frames = 0;
+  std::vector<vq::gui::WidgetPtrT> m_Kept;
+};
+
 k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
 // With K47_SCRIPT_FUZZ_ASSERTIONS=collect a run goes on past assertions, says each place once
 // with the call that reached it, and fails at its end: a survey of what a seed reaches.
@@ -251,6 +310,20 @@ K47_CHILD_SCENARIO(FuzzScript) {
   return g_AssertionPlaces.empty() ? 0 : 3;
 }
 
+K47_CHILD_SCENARIO(FuzzFolderRemoval) {
+  CSteppedClock clock;
+  CRemovalGame game(clock);
+  const bool started = game.Init();
+  if (started) {
+    game.LimitFPS(0);
+    game.SetMainWindow(k47::CreateLoadWindow(game.GetSettings()));
+    game.Run();
+  }
+  game.DoShutdown();
+  delete game.GetSystemIntegration();
+  return started ? 0 : 1;
+}
+
 namespace {
 
 struct CFuzzRun {
@@ -296,38 +369,54 @@ void Splice(const std::string& _file, const std::string& _before, const std::str
   WriteFile(_file, content);
 }
 
-// Runs the fuzzer in a child process on a fresh copy of the demo folder; the user's home and
-// every XDG folder are inside it, so nothing the game or a call writes lands outside.
+// A fresh copy of the demo folder with the fuzzer's main script and widgets, made the working
+// folder; the user's home and every XDG folder of the child are inside it, so nothing the
+// game or a call writes lands outside.
+class CFuzzFolder {
+ public:
+  CFuzzFolder() : m_Folder(ReadFile((demo::kDemo / "game.xml").string())) {
+    demo::CopyDemo(fs::current_path());
+    // The intro logos only cost time before the calls start.
+    fs::remove_all("branch");
+    WriteFile("scripts/main.lua", ReadFile(DataPath("fuzz/main.lua")));
+    Splice("properties/gui.xml", "</GUI>", ReadFile(DataPath("fuzz/widgets_window.xml")));
+    Splice("properties/guitemplates.xml", "</GUITemplates>", ReadFile(DataPath("fuzz/widgets_templates.xml")));
+    Splice("properties/resources.xml", "</resources>", ReadFile(DataPath("fuzz/widgets_textures.xml")));
+    for (const char* made : {"home", "tmp", "fuzz"}) fs::create_directories(made);
+  }
+
+  CChildProcess::Environment ChildEnvironment() const {
+    return {{"HOME", m_Home.c_str()},
+            {"TMPDIR", m_Tmp.c_str()},
+            {"XDG_CONFIG_HOME", m_Config.c_str()},
+            {"XDG_CACHE_HOME", m_Cache.c_str()},
+            {"XDG_STATE_HOME", m_State.c_str()}};
+  }
+
+ private:
+  CWorkingFolder m_Folder;
+  std::string m_Home = m_Folder.Path() + "/home";
+  std::string m_Tmp = m_Folder.Path() + "/tmp";
+  std::string m_Config = m_Home + "/.config";
+  std::string m_Cache = m_Home + "/.cache";
+  std::string m_State = m_Home + "/.local/state";
+};
+
+// Runs the fuzzer in a child process on a fresh fuzzer's folder.
 COutcome RunFuzzer(const CFuzzRun& _run) {
-  CWorkingFolder folder(ReadFile((demo::kDemo / "game.xml").string()));
-  demo::CopyDemo(fs::current_path());
-  // The intro logos only cost time before the calls start.
-  fs::remove_all("branch");
-  WriteFile("scripts/main.lua", ReadFile(DataPath("fuzz/main.lua")));
-  Splice("properties/gui.xml", "</GUI>", ReadFile(DataPath("fuzz/widgets_window.xml")));
-  Splice("properties/guitemplates.xml", "</GUITemplates>", ReadFile(DataPath("fuzz/widgets_templates.xml")));
-  Splice("properties/resources.xml", "</resources>", ReadFile(DataPath("fuzz/widgets_textures.xml")));
-  for (const char* made : {"home", "tmp", "fuzz"}) fs::create_directories(made);
-  const std::string home = folder.Path() + "/home";
-  const std::string tmp = folder.Path() + "/tmp";
-  const std::string config = home + "/.config";
-  const std::string cache = home + "/.cache";
-  const std::string state = home + "/.local/state";
+  CFuzzFolder folder;
   const std::string seed = std::to_string(_run.seed);
   const std::string calls = std::to_string(_run.calls);
   const std::string seconds = std::to_string(_run.seconds);
   const std::string hang = std::to_string(_run.hangSeconds);
-  CChildProcess child(ScenarioCommand("FuzzScript"), {{"HOME", home.c_str()},
-                                                      {"TMPDIR", tmp.c_str()},
-                                                      {"XDG_CONFIG_HOME", config.c_str()},
-                                                      {"XDG_CACHE_HOME", cache.c_str()},
-                                                      {"XDG_STATE_HOME", state.c_str()},
-                                                      {"K47_SCRIPT_FUZZ_SEED", seed.c_str()},
-                                                      {"K47_SCRIPT_FUZZ_CALLS", calls.c_str()},
-                                                      {"K47_SCRIPT_FUZZ_SECONDS", seconds.c_str()},
-                                                      {"K47_SCRIPT_FUZZ_LIFETIME", _run.lifetime ? "1" : "0"},
-                                                      {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
-                                                      {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()}});
+  CChildProcess::Environment environment = folder.ChildEnvironment();
+  environment.insert({{"K47_SCRIPT_FUZZ_SEED", seed.c_str()},
+                      {"K47_SCRIPT_FUZZ_CALLS", calls.c_str()},
+                      {"K47_SCRIPT_FUZZ_SECONDS", seconds.c_str()},
+                      {"K47_SCRIPT_FUZZ_LIFETIME", _run.lifetime ? "1" : "0"},
+                      {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
+                      {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()}});
+  CChildProcess child(ScenarioCommand("FuzzScript"), environment);
   // The child's own watchdog ends a hang; this bound only catches a child that cannot.
   const double bound = 600 + _run.seconds + double(_run.calls) / 50;
   COutcome outcome;
@@ -597,6 +686,18 @@ const CReportCase kReports[] = {
 
 #undef K47_HEAD
 #undef K47_REACH
+
+// The folder's scripts keep no holder of the game window's widgets of their own: a call that
+// removes one and lets go of it frees it, so the lifetime actions can meet what it freed.
+TEST(ScriptFuzzFolder, RemovingAGameWindowWidgetFreesIt) {
+  CFuzzFolder folder;
+  CChildProcess child(ScenarioCommand("FuzzFolderRemoval"), folder.ChildEnvironment());
+  const ProcessEnd end = child.Wait(300);
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << child.Errors();
+  const std::string said = child.Output();
+  for (const char* id : kFreedWidgets)
+    EXPECT_NE(said.find("holders " + std::string(id) + " 0\n"), std::string::npos) << id << "\n" << said;
+}
 
 INSTANTIATE_TEST_SUITE_P(Reports, ScriptFuzzReport, ::testing::ValuesIn(kReports),
                          [](const ::testing::TestParamInfo<CReportCase>& _info) { return std::string(_info.param.name); });
