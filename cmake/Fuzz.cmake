@@ -42,4 +42,34 @@ if(TARGET test_fuzz_script)
   target_link_libraries(test_fuzz_script PRIVATE k47_script_fuzzer)
   target_compile_definitions(test_fuzz_script PRIVATE K47_DEMO_DIR="${K47_DEMO_DIR}")
   add_dependencies(test_fuzz_script k47_demo_data)
+
+  # Beside the fixed seeds, a run of a few minutes in each mode on a seed taken from the commit
+  # (its first 32 bits), so each commit that lands looks somewhere new: read at the configure
+  # step, which scripts/test.sh runs every time; fixed outside a git checkout. The seed is in
+  # the test's name, and its output says how to repeat the run. K47_FUZZ_COMMIT_SEED chooses
+  # another seed for these runs.
+  set(K47_FUZZ_COMMIT_SEED "" CACHE STRING "Seed of the script fuzzer's commit-seed runs (empty: from the commit)")
+  execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE git_failed ERROR_QUIET)
+  if(NOT K47_FUZZ_COMMIT_SEED STREQUAL "")
+    if(NOT K47_FUZZ_COMMIT_SEED MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "K47_FUZZ_COMMIT_SEED is '${K47_FUZZ_COMMIT_SEED}', not a seed (a decimal number)")
+    endif()
+    set(commit "chosen by K47_FUZZ_COMMIT_SEED")
+    set(commit_seed ${K47_FUZZ_COMMIT_SEED})
+  elseif(NOT git_failed AND commit MATCHES "^[0-9a-f]+$")
+    string(SUBSTRING ${commit} 0 8 commit_head)
+    math(EXPR commit_seed "0x${commit_head}" OUTPUT_FORMAT DECIMAL)
+    set(commit "from commit ${commit}")
+  else()
+    set(commit "fixed: no git checkout")
+    set(commit_seed 4747)
+  endif()
+  foreach(mode lifetime kept)
+    set(name ScriptFuzzCommitSeed.${mode}_seed${commit_seed})
+    add_test(NAME ${name} COMMAND test_fuzz_script --gtest_filter=CommitSeed/ScriptFuzzCommitSeed.*/${mode}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz_commit_seed TIMEOUT 900 COST 600
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;K47_SCRIPT_FUZZ_COMMIT_SEED=${commit_seed};K47_SCRIPT_FUZZ_COMMIT=${commit}")
+  endforeach()
 endif()

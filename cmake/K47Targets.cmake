@@ -74,15 +74,18 @@ function(k47_add_tests)
     # (a full -j run would otherwise stack every whole-game run on the same cores at once), and
     # it starts before the short tests, which fill the gaps around it.
     set(properties TIMEOUT 300)
+    set(discovery "")
     if(exe STREQUAL "test_demo")
       set(properties TIMEOUT 1200 PROCESSORS 2 COST 1000)
     endif()
     # Each script fuzzer test runs the game for tens of thousands of calls (a few minutes under
     # AddressSanitizer on a busy machine); they start early, beside the whole-game runs.
+    # The runs on the commit's seed are tests of their own (cmake/Fuzz.cmake), named by it.
     if(exe STREQUAL "test_fuzz_script")
       set(properties TIMEOUT 900 COST 500)
+      set(discovery TEST_FILTER "-CommitSeed/*")
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST ${discovery}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ${properties} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless")
   endforeach()

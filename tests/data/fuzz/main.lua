@@ -17,7 +17,7 @@ local function Window(id)
 end
 
 -- The widgets of a window as their own classes, by id: how the fuzzer meets them as those
--- classes rather than as plain widgets.
+-- classes rather than as plain widgets (the table holds them).
 local function Widgets(window, classes)
   local found = {}
   for id, class in pairs(classes) do found[id] = __cast(window.get().GetWidget(id, true).get(), class) end

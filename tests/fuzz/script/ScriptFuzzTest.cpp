@@ -2,8 +2,9 @@
 // main script puts level1 and the main menu on screen and makes the level state as the demo
 // does, so "main" and "qe_level" are bound by the game's own start-up and scripts. Each run is
 // a child process of its own: a crash, a development assertion, a sanitizer report or a hang
-// ends it, and its call log's last line is the call that did. Fixed seeds run in the suite;
-// any others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
+// ends it, and its call log's last line is the call that did. Fixed seeds run in the suite,
+// and the commit's own seed for a few minutes (as tests of their own, cmake/Fuzz.cmake); any
+// others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
 #include <execinfo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -534,6 +535,32 @@ INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScriptFuzzSeed, ::testing::Combine(::testin
                          [](const ::testing::TestParamInfo<std::tuple<std::uint64_t, bool>>& _info) {
                            return "seed" + std::to_string(std::get<0>(_info.param)) +
                                   (std::get<1>(_info.param) ? "_lifetime" : "_kept");
+                         });
+
+// A few minutes in each mode on a seed taken from the commit under test, so each change that
+// lands looks where no run looked before. ctest runs these as tests of their own, whose names
+// carry the seed (cmake/Fuzz.cmake reads the commit at the configure step and passes its seed
+// and name); the output says how to repeat the run.
+class ScriptFuzzCommitSeed : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScriptFuzzCommitSeed, RunsItsTimeWithoutAFault) {
+  const std::string seed = Environment("K47_SCRIPT_FUZZ_COMMIT_SEED", "");
+  if (seed.empty()) GTEST_SKIP() << "no K47_SCRIPT_FUZZ_COMMIT_SEED: ctest passes the commit's";
+  CFuzzRun run;
+  run.seed = std::stoull(seed);
+  run.seconds = std::stod(Environment("K47_SCRIPT_FUZZ_COMMIT_SECONDS", "180"));
+  run.lifetime = GetParam();
+  std::cout << "script fuzzer: seed " << run.seed << " (" << Environment("K47_SCRIPT_FUZZ_COMMIT", "?")
+            << "), lifetime actions " << (run.lifetime ? "on" : "off") << "; to repeat: " << RepeatCommand(run)
+            << std::endl;
+  const COutcome outcome = RunFuzzer(run);
+  ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
+  std::cout << Summary(outcome.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommitSeed, ScriptFuzzCommitSeed, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& _info) {
+                           return std::string(_info.param ? "lifetime" : "kept");
                          });
 
 // Runs of any seeds, as long as wanted: K47_SCRIPT_FUZZ_SEEDS ("7" or "100-199"), with
