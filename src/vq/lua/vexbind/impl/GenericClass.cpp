@@ -530,16 +530,22 @@ int PushMethodClosure(lua_State* _state, CHost* _host, CustomLuaVariable* _block
   return 1;
 }
 
-// A value whose finaliser the script called itself holds no object: a member read or write
-// through it is reported as a method call on it is (_access: "MetaOperatorIndex: error - can't
-// read" or the like), and does nothing. True when it was reported.
-bool ReportedCollected(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const char* _access) {
-  if (_block->GetObject()) return false;
+// Out of line and cold: the report is rare, and inlined it would cost every member read.
+[[gnu::noinline, gnu::cold]] void ReportCollected(lua_State* _state, CHost* _host, CustomLuaVariable* _block,
+                                                  const char* _access) {
   if (!_host) _host = CHost::GetCurrent(_state);
   if (_host) {
     _host->Error("%s %s: its %s object was collected.\n", _access, lua_tostring(_state, KEY_INDEX),
                  _block->GetClass()->GetFullName().c_str());
   }
+}
+
+// A value whose finaliser the script called itself holds no object: a member read or write
+// through it is reported as a method call on it is (_access: "MetaOperatorIndex: error - can't
+// read" or the like), and does nothing. True when it was reported.
+inline bool ReportedCollected(lua_State* _state, CHost* _host, CustomLuaVariable* _block, const char* _access) {
+  if (__builtin_expect(_block->GetObject() != nullptr, 1)) return false;
+  ReportCollected(_state, _host, _block, _access);
   return true;
 }
 
