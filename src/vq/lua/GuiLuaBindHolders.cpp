@@ -76,7 +76,7 @@ ClassRecord DeclareHolder(const char* _name) {
       .UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get)
-      .Method("swap", &H::swap);
+      .Method("swap", &H::swap, vexbind::EntrySwap<H>());
 }
 
 using gui::CTimeLineWidget;

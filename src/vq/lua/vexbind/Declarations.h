@@ -29,6 +29,7 @@
 #include "vq/lua/vexbind/Operators.h"
 #include "vq/lua/vexbind/impl/CCl.h"
 #include "vq/lua/vexbind/impl/ConvertAdapters.h"
+#include "vq/lua/vexbind/impl/EntrySwap.h"
 #include "vq/lua/vexbind/impl/Members.h"
 #include "vq/lua/vexbind/impl/Proxies.h"
 
@@ -50,6 +51,13 @@ i::GenericMethodPolicy* AdoptArgument(int _index) {
 // Lua holds a count of the single result, a reference-counted object the engine keeps as
 // well: the object lives on while a script keeps it, whatever the engine drops.
 inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
+
+// The swap of a holder class H: a list's own entry never becomes empty, and the list's rules
+// check what comes in and mend the links around it (see i::EntrySwapPolicy).
+template <class H>
+i::GenericMethodPolicy* EntrySwap() {
+  return CHost::New<i::EntrySwapPolicy<H>>();
+}
 
 // Several policies on one declaration, run in the order given:
 // vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(2)).
