@@ -62,17 +62,22 @@ struct NeedsRenderer<F> {
 };
 
 // An insertion whose object scripts must give: nil or an empty holder is a mismatch of the call,
-// since the list would keep a null that its next walk, draw or frame dereferences
+// since the list would keep a null that its next walk, draw or frame dereferences; so is a value
+// that would only build the object, since the holder is already built from it
 // (vexbind::Class<C>().Method("InsertChild", &NeedsObject<&C::InsertChild>::Call)).
 template <auto F>
 struct NeedsObject;
 template <class C, class T, void (C::*F)(const boost::intrusive_ptr<T>&)>
 struct NeedsObject<F> {
-  static void Call(C& _self, T& _object) { (_self.*F)(boost::intrusive_ptr<T>(&_object)); }
+  static void Call(C& _self, vexbind::i::ExistingObject<T> _object) {
+    (_self.*F)(boost::intrusive_ptr<T>(&_object.object));
+  }
 };
 template <class C, class T, class After, void (C::*F)(const boost::intrusive_ptr<T>&, After*)>
 struct NeedsObject<F> {
-  static void Call(C& _self, T& _object, After* _after) { (_self.*F)(boost::intrusive_ptr<T>(&_object), _after); }
+  static void Call(C& _self, vexbind::i::ExistingObject<T> _object, After* _after) {
+    (_self.*F)(boost::intrusive_ptr<T>(&_object.object), _after);
+  }
 };
 
 // Every counted object that a method or function hands to scripts by pointer (a node found in
