@@ -224,6 +224,14 @@ class Class {
     return *this;
   }
 
+  // A member assigned through _assign, which checks the value (see i::AssignedMbC).
+  template <class M, class B, class A>
+  Class& Member(const char* _name, M B::*_member, void (*_assign)(B&, A)) {
+    static_assert(std::is_base_of<B, T>::value, "the member belongs to the class or a base");
+    if (m_Class) m_Class->AddMember(_name, CHost::New<i::AssignedMbC<T, M, B, A>>(_member, _assign));
+    return *this;
+  }
+
   template <class G>
   Class& Property(const char* _name, G _getter) {
     if (m_Class) m_Class->AddMember(_name, CHost::New<i::FPC<T, G, i::NoSetter>>(_getter, i::NoSetter()));

@@ -53,7 +53,9 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                   "vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil).swap(bar.GetKeyPoints().Get())"});
   ExpectRefusals("vq.gui.CTimeLineWidget.CAnimationWidgetPtrT.swap: a list entry holds an object",
                  {"bar.GetAnimations().Get().swap(vq.gui.CTimeLineWidget.CAnimationWidgetPtrT(nil))"});
-  ExpectRefusals("FreePropertyClass::PerformNewIndexOperator: can't convert params", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
+  ExpectRefusals("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.",
+                 {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)",
+                  "tl.GetAnimationBars().Get().first = 'bar'"});
   Frame(20);
   ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
                  {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() end)", "7"}});
