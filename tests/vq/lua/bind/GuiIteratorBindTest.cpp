@@ -90,6 +90,23 @@ TEST_F(GuiIteratorBindTest, AnEntryRefusesNilEmptyHoldersAndItsAncestors) {
   Collect();
 }
 
+// Every child of p taken by q as well links up to q: p's list has no child that names its owner.
+// A swap there still refuses an ancestor of p, and leaves the links as they are.
+TEST_F(GuiIteratorBindTest, AListWhoseChildrenAllLinkElsewhere) {
+  const std::string taken =
+      "q = vq.gui.CWidget('q', 0, 0) local it = p.GetWidgets() "
+      "while not it.IsEnd() do q.AddWidget(it.Get()) it.Next() end ";
+  const std::string rows[][2] = {
+      {Then((taken + "p.GetWidgets().Get().swap(x)").c_str()), "921 old:q x:nil"},
+      {Then((taken + "local g = vq.gui.CWidget('g', 0, 0) g.AddWidget(p) p.GetWidgets().Get().swap(g)").c_str()),
+       "error: the widget cannot become a child of itself or of a widget within it"},
+  };
+  for (const auto& row : rows) ExpectChunkRows(Host(), {{row[0].c_str(), row[0].c_str(), row[1].c_str()}}, FRESH_CHILDREN);
+  ExpectResults({{"Walk(p.GetWidgets())", "321"}});
+  Run("p, old, x, q = nil, nil, nil, nil");
+  Collect();
+}
+
 TEST_F(GuiIteratorBindTest, AnEntryIsGoneOnceItsChildLeftTheList) {
   ExpectChunkRows(Host(),
                   {
