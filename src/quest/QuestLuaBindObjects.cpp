@@ -91,10 +91,11 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
 }
 
 // A group among its own states would recurse without end at its next update, draw or clone.
-void InsertState(CSceneGroup& _group, CBaseSceneObject& _state, CBaseSceneObject* _after) {
+void InsertState(CSceneGroup& _group, vexbind::i::ExistingObject<CBaseSceneObject> _state, CBaseSceneObject* _after) {
+  const CBaseSceneObject& state = _state.object;
   const bool holdsGroup =
-      &_state == &_group ||
-      (_state.GetType() == CBaseSceneObject::GroupType && static_cast<const CSceneGroup&>(_state).Holds(_group));
+      &state == &_group ||
+      (state.GetType() == CBaseSceneObject::GroupType && static_cast<const CSceneGroup&>(state).Holds(_group));
   if (holdsGroup) throw std::invalid_argument("a group cannot hold itself or a group that holds it");
   NeedsObject<&CSceneGroup::InsertChild>::Call(_group, _state, _after);
 }

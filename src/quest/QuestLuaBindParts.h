@@ -2,7 +2,6 @@
 // namespace qe with one group of names, in the order the frame calls them.
 #pragma once
 #include <boost/intrusive_ptr.hpp>
-#include <type_traits>
 
 #include "quest/BaseSceneObject.h"
 #include "quest/Scene.h"
@@ -63,17 +62,22 @@ struct NeedsRenderer<F> {
 };
 
 // An insertion whose object scripts must give: nil or an empty holder is a mismatch of the call,
-// since the list would keep a null that its next walk, draw or frame dereferences
+// since the list would keep a null that its next walk, draw or frame dereferences; so is a value
+// that would only build the object, since the holder is already built from it
 // (vexbind::Class<C>().Method("InsertChild", &NeedsObject<&C::InsertChild>::Call)).
 template <auto F>
 struct NeedsObject;
 template <class C, class T, void (C::*F)(const boost::intrusive_ptr<T>&)>
 struct NeedsObject<F> {
-  static void Call(C& _self, T& _object) { (_self.*F)(boost::intrusive_ptr<T>(&_object)); }
+  static void Call(C& _self, vexbind::i::ExistingObject<T> _object) {
+    (_self.*F)(boost::intrusive_ptr<T>(&_object.object));
+  }
 };
 template <class C, class T, class After, void (C::*F)(const boost::intrusive_ptr<T>&, After*)>
 struct NeedsObject<F> {
-  static void Call(C& _self, T& _object, After* _after) { (_self.*F)(boost::intrusive_ptr<T>(&_object), _after); }
+  static void Call(C& _self, vexbind::i::ExistingObject<T> _object, After* _after) {
+    (_self.*F)(boost::intrusive_ptr<T>(&_object.object), _after);
+  }
 };
 
 // Every counted object that a method or function hands to scripts by pointer (a node found in
@@ -104,52 +108,8 @@ vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
   holder.UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get, vexbind::HoldResult())
-      .Method("swap", &H::swap);
+      .Method("swap", &H::swap, vexbind::EntrySwap<H>());
   return holder;
-}
-
-template <class T>
-struct IsHolder : std::false_type {};
-template <class T>
-struct IsHolder<boost::intrusive_ptr<T>> : std::true_type {};
-
-// Over a list of holders Get gives a copy: the script keeps the node alive after the list
-// dropped it, and a swap on what it got never writes into the list.
-template <class Iterator>
-struct HolderCopies {
-  using Checked = vexbind::i::GenericIteratorOps<Iterator>;
-  using Holder = typename Iterator::value_type;
-  static const Holder GetConst(const Iterator& _iterator) { return Checked::Get(_iterator); }
-  static Holder Get(Iterator& _iterator) { return Checked::GetMutable(_iterator); }
-};
-
-template <class Container>
-vexbind::i::GenericClass* DeclareIterator(const char* _name) {
-  using Iterator = vq::misc::CGenericIterator<Container>;
-  if constexpr (IsHolder<typename Container::value_type>::value) {
-    using Checked = vexbind::i::GenericIteratorOps<Iterator>;
-    return vexbind::Class<Iterator>(_name)
-        .Method("Get", &HolderCopies<Iterator>::GetConst)
-        .Method("Get", &HolderCopies<Iterator>::Get)
-        .Method("Next", &Checked::Next)
-        .Method("IsEnd", &Checked::IsEnd);
-  } else {
-    return vexbind::i::DeclareGenericIterator<Container>(_name);
-  }
-}
-
-template <class Container>
-vexbind::i::GenericClass* DeclareConstIterator(const char* _name) {
-  using Iterator = vq::misc::CConstGenericIterator<Container>;
-  if constexpr (IsHolder<typename Container::value_type>::value) {
-    using Checked = vexbind::i::GenericIteratorOps<Iterator>;
-    return vexbind::Class<Iterator>(_name)
-        .Method("Next", &Checked::Next)
-        .Method("Get", &HolderCopies<Iterator>::GetConst)
-        .Method("IsEnd", &Checked::IsEnd);
-  } else {
-    return vexbind::i::DeclareConstGenericIterator<Container>(_name);
-  }
 }
 
 // The table under a class's name that holds the writable and the read-only iterators over
@@ -157,7 +117,8 @@ vexbind::i::GenericClass* DeclareConstIterator(const char* _name) {
 template <class Container>
 vexbind::Namespace IteratorTable(const char* _class, const char* _iterator, const char* _constIterator) {
   vexbind::Namespace table(_class);
-  table.AddClass(DeclareIterator<Container>(_iterator)).AddClass(DeclareConstIterator<Container>(_constIterator));
+  table.AddClass(vexbind::i::DeclareGenericIterator<Container>(_iterator))
+      .AddClass(vexbind::i::DeclareConstGenericIterator<Container>(_constIterator));
   return table;
 }
 

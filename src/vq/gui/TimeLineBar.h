@@ -132,6 +132,9 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   bool RemoveKeyPoint(CKeyPointWidget* _keyPoint);
   const KeyPointsT& GetKeyPoints() const { return m_KeyPoints; }
   const AnimationsT& GetAnimations() const { return m_Animations; }
+  // Writable for scripts, which may put another key point or span in an entry, never none.
+  KeyPointsT& GetKeyPoints() { return m_KeyPoints; }
+  AnimationsT& GetAnimations() { return m_Animations; }
   CKeyPointWidget* GetKeyPointByFrame(int _frame) const;
   // The key point at or before the frame; null when the first one lies after it.
   CKeyPointWidget* GetNearestKeyPointByFrame(int _frame) const;

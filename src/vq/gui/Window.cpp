@@ -159,11 +159,11 @@ std::optional<bool> CWindow::AskScript(CScriptOverloads::Handler _handler, A... 
   return answer.Value;
 }
 
-template <class... A>
-void CWindow::CallScript(CScriptOverloads::Handler _handler, A... _arguments) const {
+template <class Self, class... A>
+void CWindow::CallScript(CScriptOverloads::Handler _handler, Self* _self, A... _arguments) const {
   lua::CLua* lua = m_Overloads.Find(_handler);
   if (!lua) return;
-  vexbind::CallLuaFunction<void>(*lua, m_Overloads.GetPath(_handler), const_cast<CWindow*>(this), _arguments...);
+  vexbind::CallLuaFunction<void>(*lua, m_Overloads.GetPath(_handler), _self, _arguments...);
 }
 
 bool CWindow::OnChar(char16_t _char, int _modifiers, int _keyData, bool _broadcast) {
@@ -246,7 +246,7 @@ void CWindow::OnChildAction(const char* _event, CWidget* _child) {
   lua::CLua* lua = m_Overloads.GetLua();
   if (!lua) return;
   if (!m_Overloads.GetTable().empty())
-    CallScript(CScriptOverloads::HandlerOnChildAction, _event, _child);
+    CallScript(CScriptOverloads::HandlerOnChildAction, this, _event, _child);
   else if (!m_ActionScript.empty())
     vexbind::CallLuaFunction<void>(*lua, m_ActionScript, this, _event, _child);
 }
@@ -304,7 +304,7 @@ misc::Rect<int> CWindow::InsetToolTip(const misc::Rect<float>& _rect) const {
 
 void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
   const misc::CHeldDuringCall<const CWindow> self(this);
-  CallScript(CScriptOverloads::HandlerDoDraw, _renderer);
+  CallScript(CScriptOverloads::HandlerDoDraw, this, _renderer);
   CBaseWindow::DoDraw(_renderer);
   if (!m_ToolTipLabel || (m_ToolTipLabel->GetFlags() & FlagHidden)) return;
   if (m_ToolTipBackground) m_ToolTipBackground->Draw(_renderer);
@@ -313,7 +313,7 @@ void CWindow::DoDraw(graphics::CRenderer* _renderer) const {
 
 void CWindow::DoUpdate() {
   const misc::CHeldDuringCall<const CWindow> self(this);
-  CallScript(CScriptOverloads::HandlerDoUpdate);
+  CallScript(CScriptOverloads::HandlerDoUpdate, this);
   if (m_ToolTipBackground && m_ToolTipLabel) {
     const misc::Rect<int> area = InsetToolTip(m_ToolTipLabel->GetPoly().GetBoundingRect());
     m_ToolTipBackground->SetOffset(static_cast<float>(area.X), static_cast<float>(area.Y));

@@ -100,8 +100,9 @@ class CWindow : public CBaseWindow {
   // The answer of the table's handler: none when it is not overloaded or gave no boolean.
   template <class... A>
   std::optional<bool> AskScript(CScriptOverloads::Handler _handler, A... _arguments);
-  template <class... A>
-  void CallScript(CScriptOverloads::Handler _handler, A... _arguments) const;
+  // The table's handler gets the window as _self: read-only from DoDraw, a const method.
+  template <class Self, class... A>
+  void CallScript(CScriptOverloads::Handler _handler, Self* _self, A... _arguments) const;
   void DragTo(const misc::Vector<int>& _pos);
   void LoadToolTip(const core::CSettingsGroup& _template, const core::CSettingsGroup& _templates);
   // Sets the background widget, taking the place of a previous one.

@@ -76,7 +76,7 @@ ClassRecord DeclareHolder(const char* _name) {
       .UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get)
-      .Method("swap", &H::swap);
+      .Method("swap", &H::swap, vexbind::EntrySwap<H>());
 }
 
 using gui::CTimeLineWidget;
@@ -116,24 +116,24 @@ namespace {
 using Bar = CTimeLineWidget::CAnimationBarWidget;
 using BarPair = CTimeLineWidget::AnimationBarsT::value_type;
 
-// The halves read as copies of the holders (emptying one changes nothing in the timeline) and
-// take only objects, never nil or an empty holder. A bar goes only where a bar of the same
-// timeline stood; one that no entry names any longer is detached from its timeline, which then
-// never reaches it again, alive or gone.
-gui::CTimeLineWidget::AnimationBarPtrT GetPairBar(const BarPair& _pair) { return _pair.first; }
-gui::CLabelWidgetPtrT GetPairLabel(const BarPair& _pair) { return _pair.second; }
-
-void SetPairBar(BarPair& _pair, Bar& _bar) {
+// The halves are members read as copies of the holders (emptying one changes nothing in the
+// timeline) and assigned only objects, never nil or an empty holder: the timeline walks its
+// list. A bar goes only where a bar of the same timeline stood; one that no entry names any
+// longer is detached from its timeline, which then never reaches it again, alive or gone.
+void SetPairBar(BarPair& _pair, vexbind::i::ExistingObject<Bar> _value) {
+  Bar& bar = _value.object;
   const gui::CTimeLineWidget::AnimationBarPtrT old = _pair.first;
   CTimeLineWidget* timeLine = old ? old->GetTimeLine() : nullptr;
-  if (_bar.GetTimeLine() != timeLine) throw std::invalid_argument("the bar belongs to another timeline");
-  _pair.first = &_bar;
-  if (!old || !timeLine || old.get() == &_bar) return;
+  if (bar.GetTimeLine() != timeLine) throw std::invalid_argument("the bar belongs to another timeline");
+  _pair.first = &bar;
+  if (!old || !timeLine || old.get() == &bar) return;
   const auto& bars = static_cast<const CTimeLineWidget*>(timeLine)->GetAnimationBars();
   const bool listed = std::any_of(bars.begin(), bars.end(), [&](const BarPair& _entry) { return _entry.first == old; });
   if (!listed) old->DetachTimeLine();
 }
-void SetPairLabel(BarPair& _pair, gui::CLabelWidget& _label) { _pair.second = &_label; }
+void SetPairLabel(BarPair& _pair, vexbind::i::ExistingObject<gui::CLabelWidget> _value) {
+  _pair.second = &_value.object;
+}
 
 }  // namespace
 
@@ -141,8 +141,8 @@ void SetPairLabel(BarPair& _pair, gui::CLabelWidget& _label) { _pair.second = &_
 ClassRecord DeclareAnimationBarPair() {
   return vexbind::Class<BarPair>("")
       .Constructor<>()
-      .Property("first", &GetPairBar, &SetPairBar)
-      .Property("second", &GetPairLabel, &SetPairLabel);
+      .Member("first", &BarPair::first, &SetPairBar)
+      .Member("second", &BarPair::second, &SetPairLabel);
 }
 
 }  // namespace vq::lua::gui_bind

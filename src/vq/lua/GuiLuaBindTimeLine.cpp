@@ -23,9 +23,9 @@ using KeyPoints = Bar::KeyPointsT;
 using Animations = Bar::AnimationsT;
 using vexbind::Overload;
 
-// A walk over a writable timeline hands out its bars' pairs in place, writable (views that
-// read as gone once they left the list); key points and animations come as counted copies of
-// the holders, and over a read-only timeline the pairs are read-only.
+// A walk over a writable timeline or bar hands out the list's own entries in place, writable
+// (views that read as gone once they left the list): the bars' pairs, the key points' and the
+// spans' holders; over a read-only one they are read-only.
 template <class List>
 misc::CGenericIterator<List> Walk(List& _list) {
   return misc::CGenericIterator<List>(&_list);
@@ -39,9 +39,9 @@ misc::CGenericIterator<Bars> GetAnimationBars(CTimeLineWidget& _timeLine) { retu
 misc::CConstGenericIterator<Bars> GetAnimationBarsConst(const CTimeLineWidget& _timeLine) {
   return Walk(_timeLine.GetAnimationBars());
 }
-misc::CConstGenericIterator<KeyPoints> GetKeyPoints(Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
+misc::CGenericIterator<KeyPoints> GetKeyPoints(Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
 misc::CConstGenericIterator<KeyPoints> GetKeyPointsConst(const Bar& _bar) { return Walk(_bar.GetKeyPoints()); }
-misc::CConstGenericIterator<Animations> GetAnimations(Bar& _bar) { return Walk(_bar.GetAnimations()); }
+misc::CGenericIterator<Animations> GetAnimations(Bar& _bar) { return Walk(_bar.GetAnimations()); }
 misc::CConstGenericIterator<Animations> GetAnimationsConst(const Bar& _bar) { return Walk(_bar.GetAnimations()); }
 
 KeyPoint* GetKeyPointByFrame(Bar& _bar, int _frame) { return _bar.GetKeyPointByFrame(_frame); }

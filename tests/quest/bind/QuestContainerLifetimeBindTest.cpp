@@ -155,6 +155,14 @@ TEST_F(QuestContainerLifetimeBindTest, AreasAndPoints) {
        "error: Can't match method to call 'qe.CArea.InsertPoint'"},
       {"kept = Area()", "", TreeNodes, "kept.InsertPoint(qe.CAreaPointPtrT(nil), nil)",
        "error: Can't match method to call 'qe.CArea.InsertPoint'"},
+      // The holder the call makes from the point is its one implicit construction: a point
+      // is not built from a vector on the way.
+      {"kept = Area()", "", TreeNodes, "kept.InsertPoint(V(3, 4), nil)",
+       "error: Can't match method to call 'qe.CArea.InsertPoint'"},
+      {"kept = Area()", "", TreeNodes,
+       "(function() kept.InsertPoint(test.CCountedPoint(V(3, 4)), nil) "
+       "kept.InsertPoint(qe.CAreaPointPtrT(test.CCountedPoint(V(5, 6))), nil) return kept.EnumPoints() end)()",
+       "3"},
   });
 }
 

@@ -163,8 +163,8 @@ TEST_F(SceneModelBindTest, ConstValuesReachOnlyTheConstOverloads) {
   ExpectResults({
       {"__get_typeex(lvl.GetScenes())", "qe.CLevel.SceneIteratorT owned"},
       {"__get_typeex(const_level.GetScenes())", "qe.CLevel.ConstSceneIteratorT owned"},
-      {"__get_typeex(lvl.GetScenes().Get())", "qe.CScenePtrT owned"},
-      {"__get_typeex(const_level.GetScenes().Get())", "qe.CScenePtrT const owned"},
+      {"__get_typeex(lvl.GetScenes().Get())", "qe.CScenePtrT"},
+      {"__get_typeex(const_level.GetScenes().Get())", "qe.CScenePtrT const"},
       {"Ids(const_level.GetScenes())", "a,b,c"},
   });
   EXPECT_TRUE(Errors().empty()) << Errors()[0];

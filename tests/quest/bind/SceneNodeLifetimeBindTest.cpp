@@ -1,6 +1,7 @@
 // What scripts keep of the scene tree after the engine let go: a level, scene, object, state,
 // area or point that a script found in its container stays whole when the container removes
-// it, empties itself, is cloned or is destroyed, and dies once, when the script lets go too.
+// it, empties itself, is cloned or is destroyed, and dies once, when the script lets go too;
+// a list's entry that a walk handed out reads as gone once it left the list.
 #include <string>
 
 #include "quest/bind/CountedSceneNodes.h"
@@ -77,54 +78,70 @@ TEST_F(SceneNodeLifetimeBindTest, WhatAScriptKeepsOutlivesItsContainer) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
-// What an iterator's Get gives is a holder of the script's own: it keeps the node alive after
-// the list dropped it, and swapping it leaves the list as it was.
-TEST_F(SceneNodeLifetimeBindTest, IteratorsHandOutHoldersOfTheirOwn) {
+// What an iterator's Get gives is the list's own entry: it reads as gone once the node left the
+// list (the node dies with its last holder), a swap through it writes into the list, and nil or
+// an empty holder never takes its place.
+TEST_F(SceneNodeLifetimeBindTest, IteratorsHandOutTheListsOwnEntries) {
   const struct {
     const char* list;   // the iterator over one list of the tree
     const char* empty;  // an empty holder of the list's kind
     const char* drop;   // makes the tree let go of the first entry
-    int alive;          // counted nodes left alive while "kept" holds that entry
-    const char* use;    // reads the entry through "kept"
-    const char* result;
-    const char* whole;  // reads the list after a swap on what its Get gave
-    const char* entries;
+    int alive;          // counted nodes left alive once the tree dropped that entry
+    const char* whole;    // reads the list
+    const char* entries;  // the list as built
+    const char* other;    // a node of the list's kind from outside the tree, swapped into the entry
+    const char* swapped;  // the list after that swap
   } cases[] = {
-      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.RemoveLevel(Level())", TreeNodes, "kept.GetSceneById('a').GetId()",
-       "a", "tostring(Level().GetId()) .. quest.EnumLevels()", "one1"},
-      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.Load()", TreeNodes, "kept.EnumScenes()", "1",
-       "tostring(Level().GetId()) .. quest.EnumLevels()", "one1"},
-      {"Level().GetScenes()", "qe.CScenePtrT(nil)", "quest = nil", TreeNodes - 2, "tostring(kept.GetId()) .. kept.EnumObjects()", "a2",
-       "tostring(Scene().GetId()) .. Level().EnumScenes()", "a1"},
-      {"Scene().GetObjects()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveObject(kept.get())", TreeNodes, "kept.GetId()",
-       "lamp", "Scene().IsContentObject('lamp').GetId() .. Scene().IsContentObject('g').GetId()", "lampg"},
-      {"Scene().GetAreas()", "qe.CBaseSceneObjectPtrT(nil)", "quest = nil", 2, "kept.GetId()", "zone",
-       "tostring(Area().GetId()) .. Scene().EnumAreas()", "zone1"},
-      {"Group().GetChilds()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveObject(Scene().IsContentObject('g'))",
-       TreeNodes - 1, "kept.GetId()", "state", "Group().GetStateById('state').GetId()", "state"},
-      {"Area().GetPoints()", "qe.CAreaPointPtrT(nil)", "Area().RemovePoint(kept.get())", TreeNodes, "kept.GetPos().Y", "2",
-       "Area().GetPoints().Get().get().GetPos().X .. Area().EnumPoints()", "11"},
+      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.RemoveLevel(Level())", 1, "Ids(quest.GetLevels())", "one",
+       "Named(test.CCountedLevel(), 'two')", "two"},
+      {"quest.GetLevels()", "qe.CLevelPtrT(nil)", "quest.Load()", 1, "Ids(quest.GetLevels())", "one",
+       "Named(test.CCountedLevel(), 'two')", "two"},
+      {"Level().GetScenes()", "qe.CScenePtrT(nil)", "Level().RemoveScene(Scene())", 2, "Ids(Level().GetScenes())", "a",
+       "Named(test.CCountedScene(), 'b')", "b"},
+      {"Scene().GetObjects()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveObject(Scene().IsContentObject('lamp'))",
+       TreeNodes - 1, "Ids(Scene().GetObjects())", "lamp g", "Named(test.CCountedImage(), 'bulb')", "bulb g"},
+      {"Scene().GetAreas()", "qe.CBaseSceneObjectPtrT(nil)", "Scene().RemoveArea(Area())", TreeNodes - 2,
+       "Ids(Scene().GetAreas())", "zone", "Named(test.CCountedArea(), 'field')", "field"},
+      {"Group().GetChilds()", "qe.CBaseSceneObjectPtrT(nil)", "Group().RemoveChild(Group().GetStateById('state'))",
+       TreeNodes - 1, "Ids(Group().GetChilds())", "state", "Named(test.CCountedImage(), 'other')", "other"},
+      {"Area().GetPoints()", "qe.CAreaPointPtrT(nil)", "Area().RemovePoint(Area().GetPoints().Get().get())", TreeNodes - 1,
+       "Ids(Area().GetPoints(), function(p) return p.GetPos().X end)", "1", "test.CCountedPoint(V(5, 6))", "5"},
   };
+  Run("function Ids(it, read) local out = {} while not it.IsEnd() do local node = it.Get().get() "
+      "out[#out + 1] = tostring(read and read(node) or node.GetId()) it.Next() end return table.concat(out, ' ') end");
+  Run("function Named(node, id) node.SetId(id) return node end");
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " / " + c.drop);
     Run(CountedTree);
     Run(std::string("kept = ") + c.list + ".Get()");
     Run(c.drop);
     Collect();
-    EXPECT_EQ(CNodeCensus::Alive(), c.alive) << c.list << " / " << c.drop;
-    EXPECT_EQ(Eval(c.use), c.result) << c.list << " / " << c.drop;
+    EXPECT_EQ(CNodeCensus::Alive(), c.alive) << "the entry a script kept holds no node of its own";
+    Errors().clear();
+    EXPECT_EQ(Eval("kept.get()"), "<error>");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("the object is gone"), std::string::npos) << Errors()[0];
+    Errors().clear();
     Run("quest, kept = nil, nil");
     Collect();
-    EXPECT_EQ(CNodeCensus::Alive(), 0) << c.list << " / " << c.drop << ": a node outlived every holder";
+    EXPECT_EQ(CNodeCensus::Alive(), 0) << "a node outlived every holder";
 
     Run(CountedTree);
-    Run(std::string(c.list) + ".Get().swap(" + c.empty + ")");
-    EXPECT_EQ(Eval(c.whole), c.entries) << c.list;
+    Host().Run(std::string(c.list) + ".Get().swap(" + c.empty + ")");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("a list entry holds an object, not nil or an empty holder"), std::string::npos) << Errors()[0];
+    Errors().clear();
+    EXPECT_EQ(Eval(c.whole), c.entries);
+    Run(std::string(c.list) + ".Get().swap(" + c.other + ")");
+    EXPECT_EQ(Eval(c.whole), c.swapped);
+    Errors().clear();
     Run("quest = nil");
     Collect();
-    EXPECT_EQ(CNodeCensus::Alive(), 0) << c.list << ": a node outlived the swap";
-    EXPECT_EQ(CNodeCensus::Doubles(), 0) << c.list << ": a node died twice";
+    EXPECT_EQ(CNodeCensus::Alive(), 0) << "a node outlived the swap";
+    EXPECT_EQ(CNodeCensus::Doubles(), 0) << "a node died twice";
     CNodeCensus::Reset();
   }
+  Run("Named, Ids = nil, nil");
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

@@ -29,6 +29,7 @@
 #include "vq/lua/vexbind/Operators.h"
 #include "vq/lua/vexbind/impl/CCl.h"
 #include "vq/lua/vexbind/impl/ConvertAdapters.h"
+#include "vq/lua/vexbind/impl/EntrySwap.h"
 #include "vq/lua/vexbind/impl/Members.h"
 #include "vq/lua/vexbind/impl/Proxies.h"
 
@@ -50,6 +51,13 @@ i::GenericMethodPolicy* AdoptArgument(int _index) {
 // Lua holds a count of the single result, a reference-counted object the engine keeps as
 // well: the object lives on while a script keeps it, whatever the engine drops.
 inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
+
+// The swap of a holder class H: a list's own entry never becomes empty, and the list's rules
+// check what comes in and mend the links around it (see i::EntrySwapPolicy).
+template <class H>
+i::GenericMethodPolicy* EntrySwap() {
+  return CHost::New<i::EntrySwapPolicy<H>>();
+}
 
 // Several policies on one declaration, run in the order given:
 // vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(2)).
@@ -213,6 +221,14 @@ class Class {
   Class& Member(const char* _name, M B::*_member) {
     static_assert(std::is_base_of<B, T>::value, "the member belongs to the class or a base");
     if (m_Class) m_Class->AddMember(_name, CHost::New<i::MbC<T, M, B>>(_member));
+    return *this;
+  }
+
+  // A member assigned through _assign, which checks the value (see i::AssignedMbC).
+  template <class M, class B, class A>
+  Class& Member(const char* _name, M B::*_member, void (*_assign)(B&, A)) {
+    static_assert(std::is_base_of<B, T>::value, "the member belongs to the class or a base");
+    if (m_Class) m_Class->AddMember(_name, CHost::New<i::AssignedMbC<T, M, B, A>>(_member, _assign));
     return *this;
   }
 

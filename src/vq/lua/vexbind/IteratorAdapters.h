@@ -163,21 +163,15 @@ Namespace DeclareSTLIterators(const char* _containerName) {
 
 // ---- The engine's generic iterators ----------------------------------------------------
 
-template <class T>
-struct IsCountedHolder : std::false_type {};
-template <class T>
-struct IsCountedHolder<boost::intrusive_ptr<T>> : std::true_type {};
-
 // A cursor whose container changed under it is reported as the holders report theirs. Get hands
-// out a counted holder as a copy of its own (so the element's object lives while the script
-// keeps it, and nothing a script does to it reaches the list), and any other element in place,
-// as a view that reads as gone once it left the list.
+// out the list's own entry in place, as a view that reads as gone once it left the list (a
+// holder entry is written by swapping it, under the rules of EntrySwapPolicy).
 template <class It>
 struct GenericIteratorOps {
   using Element = typename It::value_type;
   using Container = std::remove_const_t<std::remove_pointer_t<decltype(std::declval<const It&>().GetContainer())>>;
   // Elements that are no class objects are numbers or texts for scripts: copies anyway.
-  static constexpr bool COPIES = IsCountedHolder<Element>::value || !std::is_class<Element>::value;
+  static constexpr bool COPIES = !std::is_class<Element>::value;
   using ConstResult = std::conditional_t<COPIES, const Element, ListElement<Container, true>>;
   using MutableResult = std::conditional_t<COPIES, Element, ListElement<Container, false>>;
 

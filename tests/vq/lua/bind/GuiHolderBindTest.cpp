@@ -139,7 +139,9 @@ TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
   ExpectResults({{"pr.first.get().GetUserData()", "3"}});
   Host().Run("pr.first = nil");
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("can't convert params to call setter"), std::string::npos) << Errors()[0];
+  EXPECT_NE(Errors()[0].find("MemberClass::PerformNewIndexOperator: can't convert a variable to assign."),
+            std::string::npos)
+      << Errors()[0];
   Errors().clear();
   Collect();
   EXPECT_EQ(bar->GetRefCount(), 3u) << "the pair kept its bar";

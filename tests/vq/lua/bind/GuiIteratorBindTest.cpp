@@ -1,7 +1,9 @@
-// Walking a widget's children from scripts: the entries in order, each a counted copy of the
-// list's holder (nothing done to it reaches the list), read-only through the const iterator,
-// and Get or Next at the end as script errors.
+// Walking a widget's children from scripts: the entries in order, each the list's own holder
+// (a swap through it replaces the child, never by nil or by a widget the parent lies within),
+// read-only through the const iterator, gone once the child left, and Get or Next at the end as
+// script errors.
 #include "GuiBindTestSupport.h"
+#include "vq/lua/bind/ChunkRows.h"
 
 namespace {
 
@@ -32,22 +34,92 @@ TEST_F(GuiIteratorBindTest, WalksTheChildrenInListOrder) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
-// A swap through an entry once wrote into the list itself: a null swapped in made the next
-// update call a member on null.
-TEST_F(GuiIteratorBindTest, AnEntryIsACountedCopyThatNothingWritesBackIntoTheList) {
-  Run("it = p.GetWidgets() local x = vq.gui.CWidget('x', 0, 0) x.SetAnchors(9) "
-      "it.Get().swap(vq.gui.CWidgetPtrT(x)) "
-      "it.Get().swap(vq.gui.CWidgetPtrT(nil)) p.Update()");
+// The prelude of each row: "p" with the children of anchors 3, 2 and 1 in that order, "old" the
+// first of them, "x" a widget of anchors 9 outside the tree.
+constexpr const char* FRESH_CHILDREN =
+    "p = vq.gui.CWidget('p', 0, 0) "
+    "for i = 1, 3 do local c = vq.gui.CWidget('c' .. i, 0, 0) c.SetAnchors(i) p.AddWidget(c) end "
+    "old = p.GetWidgets().Get().get() x = vq.gui.CWidget('x', 0, 0) x.SetAnchors(9)";
+
+// What the parent's list holds and where the two widgets link up to.
+constexpr const char* TREE_AFTER =
+    " p.Update() return Walk(p.GetWidgets()) .. ' old:' .. tostring(old.GetParentWidget() and old.GetParentWidget().GetId()) "
+    ".. ' x:' .. tostring(x.GetParentWidget() and x.GetParentWidget().GetId())";
+
+std::string Then(const char* _chunk) { return std::string(_chunk) + TREE_AFTER; }
+
+TEST_F(GuiIteratorBindTest, ASwapThroughAnEntryReplacesTheChild) {
+  const std::string rows[][3] = {
+      {"the entry takes the holder's widget", Then("p.GetWidgets().Get().swap(vq.gui.CWidgetPtrT(x))"), "921 old:nil x:p"},
+      {"the entry given as the argument", Then("vq.gui.CWidgetPtrT(x).swap(p.GetWidgets().Get())"), "921 old:nil x:p"},
+      {"a widget converted to a holder", Then("p.GetWidgets().Get().swap(x)"), "921 old:nil x:p"},
+      {"two entries of one list trade places",
+       Then("local a, b = p.GetWidgets(), p.GetWidgets() b.Next() a.Get().swap(b.Get())"), "231 old:p x:nil"},
+      {"entries of two lists trade children",
+       Then("q = vq.gui.CWidget('q', 0, 0) q.AddWidget(x) p.GetWidgets().Get().swap(q.GetWidgets().Get())"),
+       "921 old:q x:p"},
+  };
+  for (const auto& row : rows) ExpectChunkRows(Host(), {{row[0].c_str(), row[1].c_str(), row[2].c_str()}}, FRESH_CHILDREN);
+  // The entry a script kept reads what the list holds there now.
+  Run(FRESH_CHILDREN);
+  Run("e = p.GetWidgets().Get() e.swap(vq.gui.CWidgetPtrT(x))");
+  ExpectResults({{"e.get().GetAnchors()", "9"}, {"Walk(p.GetWidgets())", "921"}});
+  Run("p, old, x, q, e = nil, nil, nil, nil, nil");
   Collect();
-  ExpectResults({
-      {"Walk(p.GetWidgets())", "321"},
-      {"it.Get() ~= it.Get()", "true"},
-      {"it.Get().get().GetAnchors() == it.Get().get().GetAnchors()", "true"},
-      {"(function() local e = it.Get() p.RemoveAllWidgets() collectgarbage() "
-       "return e.get().GetAnchors() end)()",
-       "3"},
-  });
   EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// A swap through an entry once wrote a null into the list, which the next update called a
+// member on; a widget the parent lies within would make every walk down the tree endless.
+TEST_F(GuiIteratorBindTest, AnEntryRefusesNilEmptyHoldersAndItsAncestors) {
+  const char* const EMPTY = "error: a list entry holds an object, not nil or an empty holder";
+  const char* const CYCLE = "error: the widget cannot become a child of itself or of a widget within it";
+  const std::string rows[][2] = {
+      {Then("p.GetWidgets().Get().swap(vq.gui.CWidgetPtrT(nil))"), EMPTY},
+      {Then("p.GetWidgets().Get().swap(nil)"), EMPTY},
+      {Then("vq.gui.CWidgetPtrT(nil).swap(p.GetWidgets().Get())"), EMPTY},
+      {Then("p.GetWidgets().Get().swap(p)"), CYCLE},
+      {Then("local g = vq.gui.CWidget('g', 0, 0) g.AddWidget(p) p.GetWidgets().Get().swap(vq.gui.CWidgetPtrT(g))"), CYCLE},
+  };
+  for (const auto& row : rows) {
+    ExpectChunkRows(Host(), {{row[0].c_str(), row[0].c_str(), row[1].c_str()}}, FRESH_CHILDREN);
+    SCOPED_TRACE(row[0]);
+    ExpectResults({{"Walk(p.GetWidgets()) .. ' ' .. tostring(old.GetParentWidget().GetId())", "321 p"}});
+  }
+  Run("p, old, x = nil, nil, nil");
+  Collect();
+}
+
+// Every child of p taken by q as well links up to q: p's list has no child that names its owner.
+// A swap there still refuses an ancestor of p, and leaves the links as they are.
+TEST_F(GuiIteratorBindTest, AListWhoseChildrenAllLinkElsewhere) {
+  const std::string taken =
+      "q = vq.gui.CWidget('q', 0, 0) local it = p.GetWidgets() "
+      "while not it.IsEnd() do q.AddWidget(it.Get()) it.Next() end ";
+  const std::string rows[][2] = {
+      {Then((taken + "p.GetWidgets().Get().swap(x)").c_str()), "921 old:q x:nil"},
+      {Then((taken + "local g = vq.gui.CWidget('g', 0, 0) g.AddWidget(p) p.GetWidgets().Get().swap(g)").c_str()),
+       "error: the widget cannot become a child of itself or of a widget within it"},
+  };
+  for (const auto& row : rows) ExpectChunkRows(Host(), {{row[0].c_str(), row[0].c_str(), row[1].c_str()}}, FRESH_CHILDREN);
+  ExpectResults({{"Walk(p.GetWidgets())", "321"}});
+  Run("p, old, x, q = nil, nil, nil, nil");
+  Collect();
+}
+
+TEST_F(GuiIteratorBindTest, AnEntryIsGoneOnceItsChildLeftTheList) {
+  ExpectChunkRows(Host(),
+                  {
+                      {"all children removed", "local e = p.GetWidgets().Get() p.RemoveAllWidgets() return e.get()",
+                       "error: the object is gone"},
+                      {"the child dead at the update", "local e = p.GetWidgets().Get() p.RemoveWidget(e) p.Update() return e.get()",
+                       "error: the object is gone"},
+                      {"the parent's script value dropped",
+                       "local e = p.GetWidgets().Get() p = nil collectgarbage() return e.get().GetAnchors()", "3"},
+                  },
+                  FRESH_CHILDREN);
+  Run("p, old, x = nil, nil, nil");
+  Collect();
 }
 
 TEST_F(GuiIteratorBindTest, TheConstIteratorGivesReadOnlyEntries) {

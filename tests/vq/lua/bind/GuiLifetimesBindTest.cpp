@@ -41,13 +41,17 @@ TEST_F(GuiLifetimesBindTest, WidgetChildren) {
        "return it.Get().get().GetAnchors() .. tostring((function() it.Next() return it.IsEnd() end)())",
        "2true"},
       {"a child read through a position outlives its removal",
-       "local p = Family(2) local e = p.GetWidgets().Get() p.RemoveAllWidgets() p = nil collectgarbage() "
-       "return e.get().GetAnchors()",
+       "local p = Family(2) local c = p.GetWidgets().Get().get() p.RemoveAllWidgets() p = nil collectgarbage() "
+       "return c.GetAnchors()",
        "2"},
-      {"an emptied copy writes nothing into the list",
+      {"the list's entry read through a position is gone once its child left",
+       "local p = Family(2) local e = p.GetWidgets().Get() p.RemoveAllWidgets() p = nil collectgarbage() "
+       "return e.get()",
+       "error: vq.gui.CWidgetPtrT: the object is gone"},
+      {"an entry is never emptied",
        "local p = Family(2) p.GetWidgets().Get().swap(vq.gui.CWidgetPtrT(nil)) p.Update() "
        "return p.GetWidgets().Get().get().GetAnchors()",
-       "2"},
+       "error: vq.gui.CWidgetPtrT.swap: a list entry holds an object, not nil or an empty holder\n => 2"},
       {"a position keeps the widget the script let go",
        "local it = Family(2).GetWidgets() collectgarbage() it.Next() return it.Get().get().GetAnchors()", "1"},
       {"GetWidget's child outlives RemoveAllWidgets",

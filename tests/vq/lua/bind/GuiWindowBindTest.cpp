@@ -188,6 +188,53 @@ TEST_F(GuiWindowBindTest, ScriptsBuildWindowsAndChildWindows) {
   EXPECT_EQ(Eval("w.GetChildWindow().get()"), "nil");
 }
 
+// DoDraw is a const method: its handler gets the window or the Lua widget read-only, so a
+// change made there is the layer's mismatch; the update handler gets it writable.
+TEST_F(GuiWindowBindTest, DrawHandlersGetTheirWidgetReadOnly) {
+  const struct {
+    bool window;        // the handler is the window's ("w"), else the Lua widget's ("lw", a child of w)
+    const char* handler;
+    bool draw;          // a frame's draw runs it, else its update
+    const char* seen;   // what the handler got
+    const char* offset;
+    bool refused;
+  } cases[] = {
+      {true, "function W.DoDraw(self, r) seen = __get_typeex(self) self.SetOffset(1, 1) end", true,
+       "vq.gui.CWindow const", "0,0", true},
+      {false, "function L.DoDraw(self, r) seen = __get_typeex(self) self.SetOffset(1, 1) return false end", true,
+       "vq.gui.CLuaWidget const", "0,0", true},
+      {true, "function W.DoUpdate(self) seen = __get_typeex(self) self.SetOffset(1, 1) end", false, "vq.gui.CWindow",
+       "1,1", false},
+      {false, "function L.DoUpdate(self) seen = __get_typeex(self) self.SetOffset(1, 1) return true end", false,
+       "vq.gui.CLuaWidget", "1,1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handler);
+    Run("W, L, seen = {}, {}, nil function L.__CreateInstance() return '' end");
+    Run(c.handler);
+    Scripted();
+    Run("lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('ui') lw.SetOverloadTable('L') w.AddWidget(lw)");
+    const bool window = c.window;
+    Errors().clear();
+    if (c.draw) {
+      Manager().Draw(m_Renderer.Renderer());
+    } else {
+      Manager().Update();
+    }
+    EXPECT_EQ(Eval("seen"), c.seen);
+    const std::string target = window ? "w" : "lw";
+    EXPECT_EQ(Eval(target + ".GetOffset().X .. ',' .. " + target + ".GetOffset().Y"), c.offset);
+    if (c.refused) {
+      ASSERT_EQ(Errors().size(), 1u);
+      EXPECT_EQ(Errors()[0].rfind("Can't match method to call 'vq.gui.CBaseWidget.SetOffset const'", 0), 0u) << Errors()[0];
+    } else {
+      EXPECT_TRUE(Errors().empty()) << Errors().front();
+    }
+    Run("w.RemoveAllWidgets() lw = nil");
+  }
+  Run("seen = nil");
+}
+
 TEST_F(GuiWindowBindTest, LuaWidgetsAndToolTipHelpers) {
   Run("L = {} function L.__CreateInstance() return '' end function L.DoUpdate(self) updates = (updates or 0) + 1 self.BaseDoUpdate() return true end "
       "lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('ui') lw.SetOverloadTable('L') "

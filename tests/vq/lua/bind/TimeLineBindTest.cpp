@@ -48,8 +48,14 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                     // Key points and animations are no widgets.
                     "tl.AddWidget(bar.GetKeyPointByFrame(10))", "tl.AddWidget(bar.GetAnimations().Get().get())"});
   // No entry can be emptied: that would leave the timeline a null key point or bar.
-  ExpectMismatches({"bar.GetKeyPoints().Get().swap(vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil))"});
-  ExpectRefusals("FreePropertyClass::PerformNewIndexOperator: can't convert params", {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)"});
+  ExpectRefusals("vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT.swap: a list entry holds an object",
+                 {"bar.GetKeyPoints().Get().swap(vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil))",
+                  "vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil).swap(bar.GetKeyPoints().Get())"});
+  ExpectRefusals("vq.gui.CTimeLineWidget.CAnimationWidgetPtrT.swap: a list entry holds an object",
+                 {"bar.GetAnimations().Get().swap(vq.gui.CTimeLineWidget.CAnimationWidgetPtrT(nil))"});
+  ExpectRefusals("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.",
+                 {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)",
+                  "tl.GetAnimationBars().Get().first = 'bar'"});
   Frame(20);
   ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "10 20 40"},
                  {"Walk(tl.GetAnimationBars(), function(p) return p.first.get().GetUserData() end)", "7"}});
@@ -57,6 +63,22 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                  {"Walk(bar.GetAnimations(), Span)", "10-40"},
                  {"tostring(tl.RemoveAnimationBar(bar)) .. tl.EnumAnimationBars()", "true0"}});
   Run("bar = nil");
+}
+
+// The writable walks hand out the bar's own entries: a swap through one changes the bar's list;
+// the read-only walks refuse it.
+TEST_F(TimeLineBindTest, KeyPointsAndSpansAreWrittenThroughTheirEntries) {
+  ShowBar();
+  Run("local a, b = bar.GetKeyPoints(), bar.GetKeyPoints() b.Next() a.Get().swap(b.Get()) "
+      "local s, t = bar.GetAnimations(), bar.GetAnimations() t.Next() s.Get().swap(t.Get())");
+  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "20 10 40"}, {"Walk(bar.GetAnimations(), Span)", "20-40 10-20"}});
+  ExpectMismatches({"ro.GetAnimationBarByUserData(7).GetKeyPoints().Get().swap(bar.GetKeyPoints().Get())",
+                    "ro.GetAnimationBarByUserData(7).GetAnimations().Get().swap(bar.GetAnimations().Get())"});
+  Errors().clear();
+  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "20 10 40"}});
+  Frame(20);
+  Run("bar = nil");
+  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(TimeLineBindTest, FramesTimesAndKeyPointStates) {

@@ -11,8 +11,8 @@ namespace {
 using namespace k47test;
 
 constexpr const char* STALE = "error: the position is no longer inside its container";
-// The layer's report of a value that no setter takes.
-constexpr const char* MISMATCH = "error: can't convert params to call setter";
+// The layer's report of a value that a data member does not take.
+constexpr const char* MISMATCH = "error: MemberClass::PerformNewIndexOperator: can't convert a variable to assign.";
 
 class TimeLineLifetimesBindTest : public ScriptedWidgetTest<TimeLineTest> {
  protected:
@@ -82,6 +82,12 @@ TEST_F(TimeLineLifetimesBindTest, PairsWrittenThroughAPosition) {
       {"an empty holder is no bar",
        "tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)", MISMATCH},
       {"nil is no label", "tl.GetAnimationBars().Get().second = nil", MISMATCH},
+      {"a number is no bar", "tl.GetAnimationBars().Get().first = 7", MISMATCH},
+      {"a text builds no label", "tl.GetAnimationBars().Get().second = 'label'", MISMATCH},
+      {"a label goes in the entry",
+       "local l = vq.gui.CLabelWidget() l.SetText(std.wstring('other')) tl.GetAnimationBars().Get().second = l "
+       "l = nil collectgarbage() return tostring(tl.GetAnimationBars().Get().second.get().GetText() == std.wstring('other'))",
+       "true"},
       {"a read-only walk writes nothing", "ro.GetAnimationBars().Get().first = Bar()",
        "error: can't assign a value to a member 'first' of a const object"},
       {"a removed bar belongs to no timeline of the list's",

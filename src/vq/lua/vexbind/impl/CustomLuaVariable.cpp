@@ -46,6 +46,16 @@ void CustomLuaVariable::WatchElement(vq::misc::CLifeCell* _cell) {
   m_OwnerPending = 1;
 }
 
+bool CustomLuaVariable::WatchOwnerOfPosition(const CustomLuaVariable* _position) {
+  const CustomLuaVariable* origin = _position->Origin();
+  if (origin->m_OwnCell) return false;
+  if (m_OwnerPending) {
+    m_OwnerPending = 0;
+    if (origin->m_Watch) m_Watch->AdoptParent(origin->m_Watch);
+  }
+  return true;
+}
+
 void PushObjectTable(lua_State* _state, int _index, CustomLuaVariable* _block) {
   if (_index < 0) _index = lua_gettop(_state) + _index + 1;
   if (_block->HasTable()) {
@@ -127,6 +137,26 @@ void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _o
   lua_insert(_state, -2);
   lua_rawseti(_state, -2, 1);
   lua_pop(_state, 1);
+}
+
+void KeepPositionOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _position) {
+  // The element's pusher made a block or pushed nil (the position at its end).
+  auto* result = static_cast<CustomLuaVariable*>(lua_touserdata(_state, _result));
+  if (!result || !_position) return;
+  CustomLuaVariable* origin = _position->GetOrigin();
+  // What the position keeps alive sits in its object table: a position out of reach keeps the
+  // element on the general road, which keeps the position itself.
+  const int position = origin->HasTable() ? FindScriptObject(_state, origin) : 0;
+  if (_position->IsReachedThroughHolder() || (origin->HasTable() && position == 0) ||
+      !result->WatchOwnerOfPosition(_position)) {
+    KeepOwnerAlive(_state, _result, _position, false);
+    return;
+  }
+  if (position == 0 || result->HasTable()) return;
+  if (_result < 0) _result = lua_gettop(_state) + _result + 1;
+  lua_getfenv(_state, position);
+  lua_setfenv(_state, _result);
+  result->SetHasTable();
 }
 
 void KeepReachedObjectAlive(lua_State* _state, int _result, CustomLuaVariable* _owner) {

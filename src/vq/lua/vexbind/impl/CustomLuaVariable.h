@@ -70,6 +70,10 @@ class CustomLuaVariable {
   // list; the list's owner is watched too once the call that made the element gives it
   // (WatchOwner).
   void WatchElement(vq::misc::CLifeCell* _cell);
+  // The same element made by a position in the list (an iterator's Get): it depends on what the
+  // position depends on, the list's owner, not on the position. False when the position's watch
+  // is a cell of its own, which its collection marks gone.
+  bool WatchOwnerOfPosition(const CustomLuaVariable* _position);
   // A counted object that Lua made keeps the reference Lua took also after a holder adopted
   // it (a widget added to a parent).
   bool HoldsReference() const { return Origin()->m_HoldsReference != 0; }
@@ -214,6 +218,11 @@ void KeepOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner, b
 // object and counts already hold it (a widget reached by pointer), the position takes a count
 // of its own on it, so the list outlives the walk. Otherwise as KeepOwnerAlive.
 void KeepCountedOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _owner);
+
+// The same for an element of a list made by a call on _position, a position in that list: the
+// element keeps alive what the position keeps alive (it shares the position's object table),
+// not the position itself, so a walk's positions come and go without the elements they gave.
+void KeepPositionOwnerAlive(lua_State* _state, int _result, CustomLuaVariable* _position);
 
 // The same for a result made by a call on _owner, a view of an object that a holder reached
 // (IsReachedThroughHolder): the holder may let the object go while its script value lives (a

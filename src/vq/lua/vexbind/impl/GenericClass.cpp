@@ -237,6 +237,23 @@ CustomLuaVariable* GenericClass::CreateVariable(lua_State* _state, void* _object
   return block;
 }
 
+CustomLuaVariable* GenericClass::CreateElementView(lua_State* _state, void* _object, bool _const,
+                                                   vq::misc::CLifeCell* _element) {
+  const boost::intrusive_ptr<vq::misc::CLifeCell> element(_element);
+  void* memory = lua_newuserdata(_state, sizeof(CustomLuaVariable));
+  CustomLuaVariable* block = new (memory) CustomLuaVariable(false, _const, this, nullptr);
+  block->TakeObject(_object);
+  if (m_Lifetime == Lifetime::Watched) {
+    block->Watch(LifeCellOf(_object));
+  } else if (m_Lifetime == Lifetime::Counted && IsHeldByCounts(_object)) {
+    block->HoldReference();
+  }
+  if (!block->NeedsFinaliser()) block->WatchElement(_element);
+  SetMetatable(_state, true);
+  block->SetHasFinaliser();
+  return block;
+}
+
 // A block that has the finaliser already (made with it, or given it before) keeps its
 // metatable: setting the same one again costs a look-up and a write barrier per result.
 void GenericClass::UpdateFinaliser(lua_State* _state, int _index, CustomLuaVariable* _block) {

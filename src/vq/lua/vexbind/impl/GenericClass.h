@@ -107,6 +107,10 @@ class GenericClass : public DeclaratedClass {
   // flags. A value that Lua does not own still keeps the object safe: it holds a count of a
   // counted object that counts hold, and watches the life token of a watched one.
   CustomLuaVariable* CreateVariable(lua_State* _state, void* _object, bool _owned, bool _const);
+  // A view of an element of a list (see CustomLuaVariable::WatchElement), made with its
+  // finaliser at once. _element is a new cell: the view keeps it when it neither counts nor
+  // watches its object on its own, else the cell is freed here.
+  CustomLuaVariable* CreateElementView(lua_State* _state, void* _object, bool _const, vq::misc::CLifeCell* _element);
   // After a value got a watch or a count: gives it the metatable with the finaliser (the value
   // at _index).
   void UpdateFinaliser(lua_State* _state, int _index, CustomLuaVariable* _block);

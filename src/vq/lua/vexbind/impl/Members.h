@@ -91,6 +91,43 @@ class MbC : public GenericMember {
   M B::*m_Member;
 };
 
+// A data member whose assignment goes through a function of the bind file, _assign(object,
+// value), which may refuse the value (it throws the script's error) or keep other objects in
+// step; the value is matched as _assign's parameter A. A read gives a copy of the member: a view
+// would let a script change it past _assign (a holder's swap).
+template <class T, class M, class B, class A>
+class AssignedMbC : public GenericMember {
+  using Value = std::remove_cv_t<M>;
+
+ public:
+  AssignedMbC(M B::*_member, void (*_assign)(B&, A)) : m_Member(_member), m_Assign(_assign) {}
+
+  int PerformIndexOperator(lua_State* _state, CustomLuaVariable* _object) override {
+    T* holder = static_cast<T*>(_object->GetObject());
+    CHost* host = CHost::GetCurrent(_state);
+    if (!holder || !host) return 0;
+    return PushByVal<Value>(_state, host, holder->*m_Member, _object->IsConst());
+  }
+
+  int PerformNewIndexOperator(lua_State* _state, CustomLuaVariable* _object, int _value) override {
+    CHost* host = CHost::GetCurrent(_state);
+    T* holder = static_cast<T*>(_object->GetObject());
+    if (!host || !holder) return 0;
+    if (PM<A>::MatchParam(_state, _value, true) >= NO_MATCH) {
+      host->Error("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.\n");
+      return 0;
+    }
+    CHost::TemporaryScope scope(host);
+    auto held = PM<A>::ExtractParam(_state, _value);
+    if (PM<A>::Valid(held)) m_Assign(*holder, PM<A>::Pass(held));
+    return 0;
+  }
+
+ private:
+  M B::*m_Member;
+  void (*m_Assign)(B&, A);
+};
+
 // Calls a getter or setter given as a member function or as a free function taking the
 // object first.
 template <class T, class F, class... A>

@@ -372,8 +372,32 @@ struct IsOutParam : std::false_type {};
 template <class A>
 struct IsOutParam<OutParam<A>> : std::true_type {};
 
+// A parameter that stands for a holder the callee makes itself (an insertion into a list of
+// holders, the assignment of a holder member): an object of T that exists already, or a holder
+// that holds one; nil, an empty holder and a value that would only build a T do not match.
+// Building the holder from the object is the one implicit construction of such a call, and
+// implicit constructions never nest.
 template <class T>
-struct PM<T, std::enable_if_t<std::is_class<T>::value && !IsOutParam<T>::value>> : ClassPointerHeld<T> {
+struct ExistingObject {
+  T& object;
+};
+template <class T>
+struct IsExistingObject : std::false_type {};
+template <class T>
+struct IsExistingObject<ExistingObject<T>> : std::true_type {};
+
+template <class T>
+struct PM<ExistingObject<T>> : ClassPointerHeld<T> {
+  static constexpr bool MAKES_TEMPORARIES = false;
+  static u32 MatchParam(lua_State* _state, int _index, bool) { return MatchClass<T, false, true>(_state, _index, false); }
+  static T* ExtractParam(lua_State* _state, int _index) { return ExtractClass<T, false, true>(_state, _index); }
+  static ExistingObject<T> Pass(T* _value) { return {*_value}; }
+  static String GetTypeName(CHost* _host) { return GetTypeDisplayName(_host, typeid(T), false) + "&"; }
+};
+
+template <class T>
+struct PM<T, std::enable_if_t<std::is_class<T>::value && !IsOutParam<T>::value && !IsExistingObject<T>::value>>
+    : ClassPointerHeld<T> {
   static u32 MatchParam(lua_State* _state, int _index, bool _allow) {
     return MatchClass<T, false, true>(_state, _index, _allow);
   }

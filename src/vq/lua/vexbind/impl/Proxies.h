@@ -298,7 +298,7 @@ class BoundMethod : public GenericMethod {
           }
         },
         held);
-    KeepOwnerAliveAfterCall<Result>(_state, pushed, top + 1, _object, IsDerivedPosition<T, Result>::value);
+    KeepOwnerAliveAfterCall<Result, T>(_state, pushed, top + 1, _object, IsDerivedPosition<T, Result>::value);
     return pushed;
   }
 

@@ -206,14 +206,23 @@ struct IsDerivedPosition
     : std::integral_constant<bool, IsContainerPosition<std::remove_cv_t<R>>::value &&
                                        std::is_same<std::remove_cv_t<R>, T>::value> {};
 
-// After a call on _owner pushed _pushed values from _result on: a result of type R that
-// points into the owner keeps it alive (see KeepOwnerAlive).
-// A fresh position in a list of a counted object keeps the object itself alive (see
-// KeepCountedOwnerAlive).
+// An element of a list handed out in place (ElementView.h says so).
 template <class R>
+struct IsListElement : std::false_type {};
+
+// After a call on _owner (of class T) pushed _pushed values from _result on: a result of type R
+// that points into the owner keeps it alive (see KeepOwnerAlive).
+// A fresh position in a list of a counted object keeps the object itself alive (see
+// KeepCountedOwnerAlive), and an element a position gave keeps what the position keeps (see
+// KeepPositionOwnerAlive).
+template <class R, class T = void>
 void KeepOwnerAliveAfterCall(lua_State* _state, int _pushed, int _result, CustomLuaVariable* _owner, bool _derived) {
   if constexpr (RefersIntoOwner<R>::value) {
     if (_pushed <= 0) return;
+    if constexpr (IsListElement<R>::value && IsContainerPosition<std::remove_cv_t<T>>::value) {
+      KeepPositionOwnerAlive(_state, _result, _owner);
+      return;
+    }
     if (IsContainerPosition<std::remove_cv_t<R>>::value && !_derived) {
       KeepCountedOwnerAlive(_state, _result, _owner);
     } else {
