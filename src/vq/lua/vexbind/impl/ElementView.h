@@ -68,19 +68,21 @@ using ElementCellBase = std::conditional_t<IsCountedHolder<Value>::value, CEntry
 
 // A walk makes and drops one cell per element a script reads, by the thousand a frame: cells of
 // one size come from a free list of their own instead of the heap's allocator. Main thread
-// only, as every cell; at most MAX_FREE are kept for the next walk.
+// only, as every cell; at most MAX_FREE are kept for the next walk. Under AddressSanitizer
+// every cell goes back to the heap, so a use of a freed cell is reported, not read from its
+// successor.
 template <std::size_t Size>
 class CCellPool {
  public:
   static void* Take() {
-    if (!s_Free) return ::operator new(Size);
+    if (SANITIZED || !s_Free) return ::operator new(Size);
     Node* node = s_Free;
     s_Free = node->next;
     --s_Count;
     return node;
   }
   static void Give(void* _memory) {
-    if (s_Count >= MAX_FREE) {
+    if (SANITIZED || s_Count >= MAX_FREE) {
       ::operator delete(_memory);
       return;
     }
@@ -90,6 +92,11 @@ class CCellPool {
 
  private:
   static constexpr std::size_t MAX_FREE = 4096;
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool SANITIZED = true;
+#else
+  static constexpr bool SANITIZED = false;
+#endif
   struct Node {
     Node* next;
   };
