@@ -345,7 +345,9 @@ TEST_F(AudioManagerTest, SoundsStartedWhileTheAudioTimersArePausedStaySilent) {
   EXPECT_EQ(m_Audio->GetPosition(id), 0.f);
   m_Audio->GetGroupTimer()->Pause(false);
   m_Audio->Pause(id, false);
-  RealFrames(120);
+  // The device mixes on a thread of its own, which a loaded machine may hold back well past
+  // 120 ms: wait for the sound to move (up to 1.5 s of its 2 s) rather than for a fixed time.
+  for (int waited = 0; waited < 1500 && !(m_Audio->GetPosition(id) > 50.f); waited += 10) RealFrames(10);
   EXPECT_GT(m_Audio->GetPosition(id), 50.f);
 }
 
