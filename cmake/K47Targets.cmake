@@ -54,6 +54,13 @@ function(k47_add_tests)
   # One target builds every test program and what they run, without the release flavour or
   # the benchmarks (the sanitizer builds need nothing else).
   add_custom_target(k47_tests)
+  # The programs of script values, positions and list entries. A position or an entry that
+  # named its element by an address would read a new element that took the freed one's place
+  # only where freed memory comes back at once, which AddressSanitizer's quarantine (and its
+  # bypass of the cell pool) prevents: the plain part of CI runs these too (label
+  # script_values).
+  set(script_value_programs test_vq_misc test_vq_lua test_vq_lua_bind test_quest_bind test_game)
+  add_custom_target(k47_script_value_tests)
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Test.cpp)
   set(dirs "")
@@ -84,6 +91,10 @@ function(k47_add_tests)
     if(exe STREQUAL "test_fuzz_script")
       set(properties TIMEOUT 900 COST 500)
       set(discovery TEST_FILTER "-CommitSeed/*")
+    endif()
+    if(exe IN_LIST script_value_programs)
+      list(APPEND properties LABELS script_values)
+      add_dependencies(k47_script_value_tests ${exe})
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST ${discovery}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -2,8 +2,9 @@
 # Installs what is missing, then runs the parts named, or all three in turn (what CI runs):
 # "plain" builds both programs, the tools, the demo's data and the benchmarks; alone it also
 # builds the test programs and runs every test, beside "asan" only the tests labelled
-# "shipped" (the release program as players get it), since "asan" runs every test itself
-# (PLAIN_TESTS=all or rest chooses). "asan" builds the tests (with the tools and programs they
+# "shipped" (the release program as players get it) and "script_values" (script values,
+# positions and list entries, whose address-reuse cases AddressSanitizer hides), since "asan"
+# runs every test itself (PLAIN_TESTS=all or rest chooses). "asan" builds the tests (with the tools and programs they
 # run) again under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there;
 # "tsan" runs the threaded programs under ThreadSanitizer. Arguments choose parts, in order.
 # Estimated from CPU seconds (the README has them, 2026-12-15): from nothing about 34 minutes
@@ -38,9 +39,9 @@ run_plain() {
     timed "build" cmake --build "$BUILD_DIR" -j "$JOBS"
     timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
   else
-    timed "build" cmake --build "$BUILD_DIR" -j "$JOBS" --target k47_programs
+    timed "build" cmake --build "$BUILD_DIR" -j "$JOBS" --target k47_programs k47_script_value_tests
     timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 \
-      --label-regex '^shipped$' --no-tests=error
+      --label-regex '^(shipped|script_values)$' --no-tests=error
   fi
 }
 
@@ -80,7 +81,7 @@ for part in "${parts[@]}"; do
   esac
 done
 # The plain part alone runs every test; beside the asan part, which runs every test itself, it
-# runs only those that need the shipped build.
+# runs only those that need the shipped build or the plain allocator.
 if [[ -z ${PLAIN_TESTS:-} ]]; then
   PLAIN_TESTS=all
   for part in "${parts[@]}"; do [[ $part == asan ]] && PLAIN_TESTS=rest; done

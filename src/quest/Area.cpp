@@ -1,6 +1,7 @@
 #include "quest/Area.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "quest/ListInsert.h"
 #include "quest/NodeAttributes.h"
@@ -37,11 +38,23 @@ void CArea::RemovePoint(CAreaPoint* _point) {
   if (found != m_Points.end()) m_Points.erase(found);
 }
 
+const char* CArea::RefuseEntry(const PointsT&, PointsT::const_iterator, const AreaPointPtrT&) const { return nullptr; }
+
+void CArea::ReplaceEntry(const PointsT&, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) {
+  m_Points.Exchange(_at, _incoming);
+}
+
 Vector<float> CArea::GetPos() const {
   if (m_Points.empty()) return {};
   Vector<float> sum;
   for (const AreaPointPtrT& point : m_Points) sum += point->GetPos();
   return sum / m_Points.size();
+}
+
+// The corner after _corner around the polygon: the first after the last.
+CArea::PointsT::const_iterator CArea::NextCorner(PointsT::const_iterator _corner) const {
+  const auto next = std::next(_corner);
+  return next == m_Points.end() ? m_Points.begin() : next;
 }
 
 bool CArea::PointIsNearToContour(const Vector<float>& _point) const {
@@ -51,32 +64,31 @@ bool CArea::PointIsNearToContour(const Vector<float>& _point) const {
 
 std::pair<bool, CAreaPoint*> CArea::GetNearestPoint(const Vector<float>& _point) const {
   CAreaPoint* edgeStart = nullptr;
-  for (std::size_t i = 0; i < m_Points.size(); ++i) {
-    const Vector<float> a = m_Points[i]->GetPos();
+  for (auto corner = m_Points.begin(); corner != m_Points.end(); ++corner) {
+    const Vector<float> a = (*corner)->GetPos();
     // A corner in reach wins over the edge that ends at it, which was met just before.
-    if (Distance(_point, a) < PickDistance) return {false, m_Points[i].get()};
+    if (Distance(_point, a) < PickDistance) return {false, corner->get()};
     if (edgeStart) return {true, edgeStart};
-    const Vector<float> b = m_Points[(i + 1) % m_Points.size()]->GetPos();
+    const Vector<float> b = (*NextCorner(corner))->GetPos();
     const Vector<float> foot = vq::misc::GetOrthogonalPos(a, b, _point);
     const float length = Distance(b, a);
     if (Distance(b, foot) < length && Distance(a, foot) < length && Distance(_point, foot) < PickDistance)
-      edgeStart = m_Points[i].get();
+      edgeStart = corner->get();
   }
   // The closing edge, whose end corner (the first) was tested first.
   return {edgeStart != nullptr, edgeStart};
 }
 
 bool CArea::IsContains(const Vector<float>& _point) const {
-  const std::size_t count = m_Points.size();
-  if (count < 3) return false;
+  if (m_Points.size() < 3) return false;
   const Vector<float> left = _point - Vector<float>(TestLineReach, 0.0f);
   const Vector<float> right = _point + Vector<float>(TestLineReach, 0.0f);
   int crossingsLeft = 0;
   int crossingsRight = 0;
-  Vector<float> previous = m_Points[count - 1]->GetPos();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Vector<float> a = m_Points[i]->GetPos();
-    const Vector<float> b = m_Points[(i + 1) % count]->GetPos();
+  Vector<float> previous = m_Points.back()->GetPos();
+  for (auto corner = m_Points.begin(); corner != m_Points.end(); ++corner) {
+    const Vector<float> a = (*corner)->GetPos();
+    const Vector<float> b = (*NextCorner(corner))->GetPos();
     const Vector<float> before = previous;
     previous = a;
     // An edge lying on the test line crosses nothing; its corners decide.
@@ -97,10 +109,9 @@ bool CArea::IsContains(const Vector<float>& _point) const {
 
 void CArea::Draw(vq::graphics::CRenderer* _renderer) const {
   vq::graphics::CRenderStateGuard guard(*_renderer);
-  const std::size_t count = m_Points.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Vector<float> a = m_Points[i]->GetPos();
-    _renderer->RenderLine(a, m_Points[(i + 1) % count]->GetPos(), OutlineColour);
+  for (auto corner = m_Points.begin(); corner != m_Points.end(); ++corner) {
+    const Vector<float> a = (*corner)->GetPos();
+    _renderer->RenderLine(a, (*NextCorner(corner))->GetPos(), OutlineColour);
     const vq::misc::Rect<float> mark(a.x - CornerMarkHalf, a.y - CornerMarkHalf, 2 * CornerMarkHalf,
                                      2 * CornerMarkHalf);
     _renderer->RenderFilledPoly4(vq::misc::Poly4FromRect(mark), CornerColour);

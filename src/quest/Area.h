@@ -4,11 +4,12 @@
 #pragma once
 #include <boost/intrusive_ptr.hpp>
 #include <utility>
-#include <vector>
 
 #include "quest/SceneObject.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
 #include "vq/misc/RefCountedObj.h"
+#include "vq/misc/TrackedList.h"
 
 namespace qe {
 
@@ -26,9 +27,11 @@ class CAreaPoint : public vq::misc::CRefCountedObj {
 
 using AreaPointPtrT = boost::intrusive_ptr<CAreaPoint>;
 
-class CArea : public CSceneObject {
+// The corners are a tracked list, so that a corner a script keeps stays that corner whatever
+// is inserted or removed before it.
+class CArea : public CSceneObject, public vq::misc::CListOwner<vq::misc::CTrackedList<AreaPointPtrT>> {
  public:
-  using PointsT = std::vector<AreaPointPtrT>;
+  using PointsT = vq::misc::CTrackedList<AreaPointPtrT>;
   // How near (in scene units) the editor's pointer must come to a corner or an edge.
   static constexpr float PickDistance = 6.0f;
 
@@ -39,10 +42,13 @@ class CArea : public CSceneObject {
   // Behind _after; at the front when _after is null or not a corner of this area.
   void InsertPoint(const AreaPointPtrT& _point, CAreaPoint* _after);
   void RemovePoint(CAreaPoint* _point);
+  // A script's write through an entry of the corners: the corner takes the place.
+  const char* RefuseEntry(const PointsT& _list, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) const override;
+  void ReplaceEntry(const PointsT& _list, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) override;
   // Behind the last corner.
   void AppendPoint(const AreaPointPtrT& _point) { m_Points.push_back(_point); }
   unsigned int EnumPoints() const { return static_cast<unsigned int>(m_Points.size()); }
-  vq::misc::CGenericIterator<PointsT> GetPoints() { return vq::misc::CGenericIterator<PointsT>(&m_Points); }
+  vq::misc::CGenericIterator<PointsT> GetPoints() { return vq::misc::CGenericIterator<PointsT>(&m_Points, this); }
   vq::misc::CConstGenericIterator<PointsT> GetPoints() const {
     return vq::misc::CConstGenericIterator<PointsT>(&m_Points);
   }
@@ -65,6 +71,8 @@ class CArea : public CSceneObject {
   CBaseSceneObject* Clone() override;
 
  private:
+  PointsT::const_iterator NextCorner(PointsT::const_iterator _corner) const;
+
   PointsT m_Points;
 };
 

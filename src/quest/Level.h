@@ -22,7 +22,7 @@ class CXmlElement;
 
 namespace qe {
 
-class CLevel : public CTreeNode {
+class CLevel : public CTreeNode, public vq::misc::CListOwner<vq::misc::CTrackedList<ScenePtrT>> {
  public:
   using ScenesT = vq::misc::CTrackedList<ScenePtrT>;
   enum Sounds : int { SoundMovingToABox = 0, SoundOpenScene = 1, SoundCount = 2 };
@@ -75,8 +75,12 @@ class CLevel : public CTreeNode {
   virtual void InsertScene(const ScenePtrT& _scene, CScene* _after);
   // Every occurrence.
   virtual void RemoveScene(CScene* _scene);
+  // A script's write through an entry of the scenes: the scene takes the place and names this
+  // level, as InsertScene leaves it.
+  const char* RefuseEntry(const ScenesT& _list, ScenesT::const_iterator _at, const ScenePtrT& _incoming) const override;
+  void ReplaceEntry(const ScenesT& _list, ScenesT::const_iterator _at, const ScenePtrT& _incoming) override;
   unsigned int EnumScenes() const { return static_cast<unsigned int>(m_Scenes.size()); }
-  vq::misc::CGenericIterator<ScenesT> GetScenes() { return vq::misc::CGenericIterator<ScenesT>(&m_Scenes); }
+  vq::misc::CGenericIterator<ScenesT> GetScenes() { return vq::misc::CGenericIterator<ScenesT>(&m_Scenes, this); }
   vq::misc::CConstGenericIterator<ScenesT> GetScenes() const {
     return vq::misc::CConstGenericIterator<ScenesT>(&m_Scenes);
   }

@@ -7,11 +7,12 @@
 #include "quest/Level.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
 #include "vq/misc/TrackedList.h"
 
 namespace qe {
 
-class CQuest : public CTreeNode {
+class CQuest : public CTreeNode, public vq::misc::CListOwner<vq::misc::CTrackedList<LevelPtrT>> {
  public:
   using LevelsT = vq::misc::CTrackedList<LevelPtrT>;
   static constexpr const char* QuestFile = "properties/quest.xml";
@@ -33,8 +34,12 @@ class CQuest : public CTreeNode {
   virtual void InsertLevel(const LevelPtrT& _level, CLevel* _after);
   // Every occurrence.
   virtual void RemoveLevel(CLevel* _level);
+  // A script's write through an entry of the levels: the level takes the place, as InsertLevel
+  // leaves it.
+  const char* RefuseEntry(const LevelsT& _list, LevelsT::const_iterator _at, const LevelPtrT& _incoming) const override;
+  void ReplaceEntry(const LevelsT& _list, LevelsT::const_iterator _at, const LevelPtrT& _incoming) override;
   unsigned int EnumLevels() const { return static_cast<unsigned int>(m_Levels.size()); }
-  vq::misc::CGenericIterator<LevelsT> GetLevels() { return vq::misc::CGenericIterator<LevelsT>(&m_Levels); }
+  vq::misc::CGenericIterator<LevelsT> GetLevels() { return vq::misc::CGenericIterator<LevelsT>(&m_Levels, this); }
   vq::misc::CConstGenericIterator<LevelsT> GetLevels() const {
     return vq::misc::CConstGenericIterator<LevelsT>(&m_Levels);
   }

@@ -92,11 +92,7 @@ vexbind::i::GenericClass* DeclareBaseSceneObject() {
 
 // A group among its own states would recurse without end at its next update, draw or clone.
 void InsertState(CSceneGroup& _group, vexbind::i::ExistingObject<CBaseSceneObject> _state, CBaseSceneObject* _after) {
-  const CBaseSceneObject& state = _state.object;
-  const bool holdsGroup =
-      &state == &_group ||
-      (state.GetType() == CBaseSceneObject::GroupType && static_cast<const CSceneGroup&>(state).Holds(_group));
-  if (holdsGroup) throw std::invalid_argument("a group cannot hold itself or a group that holds it");
+  if (const char* refused = _group.RefuseState(_state.object)) throw std::invalid_argument(refused);
   NeedsObject<&CSceneGroup::InsertChild>::Call(_group, _state, _after);
 }
 

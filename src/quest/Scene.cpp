@@ -55,6 +55,15 @@ void CScene::RemoveArea(CBaseSceneObject& _area) { RemoveAll(m_Areas, _area); }
 
 void CScene::InsertArea(const SceneObjectPtrT& _area, CBaseSceneObject* _after) { InsertAfter(m_Areas, _area, _after); }
 
+const char* CScene::RefuseEntry(const ObjectsT& _list, ObjectsT::const_iterator, const SceneObjectPtrT&) const {
+  return &_list == &m_Objects || &_list == &m_Areas ? nullptr : "the scene's list of every leaf follows its objects";
+}
+
+void CScene::ReplaceEntry(const ObjectsT& _list, ObjectsT::const_iterator _at, const SceneObjectPtrT& _incoming) {
+  if (&_list == &m_Objects) m_Objects.Exchange(_at, _incoming);
+  if (&_list == &m_Areas) m_Areas.Exchange(_at, _incoming);
+}
+
 void CScene::RaiseFlag(Flags _flag) {
   if (!ReadFlag(_flag)) m_Flags |= _flag;
 }

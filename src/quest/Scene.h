@@ -8,6 +8,7 @@
 #include "quest/BaseSceneObject.h"
 #include "quest/TreeNode.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
 #include "vq/misc/TrackedList.h"
 #include "vq/misc/Types.h"
 #include "vq/misc/Vector.h"
@@ -17,7 +18,7 @@ namespace qe {
 
 class CLevel;
 
-class CScene : public CTreeNode {
+class CScene : public CTreeNode, public vq::misc::CListOwner<vq::misc::CTrackedList<SceneObjectPtrT>> {
  public:
   using ObjectsT = vq::misc::CTrackedList<SceneObjectPtrT>;
   enum Flags : vq::u32 { FlagMainScene = 1, FlagSceneInNewWindow = 2 };
@@ -35,6 +36,11 @@ class CScene : public CTreeNode {
   virtual void InsertObject(const SceneObjectPtrT& _object, CBaseSceneObject* _after);
   virtual void RemoveArea(CBaseSceneObject& _area);
   virtual void InsertArea(const SceneObjectPtrT& _area, CBaseSceneObject* _after);
+  // A script's write through an entry of the objects or the areas: the object takes the place,
+  // as an insertion there would leave it. The total child list is handed out without its
+  // owner: it follows the objects and the groups' states (UpdateTotalChildList).
+  const char* RefuseEntry(const ObjectsT& _list, ObjectsT::const_iterator _at, const SceneObjectPtrT& _incoming) const override;
+  void ReplaceEntry(const ObjectsT& _list, ObjectsT::const_iterator _at, const SceneObjectPtrT& _incoming) override;
 
   std::string GetId() const { return m_Id; }
   void SetId(const std::string& _id) { m_Id = _id; }
@@ -56,11 +62,11 @@ class CScene : public CTreeNode {
   unsigned int EnumObjects() const { return static_cast<unsigned int>(m_Objects.size()); }
   unsigned int EnumAreas() const { return static_cast<unsigned int>(m_Areas.size()); }
   unsigned int EnumChilds() const { return static_cast<unsigned int>(m_Childs.size()); }
-  vq::misc::CGenericIterator<ObjectsT> GetObjects() { return vq::misc::CGenericIterator<ObjectsT>(&m_Objects); }
+  vq::misc::CGenericIterator<ObjectsT> GetObjects() { return vq::misc::CGenericIterator<ObjectsT>(&m_Objects, this); }
   vq::misc::CConstGenericIterator<ObjectsT> GetObjects() const {
     return vq::misc::CConstGenericIterator<ObjectsT>(&m_Objects);
   }
-  vq::misc::CGenericIterator<ObjectsT> GetAreas() { return vq::misc::CGenericIterator<ObjectsT>(&m_Areas); }
+  vq::misc::CGenericIterator<ObjectsT> GetAreas() { return vq::misc::CGenericIterator<ObjectsT>(&m_Areas, this); }
   vq::misc::CConstGenericIterator<ObjectsT> GetAreas() const {
     return vq::misc::CConstGenericIterator<ObjectsT>(&m_Areas);
   }

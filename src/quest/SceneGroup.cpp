@@ -78,6 +78,21 @@ void CSceneGroup::RemoveChild(CBaseSceneObject& _state) {
   m_States.remove_if([&_state](const SceneObjectPtrT& _s) { return _s.get() == &_state; });
 }
 
+const char* CSceneGroup::RefuseState(const CBaseSceneObject& _state) const {
+  const bool holdsGroup =
+      &_state == this || (_state.GetType() == GroupType && static_cast<const CSceneGroup&>(_state).Holds(*this));
+  return holdsGroup ? "a group cannot hold itself or a group that holds it" : nullptr;
+}
+
+const char* CSceneGroup::RefuseEntry(const StatesT&, StatesT::const_iterator, const SceneObjectPtrT& _incoming) const {
+  return RefuseState(*_incoming);
+}
+
+void CSceneGroup::ReplaceEntry(const StatesT&, StatesT::const_iterator _at, const SceneObjectPtrT& _incoming) {
+  m_States.Exchange(_at, _incoming);
+  Adopt(_incoming.get());
+}
+
 bool CSceneGroup::Holds(const CBaseSceneObject& _object) const {
   for (const SceneObjectPtrT& state : m_States) {
     if (state.get() == &_object) return true;

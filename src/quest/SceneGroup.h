@@ -7,6 +7,7 @@
 
 #include "quest/BaseSceneObject.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
 #include "vq/misc/TrackedList.h"
 #include "vq/misc/WeakLink.h"
 
@@ -16,7 +17,7 @@ class CGroupTimer;
 
 namespace qe {
 
-class CSceneGroup : public CBaseSceneObject {
+class CSceneGroup : public CBaseSceneObject, public vq::misc::CListOwner<vq::misc::CTrackedList<SceneObjectPtrT>> {
  public:
   using StatesT = vq::misc::CTrackedList<SceneObjectPtrT>;
   // A switch over this many ms or less happens at once, without fades.
@@ -42,9 +43,16 @@ class CSceneGroup : public CBaseSceneObject {
   // left to the caller.
   void InsertChild(const SceneObjectPtrT& _state, CBaseSceneObject* _after);
   void RemoveChild(CBaseSceneObject& _state);
+  // Why _state may not become a state of this group, or null: the group itself, or a group
+  // that holds it, would make every walk down the group endless.
+  const char* RefuseState(const CBaseSceneObject& _state) const;
+  // A script's write through an entry of the states: refused as RefuseState refuses; the
+  // state that comes in names this group as its group.
+  const char* RefuseEntry(const StatesT& _list, StatesT::const_iterator _at, const SceneObjectPtrT& _incoming) const override;
+  void ReplaceEntry(const StatesT& _list, StatesT::const_iterator _at, const SceneObjectPtrT& _incoming) override;
   // _object is one of the states or lies inside one of them (a state may be a group).
   bool Holds(const CBaseSceneObject& _object) const;
-  vq::misc::CGenericIterator<StatesT> GetChilds() { return vq::misc::CGenericIterator<StatesT>(&m_States); }
+  vq::misc::CGenericIterator<StatesT> GetChilds() { return vq::misc::CGenericIterator<StatesT>(&m_States, this); }
   vq::misc::CConstGenericIterator<StatesT> GetChilds() const {
     return vq::misc::CConstGenericIterator<StatesT>(&m_States);
   }

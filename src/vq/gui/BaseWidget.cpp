@@ -127,21 +127,45 @@ void CBaseWidget::AddWidget(const WidgetPtrT& _child) {
            _child->GetId().c_str());
     return;
   }
-  if (_child->GetLayer() == CWidget::LayerTop) {
-    u32 layer = 1;
-    for (const WidgetPtrT& sibling : m_Children) {
-      if (sibling->GetLayer() != CWidget::LayerAlwaysOnTop) {
-        layer = sibling->GetLayer();
-        break;
-      }
-    }
-    _child->SetLayer(layer);
-  }
+  PlaceOnTop(*_child);
   const u32 layer = _child->GetLayer();
   const auto before = std::find_if(m_Children.begin(), m_Children.end(),
                                    [layer](const WidgetPtrT& _sibling) { return _sibling->GetLayer() <= layer; });
   m_Children.insert(before, _child);
   _child->SetParentWidget(this);
+}
+
+void CBaseWidget::PlaceOnTop(CWidget& _child) const {
+  if (_child.GetLayer() != CWidget::LayerTop) return;
+  u32 layer = 1;
+  for (const WidgetPtrT& sibling : m_Children) {
+    if (sibling->GetLayer() != CWidget::LayerAlwaysOnTop) {
+      layer = sibling->GetLayer();
+      break;
+    }
+  }
+  _child.SetLayer(layer);
+}
+
+const char* CBaseWidget::RefuseEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const {
+  if (_at->get() == _incoming.get()) return nullptr;
+  if (IsChild(*_incoming)) return "the widget is a child of this widget already";
+  if (LiesWithin(*_incoming)) return "the widget cannot become a child of itself or of a widget within it";
+  return nullptr;
+}
+
+void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
+  if (_at->get() == _incoming.get()) return;
+  PlaceOnTop(*_incoming);
+  WidgetsT left;
+  left.push_back(m_Children.Exchange(_at, _incoming));
+  _incoming->SetParentWidget(this);
+  CWidget& child = *left.front();
+  if (m_LayoutBox && child.GetLayoutBox()) m_LayoutBox->RemoveBox(child.GetLayoutBox());
+  ReleaseChild(child);
+  // A walk of the children may still reach the child that left: the guard keeps it until the
+  // outermost walk ends.
+  CWalkGuard::Release(left);
 }
 
 bool CBaseWidget::RemoveWidget(CWidget* _child) {

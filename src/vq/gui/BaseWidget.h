@@ -14,6 +14,7 @@
 #include "vq/gui/Insets.h"
 #include "vq/misc/FloatMatrix.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
 #include "vq/misc/Poly.h"
 #include "vq/misc/RefCountedObj.h"
 #include "vq/misc/String.h"
@@ -34,7 +35,7 @@ class CEffect;
 using WidgetPtrT = boost::intrusive_ptr<CWidget>;
 using EffectPtrT = boost::intrusive_ptr<CEffect>;
 
-class CBaseWidget : public misc::CRefCountedObj {
+class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::CTrackedList<WidgetPtrT>> {
  public:
   class CLayoutBox;
   using LayoutBoxPtrT = boost::shared_ptr<CLayoutBox>;
@@ -95,12 +96,17 @@ class CBaseWidget : public misc::CRefCountedObj {
   // (so it lands in front of it) and refuses a widget that this one lies within (see
   // LiesWithin); RemoveWidget marks a child dead for the next Update.
   void AddWidget(const WidgetPtrT& _child);
+  // A script's write through an entry of the children: another widget where a child stands, as
+  // AddWidget would take it (its layer, its link up here, the same refusals, and no widget
+  // twice); the child that leaves is let go as a dead child is, through the walk guard.
+  const char* RefuseEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const override;
+  void ReplaceEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
   bool RemoveWidget(CWidget* _child);
   bool RemoveWidget(const WidgetPtrT& _child);
   void RemoveAllWidgets();
   WidgetPtrT GetWidget(const IdT& _id, bool _recursive = false);
   WidgetPtrT GetWidget(const IdT& _id, bool _recursive = false) const;
-  misc::CGenericIterator<WidgetsT> GetWidgets() { return misc::CGenericIterator<WidgetsT>(&m_Children); }
+  misc::CGenericIterator<WidgetsT> GetWidgets() { return misc::CGenericIterator<WidgetsT>(&m_Children, this); }
   misc::CConstGenericIterator<WidgetsT> GetWidgets() const {
     return misc::CConstGenericIterator<WidgetsT>(&m_Children);
   }
@@ -177,6 +183,8 @@ class CBaseWidget : public misc::CRefCountedObj {
                        const Dispatcher& _dispatcher);
   // Lets go of a child that leaves the list (its parent link, its box, the focus).
   void ReleaseChild(CWidget& _child);
+  // The layer AddWidget gives a LayerTop child: that of the front-most ordinary child.
+  void PlaceOnTop(CWidget& _child) const;
   // Drops the layout box; a parent's box may still hold it and place this widget with it.
   void RetireLayoutBox();
 

@@ -132,7 +132,8 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   bool RemoveKeyPoint(CKeyPointWidget* _keyPoint);
   const KeyPointsT& GetKeyPoints() const { return m_KeyPoints; }
   const AnimationsT& GetAnimations() const { return m_Animations; }
-  // Writable for scripts, which may put another key point or span in an entry, never none.
+  // What the scripts' writable iterators walk; their entries stay read-only all the same, since
+  // no operation here puts another key point or span in one's place.
   KeyPointsT& GetKeyPoints() { return m_KeyPoints; }
   AnimationsT& GetAnimations() { return m_Animations; }
   CKeyPointWidget* GetKeyPointByFrame(int _frame) const;
@@ -149,7 +150,7 @@ class CTimeLineWidget::CAnimationBarWidget : public CImageWidget {
   // frame of the key point before it) and below _next (null: the key point after it).
   void SelectKeyPoint(CKeyPointWidget* _keyPoint, bool _computeBounds, int _lowFrame, CKeyPointWidget* _next);
   void UpdateLayers();
-  // The timeline lets its bars go before it dies, and once it no longer lists them.
+  // The timeline lets its bars go before it dies, and when it removes them.
   void DetachTimeLine() { m_TimeLine = nullptr; }
   CTimeLineWidget* GetTimeLine() const { return m_TimeLine; }
 

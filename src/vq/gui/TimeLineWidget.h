@@ -74,8 +74,8 @@ class CTimeLineWidget : public CWidget {
   void Clear();
   u32 EnumAnimationBars() const { return static_cast<u32>(m_AnimationBars.size()); }
   const AnimationBarsT& GetAnimationBars() const { return m_AnimationBars; }
-  // Writable for scripts, which may put another of this timeline's bars or another label in an
-  // entry; a bar no entry names any longer must be detached (DetachTimeLine).
+  // What the scripts' writable iterator walks; its entries stay read-only all the same, since
+  // no operation here puts another bar in a row.
   AnimationBarsT& GetAnimationBars() { return m_AnimationBars; }
   CAnimationBarWidget* GetAnimationBarByUserData(int _userData) const;
   // The selection of the first bar that has one.

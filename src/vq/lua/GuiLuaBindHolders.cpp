@@ -2,9 +2,6 @@
 // timeline's pair of a bar and its label.
 #include <boost/intrusive_ptr.hpp>
 
-#include <algorithm>
-#include <stdexcept>
-#include <utility>
 
 #include "vq/gui/BaseWindow.h"
 #include "vq/gui/ButtonWidget.h"
@@ -76,7 +73,7 @@ ClassRecord DeclareHolder(const char* _name) {
       .UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get)
-      .Method("swap", &H::swap, vexbind::EntrySwap<H>());
+      .Method("swap", &vexbind::SwapHolders<H>, vexbind::EntrySwap<H>());
 }
 
 using gui::CTimeLineWidget;
@@ -113,27 +110,12 @@ ClassRecord DeclareIntInsets() { return DeclareInsets<int>("IntInsets"); }
 
 namespace {
 
-using Bar = CTimeLineWidget::CAnimationBarWidget;
 using BarPair = CTimeLineWidget::AnimationBarsT::value_type;
 
-// The halves are members read as copies of the holders (emptying one changes nothing in the
-// timeline) and assigned only objects, never nil or an empty holder: the timeline walks its
-// list. A bar goes only where a bar of the same timeline stood; one that no entry names any
-// longer is detached from its timeline, which then never reaches it again, alive or gone.
-void SetPairBar(BarPair& _pair, vexbind::i::ExistingObject<Bar> _value) {
-  Bar& bar = _value.object;
-  const gui::CTimeLineWidget::AnimationBarPtrT old = _pair.first;
-  CTimeLineWidget* timeLine = old ? old->GetTimeLine() : nullptr;
-  if (bar.GetTimeLine() != timeLine) throw std::invalid_argument("the bar belongs to another timeline");
-  _pair.first = &bar;
-  if (!old || !timeLine || old.get() == &bar) return;
-  const auto& bars = static_cast<const CTimeLineWidget*>(timeLine)->GetAnimationBars();
-  const bool listed = std::any_of(bars.begin(), bars.end(), [&](const BarPair& _entry) { return _entry.first == old; });
-  if (!listed) old->DetachTimeLine();
-}
-void SetPairLabel(BarPair& _pair, vexbind::i::ExistingObject<gui::CLabelWidget> _value) {
-  _pair.second = &_value.object;
-}
+// The halves read as copies of the holders. A pair is not written: the timeline has no way to
+// put another bar or label in a bar's row that keeps each bar with its own label once.
+BarPair::first_type PairBar(const BarPair& _pair) { return _pair.first; }
+BarPair::second_type PairLabel(const BarPair& _pair) { return _pair.second; }
 
 }  // namespace
 
@@ -141,8 +123,8 @@ void SetPairLabel(BarPair& _pair, vexbind::i::ExistingObject<gui::CLabelWidget> 
 ClassRecord DeclareAnimationBarPair() {
   return vexbind::Class<BarPair>("")
       .Constructor<>()
-      .Member("first", &BarPair::first, &SetPairBar)
-      .Member("second", &BarPair::second, &SetPairLabel);
+      .Property("first", &PairBar)
+      .Property("second", &PairLabel);
 }
 
 }  // namespace vq::lua::gui_bind

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "vq/diag/Assert.h"
+#include "vq/misc/ListOwner.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/Types.h"
 
 namespace vq::misc {
@@ -27,8 +29,9 @@ struct IsTrackedList<C, std::void_t<decltype(std::declval<const C&>().GetChangeC
 // the cursor keeps an index, checked against the current size on every use: a vector that grew
 // or was cleared under it reallocated, and its old iterators point into freed memory. Over a
 // list it keeps the list's iterator, which growth leaves valid; over a tracked list it also
-// notes the list's change count, and once that moved it finds its node again before it reads
-// it: a cursor whose node was removed is lost (stale), never read.
+// marks its node, and once the list's change count moved it finds that very node again before
+// it reads it: a cursor whose node was removed is lost (stale), never read, also when a new
+// node took the freed node's address.
 template <class HeldContainer, class NativeIterator>
 class CGenericCursor {
  public:
@@ -38,9 +41,7 @@ class CGenericCursor {
   CGenericCursor() = default;
   explicit CGenericCursor(HeldContainer* _container)
       : m_Container(_container), m_Position(_container ? Begin(*_container) : Position()) {
-    if constexpr (Tracked) {
-      if (m_Container) m_Seen = m_Container->GetChangeCount();
-    }
+    Mark();
   }
 
   // Scripts step these cursors themselves; one that reads or steps past the end gets an empty
@@ -52,7 +53,9 @@ class CGenericCursor {
   }
   void Next() {
     VQ_ASSERT(!IsEnd());
-    if (!IsEnd()) ++m_Position;
+    if (IsEnd()) return;
+    ++m_Position;
+    Mark();
   }
   // A stale cursor (its vector shrank below it, its node left the list) is at its end too.
   bool IsEnd() const {
@@ -84,11 +87,15 @@ class CGenericCursor {
 
   bool IsLost() const {
     if constexpr (Tracked) {
-      if (!m_Container || m_Container->GetChangeCount() == m_Seen) return false;
-      if (!m_Container->Holds(m_Position)) return true;
-      m_Seen = m_Container->GetChangeCount();
+      return m_Container && m_Node.Lost(*m_Container, m_Position);
+    } else {
+      return false;
     }
-    return false;
+  }
+  void Mark() {
+    if constexpr (Tracked) {
+      if (m_Container) m_Node.Take(*m_Container, m_Position);
+    }
   }
   using Position = std::conditional_t<RandomAccess, std::size_t, NativeIterator>;
 
@@ -116,26 +123,36 @@ class CGenericCursor {
 
   HeldContainer* m_Container = nullptr;
   Position m_Position{};
-  // The tracked list's change count when the cursor last found its node.
-  mutable u32 m_Seen = 0;
+  // The node of a tracked list the cursor stands on.
+  CNodeMark m_Node;
 };
 
 }  // namespace detail
 
+// The writable cursor carries the list's owner when the owner handed it out, so that a write
+// through the cursor's element can go the owner's way (see ListOwner.h).
 template <class Container>
 class CGenericIterator : public detail::CGenericCursor<Container, typename Container::iterator> {
   using Base = detail::CGenericCursor<Container, typename Container::iterator>;
 
  public:
   using typename Base::value_type;
-  using Base::Base;
+  using Owner = CListOwner<Container>;
   using Base::Get;
+
+  CGenericIterator() = default;
+  explicit CGenericIterator(Container* _container, Owner* _owner = nullptr) : Base(_container), m_Owner(_owner) {}
+
+  Owner* GetOwner() const { return m_Owner; }
 
   value_type& Get() {
     VQ_ASSERT(!this->IsEnd());
     if (this->IsEnd()) return Base::EmptyElement();
     return *this->Native();
   }
+
+ private:
+  Owner* m_Owner = nullptr;
 };
 
 template <class Container>

@@ -148,8 +148,8 @@ TEST_F(QuestContainerLifetimeBindTest, AreasAndPoints) {
        "tostring(kept.second)", "nil"},
       {"kept = Area()", "Scene().RemoveArea(kept)", TreeNodes,
        "kept.EnumPoints() .. kept.GetNearestPoint(V(1, 2)).second.GetPos().Y", "12"},
-      {"it = Area().GetPoints()", "Area().RemovePoint(it.Get().get())", TreeNodes - 1, "it.Get()",
-       "error: the position is at the end"},
+      // The corners are a tracked list: the position stood on the corner that left.
+      {"it = Area().GetPoints()", "Area().RemovePoint(it.Get().get())", TreeNodes - 1, "it.Get()", Stale},
       {"it = Area().GetPoints()", "quest = nil", 2, "it.Get().get().GetPos().Y", "2"},
       {"kept = Area()", "", TreeNodes, "kept.InsertPoint(nil, nil)",
        "error: Can't match method to call 'qe.CArea.InsertPoint'"},

@@ -52,8 +52,13 @@ i::GenericMethodPolicy* AdoptArgument(int _index) {
 // well: the object lives on while a script keeps it, whatever the engine drops.
 inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
 
-// The swap of a holder class H: a list's own entry never becomes empty, and the list's rules
-// check what comes in and mend the links around it (see i::EntrySwapPolicy).
+// The swap of a holder class H, bound as .Method("swap", &vexbind::SwapHolders<H>,
+// vexbind::EntrySwap<H>()): a list's own entry never becomes empty and takes another object only
+// the way of the list's owner (see i::EntrySwapPolicy).
+template <class H>
+void SwapHolders(H& _self, H& _other) {
+  i::EntrySwapPolicy<H>::Swap(_self, _other);
+}
 template <class H>
 i::GenericMethodPolicy* EntrySwap() {
   return CHost::New<i::EntrySwapPolicy<H>>();

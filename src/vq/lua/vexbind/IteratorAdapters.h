@@ -165,7 +165,8 @@ Namespace DeclareSTLIterators(const char* _containerName) {
 
 // A cursor whose container changed under it is reported as the holders report theirs. Get hands
 // out the list's own entry in place, as a view that reads as gone once it left the list (a
-// holder entry is written by swapping it, under the rules of EntrySwapPolicy).
+// holder entry is written by swapping it, the way of the list's owner that handed out the
+// cursor: see EntrySwapPolicy).
 template <class It>
 struct GenericIteratorOps {
   using Element = typename It::value_type;
@@ -192,7 +193,7 @@ struct GenericIteratorOps {
     if constexpr (COPIES) {
       return _iterator.Get();
     } else {
-      return ElementAt<Container, false>(*_iterator.GetContainer(), _iterator.GetNative());
+      return ElementAt<Container, false>(*_iterator.GetContainer(), _iterator.GetNative(), _iterator.GetOwner());
     }
   }
   static void Next(It& _iterator) {

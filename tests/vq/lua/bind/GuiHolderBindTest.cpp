@@ -122,35 +122,30 @@ TEST_F(GuiHolderBindTest, ThreeHundredHoldersOfOneWidgetAreHarmless) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
-// The timeline's pair has no table; scripts meet it as a list entry. Assigning a member takes
-// a count on the new bar; nil is refused; the pair stays Lua's own.
-TEST_F(GuiHolderBindTest, APairMemberTakesACountOnWhatIsAssigned) {
+// The timeline's pair has no table; scripts meet it as a list entry. Its halves read as copies
+// of the holders, which count what they hold, and are never assigned; the pair stays Lua's own.
+TEST_F(GuiHolderBindTest, APairsHalvesAreCountedCopiesAndAreNotAssigned) {
   using Bar = vq::gui::CTimeLineWidget::CAnimationBarWidget;
   using Pair = vq::gui::CTimeLineWidget::AnimationBarsT::value_type;
   const boost::intrusive_ptr<Bar> bar(new Bar(nullptr, "", 3));
-  vexbind::i::PushByVal<Pair>(L(), &Host(), Pair(), false);
+  vexbind::i::PushByVal<Pair>(L(), &Host(), Pair(bar, nullptr), false);
   lua_setglobal(L(), "pr");
-  // The script's value bar holds a count of its own.
-  Global<Bar>("bar", bar.get());
-  EXPECT_EQ(bar->GetRefCount(), 2u);
-  ExpectResults({{"pr.first.get()", "nil"}, {"pr.second.get()", "nil"}});
-  Run("pr.first = bar");
-  EXPECT_EQ(bar->GetRefCount(), 3u);
+  EXPECT_EQ(bar->GetRefCount(), 2u) << "the pair's copy holds a count";
+  ExpectResults({{"pr.first.get().GetUserData()", "3"}, {"pr.second.get()", "nil"}});
+  Run("half = pr.first");
+  Collect();
+  EXPECT_EQ(bar->GetRefCount(), 3u) << "the half read holds a count of its own";
+  Run("half.swap(vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil))");
   ExpectResults({{"pr.first.get().GetUserData()", "3"}});
-  Host().Run("pr.first = nil");
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("MemberClass::PerformNewIndexOperator: can't convert a variable to assign."),
-            std::string::npos)
-      << Errors()[0];
-  Errors().clear();
+  for (const char* write : {"pr.first = nil", "pr.first = pr.first"}) {
+    Host().Run(write);
+    ASSERT_EQ(Errors().size(), 1u) << write;
+    EXPECT_NE(Errors()[0].find("can't assign - no setter available"), std::string::npos) << Errors()[0];
+    Errors().clear();
+  }
+  Run("pr, half = nil, nil");
   Collect();
-  EXPECT_EQ(bar->GetRefCount(), 3u) << "the pair kept its bar";
-  Run("pr = nil");
-  Collect();
-  EXPECT_EQ(bar->GetRefCount(), 2u) << "collecting the pair gave its count back";
-  Run("bar = nil");
-  Collect();
-  EXPECT_EQ(bar->GetRefCount(), 1u);
+  EXPECT_EQ(bar->GetRefCount(), 1u) << "collecting the pair gave its count back";
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 

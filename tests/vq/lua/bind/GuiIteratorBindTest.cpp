@@ -91,13 +91,14 @@ TEST_F(GuiIteratorBindTest, AnEntryRefusesNilEmptyHoldersAndItsAncestors) {
 }
 
 // Every child of p taken by q as well links up to q: p's list has no child that names its owner.
-// A swap there still refuses an ancestor of p, and leaves the links as they are.
+// The entry still knows its owner (p handed out the walk): a swap there refuses an ancestor of
+// p, links the new child up to p and leaves the link of the one that left, which is q's.
 TEST_F(GuiIteratorBindTest, AListWhoseChildrenAllLinkElsewhere) {
   const std::string taken =
       "q = vq.gui.CWidget('q', 0, 0) local it = p.GetWidgets() "
       "while not it.IsEnd() do q.AddWidget(it.Get()) it.Next() end ";
   const std::string rows[][2] = {
-      {Then((taken + "p.GetWidgets().Get().swap(x)").c_str()), "921 old:q x:nil"},
+      {Then((taken + "p.GetWidgets().Get().swap(x)").c_str()), "921 old:q x:p"},
       {Then((taken + "local g = vq.gui.CWidget('g', 0, 0) g.AddWidget(p) p.GetWidgets().Get().swap(g)").c_str()),
        "error: the widget cannot become a child of itself or of a widget within it"},
   };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vq/gui/editors/TimeLineFixture.h"
+#include "vq/lua/bind/EntryRows.h"
 #include "vq/lua/bind/WidgetBindTestSupport.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
                   "vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(nil).swap(bar.GetKeyPoints().Get())"});
   ExpectRefusals("vq.gui.CTimeLineWidget.CAnimationWidgetPtrT.swap: a list entry holds an object",
                  {"bar.GetAnimations().Get().swap(vq.gui.CTimeLineWidget.CAnimationWidgetPtrT(nil))"});
-  ExpectRefusals("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.",
+  ExpectRefusals("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.",
                  {"tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)",
                   "tl.GetAnimationBars().Get().first = 'bar'"});
   Frame(20);
@@ -65,20 +66,67 @@ TEST_F(TimeLineBindTest, BarsKeyPointsAndAnimationsAreWalkedAndSearched) {
   Run("bar = nil");
 }
 
-// The writable walks hand out the bar's own entries: a swap through one changes the bar's list;
-// the read-only walks refuse it.
-TEST_F(TimeLineBindTest, KeyPointsAndSpansAreWrittenThroughTheirEntries) {
-  ShowBar();
-  Run("local a, b = bar.GetKeyPoints(), bar.GetKeyPoints() b.Next() a.Get().swap(b.Get()) "
-      "local s, t = bar.GetAnimations(), bar.GetAnimations() t.Next() s.Get().swap(t.Get())");
-  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "20 10 40"}, {"Walk(bar.GetAnimations(), Span)", "20-40 10-20"}});
-  ExpectMismatches({"ro.GetAnimationBarByUserData(7).GetKeyPoints().Get().swap(bar.GetKeyPoints().Get())",
-                    "ro.GetAnimationBarByUserData(7).GetAnimations().Get().swap(bar.GetAnimations().Get())"});
-  Errors().clear();
-  ExpectResults({{"Walk(bar.GetKeyPoints(), Frame)", "20 10 40"}});
-  Frame(20);
+// The timeline hands its lists out without an owner that could put another key point, span or
+// bar in an entry's place by its rules (frames in order, spans joining them, each bar with its
+// label once): writes through their entries are refused, also two entries trading places, and
+// what a script keeps names its own element.
+TEST_F(TimeLineBindTest, KeyPointsSpansAndBarsAreReadOnlyThroughTheirEntries) {
+  ASSERT_NE(ShowTimeLine(), nullptr);
+  Global<CTimeLineWidget>("tl", m_TimeLine.get());
+  Global<const CTimeLineWidget>("ro", m_TimeLine.get());
+  const std::string keyPoints =
+      "tl.Clear() bar = tl.AddAnimationBar(std.wstring('bar'), 7) for _, f in ipairs({10, 20, 40, 80}) do "
+      "bar.InsertKeyPoint(f, false, 0) end "
+      "function KeyPoint(n) local other = tl.AddAnimationBar(std.wstring('other'), 8) "
+      "return vq.gui.CTimeLineWidget.CKeyPointWidgetPtrT(other.InsertKeyPoint(n, false, 0)) end "
+      "function Walk() local t = {} local it = Entries() while not it.IsEnd() do t[#t + 1] = Name(it.Get()) it.Next() "
+      "end return table.concat(t, ' ') end "
+      "function Clear() bar.Clear() end "
+      "function Append(n) bar.InsertKeyPoint(100 + n, false, 0) end "
+      "function InsertFront(n) bar.InsertKeyPoint(5, false, 0) end "
+      "function RemoveFirst() bar.RemoveKeyPoint(bar.GetKeyPoints().Get().get()) end ";
+  const std::string points = keyPoints +
+                             "function Entries() return bar.GetKeyPoints() end "
+                             "function Name(e) return tostring(e.get().GetFrame()) end "
+                             "function Write(e, n) e.swap(KeyPoint(n)) end ";
+  const std::string spans = keyPoints +
+                            "function Entries() return bar.GetAnimations() end "
+                            "function Name(e) local s = e.get() return s.GetLeft().GetFrame() .. '-' .. "
+                            "s.GetRight().GetFrame() end "
+                            "function Write(e, n) local other = tl.AddAnimationBar(std.wstring('other'), 8) "
+                            "other.InsertKeyPoint(n, false, 0) other.InsertKeyPoint(n + 1, false, 0) "
+                            "e.swap(vq.gui.CTimeLineWidget.CAnimationWidgetPtrT(other.GetAnimations().Get().get())) end ";
+  const std::string bars =
+      "tl.Clear() for i = 1, 3 do tl.AddAnimationBar(std.wstring('bar'), i) end "
+      "function Entries() return tl.GetAnimationBars() end "
+      "function Name(e) return tostring(e.first.get().GetUserData()) end "
+      "function Walk() local t = {} local it = Entries() while not it.IsEnd() do t[#t + 1] = Name(it.Get()) it.Next() "
+      "end return table.concat(t, ' ') end "
+      "function Write(e, n) e.first = nil end "
+      "function Clear() tl.Clear() end "
+      "function Append(n) tl.AddAnimationBar(std.wstring('new'), n) end "
+      "InsertFront = Append "
+      "function RemoveFirst() tl.RemoveAnimationBar(tl.GetAnimationBars().Get().first.get()) end ";
+  const char* const NO_SETTER = "error: FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.";
+  const EntryList lists[] = {
+      {"a bar's key points", points.c_str(), ENTRY_READ_ONLY, "Entries().Get().swap(bar) return Walk()",
+       "error: Can't match method to call", "40 40 20 40 80"},
+      {"a bar's spans", spans.c_str(), ENTRY_READ_ONLY, "Entries().Get().swap(bar) return Walk()",
+       "error: Can't match method to call", "40-80 40-80 20-40 40-80"},
+      {"a timeline's bars", bars.c_str(), NO_SETTER, "Entries().Get().first = tl return Walk()",
+       NO_SETTER, "3 3 3 0"},
+  };
+  for (const EntryList& list : lists) ExpectEntryRows(*m_Lua, list);
+  // Two entries of one list do not trade places either.
+  ExpectChunkRows(*m_Lua,
+                  {{"two key points", "local a, b = Entries(), Entries() b.Next() a.Get().swap(b.Get()) return Walk()",
+                    ENTRY_READ_ONLY}},
+                  points.c_str());
+  Run("bar = nil Entries, Name, Walk, Write, Clear, Append, InsertFront, RemoveFirst, KeyPoint = nil");
+  // The read-only walks have no swap at all.
+  Run(points);
+  ExpectMismatches({"ro.GetAnimationBarByUserData(7).GetKeyPoints().Get().swap(bar.GetKeyPoints().Get())"});
   Run("bar = nil");
-  EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
 TEST_F(TimeLineBindTest, FramesTimesAndKeyPointStates) {

@@ -1,7 +1,7 @@
 // What scripts keep of a timeline after it let go: positions over bars, key points and
 // animations fail with the position error once their entry left, a bar's pair read in place
-// reads as gone, bars, key points and animations stay whole; and a bar's pair written through
-// a position changes the timeline's own entry, with nothing but a bar of the same timeline.
+// reads as gone, bars, key points and animations stay whole; and a bar's pair is never written
+// through a position.
 #include "vq/gui/editors/TimeLineFixture.h"
 #include "vq/lua/bind/ChunkRows.h"
 #include "vq/lua/bind/WidgetBindTestSupport.h"
@@ -11,8 +11,8 @@ namespace {
 using namespace k47test;
 
 constexpr const char* STALE = "error: the position is no longer inside its container";
-// The layer's report of a value that a data member does not take.
-constexpr const char* MISMATCH = "error: MemberClass::PerformNewIndexOperator: can't convert a variable to assign.";
+// The layer's report of a write to a property that has no setter.
+constexpr const char* READ_ONLY = "error: FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.";
 
 class TimeLineLifetimesBindTest : public ScriptedWidgetTest<TimeLineTest> {
  protected:
@@ -74,30 +74,18 @@ TEST_F(TimeLineLifetimesBindTest, KeyPointsAndAnimations) {
   });
 }
 
-TEST_F(TimeLineLifetimesBindTest, PairsWrittenThroughAPosition) {
+// The timeline has no way to put another bar or label in a bar's row that keeps each bar with
+// its own label once: a pair's halves read as copies and are never written.
+TEST_F(TimeLineLifetimesBindTest, PairsAreNotWrittenThroughAPosition) {
   Rows({
       {"a read copy emptied changes nothing",
        "tl.GetAnimationBars().Get().first.swap(vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)) return Bars()", "7 8"},
-      {"nil is no bar", "tl.GetAnimationBars().Get().first = nil", MISMATCH},
-      {"an empty holder is no bar",
-       "tl.GetAnimationBars().Get().first = vq.gui.CTimeLineWidget.CAnimationBarWidgetPtrT(nil)", MISMATCH},
-      {"nil is no label", "tl.GetAnimationBars().Get().second = nil", MISMATCH},
-      {"a number is no bar", "tl.GetAnimationBars().Get().first = 7", MISMATCH},
-      {"a text builds no label", "tl.GetAnimationBars().Get().second = 'label'", MISMATCH},
-      {"a label goes in the entry",
-       "local l = vq.gui.CLabelWidget() l.SetText(std.wstring('other')) tl.GetAnimationBars().Get().second = l "
-       "l = nil collectgarbage() return tostring(tl.GetAnimationBars().Get().second.get().GetText() == std.wstring('other'))",
-       "true"},
-      {"a read-only walk writes nothing", "ro.GetAnimationBars().Get().first = Bar()",
-       "error: can't assign a value to a member 'first' of a const object"},
-      {"a removed bar belongs to no timeline of the list's",
-       "local b = tl.GetAnimationBarByUserData(8) tl.RemoveAnimationBar(b) tl.GetAnimationBars().Get().first = b",
-       "error: the bar belongs to another timeline"},
-      {"a bar of the same timeline goes in the entry",
-       "local b = Bar() tl.GetAnimationBars().Get().first = tl.GetAnimationBars().Get().first.get() "
-       "tl.GetAnimationBars().Get().first = tl.GetAnimationBarByUserData(8) collectgarbage() "
-       "b.InsertKeyPoint(3, false, 0) return Bars() .. ' ' .. b.EnumKeyPoints()",
-       "8 8 4"},
+      {"nil", "tl.GetAnimationBars().Get().first = nil", READ_ONLY},
+      {"a bar of the same timeline", "tl.GetAnimationBars().Get().first = tl.GetAnimationBarByUserData(8)", READ_ONLY},
+      {"a label", "local l = vq.gui.CLabelWidget() tl.GetAnimationBars().Get().second = l", READ_ONLY},
+      {"the list as it was", "pcall(function() tl.GetAnimationBars().Get().first = tl.GetAnimationBarByUserData(8) end) "
+                             "return Bars()",
+       "error: can't assign - no setter available.\n => 7 8"},
   });
 }
 

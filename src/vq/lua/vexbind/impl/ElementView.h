@@ -1,8 +1,9 @@
-// Elements of containers handed to scripts in place, so that an assignment
-// through them changes the container's own element: the script value is a view
-// whose watch reads as gone once the element's node left its tracked list (or
-// the vector moved or shrank), or once the container's owner is gone. An
-// element that is a holder is written by swapping it (see EntrySwapPolicy).
+// Elements of tracked lists handed to scripts in place, so that an assignment
+// through them changes the list's own element: the script value is a view whose
+// watch reads as gone once the element's node left its list (a new node at the
+// freed node's address is another node), or once the list's owner is gone. An
+// element that is a holder is written by swapping it, the way of the list's
+// owner (see EntrySwapPolicy).
 #pragma once
 #include <boost/intrusive_ptr.hpp>
 #include <cstddef>
@@ -12,6 +13,8 @@
 
 #include "vq/lua/vexbind/impl/Push.h"
 #include "vq/misc/GenericIterator.h"
+#include "vq/misc/ListOwner.h"
+#include "vq/misc/TrackedList.h"
 #include "vq/misc/WeakLink.h"
 
 namespace vexbind::i {
@@ -30,29 +33,25 @@ struct HeldObject<boost::intrusive_ptr<T>> {
   using Type = T;
 };
 
-// What a list's bind file adds to the rules of writes into its entries (a holder swapped
-// through a view of the entry): Check refuses an object for the entry at _at (it throws the
-// script's error) and gives what Settle needs, found before the swap changed anything (the
-// list's owner); Settle mends the links between the owner and the objects once the entry at
-// _at holds its new object in place of _old.
-template <class List>
-struct EntryRules {
-  using Object = typename HeldObject<typename List::value_type>::Type;
-  static inline void* (*Check)(const List&, typename List::const_iterator, Object*) = nullptr;
-  static inline void (*Settle)(const List&, typename List::const_iterator, Object*, void*) = nullptr;
-};
+extern const char* const ENTRY_TAKES_OBJECTS;
+extern const char* const ENTRY_WITHOUT_OWNER;
 
-// The watch of a view of a list's entry that is itself a holder (H): the engine walks such
-// lists, so a write never leaves the entry empty, and the list's own rules run around it.
+// The watch of a view of a list's entry that is itself a holder (H). The engine walks such
+// lists and the objects in them link back to the list's owner, so a write never leaves the
+// entry empty and goes the way of the owner's own replacement (vq::misc::CListOwner).
 template <class H>
 class CEntryCell : public vq::misc::CLifeCell {
  public:
   using Object = typename H::element_type;
   // The entry while it stands in its list, else null.
   virtual H* Entry() const = 0;
-  // Throws when _incoming may not take the entry's place; what it gives goes to Settle.
-  virtual void* Check(Object* _incoming) const = 0;
-  virtual void Settle(Object* _old, void* _checked) const = 0;
+  // Throws the script's error when _incoming may not take the entry's place.
+  virtual void CheckIncoming(Object* _incoming) const = 0;
+  // The entry holds _incoming afterwards, by the owner's rules (after CheckIncoming).
+  virtual void Replace(Object* _incoming) const = 0;
+  // Throws when two entries of the list may not trade places.
+  virtual void CheckExchange() const = 0;
+  virtual const void* Container() const = 0;
 
  protected:
   CEntryCell() : CLifeCell(true) {}
@@ -106,23 +105,19 @@ class CCellPool {
 
 template <class List>
 class CElementCell final : public ElementCellBase<typename List::value_type> {
-  static constexpr bool TRACKED = vq::misc::detail::IsTrackedList<List>::value;
-  static_assert(TRACKED || vq::misc::detail::IsRandomAccess<List>,
-                "elements handed to scripts in place come from tracked lists "
-                "or random-access containers");
+  static_assert(vq::misc::detail::IsTrackedList<List>::value,
+                "elements handed to scripts in place come from tracked lists, whose nodes they can "
+                "find again");
   using Value = typename List::value_type;
+  using Owner = vq::misc::CListOwner<List>;
 
  public:
   static void* operator new(std::size_t) { return CCellPool<sizeof(CElementCell)>::Take(); }
   static void operator delete(void* _memory) { CCellPool<sizeof(CElementCell)>::Give(_memory); }
 
-  CElementCell(const List& _list, typename List::const_iterator _at) : m_List(&_list), m_At(_at) {
-    if constexpr (TRACKED) {
-      m_Seen = _list.GetChangeCount();
-    } else {
-      m_Index = std::size_t(_at - _list.begin());
-      m_Data = _list.data();
-    }
+  CElementCell(const List& _list, typename List::const_iterator _at, Owner* _owner)
+      : m_List(&_list), m_At(_at), m_Owner(_owner) {
+    m_Node.Take(_list, _at);
   }
 
   bool AdoptParent(vq::misc::CLifeCell* _parent) override {
@@ -133,69 +128,56 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
 
   Value* Entry() const {
     if (this->IsGone()) return nullptr;
-    if constexpr (TRACKED) {
-      return const_cast<Value*>(&*m_At);
-    } else {
-      return const_cast<Value*>(m_List->data() + m_Index);
-    }
+    return const_cast<Value*>(&*m_At);
   }
-  void* Check(typename EntryRules<List>::Object* _incoming) const {
-    if (!_incoming) throw std::invalid_argument("a list entry holds an object, not nil or an empty holder");
-    return EntryRules<List>::Check ? EntryRules<List>::Check(*m_List, Position(), _incoming) : nullptr;
+  void CheckIncoming(typename HeldObject<Value>::Type* _incoming) const {
+    if (!_incoming) throw std::invalid_argument(ENTRY_TAKES_OBJECTS);
+    if (!m_Owner) throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
+    if (const char* refused = m_Owner->RefuseEntry(*m_List, m_At, Value(_incoming)))
+      throw std::invalid_argument(refused);
   }
-  void Settle(typename EntryRules<List>::Object* _old, void* _checked) const {
-    if (EntryRules<List>::Settle && !this->IsGone()) EntryRules<List>::Settle(*m_List, Position(), _old, _checked);
+  void Replace(typename HeldObject<Value>::Type* _incoming) const {
+    m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
   }
+  void CheckExchange() const {
+    if (!m_Owner) throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
+  }
+  const void* Container() const { return m_List; }
 
  private:
-  typename List::const_iterator Position() const {
-    if constexpr (TRACKED) {
-      return m_At;
-    } else {
-      return m_List->begin() + static_cast<std::ptrdiff_t>(m_Index);
-    }
-  }
-
-  // The container is read only while its owner lives, which the parent's watch
-  // says. A random-access container's element stays where it was while the
-  // container neither moved its storage nor shrank below it.
+  // The list is read only while its owner lives, which the parent's watch says; its node is
+  // found again by its mark.
   bool IsGoneDerived() const override {
     if (m_Parent && m_Parent->IsGone()) return true;
-    if constexpr (TRACKED) {
-      if (m_List->GetChangeCount() == m_Seen) return false;
-      if (m_At == m_List->end() || !m_List->Holds(m_At)) {
-        this->MarkGone();
-        return true;
-      }
-      m_Seen = m_List->GetChangeCount();
-      return false;
-    } else {
-      return m_List->data() != m_Data || m_Index >= m_List->size();
-    }
+    if (!m_Node.Lost(*m_List, m_At)) return false;
+    this->MarkGone();
+    return true;
   }
 
   boost::intrusive_ptr<vq::misc::CLifeCell> m_Parent;
   const List* m_List;
   typename List::const_iterator m_At;
-  mutable u32 m_Seen = 0;
-  std::size_t m_Index = 0;
-  const typename List::value_type* m_Data = nullptr;
+  vq::misc::CNodeMark m_Node;
+  // Who replaces an entry by its rules; null for a list handed out without it.
+  Owner* m_Owner;
 };
 
 // What an accessor returns for an element of a tracked list that scripts get in
-// place.
+// place; with the list's owner, when writes through a holder entry may go its way.
 template <class List, bool Const>
 struct ListElement {
   using Element = std::conditional_t<Const, const typename List::value_type, typename List::value_type>;
   using Iterator = std::conditional_t<Const, typename List::const_iterator, typename List::iterator>;
   const List* list;
   Iterator at;
+  vq::misc::CListOwner<List>* owner;
 };
 
 template <class List, bool Const>
 ListElement<List, Const> ElementAt(std::conditional_t<Const, const List&, List&> _list,
-                                   typename ListElement<List, Const>::Iterator _at) {
-  return {&_list, _at};
+                                   typename ListElement<List, Const>::Iterator _at,
+                                   vq::misc::CListOwner<List>* _owner = nullptr) {
+  return {&_list, _at, _owner};
 }
 
 template <class List, bool Const>
@@ -215,7 +197,7 @@ struct ResultPusher<ListElement<List, Const>> {
     if (!cls) return PushByPtr<Element>(_state, _host, &*_element.at);
     // An element that counts or watches its object on its own needs no cell.
     cls->CreateElementView(_state, const_cast<Plain*>(&*_element.at), std::is_const<Element>::value,
-                           new CElementCell<List>(*_element.list, _element.at));
+                           new CElementCell<List>(*_element.list, _element.at, _element.owner));
     return 1;
   }
 };

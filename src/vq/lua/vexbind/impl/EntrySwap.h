@@ -1,10 +1,16 @@
 // The swap of a holder class, when either holder is a list's own entry (what an iterator's Get
-// hands out): the engine walks its lists and reads every entry, so an entry never takes nil or
-// an empty holder, and the list's rules (EntryRules) check the object that comes in and mend
-// the links once it stands there.
+// hands out): the engine walks its lists and the objects in them link back to the list's owner,
+// so an entry never takes nil or an empty holder, and it takes another object only the way of
+// the owner's own replacement (vq::misc::CListOwner): what comes in passes the owner's
+// refusals, what leaves is let go as the owner lets go of what it removes. Two entries of one
+// list trade places in it (nothing leaves it); a list handed out without its owner refuses both.
+//
+// The policy finds the entries among the call's values before the call; the bound swap
+// (EntrySwapPolicy<H>::Swap) then writes them. Nothing reaches a script in between.
 #pragma once
 #include <typeinfo>
 
+#include "vq/diag/Assert.h"
 #include "vq/lua/vexbind/impl/ElementView.h"
 #include "vq/lua/vexbind/impl/Policy.h"
 
@@ -13,54 +19,73 @@ namespace vexbind::i {
 template <class H>
 class EntrySwapPolicy : public GenericMethodPolicy {
   using Object = typename H::element_type;
+  using Cell = CEntryCell<H>;
 
  public:
   EntrySwapPolicy() { m_Policies.push_back(this); }
 
-  void BeforeCall(CHost* _host, lua_State* _state, CustomLuaVariable* _object, bool, int _first) override {
-    m_Mine = EntryOf(_object);
-    CustomLuaVariable* other = ToBlock(_state, _first);
-    m_Other = EntryOf(other);
-    if (!m_Mine && !m_Other) return;
-    // The argument is a holder of this class or a value a temporary holder is made from (nil,
-    // an object of the held class): either way what it reaches is what the receiver gets.
-    m_MineHeld = _object ? static_cast<H*>(_object->GetObject())->get() : nullptr;
-    m_OtherHeld = ReachedBy(_host, other);
-    m_MineChecked = m_Mine ? m_Mine->Check(m_OtherHeld) : nullptr;
-    m_OtherChecked = m_Other ? m_Other->Check(m_MineHeld) : nullptr;
+  void BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool, int _first) override {
+    s_Sides = {EntryOf(_object), EntryOf(ToBlock(_state, _first)), true};
   }
-
   int AfterCall(CHost*, lua_State*, CustomLuaVariable*, bool, int _results) override {
-    // The objects are alive: each stands in the other holder now (a temporary one lives until
-    // the call's scope closes).
-    const CEntryCell<H>* mine = m_Mine;
-    const CEntryCell<H>* other = m_Other;
-    m_Mine = m_Other = nullptr;
-    if (mine) mine->Settle(m_MineHeld, m_MineChecked);
-    if (other) other->Settle(m_OtherHeld, m_OtherChecked);
+    s_Sides = {};
     return _results;
   }
 
- private:
-  // The entry a script value is a view of: its watch is the entry's cell and names this very
-  // holder (a holder member of an entry shares the cell but is no entry).
-  static const CEntryCell<H>* EntryOf(CustomLuaVariable* _block) {
-    if (!_block || !_block->GetWatch() || _block->GetClass()->GetTypeInfo() != typeid(H)) return nullptr;
-    const auto* cell = dynamic_cast<const CEntryCell<H>*>(_block->GetWatch());
-    return cell && cell->Entry() == _block->GetObject() ? cell : nullptr;
-  }
-  static Object* ReachedBy(CHost* _host, CustomLuaVariable* _block) {
-    if (!_block || !_block->GetObject()) return nullptr;
-    return static_cast<Object*>(_block->GetClass()->CastTo(_host, typeid(Object), _block->GetObject()));
+  // The bound swap: a plain exchange of two holders, or the owners' writes of the entries.
+  static void Swap(H& _self, H& _other) {
+    const Sides sides = s_Sides;
+    s_Sides = {};
+    VQ_ASSERT_TEXT(sides.found, "a holder's swap is bound with vexbind::EntrySwap<H>()");
+    if (!sides.mine && !sides.other) {
+      _self.swap(_other);
+      return;
+    }
+    if (_self.get() == _other.get()) return;
+    if (sides.mine && sides.other && sides.mine->Container() == sides.other->Container()) {
+      sides.mine->CheckExchange();
+      _self.swap(_other);
+      return;
+    }
+    // Both objects live until the call ends, wherever the owners let them go.
+    const H mine = _self;
+    const H other = _other;
+    if (sides.mine) sides.mine->CheckIncoming(other.get());
+    if (sides.other) sides.other->CheckIncoming(mine.get());
+    Write(sides.mine, _self, other);
+    // The first owner may have told a script (a child that left is dead to its parent), which
+    // may have changed the second list: its entry and its refusals are asked again.
+    if (sides.other) {
+      if (!sides.other->Entry()) throw std::invalid_argument("the entry left its list during the swap");
+      sides.other->CheckIncoming(mine.get());
+    }
+    Write(sides.other, _other, mine);
   }
 
-  // One swap's sides between its hooks: nothing a swap does reaches a script in between.
-  const CEntryCell<H>* m_Mine = nullptr;
-  const CEntryCell<H>* m_Other = nullptr;
-  Object* m_MineHeld = nullptr;
-  Object* m_OtherHeld = nullptr;
-  void* m_MineChecked = nullptr;
-  void* m_OtherChecked = nullptr;
+ private:
+  struct Sides {
+    const Cell* mine = nullptr;
+    const Cell* other = nullptr;
+    bool found = false;
+  };
+
+  // The entry a script value is a view of: its watch is the entry's cell and names this very
+  // holder (a holder member of an entry shares the cell but is no entry).
+  static const Cell* EntryOf(CustomLuaVariable* _block) {
+    if (!_block || !_block->GetWatch() || _block->GetClass()->GetTypeInfo() != typeid(H)) return nullptr;
+    const auto* cell = dynamic_cast<const Cell*>(_block->GetWatch());
+    return cell && cell->Entry() == _block->GetObject() ? cell : nullptr;
+  }
+  static void Write(const Cell* _entry, H& _holder, const H& _incoming) {
+    if (_entry) {
+      _entry->Replace(_incoming.get());
+    } else {
+      _holder = _incoming;
+    }
+  }
+
+  // One swap's sides between the policy and the call.
+  static inline Sides s_Sides;
 };
 
 }  // namespace vexbind::i

@@ -40,9 +40,10 @@ constexpr bool HasRandomAccess =
 // and an index, which every use checks against the container's size, so a holder whose
 // container shrank or was swapped is reported, never read past. Holders of lists keep the
 // list's iterator; over a tracked list (the engine's, vq::misc::CTrackedList) a holder whose
-// node left the list is reported as stale. A reverse holder keeps the position after its
-// element, as std::reverse_iterator keeps its base. A holder does not keep its container alive;
-// the script object of a holder does (see KeepOwnerAlive), when the container belongs to Lua.
+// node left the list is reported as stale, also once a new node took the freed one's address.
+// A reverse holder keeps the position after its element, as std::reverse_iterator keeps its
+// base. A holder does not keep its container alive; the script object of a holder does (see
+// KeepOwnerAlive), when the container belongs to Lua.
 template <class C, bool Const, bool Reverse>
 class STLIteratorHolder {
  public:
@@ -170,7 +171,10 @@ class STLIteratorHolder {
 
  private:
   STLIteratorHolder(Container* _container, Position _position) : m_Container(_container), m_Position(_position) {
-    if constexpr (TRACKED) m_Seen = _container->GetChangeCount();
+    Mark();
+  }
+  void Mark() {
+    if constexpr (TRACKED) m_Node.Take(*m_Container, m_Position);
   }
 
   static Position BeginOf(Container& _container) {
@@ -195,9 +199,7 @@ class STLIteratorHolder {
     if constexpr (RANDOM_ACCESS) {
       if (m_Position > m_Container->size()) ThrowPositionError(POSITION_STALE);
     } else if constexpr (TRACKED) {
-      if (m_Container->GetChangeCount() == m_Seen) return;
-      if (!m_Container->Holds(m_Position)) ThrowPositionError(POSITION_STALE);
-      m_Seen = m_Container->GetChangeCount();
+      if (m_Node.Lost(*m_Container, m_Position)) ThrowPositionError(POSITION_STALE);
     }
   }
   void CheckSameContainer(const STLIteratorHolder& _other) const {
@@ -210,6 +212,7 @@ class STLIteratorHolder {
     } else {
       --m_Position;
     }
+    Mark();
   }
   STLIteratorHolder Moved(long long _count) const {
     static_assert(RANDOM_ACCESS, "only random-access holders move by counts");
@@ -221,8 +224,8 @@ class STLIteratorHolder {
 
   Container* m_Container;
   Position m_Position;
-  // The tracked list's change count when the holder last found its node.
-  mutable u32 m_Seen = 0;
+  // The node of a tracked list the holder stands on.
+  vq::misc::CNodeMark m_Node;
 };
 
 template <class C>

@@ -1,0 +1,27 @@
+// The owner of a tracked list whose entries scripts may write through a position (an
+// iterator's Get): it puts another element where one stands by its own rules, as its own
+// removal of that element and insertion of the other at that place would leave the list, the
+// links between the objects and what it notes of them. A list handed out without its owner
+// refuses such writes.
+#pragma once
+
+namespace vq::misc {
+
+template <class List>
+class CListOwner {
+ public:
+  using Position = typename List::const_iterator;
+  using Value = typename List::value_type;
+
+  // Why _incoming may not take the place of the element at _at (what the owner's insertion
+  // refuses), or null.
+  virtual const char* RefuseEntry(const List& _list, Position _at, const Value& _incoming) const = 0;
+  // _incoming stands at _at afterwards, in the same node; what left is let go as the owner lets
+  // go of what it removes. Asked only after RefuseEntry gave null.
+  virtual void ReplaceEntry(const List& _list, Position _at, const Value& _incoming) = 0;
+
+ protected:
+  ~CListOwner() = default;
+};
+
+}  // namespace vq::misc

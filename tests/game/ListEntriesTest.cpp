@@ -1,0 +1,296 @@
+// Every list of the game's states that hands scripts its own entries, against the same rows
+// (vq/lua/bind/EntryRows.h): a write through an entry goes the way of the list's owner or is
+// refused, and a kept entry or position names its element, never a new element that took the
+// freed one's place. The timeline's lists run the rows in test_vq_lua_bind (TimeLineBindTest).
+#include "game/GameLuaBind.h"
+#include "game/RecordTable.h"
+#include "quest/QuestLuaBind.h"
+#include "vq/lua/BindVQ.h"
+#include "vq/lua/LuaTestFixture.h"
+#include "vq/lua/bind/EntryRows.h"
+
+namespace k47test {
+namespace {
+
+class ListEntriesTest : public LuaTest {
+ protected:
+  void SetUp() override {
+    vq::diag::message::Supress(true);
+    // Named, so that a Lua widget finds its handlers here.
+    m_Host = std::make_unique<CRecordingLua>("entries");
+    vq::lua::BindVQ(Host());
+    k47::BindGame(Host());
+    qe::BindQE(Host());
+    k47::g_RecordTable::Instance().Clear();
+    m_Top = lua_gettop(L());
+  }
+  void TearDown() override {
+    Run("collectgarbage()");
+    k47::g_RecordTable::Instance().Clear();
+    LuaTest::TearDown();
+  }
+};
+
+// The functions every prelude shares: Walk over Entries with Name.
+constexpr const char* WALK =
+    "function Walk() local t = {} local it = Entries() while not it.IsEnd() do t[#t + 1] = Name(it.Get()) it.Next() "
+    "end return table.concat(t, ' ') end ";
+
+std::string Prelude(const char* _list) { return std::string(WALK) + _list; }
+
+// A quest object's id as a text (the quest binds std::string results as std.string).
+constexpr const char* QUEST_NAMES =
+    "function Text(s) return type(s) == 'string' and s or s.c_str() end "
+    "function Image(n) local o = qe.CImageObject() o.SetId(tostring(n)) return o end ";
+
+const std::string WIDGETS = Prelude(
+    "W = vq.gui.CWidget p = W('p', 0, 0) for i = 3, 1, -1 do p.AddWidget(W(tostring(i), 0, 0)) end "
+    "function Entries() return p.GetWidgets() end "
+    "function Name(e) return e.get().GetId().c_str() end "
+    "function Write(e, n) e.swap(vq.gui.CWidgetPtrT(W(tostring(n), 0, 0))) end "
+    "function Clear() p.RemoveAllWidgets() end "
+    "function Append(n) p.AddWidget(W(tostring(n), 0, 0)) end "
+    "InsertFront = Append "
+    "function RemoveFirst() p.RemoveWidget(p.GetWidgets().Get().get()) p.Update() end ");
+
+const std::string GROUP_STATES = Prelude(
+    (std::string(QUEST_NAMES) +
+     "g = qe.CSceneGroup() for i = 3, 1, -1 do g.InsertChild(Image(i), nil) end "
+     "function Entries() return g.GetChilds() end "
+     "function Name(e) return Text(e.get().GetId()) end "
+     "function Write(e, n) e.swap(qe.CBaseSceneObjectPtrT(Image(n))) end "
+     "function Clear() while g.EnumChilds() > 0 do g.RemoveChild(g.GetChilds().Get().get()) end end "
+     "function Append(n) g.InsertChild(Image(n), nil) end "
+     "InsertFront = Append "
+     "function RemoveFirst() g.RemoveChild(g.GetChilds().Get().get()) end ")
+        .c_str());
+
+// A scene's objects or areas: _list is "Objects" or "Areas", _make the function that makes one.
+std::string SceneList(const char* _list, const char* _make) {
+  const std::string list = _list;
+  const std::string singular = list.substr(0, list.size() - 1);
+  return Prelude((std::string(QUEST_NAMES) + "function Area(n) local a = qe.CArea() a.SetId(tostring(n)) return a end " +
+                  "Make = " + _make + " s = qe.CScene() for i = 3, 1, -1 do s.Insert" + singular +
+                  "(Make(i), nil) end "
+                  "function Entries() return s.Get" + list + "() end "
+                  "function Name(e) return Text(e.get().GetId()) end "
+                  "function Write(e, n) e.swap(qe.CBaseSceneObjectPtrT(Make(n))) end "
+                  "function Clear() while s.Enum" + list + "() > 0 do s.Remove" + singular +
+                  "(s.Get" + list + "().Get().get()) end end "
+                  "function Append(n) s.Insert" + singular + "(Make(n), nil) end "
+                  "InsertFront = Append "
+                  "function RemoveFirst() s.Remove" + singular + "(s.Get" + list + "().Get().get()) end ")
+                     .c_str());
+}
+
+// The scene's list of every leaf follows its objects: each change makes it anew.
+const std::string SCENE_LEAVES = Prelude(
+    (std::string(QUEST_NAMES) +
+     "s = qe.CScene() for i = 3, 1, -1 do s.InsertObject(Image(i), nil) end s.UpdateTotalChildList() "
+     "function Entries() return s.GetChilds() end "
+     "function Name(e) return Text(e.get().GetId()) end "
+     "function Write(e, n) e.swap(qe.CBaseSceneObjectPtrT(Image(n))) end "
+     "function Clear() while s.EnumObjects() > 0 do s.RemoveObject(s.GetObjects().Get().get()) end "
+     "s.UpdateTotalChildList() end "
+     "function Append(n) s.InsertObject(Image(n), nil) s.UpdateTotalChildList() end "
+     "InsertFront = Append "
+     "function RemoveFirst() s.RemoveObject(s.GetObjects().Get().get()) s.UpdateTotalChildList() end ")
+        .c_str());
+
+const std::string LEVEL_SCENES = Prelude(
+    (std::string(QUEST_NAMES) +
+     "function Scene(n) local s = qe.CScene() s.SetId(tostring(n)) return s end "
+     "lvl = qe.CLevel() for i = 3, 1, -1 do lvl.InsertScene(Scene(i), nil) end "
+     "function Entries() return lvl.GetScenes() end "
+     "function Name(e) return Text(e.get().GetId()) end "
+     "function Write(e, n) e.swap(qe.CScenePtrT(Scene(n))) end "
+     "function Clear() lvl.ClearObjectsList() end "
+     "function Append(n) lvl.InsertScene(Scene(n), nil) end "
+     "InsertFront = Append "
+     "function RemoveFirst() lvl.RemoveScene(lvl.GetScenes().Get().get()) end ")
+        .c_str());
+
+const std::string QUEST_LEVELS = Prelude(
+    (std::string(QUEST_NAMES) +
+     "function Level(n) local l = qe.CLevel() l.SetId(tostring(n)) return l end "
+     "q = qe.CQuest() for i = 3, 1, -1 do q.InsertLevel(Level(i), nil) end "
+     "function Entries() return q.GetLevels() end "
+     "function Name(e) return Text(e.get().GetId()) end "
+     "function Write(e, n) e.swap(qe.CLevelPtrT(Level(n))) end "
+     "function Clear() while q.EnumLevels() > 0 do q.RemoveLevel(q.GetLevels().Get().get()) end end "
+     "function Append(n) q.InsertLevel(Level(n), nil) end "
+     "InsertFront = Append "
+     "function RemoveFirst() q.RemoveLevel(q.GetLevels().Get().get()) end ")
+        .c_str());
+
+const std::string AREA_CORNERS = Prelude(
+    "function Corner(n) return qe.CAreaPoint(vq.misc.FloatVector(n, n)) end "
+    "a = qe.CArea() for i = 3, 1, -1 do a.InsertPoint(Corner(i), nil) end "
+    "function Entries() return a.GetPoints() end "
+    "function Name(e) return tostring(e.get().GetPos().X) end "
+    "function Write(e, n) e.swap(qe.CAreaPointPtrT(Corner(n))) end "
+    "function Clear() while a.EnumPoints() > 0 do a.RemovePoint(a.GetPoints().Get().get()) end end "
+    "function Append(n) a.InsertPoint(Corner(n), nil) end "
+    "InsertFront = Append "
+    "function RemoveFirst() a.RemovePoint(a.GetPoints().Get().get()) end ");
+
+const std::string BOX_ITEMS = Prelude(
+    (std::string(QUEST_NAMES) +
+     "b = qe.CObjectsBox() for i = 3, 1, -1 do b.InsertObject(Image(i), nil) end "
+     "function Entries() return b.GetObjects() end "
+     "function Name(e) return Text(e.Item.get().GetId()) end "
+     "function Write(e, n) e.Item = Image(n) end "
+     "function Clear() b.Clear() end "
+     "function Append(n) b.InsertObject(Image(n), nil) end "
+     "InsertFront = Append "
+     "function RemoveFirst() b.RemoveObject(Name(b.GetObjects().Get())) end ")
+        .c_str());
+
+// The script's own list of display modes, named by their widths.
+const std::string DISPLAY_MODES = Prelude(
+    "function Mode(n) local l = vq.graphics.CRenderer.ResolutionsT(1) l.front().Width = n return l.front() end "
+    "modes = vq.graphics.CRenderer.ResolutionsT() for i = 1, 3 do modes.push_back(Mode(i)) end "
+    "function Entries() local it = modes.begin() return { IsEnd = function() if it == modes._end() then return true end "
+    "local read = it.value return false end, Get = function() return it.value end, Next = function() it.inc() end } end "
+    "function Name(e) return tostring(e.Width) end "
+    "function Write(e, n) e.Width = n end "
+    "function Clear() modes.clear() end "
+    "function Append(n) modes.push_back(Mode(n)) end "
+    "function InsertFront(n) modes.push_front(Mode(n)) end "
+    "function RemoveFirst() modes.pop_front() end ");
+
+TEST_F(ListEntriesTest, EveryListsEntriesGoTheirOwnersWayAndNameTheirElements) {
+  const std::string cycle = "error: the widget cannot become a child of itself or of a widget within it";
+  const std::string groupCycle = "error: a group cannot hold itself or a group that holds it";
+  const std::string mismatch = "error: Can't match method to call";
+  const std::string objects = SceneList("Objects", "Image");
+  const std::string areas = SceneList("Areas", "Area");
+  const EntryList lists[] = {
+      {"widget children", WIDGETS.c_str(), "101 102 103",
+       "local g = W('g', 0, 0) g.AddWidget(p) Entries().Get().swap(vq.gui.CWidgetPtrT(g)) return Walk()", cycle.c_str()},
+      {"a group's states", GROUP_STATES.c_str(), "101 102 103",
+       "local outer = qe.CSceneGroup() outer.InsertChild(g, nil) Entries().Get().swap(qe.CBaseSceneObjectPtrT(outer)) "
+       "return Walk()",
+       groupCycle.c_str()},
+      {"a scene's objects", objects.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
+      {"a scene's areas", areas.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
+      {"a scene's leaves", SCENE_LEAVES.c_str(), ENTRY_READ_ONLY, "Entries().Get().swap(s) return Walk()",
+       mismatch.c_str(), ENTRY_GONE},
+      {"a level's scenes", LEVEL_SCENES.c_str(), "101 102 103", "Entries().Get().swap(lvl) return Walk()",
+       mismatch.c_str()},
+      {"a quest's levels", QUEST_LEVELS.c_str(), "101 102 103", "Entries().Get().swap(q) return Walk()",
+       mismatch.c_str()},
+      {"an area's corners", AREA_CORNERS.c_str(), "101 102 103", "Entries().Get().swap(a) return Walk()",
+       mismatch.c_str()},
+      {"the objects box", BOX_ITEMS.c_str(), "101 102 103", "Entries().Get().Item = b return Walk()",
+       "error: can't convert a variable to assign"},
+      {"a script's display modes", DISPLAY_MODES.c_str(), "101 102 103", "Entries().Get().Width = modes return Walk()",
+       "error: can't convert a variable to assign"},
+  };
+  for (const EntryList& list : lists) ExpectEntryRows(Host(), list);
+}
+
+// The records table writes its records in place: Clear writes the placeholders over the nodes
+// that stand, a new record goes in by its score and trims the table to ten. Its fields are the
+// table's own, written in place.
+TEST_F(ListEntriesTest, TheRecordsNameTheirOwnNodes) {
+  const char* const records =
+      "records = k47.g_RecordTable.Instance() records.Clear() players = 0 "
+      "function Player() players = players + 1 local p = k47.CProfile() p.SetName('p' .. players) "
+      "p.SetGameGUID('game' .. players) return p end "
+      "for i = 3, 1, -1 do records.AddRecord(Player(), i) end "
+      "function Entries() return records.GetRecords() end "
+      "function Name(e) return tostring(e.Score) end "
+      "function Walk() local t = {} local it = Entries() while not it.IsEnd() do t[#t + 1] = Name(it.Get()) it.Next() "
+      "end return table.concat(t, ' ') end ";
+  ExpectChunkRows(
+      Host(),
+      {
+          {"a write through each entry of a walk",
+           "local it = Entries() local n = 100 while not it.IsEnd() do n = n + 1 it.Get().Score = n collectgarbage() "
+           "it.Next() end return Walk()",
+           "101 102 103 104 105 106 107 108 109 110"},
+          {"a kept entry after ten new records trimmed its node away",
+           "local it = Entries() it.Next() local e = it.Get() records.Clear() collectgarbage() "
+           "for i = 11, 30 do records.AddRecord(Player(), i) end collectgarbage() return Name(e)",
+           ENTRY_GONE},
+          {"a kept position after ten new records trimmed its node away",
+           "local it = Entries() it.Next() records.Clear() collectgarbage() "
+           "for i = 11, 30 do records.AddRecord(Player(), i) end collectgarbage() return it.IsEnd()",
+           POSITION_STALE},
+          {"a record entering before a kept entry",
+           "local it = Entries() it.Next() local e = it.Get() records.AddRecord(Player(), 9) collectgarbage() "
+           "return Name(e) .. ' ' .. Walk()",
+           "2 9 3 2 1 0 0 0 0 0 0"},
+      },
+      records);
+}
+
+// A Lua widget's handler writes a sibling's entry while the parent walks its children (its
+// update, a mouse press): the child that left stays alive until the walk ends, and the walk
+// goes on over the children it started with.
+TEST_F(ListEntriesTest, AWriteDuringTheParentsWalkLeavesTheChildToTheWalk) {
+  const char* const handler =
+      "T = {} function T.__CreateInstance() return '' end done = false "
+      "function Swap() if not done then done = true local it = p.GetWidgets() it.Next() "
+      "it.Get().swap(vq.gui.CWidgetPtrT(W('n', 0, 0))) collectgarbage() end end "
+      "function T.DoUpdate(self) Swap() return false end "
+      "function T.OnMouseDown(self, x, y, button, modifiers, broadcast) Swap() return false end "
+      "do local lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('entries') lw.SetOverloadTable('T') lw.SetSize(10, 10) "
+      "p.AddWidget(lw) end collectgarbage() ";
+  ExpectChunkRows(Host(),
+                  {
+                      {"the parent's update", "p.Update() return Walk()", "lw n 2 3"},
+                      {"a press reaching the children", "p.OnMouseDown(vq.misc.IntVector(1, 1), 0, 0, false) return Walk()",
+                       "lw n 2 3"},
+                  },
+                  (WIDGETS + handler).c_str());
+}
+
+// What comes in through an entry links up to the list's owner as its insertion would, whatever
+// it named before; what left a widget no longer names it.
+TEST_F(ListEntriesTest, WhatComesInLinksUpToTheOwner) {
+  ExpectChunkRows(Host(),
+                  {{"a widget", "local q = W('q', 0, 0) local n = W('n', 0, 0) q.AddWidget(n) local old = Entries().Get().get() "
+                                "Entries().Get().swap(vq.gui.CWidgetPtrT(n)) "
+                                "return n.GetParentWidget().GetId().c_str() .. ' ' .. tostring(old.GetParentWidget())",
+                    "p nil"}},
+                  WIDGETS.c_str());
+  ExpectChunkRows(Host(),
+                  {{"a group's state", "g.SetId('g') local other = qe.CSceneGroup() other.SetId('other') local n = Image('n') "
+                                       "n.SetParentGroup(other) Entries().Get().swap(qe.CBaseSceneObjectPtrT(n)) "
+                                       "return Text(n.GetParentGroup().GetId())",
+                    "g"}},
+                  GROUP_STATES.c_str());
+  ExpectChunkRows(Host(),
+                  {{"a level's scene", "lvl.SetId('lvl') local other = qe.CLevel() other.SetId('other') local n = Scene('n') "
+                                       "other.InsertScene(n, nil) Entries().Get().swap(qe.CScenePtrT(n)) "
+                                       "return Text(n.GetParentLevel().GetId())",
+                    "lvl"}},
+                  LEVEL_SCENES.c_str());
+}
+
+// Both owner and ancestor are refused, before anything changed; the swap the first refusal
+// left out still works on the unchanged list.
+TEST_F(ListEntriesTest, AWidgetOrAGroupNeverTakesItselfAsAnEntry) {
+  ExpectChunkRows(Host(),
+                  {
+                      {"the parent itself", "Entries().Get().swap(p) return Walk()",
+                       "error: the widget cannot become a child of itself or of a widget within it"},
+                      {"a child already there", "local it = Entries() it.Next() Entries().Get().swap(vq.gui.CWidgetPtrT(it.Get().get())) return Walk()",
+                       "error: the widget is a child of this widget already"},
+                      {"after the refusals", "Entries().Get().swap(vq.gui.CWidgetPtrT(W('x', 0, 0))) return Walk()", "x 2 3"},
+                  },
+                  WIDGETS.c_str());
+  ExpectChunkRows(Host(),
+                  {
+                      {"the group itself", "Entries().Get().swap(qe.CBaseSceneObjectPtrT(g)) g.Update() return Walk()",
+                       "error: a group cannot hold itself or a group that holds it"},
+                      {"the group as an inserted state", "g.InsertChild(g, nil) return Walk()",
+                       "error: a group cannot hold itself or a group that holds it"},
+                  },
+                  GROUP_STATES.c_str());
+}
+
+}  // namespace
+}  // namespace k47test
