@@ -76,17 +76,14 @@ CLua* CLua::GetLua(const std::string& _name) {
   return found == Named().end() ? nullptr : found->second;
 }
 
-bool CLua::CallChunk(int _top, const char* _what) {
-  if (!HasRoom()) {
-    lua_settop(m_Lua, _top);
-    Error("CLua: error - can't run %s: %s.", _what, NESTING_LIMIT_TEXT);
-    return false;
-  }
-  int status = 0;
-  {
-    ActiveScope active(this);
-    status = lua_pcall(m_Lua, 0, LUA_MULTRET, 0);
-  }
+bool CLua::HasRoomToRun(const char* _what) {
+  if (HasRoom()) return true;
+  Error("CLua: error - can't run %s: %s.", _what, NESTING_LIMIT_TEXT);
+  return false;
+}
+
+bool CLua::CallChunk(int _top) {
+  const int status = lua_pcall(m_Lua, 0, LUA_MULTRET, 0);
   if (status != 0) ReportTopError(m_Lua);
   // A chunk's results and a non-text error value are not wanted: left on the stack they
   // would pile up with every load and reload.
@@ -96,12 +93,19 @@ bool CLua::CallChunk(int _top, const char* _what) {
 
 void CLua::ReleaseFromScript(CLua* _lua) {
   if (!_lua) return;
-  if (!_lua->IsRunning()) {
+  const bool running = _lua->IsRunning();
+  if (!running && HasRoom()) {
     delete _lua;
     return;
   }
-  VQ_LOG("lua", vq::diag::LogError, "Lua state \"%s\" was collected while it runs: it closes when its call ends",
-         _lua->m_Name.c_str());
+  if (running) {
+    VQ_LOG("lua", vq::diag::LogError, "Lua state \"%s\" was collected while it runs: it closes when its call ends",
+           _lua->m_Name.c_str());
+  } else {
+    VQ_LOG("lua", vq::diag::LogWarning,
+           "Lua state \"%s\" was collected with script calls nested to the limit: it closes when they return",
+           _lua->m_Name.c_str());
+  }
   auto found = Named().find(_lua->m_Name);
   if (found != Named().end() && found->second == _lua) Named().erase(found);
   Released().push_back(_lua);
@@ -115,6 +119,8 @@ bool CLua::IsRunning() const {
 }
 
 void CLua::DeleteReleased() {
+  // Closing runs the state's finalisers with its host active, which takes an entry.
+  if (!HasRoom()) return;
   for (std::size_t i = 0; i < Released().size();) {
     CLua* lua = Released()[i];
     if (lua->IsRunning()) {
@@ -145,13 +151,18 @@ CLua::ScriptLoad CLua::LoadScriptFile(const char* _path) {
   if (!bytes) {
     // A missing script is logged in every build: the game would otherwise go on silently.
     VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
+  } else if (!HasRoomToRun(_path)) {
+    pack.Release(bytes);
+    load = ScriptLoad::Failed;
   } else {
+    // Compiling allocates, and so may run the state's finalisers: the host is active from here.
+    ActiveScope active(this);
     // "@" makes Lua's messages begin with the path and the line, as for a file.
     const std::string chunkName = std::string("@") + _path;
     const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
     pack.Release(bytes);
     if (result == 0) {
-      load = CallChunk(top, _path) ? ScriptLoad::Ran : ScriptLoad::Failed;
+      load = CallChunk(top) ? ScriptLoad::Ran : ScriptLoad::Failed;
     } else {
       ReportLoadError(result, _path);
       load = ScriptLoad::Failed;
@@ -202,14 +213,16 @@ bool CLua::Run(const std::string& _chunk) {
 }
 
 bool CLua::RunChunk(const std::string& _chunk) {
-  if (!m_Lua) return false;
+  if (!m_Lua || !HasRoomToRun("the chunk")) return false;
   const int top = lua_gettop(m_Lua);
+  // Compiling allocates, and so may run the state's finalisers: the host is active from here.
+  ActiveScope active(this);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
     ReportTopError(m_Lua);
     lua_settop(m_Lua, top);
     return false;
   }
-  return CallChunk(top, "the chunk");
+  return CallChunk(top);
 }
 
 bool CLua::Run(const std::u16string& _chunk) { return Run(vq::misc::Utf16ToUtf8(_chunk)); }

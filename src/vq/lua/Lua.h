@@ -42,8 +42,10 @@ class CLua : public vexbind::CHost {
   void CheckFileChanges();
 
   // How a script lets go of a host it made. A host collected while a call into it runs (a
-  // script of another state dropped it during a nested call) is not closed under that call:
-  // it leaves the table of names at once and is deleted once it is off the host stack.
+  // script of another state dropped it during a nested call), or while script calls are nested
+  // to the host stack's limit (its finalisers would have no entry for their host), is not
+  // closed under those calls: it leaves the table of names at once and is deleted once it is
+  // off the host stack and the stack has room.
   static void ReleaseFromScript(CLua* _lua);
 
   // One collector step for every named host when more than a second passed since the last
@@ -60,9 +62,12 @@ class CLua : public vexbind::CHost {
   const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
-  // Runs the function on top of the stack with this host active; the stack returns to _top.
-  // _what names the chunk in a report.
-  bool CallChunk(int _top, const char* _what);
+  // Whether the host stack has room for an entry into this state; past the limit the run of
+  // _what is reported instead.
+  bool HasRoomToRun(const char* _what);
+  // Runs the function on top of the stack, this host being active already; the stack returns
+  // to _top.
+  bool CallChunk(int _top);
   void StepCollector(int _size);
   ScriptLoad LoadScriptFile(const char* _path);
   // The message Lua left on the stack for a script it could not compile (_result).

@@ -76,7 +76,10 @@ CHost::~CHost() {
 
 void CHost::CloseState() {
   if (!m_State) return;
-  // Collecting the remaining script objects may call into the layer.
+  // Collecting the remaining script objects runs their finalisers, which may call into the
+  // layer. At the stack's limit this host gets no entry: the finalisers still find it (see
+  // GetCurrent), and a script call they make through the engine is refused as nested too
+  // deeply. A state that a script lets go there closes later instead (CLua::ReleaseFromScript).
   ActiveScope active(this);
   lua_close(m_State);
   m_State = nullptr;
@@ -84,6 +87,9 @@ void CHost::CloseState() {
 }
 
 void CHost::RegisterGlobalFunctions() {
+  lua_pushvalue(m_State, LUA_REGISTRYINDEX);
+  m_Registry = lua_topointer(m_State, -1);
+  lua_pop(m_State, 1);
   i::InstallProtectedEntry(m_State);
   lua_pushlightuserdata(m_State, &g_HostRegistryKey);
   lua_pushlightuserdata(m_State, this);
@@ -167,6 +173,17 @@ CHost* CHost::GetStateHost(lua_State* _state) {
   CHost* host = static_cast<CHost*>(lua_touserdata(_state, -1));
   lua_pop(_state, 1);
   return host;
+}
+
+CHost* CHost::HostOfState(lua_State* _state) {
+  CHost* top = g_HostStack.Empty() ? nullptr : g_HostStack.Top();
+  if (top && top->m_State) {
+    lua_pushvalue(_state, LUA_REGISTRYINDEX);
+    const bool sameState = lua_topointer(_state, -1) == top->m_Registry;
+    lua_pop(_state, 1);
+    if (sameState) return top;
+  }
+  return GetStateHost(_state);
 }
 
 static_assert(CHost::HOST_STACK_SIZE == 32 && HostStack::MaxSize == 32, "the nesting text names the limit");
@@ -351,7 +368,12 @@ bool CHost::PushGlobalByPathInRun(lua_State* _state, const char* _path) {
 }
 
 bool CHost::IsLuaObjectExists(const char* _path) {
-  if (!m_State || !PushGlobalByPathProtected(m_State, _path)) return false;
+  if (!m_State) return false;
+  // The look-up enters the state, where a hook, a metamethod on the path or a finaliser may
+  // run: this host takes an entry while there is room. At the limit it looks up without one
+  // (the code it runs still finds this host, and its script calls are refused there).
+  ActiveScope active(this);
+  if (!PushGlobalByPathProtected(m_State, _path)) return false;
   const bool exists = !lua_isnil(m_State, -1);
   lua_pop(m_State, 1);
   return exists;

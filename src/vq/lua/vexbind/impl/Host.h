@@ -72,11 +72,19 @@ class CHost {
 
   // The active host: the top of the host stack, or null when the stack is empty.
   static CHost* GetCurrent();
-  // The active host of a call that Lua made into the layer: the top of the host stack, else
-  // the host that owns the state. Every call from a script asks, so the common case is inline.
+  // The active host of a call that Lua made into the layer: the top of the host stack when it
+  // runs that state (or a coroutine of it), else the host that owns the state. Code of one
+  // state never finds another state's host, whatever the stack holds: a hook, a metamethod or
+  // a finaliser may run while another state's call is on top (a state closing at the stack's
+  // limit, where it has no entry of its own), and another host's class records would make
+  // that host's metatables in this state. Every call from a script asks, so the common case
+  // is inline.
   static CHost* GetCurrent(lua_State* _state) {
-    if (!g_HostStack.Empty() && g_HostStack.Top()) return g_HostStack.Top();
-    return GetStateHost(_state);
+    if (!g_HostStack.Empty()) {
+      CHost* top = g_HostStack.Top();
+      if (top && top->m_State == _state) return top;
+    }
+    return HostOfState(_state);
   }
   // Whether the host stack has room for one more entry into a script. Every entry checks
   // before it pushes: a script that calls back into the engine from a handler nests entries,
@@ -165,6 +173,8 @@ class CHost {
 
  private:
   static CHost* GetStateHost(lua_State* _state);
+  // GetCurrent when the top of the stack is not a host of _state itself.
+  static CHost* HostOfState(lua_State* _state);
   static u64 m_BindingSerial;
   void RegisterGlobalFunctions();
   // RegisterGlobalFunctions of the host in argument 1, as a protected call runs it.
@@ -180,6 +190,9 @@ class CHost {
   std::deque<TemporaryObjectRecord> m_Temporaries;
   i::PathPieces m_PathPieces;
   lua_State* m_State = nullptr;
+  // The registry of the state, which its coroutines share: how a coroutine's calls know the
+  // state's host. Compared only while the state is open.
+  const void* m_Registry = nullptr;
   bool m_OwnsState = false;
   // Chunks of declaration memory (vq::misc::CChunkBuffer).
   void* m_DeclarationMemory = nullptr;
