@@ -132,14 +132,42 @@ function MenuBanner.DoDraw(widget, renderer)
   return true
 end
 
--- Profiles dialog: the players so far in a list, the current one marked (a click on a line
--- makes that one current; the wheel and the scroll bar reach those below the third), and a name
--- box for a new one, which OK or Return takes; an empty or taken name is refused with a line
--- saying why, until the player types again. Close goes back to the menu unchanged, once there
--- is a player to go back with; the first run opens the dialog with the name box focused, so the
--- player can type at once.
+-- Profiles dialog: the players so far in a list, the current one marked and scrolled into view
+-- (a click on a line makes that one current; the wheel and the scroll bar reach those beyond
+-- the three rows), and a name box for a new one, which OK or Return takes; an empty or taken
+-- name is refused with a line saying why, until the player types again. Close goes back to the
+-- menu unchanged, once there is a player to go back with; the first run opens the dialog with
+-- the name box focused, so the player can type at once.
 
 ProfileDialog = ProfileDialog or {}
+
+-- The list's scroll bar, one of its children: the list publishes no scroll position of its own,
+-- and the bar's value and page count in lines. Nil while the lines fit (the bar is hidden).
+local function ShownScrollBar(list)
+  local children = list.GetWidgets()
+  while not children.IsEnd() do
+    local bar = __cast(children.Get().get(), vq.gui.CScrollWidget)
+    if bar ~= nil then
+      if bar.GetFlags() % 2 == vq.gui.CBaseWidget.FlagHidden then return nil end
+      return bar
+    end
+    children.Next()
+  end
+  return nil
+end
+
+-- Scrolls the list the least that brings the line into its rows: with more players than rows
+-- the current one may lie below them.
+local function ScrollLineIntoView(list, line)
+  local bar = ShownScrollBar(list)
+  if bar == nil or line < 0 then return end
+  local top, rows = bar.GetValue(), bar.GetPageSize()
+  if line < top then
+    bar.SetValue(line)
+  elseif line >= top + rows then
+    bar.SetValue(line - rows + 1)
+  end
+end
 
 function OpenProfiles()
   local dialog = OpenDialog("profile")
@@ -154,6 +182,7 @@ function OpenProfiles()
     list.AddLine(profile.GetName())
     if current ~= nil and Str(profile.GetGUID()) == Str(current.GetGUID()) then list.SelectLine(i, false) end
   end
+  ScrollLineIntoView(list, list.GetSelectedLine())
   if current == nil then
     Child(dialog, "close", vq.gui.CButtonWidget).DisableButton(true)
   end

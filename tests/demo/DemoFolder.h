@@ -2,6 +2,8 @@
 // included) or build/demo-data's pack, game.xml with autoplay on, and the game's run in a
 // child process ("PlayDemo", see DemoPlayTest.cpp) with what it saw in "outcome.txt".
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -47,6 +49,15 @@ inline ProcessEnd PlayInChild(std::string& _errors) {
   const ProcessEnd end = child.Wait(600);
   _errors = child.Errors();
   return end;
+}
+
+// Inserts _text after the first _after of the file, as a scripter edits a copy of the demo.
+inline void InsertAfter(const fs::path& _file, const std::string& _after, const std::string& _text) {
+  std::string content = ReadFile(_file.string());
+  const std::size_t at = content.find(_after);
+  ASSERT_NE(at, std::string::npos) << _after << " in " << _file;
+  content.insert(at + _after.size(), _text);
+  WriteFile(_file.string(), content);
 }
 
 inline std::string UserData(const CWorkingFolder& _folder, const std::string& _file) {

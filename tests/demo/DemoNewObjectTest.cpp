@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace k47test;
 using demo::Checkpoint;
+using demo::InsertAfter;
 
 // The vase's centre in the room, which fills the screen from its top-left corner: left of the
 // cup, right of the lamp, on the floor.
@@ -38,15 +39,6 @@ const char kVaseReplay[] = R"(
 1150   up   512 284 left
 3000   move 300 560
 )";
-
-// Inserts _text after the first _after of the file.
-void InsertAfter(const fs::path& _file, const std::string& _after, const std::string& _text) {
-  std::string content = ReadFile(_file.string());
-  const std::size_t at = content.find(_after);
-  ASSERT_NE(at, std::string::npos) << _after << " in " << _file;
-  content.insert(at + _after.size(), _text);
-  WriteFile(_file.string(), content);
-}
 
 // The guide's steps on the demo copy in the current folder.
 void AddVaseAsTheGuideSays() {

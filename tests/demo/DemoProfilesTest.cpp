@@ -3,8 +3,10 @@
 // from the menu it refuses a name that is taken (in any case), goes back with Close, makes
 // "Bob", lists both with the current one marked, and a click on "Ann" in the list makes her the
 // player again. The second: five players made with Return, each refusal line gone at the next
-// key typed, then each player picked in the list, the two below the third reached with the
-// wheel and with the scroll bar's arrow. The saves the next start reads hold the players made.
+// key typed, then each player picked in the list, which opens scrolled as little as shows the
+// current one in its three rows; the first row reached with the wheel, the two below the third
+// with the wheel and with the scroll bar's arrow. The saves the next start reads hold the
+// players made.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,6 +133,7 @@ const char kFivePlayersReplay[] = R"(
 10300  down 512 464 left
 10350  up   512 464 left
 10900  move 512 257
+10950  wheel 512 257 2
 11000  down 512 257 left
 11050  up   512 257 left
 11500  move 512 464
@@ -172,7 +175,7 @@ const char kFivePlayersReplay[] = R"(
 std::string Narrow(const std::u16string& _text) { return vq::misc::Utf16ToUtf8(_text); }
 
 // What the game shows at a moment of the replay: the current player, the line the open list
-// marks, the dialog's refusal line.
+// marks, the lines in its rows, the dialog's refusal line.
 std::string CurrentPlayer(demo::CDemoPlayApp&) {
   const k47::CProfile* current = k47::g_ProfileManager::Instance().GetCurrentProfile();
   return current ? Narrow(current->GetName()) : "<none>";
@@ -189,6 +192,21 @@ std::string MarkedPlayer(demo::CDemoPlayApp& _app) {
   if (!list) return "<no list>";
   const int line = list->GetSelectedLine();
   return line < 0 ? "<none>" : Narrow(list->GetLine(static_cast<vq::u32>(line)));
+}
+
+// The lines the open list shows whole, top to bottom.
+std::string RowsShown(demo::CDemoPlayApp& _app) {
+  const auto* list = dynamic_cast<vq::gui::CListWidget*>(DialogWidget(_app, "profiles").get());
+  if (!list) return "<no list>";
+  const float top = list->GetInsets().Top - 0.5f;
+  const float bottom = list->GetSize().y - list->GetInsets().Bottom + 0.5f;
+  std::string rows;
+  for (vq::u32 i = 0; i < list->EnumLines(); ++i) {
+    const vq::gui::CLabelWidget* line = list->GetLineLabel(i);
+    const float y = line->GetOffset().y;
+    if (y >= top && y + line->GetSize().y <= bottom) rows += (rows.empty() ? "" : " ") + Narrow(line->GetText());
+  }
+  return rows;
 }
 
 std::string RefusalLine(demo::CDemoPlayApp& _app) {
@@ -216,12 +234,16 @@ const Look kFivePlayersLooks[] = {
     {8500, "current after Return", CurrentPlayer, "Dee"},
     {10100, "current after Return", CurrentPlayer, "Eve"},
     {10800, "marked when opened", MarkedPlayer, "Eve"},
-    {11400, "current after the first row", CurrentPlayer, "Ann"},
+    {10800, "rows when opened", RowsShown, "Cy Dee Eve"},
+    {11400, "current after the wheel and the first row", CurrentPlayer, "Ann"},
     {12100, "marked when opened", MarkedPlayer, "Ann"},
+    {12100, "rows when opened", RowsShown, "Ann Bob Cy"},
     {12700, "current after the second row", CurrentPlayer, "Bob"},
     {13900, "current after the third row", CurrentPlayer, "Cy"},
+    {14600, "rows when opened", RowsShown, "Ann Bob Cy"},
     {15500, "current after the wheel and the third row", CurrentPlayer, "Dee"},
     {16200, "marked when opened", MarkedPlayer, "Dee"},
+    {16200, "rows when opened", RowsShown, "Bob Cy Dee"},
     {17700, "current after two arrow clicks and the third row", CurrentPlayer, "Eve"},
 };
 
