@@ -88,7 +88,7 @@ struct CScriptFuzzer::CState {
   int kit = LUA_NOREF;
   int pool = LUA_NOREF;
   // Without the lifetime actions, what leaves the pool is kept here, out of the collector's
-  // reach until the fuzzer lets go of it (LetGoWhenFull).
+  // reach until the fuzzer lets go of it (LetGo); its registry entry stays, the table is made anew.
   int kept = LUA_NOREF;
   int texts = LUA_NOREF;
   std::vector<GenericClass*> slots = std::vector<GenericClass*>(kPoolSize, nullptr);
@@ -210,6 +210,12 @@ void CScriptFuzzer::RunInState(CState& _state, F& _body) {
     const char* text = lua_tostring(lua, -1);
     m_Log.Line(std::string("-- the fuzzer's own step failed: ") + (text ? text : "?"));
   }
+  // The call this step was for is not made: counted apart, so a run that spends its calls this
+  // way says so, and what the fuzzer holds is let go of before it tries again.
+  if (status == LUA_ERRMEM) {
+    ++m_StepsWithoutMemory;
+    m_Starved = true;
+  }
   lua_settop(lua, top);
 }
 
@@ -225,6 +231,7 @@ void CScriptFuzzer::Step(const std::vector<std::string>& _names, int _actions) {
   LetGoWhenFull();
   if (!m_EndedEarly.empty()) return;
   for (int done = 0; done < _actions; ++done) {
+    if (m_Starved) LetGo("a step of its own found no memory");
     const std::string& name = live[Below(live.size())];
     CState* state = Live(name);
     if (!state) continue;
@@ -363,7 +370,7 @@ void CScriptFuzzer::Forget(CState& _state) {
   }
   auto forget = [&](lua_State* _lua) {
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
-    lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
+    PushKept(_lua, _state);
     for (int at : forgotten) {
       lua_rawgeti(_lua, -2, at + 1);
       lua_rawseti(_lua, -2, int(lua_objlen(_lua, -2)) + 1);
@@ -382,28 +389,42 @@ bool CScriptFuzzer::ArenaFull() const {
 }
 
 // Without the lifetime actions the kept values only grow. Once they fill the arena the fuzzer
-// drops them all and collects, as a script that empties its tables does, and goes on: the run
-// keeps exploring for as long as it was asked. What stays after that is not the fuzzer's to
-// free, and the run ends early.
+// lets go of them and goes on: the run keeps exploring for as long as it was asked. What stays
+// after that is not the fuzzer's to free, and the run ends early.
 void CScriptFuzzer::LetGoWhenFull() {
   if (m_Options.lifetime || !ArenaFull()) return;
+  LetGo("the Lua arena is three quarters full");
+  if (ArenaFull()) m_EndedEarly = "the Lua arena stays three quarters full after the fuzzer let go of what it kept";
+}
+
+// Drops what it kept and the pool past its roots in every state and collects, as a script that
+// empties its tables does. The arena's first fit for large blocks fragments long before three
+// quarters of it are in use: a step of its own that finds no memory (a table of the values it
+// passes, the kept table growing) calls for this too, and the blocks set free merge again.
+void CScriptFuzzer::LetGo(const std::string& _why) {
+  m_Starved = false;
   ++m_LetGo;
   for (auto& [name, state] : m_States) {
     if (state->life.IsGone()) continue;
     CState& current = *state;
-    Begin(name + " let go of what it kept; collectgarbage(\"collect\")");
+    Begin(name + " let go of what it kept (" + _why + "); collectgarbage(\"collect\")");
+    for (int at = current.roots; at < kPoolSize; ++at) current.slots[std::size_t(at)] = nullptr;
+    // Nothing allocates before the collection (the pool's slots and the registry's entry of the
+    // kept values are there already), so a starved arena cannot stop it; the kept values get a
+    // new table when they are next kept (PushKept).
     auto letGo = [&](lua_State* _lua) {
-      // The new table first: when it finds no memory, the old one stays in place.
-      lua_newtable(_lua);
-      const int fresh = luaL_ref(_lua, LUA_REGISTRYINDEX);
-      luaL_unref(_lua, LUA_REGISTRYINDEX, current.kept);
-      current.kept = fresh;
+      lua_rawgeti(_lua, LUA_REGISTRYINDEX, current.pool);
+      for (int at = current.roots; at < kPoolSize; ++at) {
+        lua_pushnil(_lua);
+        lua_rawseti(_lua, -2, at + 1);
+      }
+      lua_pushnil(_lua);
+      lua_rawseti(_lua, LUA_REGISTRYINDEX, current.kept);
       lua_gc(_lua, LUA_GCCOLLECT, 0);
     };
     RunInState(current, letGo);
     End();
   }
-  if (ArenaFull()) m_EndedEarly = "the Lua arena stays three quarters full after the fuzzer let go of what it kept";
 }
 
 void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target) {
@@ -417,7 +438,7 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
     const int slot = SlotFor(_state);
     lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.pool);
     if (!m_Options.lifetime && _state.slots[std::size_t(slot)]) {
-      lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
+      PushKept(_lua, _state);
       lua_rawgeti(_lua, -2, slot + 1);
       lua_rawseti(_lua, -2, int(lua_objlen(_lua, -2)) + 1);
       lua_pop(_lua, 1);
@@ -427,6 +448,15 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
     lua_pop(_lua, 1);
     _state.slots[std::size_t(slot)] = cls;
   }
+}
+
+void CScriptFuzzer::PushKept(lua_State* _lua, CState& _state) {
+  lua_rawgeti(_lua, LUA_REGISTRYINDEX, _state.kept);
+  if (lua_istable(_lua, -1)) return;
+  lua_pop(_lua, 1);
+  lua_newtable(_lua);
+  lua_pushvalue(_lua, -1);
+  lua_rawseti(_lua, LUA_REGISTRYINDEX, _state.kept);
 }
 
 // A free slot, else one of those held by the class most often in the pool (past the roots), so
@@ -827,6 +857,8 @@ void CScriptFuzzer::Report(std::FILE* _out, double _seconds) const {
                static_cast<unsigned long long>(m_Metamethods), static_cast<unsigned long long>(m_Collections),
                static_cast<unsigned long long>(m_LetGo), m_Options.lifetime ? "on" : "off");
   if (!m_EndedEarly.empty()) std::fprintf(_out, "ended early: %s\n", m_EndedEarly.c_str());
+  std::fprintf(_out, "own steps that found no memory: %llu of the %llu calls (each time the call was not made)\n",
+               static_cast<unsigned long long>(m_StepsWithoutMemory), static_cast<unsigned long long>(m_Calls));
   std::string line = "reach:";
   for (CTarget::Kind kind : {CTarget::Function, CTarget::Constructor, CTarget::Method}) {
     const CReach reach = Reach(kind);

@@ -6,8 +6,10 @@
 // collects, calls the metamethods of objects directly, and calls what removes objects while
 // the pool keeps them; without them, what a call returned is kept from being collected until
 // the kept values fill the Lua arena (see LetGoWhenFull), and after a call that may remove
-// objects the pool is forgotten (see MayRemove). Every call runs protected and is logged
-// before it is made; a Lua error is a correct answer. One seed gives the same calls every time.
+// objects the pool is forgotten (see MayRemove). In either mode, a step of its own that finds
+// no memory makes it let go of its pool past the published objects (see LetGo). Every call
+// runs protected and is logged before it is made; a Lua error is a correct answer. One seed
+// gives the same calls every time.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -64,8 +66,8 @@ class CScriptFuzzer {
   // least once (the native function ran).
   CReach Reach(CTarget::Kind _kind) const;
   CReach TotalReach() const;
-  // The calls made in _seconds, why the run ended early if it did, the reach, the names
-  // skipped on purpose with why, and those not reached.
+  // The calls made in _seconds, why the run ended early if it did, its own steps that found no
+  // memory, the reach, the names skipped on purpose with why, and those not reached.
   void Report(std::FILE* _out, double _seconds) const;
 
  private:
@@ -98,6 +100,7 @@ class CScriptFuzzer {
   void Forget(CState& _state);
   bool ArenaFull() const;
   void LetGoWhenFull();
+  void LetGo(const std::string& _why);
 
   std::vector<CArgument> Arguments(CState& _state, const CSignature* _signature, int _depth);
   CArgument Typed(CState& _state, const CParam& _param, int _depth);
@@ -115,6 +118,8 @@ class CScriptFuzzer {
   void PushArgument(lua_State* _lua, CState& _state, const CArgument& _argument);
   void PushKit(lua_State* _lua, CState& _state, const char* _field, int _index = 0);
   void PushSlot(lua_State* _lua, CState& _state, int _slot);
+  // The state's table of kept values, made anew after a let-go.
+  void PushKept(lua_State* _lua, CState& _state);
   void KeepResults(lua_State* _lua, CState& _state, int _first, std::size_t _target);
   // Runs _body protected with the state's host active, as a script's call runs.
   template <class F>
@@ -145,6 +150,11 @@ class CScriptFuzzer {
   std::uint64_t m_Metamethods = 0;
   std::uint64_t m_Collections = 0;
   std::uint64_t m_LetGo = 0;
+  // Its own steps (making the values it passes, keeping what calls return, letting go) that Lua
+  // refused for want of memory: each time, the call they were for was not made.
+  std::uint64_t m_StepsWithoutMemory = 0;
+  // Set when a step of its own found no memory; the fuzzer lets go before its next action.
+  bool m_Starved = false;
   std::string m_Folder;
   std::string m_LastCall;
   // Set while the values of a call that may remove objects are chosen (see FirstChoice).

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -95,10 +96,11 @@ struct CRunSettings {
 
 // A binding nobody lists, which the fuzzer must find by its walk: "fuzzprobe.Fault" fails the
 // way the run's probe names, to show that each kind of failure ends the run and is named, or
-// cuts the run short ("hoard", "stop"), to show that a short run fails too.
+// cuts the run short ("hoard", "stop") or starves it ("fragment"), to show that such a run
+// fails too.
 std::string g_ProbeKind;
-// "hoard": Lua arena memory that no script holds, so letting go of what the fuzzer kept cannot
-// free it; given back when the run ends.
+// "hoard" and "fragment": Lua arena memory that no script holds, so letting go of what the
+// fuzzer kept cannot free it; given back when the run ends.
 std::vector<void*> g_Hoard;
 
 void Hoard() {
@@ -112,6 +114,30 @@ void Hoard() {
   }
 }
 
+// The arena cut into holes too small for most of what the fuzzer makes itself (its tables and
+// coroutines, the kept table growing), while most of it stays free: every other piece of a
+// filling is held, so no hole grows past a piece or two, and the bytes in use stay under the
+// three quarters at which the fuzzer lets go anyway. Cut again every few actions (the game
+// calls the fuzzer in parts then), the last cut given back first: what the fuzzer or the game
+// set free since (by letting go, by a collection) is cut up as well, and the held pieces do
+// not add up.
+constexpr int kActionsPerCut = 10;
+
+void Fragment() {
+  constexpr std::uint32_t kPiece = 64;
+  for (void* piece : g_Hoard) vexbind::LuaArena::Free(piece);
+  g_Hoard.clear();
+  std::vector<void*> pieces;
+  while (void* piece = vexbind::LuaArena::Allocate(kPiece)) pieces.push_back(piece);
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    if (at % 2) {
+      g_Hoard.push_back(pieces[at]);
+    } else {
+      vexbind::LuaArena::Free(pieces[at]);
+    }
+  }
+}
+
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
   if (g_ProbeKind == "crash") std::raise(SIGSEGV);
@@ -119,6 +145,7 @@ void Fault() {
     for (volatile bool forever = true; forever;) {
     }
   if (g_ProbeKind == "hoard") Hoard();
+  if (g_ProbeKind == "fragment") Fragment();
   if (g_ProbeKind == "stop") vq::core::g_Application->Stop();
 }
 
@@ -127,7 +154,7 @@ void Fault() {
 class CFuzzGame : public k47::CApp {
  public:
   CFuzzGame(CSteppedClock& _clock, k47fuzz::CScriptFuzzer& _fuzzer, const CRunSettings& _run)
-      : m_Clock(_clock), m_Fuzzer(_fuzzer), m_Run(_run), m_Start(std::chrono::steady_clock::now()) {}
+      : m_Clock(_clock), m_Fuzzer(_fuzzer), m_Run(_run) {}
 
   void OnBind(vexbind::CHost& _host) override {
     k47::CApp::OnBind(_host);
@@ -147,6 +174,10 @@ class CFuzzGame : public k47::CApp {
     k47::CApp::OnUpdate();
     k47fuzz::MarkProgress(0);
     if (GetLoadState() != vq::core::LoadStateLoaded || m_Finished) return;
+    if (!m_Calling) {
+      m_Calling = true;
+      m_Start = std::chrono::steady_clock::now();
+    }
     if (Over()) {
       m_Finished = true;
       Stop();
@@ -154,7 +185,14 @@ class CFuzzGame : public k47::CApp {
     }
     ++m_Frames;
     m_Fuzzer.Note("-- frame " + std::to_string(m_Frames));
-    m_Fuzzer.Step({"main", "qe_level"}, kActionsPerFrame);
+    if (g_ProbeKind == "fragment" && !g_Hoard.empty()) {
+      for (int done = 0; done < kActionsPerFrame; done += kActionsPerCut) {
+        Fragment();
+        m_Fuzzer.Step({"main", "qe_level"}, kActionsPerCut);
+      }
+    } else {
+      m_Fuzzer.Step({"main", "qe_level"}, kActionsPerFrame);
+    }
     m_Fuzzer.Note("-- frame " + std::to_string(m_Frames) + ": the calls are made, the game's frame follows");
   }
 
@@ -169,7 +207,12 @@ class CFuzzGame : public k47::CApp {
   }
 
   bool StoppedEarly() const { return m_StoppedEarly; }
-  double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count(); }
+  // The run's time counts from its first frame of calls: however long the start-up took, a run
+  // by time calls for all the time it was asked, and its floor of calls (ReportVerdict) holds
+  // for every second of it.
+  double Seconds() const {
+    return m_Calling ? std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count() : 0;
+  }
 
  private:
   bool Over() const {
@@ -182,6 +225,7 @@ class CFuzzGame : public k47::CApp {
   k47fuzz::CScriptFuzzer& m_Fuzzer;
   CRunSettings m_Run;
   std::chrono::steady_clock::time_point m_Start;
+  bool m_Calling = false;
   int m_Frames = 0;
   bool m_Finished = false;
   bool m_StoppedEarly = false;
@@ -342,6 +386,8 @@ struct COutcome {
   std::string errors;
   std::string log;
   std::string lastCalls;
+  // The number of the last call the log began (the failing one, when a call failed); 0 for none.
+  std::uint64_t lastCall = 0;
 };
 
 std::string LastLines(const std::string& _text, std::size_t _count) {
@@ -353,10 +399,31 @@ std::string LastLines(const std::string& _text, std::size_t _count) {
   return _text.substr(at == 0 ? 0 : at + 1);
 }
 
-std::string RepeatCommand(const CFuzzRun& _run) {
+// The number of the last call line ("#<n> ...") of a call log, or 0. Read from the end: the
+// log holds megabytes.
+std::uint64_t LastCallNumber(const std::string& _log) {
+  for (std::size_t at = _log.size(); at > 0;) {
+    at = _log.rfind('#', at - 1);
+    if (at == std::string::npos) break;
+    if (at > 0 && _log[at - 1] != '\n') continue;
+    std::size_t end = at + 1;
+    while (end < _log.size() && std::isdigit(static_cast<unsigned char>(_log[end]))) ++end;
+    if (end > at + 1 && end < _log.size() && _log[end] == ' ') return std::stoull(_log.substr(at + 1, end - at - 1));
+  }
+  return 0;
+}
+
+// The command that runs _run again. Given the last call a failed run began, a run by time
+// repeats by count up to it: the same seconds on another machine or under another load make
+// other calls, the same count the same ones.
+std::string RepeatCommand(const CFuzzRun& _run, std::uint64_t _lastCall = 0) {
   std::string command = "K47_SCRIPT_FUZZ_SEEDS=" + std::to_string(_run.seed);
-  if (_run.calls) command += " K47_SCRIPT_FUZZ_CALLS=" + std::to_string(_run.calls);
-  if (_run.seconds > 0) command += " K47_SCRIPT_FUZZ_SECONDS=" + std::to_string(int(_run.seconds));
+  if (_run.seconds > 0 && _lastCall) {
+    command += " K47_SCRIPT_FUZZ_CALLS=" + std::to_string(_lastCall);
+  } else {
+    if (_run.calls) command += " K47_SCRIPT_FUZZ_CALLS=" + std::to_string(_run.calls);
+    if (_run.seconds > 0) command += " K47_SCRIPT_FUZZ_SECONDS=" + std::to_string(int(_run.seconds));
+  }
   if (!_run.lifetime) command += " K47_SCRIPT_FUZZ_LIFETIME=0";
   return command + " " + ScenarioCommand("")[0] + " --gtest_filter=ScriptFuzz.ChosenSeeds";
 }
@@ -427,6 +494,9 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   outcome.log = ReadFile(kCallLogFile);
   const std::string& log = outcome.log;
   outcome.lastCalls = LastLines(log, 12);
+  // Just after the log started a new file, its last call is in the older one.
+  outcome.lastCall = LastCallNumber(log);
+  if (!outcome.lastCall) outcome.lastCall = LastCallNumber(ReadFile(std::string(kCallLogFile) + ".1"));
   // The whole log and report of a run, kept where K47_SCRIPT_FUZZ_LOGS says (the working
   // folder goes with the run).
   const std::string kept = Environment("K47_SCRIPT_FUZZ_LOGS", "");
@@ -461,9 +531,27 @@ std::optional<std::pair<int, int>> TotalReach(const std::string& _report) {
   return std::make_pair(std::stoi(match[1].str()), std::stoi(match[2].str()));
 }
 
+// The fewest calls a run by time makes in each second of it: a tenth of the slowest honest run
+// measured under AddressSanitizer on 8 shared cores, with the load average between 11 and 25
+// (2026-12-16). Without the lifetime actions (the slower mode: the collector walks the kept
+// values again and again) runs made 437 calls a second over 600 s, and 506 to 731 over 180 s
+// with eight side by side; with them, 2,170 to 2,660 over 60 s. A machine or a load several
+// times worse still passes an honest run; one that let its time pass with next to no calls
+// (frames whose actions found nothing to call, say) fails.
+constexpr double kMinCallsPerSecond = 40;
+// The largest share of a run's calls its own steps may lose for want of memory (in percent).
+// After each such step the fuzzer lets go of its pool, which has to fill again before the
+// arena starves it again: 600 s without the lifetime actions lost 33 of 262,107 calls under
+// AddressSanitizer and 81 of 433,302 in the plain build (one at each let-go, under 0.02 %).
+// Fifty times that means letting go no longer gives the fuzzer room: what it makes to pass
+// fails before the call, and the run calls little of what it counts.
+constexpr double kMaxStepsWithoutMemoryPercent = 1;
+
 // What is wrong with the report of a run that exited cleanly, or "" when it made the calls or
-// ran the time it was asked (either, where both were) and says what it reached. A run that
-// ended short or a report that says less looked at less than it was asked to: it fails.
+// ran the time it was asked (either, where both were; by time, with calls enough for it),
+// spent few of its calls on its own steps that found no memory, and says what it reached,
+// something at least. A run that ended short or a report that says less looked at less than it
+// was asked to: it fails.
 std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
   static const std::regex head("^script fuzzer: seed [0-9]+, ([0-9]+) calls in ([0-9.]+) s ");
   std::smatch match;
@@ -474,16 +562,32 @@ std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
   if (std::regex_search(_report, match, ended)) return "the run ended early: " + match[1].str();
   const bool madeCalls = _run.calls && calls >= _run.calls;
   const bool ranTime = _run.seconds > 0 && seconds >= _run.seconds;
+  std::ostringstream text;
   if (!madeCalls && !ranTime) {
-    std::ostringstream text;
     text << "the run ended short: " << calls << " calls in " << seconds << " s, asked for ";
     if (_run.calls) text << _run.calls << " calls" << (_run.seconds > 0 ? " or " : "");
     if (_run.seconds > 0) text << _run.seconds << " s";
     return text.str();
   }
+  const double floor = kMinCallsPerSecond * seconds;
+  if (!madeCalls && double(calls) < floor) {
+    text << "the run made too few calls for its time: " << calls << " calls in " << seconds << " s, under the "
+         << std::uint64_t(floor) << " of " << kMinCallsPerSecond << " a second that a run by time makes at least";
+    return text.str();
+  }
+  static const std::regex starved("\nown steps that found no memory: ([0-9]+) of ");
+  if (!std::regex_search(_report, match, starved))
+    return "the report has no line of its own steps that found no memory";
+  const std::uint64_t withoutMemory = std::stoull(match[1].str());
+  if (double(withoutMemory) * 100 > double(calls) * kMaxStepsWithoutMemoryPercent) {
+    text << "the fuzzer's own steps found no memory in " << withoutMemory << " of its " << calls
+         << " calls, more than " << kMaxStepsWithoutMemoryPercent << " %: those calls were not made";
+    return text.str();
+  }
   const auto reach = TotalReach(_report);
   if (!reach) return "the report has no \"total N of M\" reach line";
   if (reach->second == 0) return "the report's reach counts nothing published";
+  if (reach->first == 0) return "the run reached nothing: total 0 of " + std::to_string(reach->second);
   return "";
 }
 
@@ -508,7 +612,8 @@ std::string Describe(const CFuzzRun& _run, const COutcome& _outcome) {
   const std::string errors =
       report == std::string::npos ? LastLines(_outcome.errors, 60) : FirstLines(_outcome.errors.substr(report), 80);
   text << "report:\n" << Summary(_outcome.report) << "last lines of the call log:\n" << _outcome.lastCalls
-       << "\nstderr:\n" << errors << "\nto repeat: " << RepeatCommand(_run) << "\n";
+       << "\nstderr:\n" << errors << "\nthe last call begun: #" << _outcome.lastCall
+       << "\nto repeat: " << RepeatCommand(_run, _outcome.lastCall) << "\n";
   return text.str();
 }
 
@@ -563,21 +668,82 @@ INSTANTIATE_TEST_SUITE_P(CommitSeed, ScriptFuzzCommitSeed, ::testing::Bool(),
                            return std::string(_info.param ? "lifetime" : "kept");
                          });
 
+// What ScriptFuzz.ChosenSeeds is asked for: the seeds first to last, and each run's calls or
+// seconds (a run of 60 s without either); or why the environment names nothing it can run.
+struct CChosenRuns {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t calls = 0;
+  double seconds = 0;
+  std::string error;
+};
+
+// A decimal number of digits alone, within 64 bits.
+std::optional<std::uint64_t> Decimal(const std::string& _text) {
+  if (_text.empty() || _text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  try {
+    return std::stoull(_text);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+CChosenRuns ChosenRuns(const std::string& _seeds) {
+  CChosenRuns runs;
+  const std::string shown = "K47_SCRIPT_FUZZ_SEEDS=\"" + _seeds + "\"";
+  if (_seeds.empty()) {
+    runs.error = "K47_SCRIPT_FUZZ_SEEDS is empty: it names no seed (give one, \"7\", or a range, \"100-129\")";
+    return runs;
+  }
+  const std::size_t dash = _seeds.find('-');
+  const auto first = Decimal(_seeds.substr(0, dash));
+  const auto last = dash == std::string::npos ? first : Decimal(_seeds.substr(dash + 1));
+  if (!first || !last) {
+    runs.error = shown + " is no seed (\"7\") or range of seeds (\"100-129\") in decimal digits";
+    return runs;
+  }
+  if (*last < *first) {
+    runs.error = shown + " runs backwards: it names no seed (the first seed comes first)";
+    return runs;
+  }
+  runs.first = *first;
+  runs.last = *last;
+  const std::string calls = Environment("K47_SCRIPT_FUZZ_CALLS", "");
+  if (!calls.empty()) {
+    const auto count = Decimal(calls);
+    if (!count || *count == 0) {
+      runs.error = "K47_SCRIPT_FUZZ_CALLS=\"" + calls + "\" is no number of calls (decimal digits, above 0)";
+      return runs;
+    }
+    runs.calls = *count;
+  }
+  const std::string seconds = Environment("K47_SCRIPT_FUZZ_SECONDS", runs.calls ? "" : "60");
+  if (!seconds.empty()) {
+    static const std::regex length("[0-9]+(\\.[0-9]+)?");
+    runs.seconds = std::regex_match(seconds, length) ? std::stod(seconds) : 0;
+    if (runs.seconds <= 0) {
+      runs.error = "K47_SCRIPT_FUZZ_SECONDS=\"" + seconds + "\" is no length of a run (seconds, above 0)";
+      return runs;
+    }
+  }
+  return runs;
+}
+
 // Runs of any seeds, as long as wanted: K47_SCRIPT_FUZZ_SEEDS ("7" or "100-199"), with
 // K47_SCRIPT_FUZZ_SECONDS or K47_SCRIPT_FUZZ_CALLS per seed, and K47_SCRIPT_FUZZ_LIFETIME=0
-// for runs without the lifetime actions. Stops at the first seed that fails.
+// for runs without the lifetime actions. Stops at the first seed that fails. Seeds or lengths
+// it cannot read fail it before any run: a run of nothing would pass.
 TEST(ScriptFuzz, ChosenSeeds) {
-  const std::string seeds = Environment("K47_SCRIPT_FUZZ_SEEDS", "");
-  if (seeds.empty()) GTEST_SKIP() << "no K47_SCRIPT_FUZZ_SEEDS given";
-  const std::size_t dash = seeds.find('-');
-  const std::uint64_t first = std::stoull(seeds.substr(0, dash));
-  const std::uint64_t last = dash == std::string::npos ? first : std::stoull(seeds.substr(dash + 1));
+  const char* seeds = std::getenv("K47_SCRIPT_FUZZ_SEEDS");
+  if (!seeds) GTEST_SKIP() << "no K47_SCRIPT_FUZZ_SEEDS given";
+  const CChosenRuns chosen = ChosenRuns(seeds);
+  if (!chosen.error.empty()) FAIL() << "script fuzzer: " << chosen.error;
   std::uint64_t calls = 0;
-  for (std::uint64_t seed = first; seed <= last; ++seed) {
+  for (std::uint64_t seed = chosen.first;; ++seed) {
     CFuzzRun run;
     run.seed = seed;
-    run.calls = std::stoull(Environment("K47_SCRIPT_FUZZ_CALLS", "0"));
-    run.seconds = std::stod(Environment("K47_SCRIPT_FUZZ_SECONDS", run.calls ? "0" : "60"));
+    run.calls = chosen.calls;
+    run.seconds = chosen.seconds;
     run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
     ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
@@ -585,9 +751,60 @@ TEST(ScriptFuzz, ChosenSeeds) {
     static const std::regex made("seed [0-9]+, ([0-9]+) calls");
     std::smatch match;
     if (std::regex_search(outcome.report, match, made)) calls += std::stoull(match[1].str());
+    if (seed == chosen.last) break;
   }
-  std::cout << "seeds " << first << " to " << last << ": " << calls << " calls in all\n";
+  std::cout << "seeds " << chosen.first << " to " << chosen.last << ": " << calls << " calls in all\n";
 }
+
+// ScriptFuzz.ChosenSeeds asked for nothing it can run: the program fails, says why, and runs no seed.
+struct CChosenCase {
+  const char* name;
+  const char* seeds;
+  const char* calls;    // null: not set
+  const char* seconds;  // null: not set
+  const char* said;     // a part of the failure
+};
+
+void PrintTo(const CChosenCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzChosenSeeds : public ::testing::TestWithParam<CChosenCase> {};
+
+TEST_P(ScriptFuzzChosenSeeds, FailsWithoutARunWhenItCannotReadWhatToRun) {
+  const CChosenCase& chosen = GetParam();
+  CChildProcess child({ScenarioCommand("")[0], "--gtest_filter=ScriptFuzz.ChosenSeeds"},
+                      {{"K47_SCRIPT_FUZZ_SEEDS", chosen.seeds},
+                       {"K47_SCRIPT_FUZZ_CALLS", chosen.calls},
+                       {"K47_SCRIPT_FUZZ_SECONDS", chosen.seconds},
+                       {"K47_SCRIPT_FUZZ_LIFETIME", nullptr}});
+  const ProcessEnd end = child.Wait(120);
+  const std::string said = child.Output();
+  EXPECT_TRUE(end.Exited && end.ExitCode == 1) << said << child.Errors();
+  EXPECT_NE(said.find("script fuzzer: " + std::string(chosen.said)), std::string::npos) << said;
+  EXPECT_NE(said.find("[  FAILED  ] ScriptFuzz.ChosenSeeds"), std::string::npos) << said;
+  EXPECT_EQ(said.find("script fuzzer: seed "), std::string::npos) << said;
+}
+
+const CChosenCase kChosen[] = {
+    {"backwards", "5809002-5809001", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"5809002-5809001\" runs backwards"},
+    {"empty", "", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS is empty"},
+    {"dash_alone", "-", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"-\" is no seed"},
+    {"no_last_seed", "8810001-", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"8810001-\" is no seed"},
+    {"negative", "-8810001", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"-8810001\" is no seed"},
+    {"words", "all", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"all\" is no seed"},
+    {"trailing_text", "8810001x", nullptr, nullptr, "K47_SCRIPT_FUZZ_SEEDS=\"8810001x\" is no seed"},
+    {"two_ranges", "8810001-8810002-8810003", nullptr, nullptr,
+     "K47_SCRIPT_FUZZ_SEEDS=\"8810001-8810002-8810003\" is no seed"},
+    {"past_64_bits", "18446744073709551616", nullptr, nullptr,
+     "K47_SCRIPT_FUZZ_SEEDS=\"18446744073709551616\" is no seed"},
+    {"calls_unreadable", "8810001", "1e4", nullptr, "K47_SCRIPT_FUZZ_CALLS=\"1e4\" is no number of calls"},
+    {"no_calls", "8810001", "0", nullptr, "K47_SCRIPT_FUZZ_CALLS=\"0\" is no number of calls"},
+    {"seconds_unreadable", "8810001", nullptr, "ten", "K47_SCRIPT_FUZZ_SECONDS=\"ten\" is no length"},
+};
+
+INSTANTIATE_TEST_SUITE_P(NothingToRun, ScriptFuzzChosenSeeds, ::testing::ValuesIn(kChosen),
+                         [](const ::testing::TestParamInfo<CChosenCase>& _info) {
+                           return std::string(_info.param.name);
+                         });
 
 // A fault behind a binding that no list names: the walk finds it, the run ends with that call
 // last in its log, and stderr says what kind of failure it was.
@@ -660,8 +877,80 @@ INSTANTIATE_TEST_SUITE_P(EveryWayToEndShort, ScriptFuzzShortRun, ::testing::Valu
                            return std::string(_info.param.kind);
                          });
 
+// The fuzzer's own steps finding no memory while most of the Lua arena is free, cut by the
+// probe into holes too small for the tables and coroutines it passes: it lets go of its pool
+// after each (in either mode), counts them on a line of the report of their own, and the run,
+// whose calls they were, fails once they are more than a small share of them.
+class ScriptFuzzStarved : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScriptFuzzStarved, LetsGoOfItsPoolAndFailsTheRunWhoseCallsTheyWere) {
+  CFuzzRun run;
+  run.seed = 8810008;
+  run.calls = 3000;
+  run.lifetime = GetParam();
+  run.probe = "fragment";
+  const COutcome outcome = RunFuzzer(run);
+  EXPECT_NE(Verdict(run, outcome).find("the fuzzer's own steps found no memory in"), std::string::npos)
+      << Describe(run, outcome);
+  static const std::regex counted("\nown steps that found no memory: ([0-9]+) of the ([0-9]+) calls");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(outcome.report, match, counted)) << outcome.report;
+  EXPECT_NE(match[1].str(), "0") << outcome.report;
+  const std::size_t failed = outcome.log.find("\n-- the fuzzer's own step failed: not enough memory\n");
+  ASSERT_NE(failed, std::string::npos) << outcome.lastCalls;
+  EXPECT_NE(outcome.log.find(" let go of what it kept (a step of its own found no memory)", failed), std::string::npos)
+      << outcome.lastCalls;
+  // Letting go asks for no memory before it has set some free: it does not fail itself.
+  EXPECT_EQ(outcome.log.find("(a step of its own found no memory); collectgarbage(\"collect\")\n"
+                             "-- the fuzzer's own step failed"),
+            std::string::npos)
+      << outcome.lastCalls;
+  // The arena never filled: what made it let go was the step that failed.
+  EXPECT_EQ(outcome.log.find("(the Lua arena is three quarters full)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherMode, ScriptFuzzStarved, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& _info) {
+                           return std::string(_info.param ? "lifetime" : "kept");
+                         });
+
+// A run by time that fails gives the number of its failing call and a command that repeats it
+// by count up to that call (the same time elsewhere makes other calls); the repeat ends at the
+// same call.
+TEST(ScriptFuzzRepeat, ARunByTimeThatFailsRepeatsByCountUpToItsFailingCall) {
+  CFuzzRun run;
+  run.seed = 8810003;
+  run.seconds = 600;  // the probe's assertion ends it long before
+  run.lifetime = kSuiteLifetime;
+  run.probe = "assert";
+  const COutcome outcome = RunFuzzer(run);
+  ASSERT_NE(Verdict(run, outcome), "");
+  const std::string described = Describe(run, outcome);
+  const std::string failing = "\n#" + std::to_string(outcome.lastCall) + " ";
+  const std::size_t at = outcome.log.rfind(failing);
+  ASSERT_NE(at, std::string::npos) << described;
+  EXPECT_NE(outcome.log.find("fuzzprobe.Fault(", at), std::string::npos) << described;
+  EXPECT_NE(described.find("the last call begun: #" + std::to_string(outcome.lastCall) + "\n"), std::string::npos)
+      << described;
+  static const std::regex command("\nto repeat: K47_SCRIPT_FUZZ_SEEDS=([0-9]+) K47_SCRIPT_FUZZ_CALLS=([0-9]+) [^\n]*"
+                                  "--gtest_filter=ScriptFuzz.ChosenSeeds\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(described, match, command)) << described;
+  EXPECT_EQ(described.find("K47_SCRIPT_FUZZ_SECONDS"), std::string::npos) << described;
+  // What the command runs, with the same probe.
+  CFuzzRun repeat = run;
+  repeat.seed = std::stoull(match[1].str());
+  repeat.calls = std::stoull(match[2].str());
+  repeat.seconds = 0;
+  const COutcome again = RunFuzzer(repeat);
+  EXPECT_NE(Verdict(repeat, again), "") << Describe(repeat, again);
+  EXPECT_EQ(again.lastCall, outcome.lastCall) << Describe(repeat, again);
+  EXPECT_EQ(LastLines(again.log, 1), LastLines(outcome.log, 1));
+}
+
 // The check of a cleanly ended run's report: it passes only a report that says the run made its
-// calls or ran its time and what it reached.
+// calls, or ran its time with calls enough for it, lost few calls to its own steps that found no
+// memory, and reached something of what is published.
 struct CReportCase {
   const char* name;
   std::uint64_t calls;
@@ -689,29 +978,55 @@ TEST_P(ScriptFuzzReport, PassesOnlyAWholeRunThatSaysWhatItReached) {
 #define K47_HEAD(calls, seconds)                                                                      \
   "script fuzzer: seed 7, " calls " calls in " seconds " s (0 operators, 0 members touched, 0 metamethods, " \
   "0 collections, let go of what it kept 0 times), lifetime actions off\n"
+#define K47_OWN(steps, calls) \
+  "own steps that found no memory: " steps " of the " calls " calls (each time the call was not made)\n"
 #define K47_REACH "reach: functions 40 of 40, constructors 10 of 10, methods 46 of 50, total 96 of 100 (96.0 %)\n"
 
 const CReportCase kReports[] = {
-    {"whole_run_of_calls", 20000, 0, K47_HEAD("20000", "95.2") K47_REACH, ""},
-    {"whole_run_of_time", 0, 600, K47_HEAD("81234", "600.0") K47_REACH, ""},
-    {"either_limit_reached", 20000, 600, K47_HEAD("20000", "95.2") K47_REACH, ""},
-    {"no_total_line", 20000, 0, K47_HEAD("20000", "95.2") "development reports a script may cause, met:\n",
+    {"whole_run_of_calls", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN("0", "20000") K47_REACH, ""},
+    {"whole_run_of_time", 0, 600, K47_HEAD("81234", "600.0") K47_OWN("0", "81234") K47_REACH, ""},
+    {"either_limit_reached", 20000, 600, K47_HEAD("20000", "95.2") K47_OWN("0", "20000") K47_REACH, ""},
+    {"no_total_line", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN("0", "20000") "development reports a script may cause, met:\n",
      "no \"total N of M\" reach line"},
-    {"unreadable_total", 20000, 0, K47_HEAD("20000", "95.2") "reach: total many of 100 (?)\n",
+    {"unreadable_total", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN("0", "20000") "reach: total many of 100 (?)\n",
      "no \"total N of M\" reach line"},
-    {"total_outside_the_reach_line", 20000, 0, K47_HEAD("20000", "95.2") "not reached:\n  a.b total 3 of 4 (x)\n",
+    {"total_outside_the_reach_line", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN("0", "20000") "not reached:\n  a.b total 3 of 4 (x)\n",
      "no \"total N of M\" reach line"},
-    {"nothing_published", 20000, 0, K47_HEAD("20000", "95.2") "reach: total 0 of 0 (0.0 %)\n",
+    {"nothing_published", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN("0", "20000") "reach: total 0 of 0 (0.0 %)\n",
      "counts nothing published"},
-    {"fewer_calls", 20000, 0, K47_HEAD("12000", "95.2") K47_REACH, "ended short: 12000 calls"},
-    {"shorter_time", 0, 600, K47_HEAD("41000", "125.0") K47_REACH, "ended short: 41000 calls in 125 s"},
-    {"ended_early", 20000, 0, K47_HEAD("20000", "95.2") "ended early: no state is left to call into\n" K47_REACH,
+    {"nothing_reached", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN("0", "20000")
+     "reach: functions 0 of 400, constructors 0 of 165, methods 0 of 900, total 0 of 1465 (0.0 %)\n",
+     "the run reached nothing: total 0 of 1465"},
+    {"fewer_calls", 20000, 0, K47_HEAD("12000", "95.2") K47_OWN("0", "12000") K47_REACH, "ended short: 12000 calls"},
+    {"shorter_time", 0, 600, K47_HEAD("41000", "125.0") K47_OWN("0", "41000") K47_REACH,
+     "ended short: 41000 calls in 125 s"},
+    {"one_call_in_its_time", 0, 600, K47_HEAD("1", "600.3") K47_OWN("0", "1") K47_REACH,
+     "too few calls for its time: 1 calls in 600.3 s"},
+    {"calls_just_under_the_floor_for_its_time", 0, 100, K47_HEAD("3999", "100.0") K47_OWN("0", "3999") K47_REACH,
+     "too few calls for its time"},
+    {"calls_at_the_floor_for_its_time", 0, 100, K47_HEAD("4000", "100.0") K47_OWN("0", "4000") K47_REACH, ""},
+    {"few_calls_but_all_it_was_asked", 300, 600, K47_HEAD("300", "2.0") K47_OWN("0", "300") K47_REACH, ""},
+    {"ended_early", 20000, 0,
+     K47_HEAD("20000", "95.2") "ended early: no state is left to call into\n" K47_OWN("0", "20000") K47_REACH,
      "ended early: no state is left"},
-    {"no_head", 20000, 0, K47_REACH, "no line of its calls and time"},
+    {"no_own_steps_line", 20000, 0, K47_HEAD("20000", "95.2") K47_REACH,
+     "no line of its own steps that found no memory"},
+    {"own_steps_without_memory_now_and_then", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN("200", "20000") K47_REACH, ""},
+    {"own_steps_without_memory_past_the_share", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN("201", "20000") K47_REACH,
+     "own steps found no memory in 201 of its 20000 calls, more than 1 %"},
+    {"own_steps_without_memory_in_an_eighth_of_a_run_by_time", 0, 780,
+     K47_HEAD("200000", "780.0") K47_OWN("26000", "200000") K47_REACH,
+     "own steps found no memory in 26000 of its 200000 calls"},
+    {"no_head", 20000, 0, K47_OWN("0", "20000") K47_REACH, "no line of its calls and time"},
     {"empty", 20000, 0, "", "no line of its calls and time"},
 };
 
 #undef K47_HEAD
+#undef K47_OWN
 #undef K47_REACH
 
 // The folder's scripts keep no holder of the game window's widgets of their own: a call that
