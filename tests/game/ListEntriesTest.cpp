@@ -247,6 +247,27 @@ TEST_F(ListEntriesTest, AWriteDuringTheParentsWalkLeavesTheChildToTheWalk) {
                   (WIDGETS + handler).c_str());
 }
 
+// The corners were a vector whose entry noticed only a moved buffer or a shrink below it: a
+// corner removed before the kept one put the next corner under it, which a swap then replaced.
+TEST_F(ListEntriesTest, AnAreasKeptCornerStaysOnItsCorner) {
+  ExpectChunkRows(Host(),
+                  {
+                      {"a corner removed before it",
+                       "local it = Entries() it.Next() local e = it.Get() a.RemovePoint(a.GetPoints().Get().get()) "
+                       "return Name(e) .. ' ' .. Walk()",
+                       "2 2 3"},
+                      {"a corner removed before it, then a swap through it",
+                       "local it = Entries() it.Next() local e = it.Get() a.RemovePoint(a.GetPoints().Get().get()) "
+                       "e.swap(qe.CAreaPointPtrT(Corner(9))) return Walk()",
+                       "9 3"},
+                      {"a corner inserted before it",
+                       "local it = Entries() it.Next() local e = it.Get() a.InsertPoint(Corner(0), nil) "
+                       "return Name(e) .. ' ' .. Walk()",
+                       "2 0 1 2 3"},
+                  },
+                  AREA_CORNERS.c_str());
+}
+
 // What comes in through an entry links up to the list's owner as its insertion would, whatever
 // it named before; what left a widget no longer names it.
 TEST_F(ListEntriesTest, WhatComesInLinksUpToTheOwner) {
