@@ -38,8 +38,6 @@ struct EntryList {
   // A kept entry of the third element (and the list after) once 0 entered at the front and
   // the two first elements left.
   const char* beforeResult = "3 3 2 3";
-  // A kept entry after every element left and new ones came.
-  const char* afterClearResult = ENTRY_GONE;
 };
 
 inline std::vector<std::string> EntryRowChunks() {
@@ -72,9 +70,9 @@ inline void ExpectEntryRows(CRecordingLua& _lua, const EntryList& _list) {
                       {(name + ": the owner or an object holding it written in").c_str(), _list.ownerIn,
                        _list.ownerInResult},
                       {(name + ": a kept entry read after its element left and new ones came").c_str(),
-                       chunks[1].c_str(), _list.afterClearResult},
+                       chunks[1].c_str(), ENTRY_GONE},
                       {(name + ": a kept entry written after its element left and new ones came").c_str(),
-                       chunks[2].c_str(), _list.afterClearResult},
+                       chunks[2].c_str(), ENTRY_GONE},
                       {(name + ": a kept position after its element left and new ones came").c_str(),
                        chunks[3].c_str(), POSITION_STALE},
                       {(name + ": elements entering and leaving before a kept entry").c_str(), chunks[4].c_str(),
