@@ -38,8 +38,6 @@ void CArea::RemovePoint(CAreaPoint* _point) {
   if (found != m_Points.end()) m_Points.erase(found);
 }
 
-const char* CArea::RefuseEntry(const PointsT&, PointsT::const_iterator, const AreaPointPtrT&) const { return nullptr; }
-
 void CArea::ReplaceEntry(const PointsT&, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) {
   m_Points.Exchange(_at, _incoming);
 }

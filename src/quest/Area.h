@@ -43,7 +43,6 @@ class CArea : public CSceneObject, public vq::misc::CListOwner<vq::misc::CTracke
   void InsertPoint(const AreaPointPtrT& _point, CAreaPoint* _after);
   void RemovePoint(CAreaPoint* _point);
   // A script's write through an entry of the corners: the corner takes the place.
-  const char* RefuseEntry(const PointsT& _list, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) const override;
   void ReplaceEntry(const PointsT& _list, PointsT::const_iterator _at, const AreaPointPtrT& _incoming) override;
   // Behind the last corner.
   void AppendPoint(const AreaPointPtrT& _point) { m_Points.push_back(_point); }

@@ -191,8 +191,6 @@ void CLevel::RemoveScene(CScene* _scene) {
   m_Scenes.remove_if([_scene](const ScenePtrT& _s) { return _s.get() == _scene; });
 }
 
-const char* CLevel::RefuseEntry(const ScenesT&, ScenesT::const_iterator, const ScenePtrT&) const { return nullptr; }
-
 void CLevel::ReplaceEntry(const ScenesT&, ScenesT::const_iterator _at, const ScenePtrT& _incoming) {
   m_Scenes.Exchange(_at, _incoming);
   _incoming->SetParentLevel(this);

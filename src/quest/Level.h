@@ -77,7 +77,6 @@ class CLevel : public CTreeNode, public vq::misc::CListOwner<vq::misc::CTrackedL
   virtual void RemoveScene(CScene* _scene);
   // A script's write through an entry of the scenes: the scene takes the place and names this
   // level, as InsertScene leaves it.
-  const char* RefuseEntry(const ScenesT& _list, ScenesT::const_iterator _at, const ScenePtrT& _incoming) const override;
   void ReplaceEntry(const ScenesT& _list, ScenesT::const_iterator _at, const ScenePtrT& _incoming) override;
   unsigned int EnumScenes() const { return static_cast<unsigned int>(m_Scenes.size()); }
   vq::misc::CGenericIterator<ScenesT> GetScenes() { return vq::misc::CGenericIterator<ScenesT>(&m_Scenes, this); }

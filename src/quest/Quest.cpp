@@ -46,8 +46,6 @@ void CQuest::RemoveLevel(CLevel* _level) {
   m_Levels.remove_if([_level](const LevelPtrT& _l) { return _l.get() == _level; });
 }
 
-const char* CQuest::RefuseEntry(const LevelsT&, LevelsT::const_iterator, const LevelPtrT&) const { return nullptr; }
-
 void CQuest::ReplaceEntry(const LevelsT&, LevelsT::const_iterator _at, const LevelPtrT& _incoming) {
   m_Levels.Exchange(_at, _incoming);
 }

@@ -36,7 +36,6 @@ class CQuest : public CTreeNode, public vq::misc::CListOwner<vq::misc::CTrackedL
   virtual void RemoveLevel(CLevel* _level);
   // A script's write through an entry of the levels: the level takes the place, as InsertLevel
   // leaves it.
-  const char* RefuseEntry(const LevelsT& _list, LevelsT::const_iterator _at, const LevelPtrT& _incoming) const override;
   void ReplaceEntry(const LevelsT& _list, LevelsT::const_iterator _at, const LevelPtrT& _incoming) override;
   unsigned int EnumLevels() const { return static_cast<unsigned int>(m_Levels.size()); }
   vq::misc::CGenericIterator<LevelsT> GetLevels() { return vq::misc::CGenericIterator<LevelsT>(&m_Levels, this); }

@@ -38,10 +38,45 @@ constexpr const char* WALK =
 
 std::string Prelude(const char* _list) { return std::string(WALK) + _list; }
 
-// A quest object's id as a text (the quest binds std::string results as std.string).
+// A quest object's id as a text (the quest binds std::string results as std.string), and the
+// quest's elements numbered n.
 constexpr const char* QUEST_NAMES =
     "function Text(s) return type(s) == 'string' and s or s.c_str() end "
-    "function Image(n) local o = qe.CImageObject() o.SetId(tostring(n)) return o end ";
+    "function Image(n) local o = qe.CImageObject() o.SetId(tostring(n)) return o end "
+    "function Area(n) local a = qe.CArea() a.SetId(tostring(n)) return a end "
+    "function Scene(n) local s = qe.CScene() s.SetId(tostring(n)) return s end "
+    "function Level(n) local l = qe.CLevel() l.SetId(tostring(n)) return l end "
+    "function Corner(n) return qe.CAreaPoint(vq.misc.FloatVector(n, n)) end ";
+
+// A list of the quest's, whose owner inserts behind an element (at the front behind nil) and
+// removes one by its object.
+struct QuestList {
+  const char* owner;      // the owner's global
+  const char* make;       // how the owner is made
+  const char* insert;     // the owner's methods
+  const char* remove;
+  const char* count;
+  const char* entries;
+  const char* holder;     // the holder class of an element
+  const char* element;    // the function of QUEST_NAMES that makes element n
+  const char* name = "Text(e.get().GetId())";
+};
+
+std::string Prelude(const QuestList& _list) {
+  const std::string owner = _list.owner;
+  const std::string first = owner + "." + _list.entries + "().Get().get()";
+  const std::string add = owner + "." + _list.insert + "(" + _list.element + "(n), nil)";
+  return Prelude((std::string(QUEST_NAMES) + owner + " = " + _list.make + " for n = 3, 1, -1 do " + add + " end " +
+                  "function Entries() return " + owner + "." + _list.entries + "() end " +
+                  "function Name(e) return " + _list.name + " end " +
+                  "function Write(e, n) e.swap(" + _list.holder + "(" + _list.element + "(n))) end " +
+                  "function Clear() while " + owner + "." + _list.count + "() > 0 do " + owner + "." + _list.remove +
+                  "(" + first + ") end end " +
+                  "function Append(n) " + add + " end " +
+                  "InsertFront = Append " +
+                  "function RemoveFirst() " + owner + "." + _list.remove + "(" + first + ") end ")
+                     .c_str());
+}
 
 const std::string WIDGETS = Prelude(
     "W = vq.gui.CWidget p = W('p', 0, 0) for i = 3, 1, -1 do p.AddWidget(W(tostring(i), 0, 0)) end "
@@ -53,35 +88,19 @@ const std::string WIDGETS = Prelude(
     "InsertFront = Append "
     "function RemoveFirst() p.RemoveWidget(p.GetWidgets().Get().get()) p.Update() end ");
 
-const std::string GROUP_STATES = Prelude(
-    (std::string(QUEST_NAMES) +
-     "g = qe.CSceneGroup() for i = 3, 1, -1 do g.InsertChild(Image(i), nil) end "
-     "function Entries() return g.GetChilds() end "
-     "function Name(e) return Text(e.get().GetId()) end "
-     "function Write(e, n) e.swap(qe.CBaseSceneObjectPtrT(Image(n))) end "
-     "function Clear() while g.EnumChilds() > 0 do g.RemoveChild(g.GetChilds().Get().get()) end end "
-     "function Append(n) g.InsertChild(Image(n), nil) end "
-     "InsertFront = Append "
-     "function RemoveFirst() g.RemoveChild(g.GetChilds().Get().get()) end ")
-        .c_str());
-
-// A scene's objects or areas: _list is "Objects" or "Areas", _make the function that makes one.
-std::string SceneList(const char* _list, const char* _make) {
-  const std::string list = _list;
-  const std::string singular = list.substr(0, list.size() - 1);
-  return Prelude((std::string(QUEST_NAMES) + "function Area(n) local a = qe.CArea() a.SetId(tostring(n)) return a end " +
-                  "Make = " + _make + " s = qe.CScene() for i = 3, 1, -1 do s.Insert" + singular +
-                  "(Make(i), nil) end "
-                  "function Entries() return s.Get" + list + "() end "
-                  "function Name(e) return Text(e.get().GetId()) end "
-                  "function Write(e, n) e.swap(qe.CBaseSceneObjectPtrT(Make(n))) end "
-                  "function Clear() while s.Enum" + list + "() > 0 do s.Remove" + singular +
-                  "(s.Get" + list + "().Get().get()) end end "
-                  "function Append(n) s.Insert" + singular + "(Make(n), nil) end "
-                  "InsertFront = Append "
-                  "function RemoveFirst() s.Remove" + singular + "(s.Get" + list + "().Get().get()) end ")
-                     .c_str());
-}
+const std::string GROUP_STATES = Prelude(QuestList{"g", "qe.CSceneGroup()", "InsertChild", "RemoveChild", "EnumChilds",
+                                                   "GetChilds", "qe.CBaseSceneObjectPtrT", "Image"});
+const std::string SCENE_OBJECTS = Prelude(QuestList{"s", "qe.CScene()", "InsertObject", "RemoveObject", "EnumObjects",
+                                                    "GetObjects", "qe.CBaseSceneObjectPtrT", "Image"});
+const std::string SCENE_AREAS = Prelude(QuestList{"s", "qe.CScene()", "InsertArea", "RemoveArea", "EnumAreas",
+                                                  "GetAreas", "qe.CBaseSceneObjectPtrT", "Area"});
+const std::string LEVEL_SCENES = Prelude(QuestList{"lvl", "qe.CLevel()", "InsertScene", "RemoveScene", "EnumScenes",
+                                                   "GetScenes", "qe.CScenePtrT", "Scene"});
+const std::string QUEST_LEVELS = Prelude(QuestList{"q", "qe.CQuest()", "InsertLevel", "RemoveLevel", "EnumLevels",
+                                                   "GetLevels", "qe.CLevelPtrT", "Level"});
+const std::string AREA_CORNERS = Prelude(QuestList{"a", "qe.CArea()", "InsertPoint", "RemovePoint", "EnumPoints",
+                                                   "GetPoints", "qe.CAreaPointPtrT", "Corner",
+                                                   "tostring(e.get().GetPos().X)"});
 
 // The scene's list of every leaf follows its objects: each change makes it anew.
 const std::string SCENE_LEAVES = Prelude(
@@ -96,43 +115,6 @@ const std::string SCENE_LEAVES = Prelude(
      "InsertFront = Append "
      "function RemoveFirst() s.RemoveObject(s.GetObjects().Get().get()) s.UpdateTotalChildList() end ")
         .c_str());
-
-const std::string LEVEL_SCENES = Prelude(
-    (std::string(QUEST_NAMES) +
-     "function Scene(n) local s = qe.CScene() s.SetId(tostring(n)) return s end "
-     "lvl = qe.CLevel() for i = 3, 1, -1 do lvl.InsertScene(Scene(i), nil) end "
-     "function Entries() return lvl.GetScenes() end "
-     "function Name(e) return Text(e.get().GetId()) end "
-     "function Write(e, n) e.swap(qe.CScenePtrT(Scene(n))) end "
-     "function Clear() lvl.ClearObjectsList() end "
-     "function Append(n) lvl.InsertScene(Scene(n), nil) end "
-     "InsertFront = Append "
-     "function RemoveFirst() lvl.RemoveScene(lvl.GetScenes().Get().get()) end ")
-        .c_str());
-
-const std::string QUEST_LEVELS = Prelude(
-    (std::string(QUEST_NAMES) +
-     "function Level(n) local l = qe.CLevel() l.SetId(tostring(n)) return l end "
-     "q = qe.CQuest() for i = 3, 1, -1 do q.InsertLevel(Level(i), nil) end "
-     "function Entries() return q.GetLevels() end "
-     "function Name(e) return Text(e.get().GetId()) end "
-     "function Write(e, n) e.swap(qe.CLevelPtrT(Level(n))) end "
-     "function Clear() while q.EnumLevels() > 0 do q.RemoveLevel(q.GetLevels().Get().get()) end end "
-     "function Append(n) q.InsertLevel(Level(n), nil) end "
-     "InsertFront = Append "
-     "function RemoveFirst() q.RemoveLevel(q.GetLevels().Get().get()) end ")
-        .c_str());
-
-const std::string AREA_CORNERS = Prelude(
-    "function Corner(n) return qe.CAreaPoint(vq.misc.FloatVector(n, n)) end "
-    "a = qe.CArea() for i = 3, 1, -1 do a.InsertPoint(Corner(i), nil) end "
-    "function Entries() return a.GetPoints() end "
-    "function Name(e) return tostring(e.get().GetPos().X) end "
-    "function Write(e, n) e.swap(qe.CAreaPointPtrT(Corner(n))) end "
-    "function Clear() while a.EnumPoints() > 0 do a.RemovePoint(a.GetPoints().Get().get()) end end "
-    "function Append(n) a.InsertPoint(Corner(n), nil) end "
-    "InsertFront = Append "
-    "function RemoveFirst() a.RemovePoint(a.GetPoints().Get().get()) end ");
 
 const std::string BOX_ITEMS = Prelude(
     (std::string(QUEST_NAMES) +
@@ -163,8 +145,6 @@ TEST_F(ListEntriesTest, EveryListsEntriesGoTheirOwnersWayAndNameTheirElements) {
   const std::string cycle = "error: the widget cannot become a child of itself or of a widget within it";
   const std::string groupCycle = "error: a group cannot hold itself or a group that holds it";
   const std::string mismatch = "error: Can't match method to call";
-  const std::string objects = SceneList("Objects", "Image");
-  const std::string areas = SceneList("Areas", "Area");
   const EntryList lists[] = {
       {"widget children", WIDGETS.c_str(), "101 102 103",
        "local g = W('g', 0, 0) g.AddWidget(p) Entries().Get().swap(vq.gui.CWidgetPtrT(g)) return Walk()", cycle.c_str()},
@@ -172,8 +152,8 @@ TEST_F(ListEntriesTest, EveryListsEntriesGoTheirOwnersWayAndNameTheirElements) {
        "local outer = qe.CSceneGroup() outer.InsertChild(g, nil) Entries().Get().swap(qe.CBaseSceneObjectPtrT(outer)) "
        "return Walk()",
        groupCycle.c_str()},
-      {"a scene's objects", objects.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
-      {"a scene's areas", areas.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
+      {"a scene's objects", SCENE_OBJECTS.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
+      {"a scene's areas", SCENE_AREAS.c_str(), "101 102 103", "Entries().Get().swap(s) return Walk()", mismatch.c_str()},
       {"a scene's leaves", SCENE_LEAVES.c_str(), ENTRY_READ_ONLY, "Entries().Get().swap(s) return Walk()",
        mismatch.c_str(), ENTRY_GONE},
       {"a level's scenes", LEVEL_SCENES.c_str(), "101 102 103", "Entries().Get().swap(lvl) return Walk()",

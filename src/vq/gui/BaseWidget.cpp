@@ -160,12 +160,7 @@ void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, co
   WidgetsT left;
   left.push_back(m_Children.Exchange(_at, _incoming));
   _incoming->SetParentWidget(this);
-  CWidget& child = *left.front();
-  if (m_LayoutBox && child.GetLayoutBox()) m_LayoutBox->RemoveBox(child.GetLayoutBox());
-  ReleaseChild(child);
-  // A walk of the children may still reach the child that left: the guard keeps it until the
-  // outermost walk ends.
-  CWalkGuard::Release(left);
+  LetGoOfChild(left);
 }
 
 bool CBaseWidget::RemoveWidget(CWidget* _child) {
@@ -206,11 +201,17 @@ void CBaseWidget::DetachDeadChildren() {
     }
     WidgetsT detached;
     detached.splice(detached.end(), m_Children, it++);
-    CWidget& child = *detached.front();
-    if (m_LayoutBox && child.GetLayoutBox()) m_LayoutBox->RemoveBox(child.GetLayoutBox());
-    ReleaseChild(child);
-    CWalkGuard::Release(detached);
+    LetGoOfChild(detached);
   }
+}
+
+void CBaseWidget::LetGoOfChild(WidgetsT& _left) {
+  CWidget& child = *_left.front();
+  if (m_LayoutBox && child.GetLayoutBox()) m_LayoutBox->RemoveBox(child.GetLayoutBox());
+  ReleaseChild(child);
+  // A walk of the children may still reach the child: the guard keeps it until the outermost
+  // walk ends.
+  CWalkGuard::Release(_left);
 }
 
 WidgetPtrT CBaseWidget::GetWidget(const IdT& _id, bool _recursive) {

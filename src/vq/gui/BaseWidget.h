@@ -183,6 +183,9 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
                        const Dispatcher& _dispatcher);
   // Lets go of a child that leaves the list (its parent link, its box, the focus).
   void ReleaseChild(CWidget& _child);
+  // The same for the one child in _left that left the list, which also leaves this widget's
+  // layout box and goes through the walk guard.
+  void LetGoOfChild(WidgetsT& _left);
   // The layer AddWidget gives a LayerTop child: that of the front-most ordinary child.
   void PlaceOnTop(CWidget& _child) const;
   // Drops the layout box; a parent's box may still hold it and place this widget with it.

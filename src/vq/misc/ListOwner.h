@@ -14,10 +14,12 @@ class CListOwner {
   using Value = typename List::value_type;
 
   // Why _incoming may not take the place of the element at _at (what the owner's insertion
-  // refuses), or null.
-  virtual const char* RefuseEntry(const List& _list, Position _at, const Value& _incoming) const = 0;
+  // refuses), or null; the layer itself refuses nil. Most insertions refuse nothing more.
+  virtual const char* RefuseEntry(const List&, Position, const Value&) const { return nullptr; }
   // _incoming stands at _at afterwards, in the same node; what left is let go as the owner lets
-  // go of what it removes. Asked only after RefuseEntry gave null.
+  // go of what it removes. Asked only after RefuseEntry gave null. It reaches no script: a swap
+  // of two lists' entries asks both owners before it writes either, and must find both as
+  // they were asked.
   virtual void ReplaceEntry(const List& _list, Position _at, const Value& _incoming) = 0;
 
  protected:

@@ -50,15 +50,11 @@ class EntrySwapPolicy : public GenericMethodPolicy {
     // Both objects live until the call ends, wherever the owners let them go.
     const H mine = _self;
     const H other = _other;
+    // Both sides are asked before either is written, so a refused swap changes nothing (an
+    // owner's replacement reaches no script that could change the other list in between).
     if (sides.mine) sides.mine->CheckIncoming(other.get());
     if (sides.other) sides.other->CheckIncoming(mine.get());
     Write(sides.mine, _self, other);
-    // The first owner may have told a script (a child that left is dead to its parent), which
-    // may have changed the second list: its entry and its refusals are asked again.
-    if (sides.other) {
-      if (!sides.other->Entry()) throw std::invalid_argument("the entry left its list during the swap");
-      sides.other->CheckIncoming(mine.get());
-    }
     Write(sides.other, _other, mine);
   }
 
