@@ -280,6 +280,11 @@ TEST_F(ListEntriesTest, AWidgetOrAGroupNeverTakesItselfAsAnEntry) {
                        "error: the widget cannot become a child of itself or of a widget within it"},
                       {"a child already there", "local it = Entries() it.Next() Entries().Get().swap(vq.gui.CWidgetPtrT(it.Get().get())) return Walk()",
                        "error: the widget is a child of this widget already"},
+                      {"the other side's owner refusing, neither list changed",
+                       "local q = W('q', 0, 0) local x = W('x', 0, 0) q.AddWidget(x) Entries().Get().get().AddWidget(q) "
+                       "Entries().Get().swap(q.GetWidgets().Get()) "
+                       "return Walk() .. ' ' .. q.GetWidgets().Get().get().GetId().c_str()",
+                       "error: the widget cannot become a child of itself or of a widget within it\n => 1 2 3 x"},
                       {"after the refusals", "Entries().Get().swap(vq.gui.CWidgetPtrT(W('x', 0, 0))) return Walk()", "x 2 3"},
                   },
                   WIDGETS.c_str());
