@@ -68,11 +68,14 @@ if(TARGET test_fuzz_script)
   # An entry runs one test through a filter. gtest exits 0 having run nothing when the filter
   # selects no test (a test renamed) or the test skips (no seed reached it), and Debian 12's
   # GoogleTest has no option to fail then: its summary "[  PASSED  ] 0 tests." fails the entry.
+  # The summary is read without colours whatever GTEST_COLOR the caller set (the command line
+  # wins over the environment): coloured, it would not match.
   function(k47_add_commit_seed_run name filter seed)
-    add_test(NAME ${name} COMMAND test_fuzz_script --gtest_filter=${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${name} COMMAND test_fuzz_script --gtest_filter=${filter} --gtest_color=no
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS fuzz_commit_seed
       FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\."
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;K47_SCRIPT_FUZZ_COMMIT_SEED=${seed};K47_SCRIPT_FUZZ_COMMIT=${commit}")
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;K47_SCRIPT_FUZZ_COMMIT_SEED=${seed};K47_SCRIPT_FUZZ_COMMIT=${commit};${ARGN}")
   endfunction()
   foreach(mode lifetime kept)
     set(name ScriptFuzzCommitSeed.${mode}_seed${commit_seed})
@@ -80,10 +83,12 @@ if(TARGET test_fuzz_script)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST 600)
   endforeach()
   # The entries as they would be with the test renamed, or with no seed for it: each must fail
-  # (WILL_FAIL turns that into a pass; a crash still fails). Both run in a second.
+  # (WILL_FAIL turns that into a pass; a crash still fails), also where the caller asks gtest
+  # for colours. Both run in a second.
   k47_add_commit_seed_run(ScriptFuzzCommitSeed.fails_when_its_filter_selects_no_test
-    CommitSeed/ScriptFuzzCommitSeed.*/renamed ${commit_seed})
-  k47_add_commit_seed_run(ScriptFuzzCommitSeed.fails_when_its_test_skips CommitSeed/ScriptFuzzCommitSeed.*/kept "")
+    CommitSeed/ScriptFuzzCommitSeed.*/renamed ${commit_seed} GTEST_COLOR=yes)
+  k47_add_commit_seed_run(ScriptFuzzCommitSeed.fails_when_its_test_skips CommitSeed/ScriptFuzzCommitSeed.*/kept ""
+    GTEST_COLOR=yes)
   set_tests_properties(ScriptFuzzCommitSeed.fails_when_its_filter_selects_no_test
     ScriptFuzzCommitSeed.fails_when_its_test_skips PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
 endif()

@@ -48,14 +48,6 @@ std::string ShowText(const std::string& _bytes) {
   return shown + "\"";
 }
 
-bool IsSafePath(const std::string& _text) {
-  if (_text.empty()) return true;
-  if (_text[0] == '/' || _text[0] == '\\' || _text[0] == '~') return false;
-  if (_text.find("..") != std::string::npos) return false;
-  // "C:" and the like: a drive on the system the data was written for.
-  return _text.size() < 2 || _text[1] != ':';
-}
-
 std::vector<CText> MakePalette(const std::vector<std::string>& _found) {
   std::vector<CText> palette = {
       Fixed(""),
@@ -92,8 +84,7 @@ std::vector<CText> MakePalette(const std::vector<std::string>& _found) {
       Fixed("main"),
       Fixed("qe_level"),
   };
-  for (const std::string& text : _found)
-    if (IsSafePath(text)) palette.push_back(Fixed(text));
+  for (const std::string& text : _found) palette.push_back(Fixed(text));
   return palette;
 }
 
@@ -139,10 +130,11 @@ const std::vector<double>& HostileNumbers() {
 }
 
 // Captures the library functions it uses, so a script that changes the globals changes
-// nothing here. Makers are called with no argument; kit.returning(v) makes a function that
-// returns v.
+// nothing here. Makers are called with no argument. The writes through entries call their
+// parts here (EntryWrites.cpp): advance gives the entry `steps` places on, or nil.
 const char* const kFuzzKit = R"(
-local error, collectgarbage, setmetatable, tostring = error, collectgarbage, setmetatable, tostring
+local error, collectgarbage, setmetatable, getmetatable, tostring = error, collectgarbage, setmetatable, getmetatable, tostring
+local newproxy, unpack, floor, ipairs = newproxy, unpack, math.floor, ipairs
 local create, resume, yield = coroutine.create, coroutine.resume, coroutine.yield
 local kit = {}
 kit.functions = {
@@ -152,7 +144,6 @@ kit.functions = {
   function() yield() end,
   function() collectgarbage("collect") end,
 }
-function kit.returning(value) return function() return value end end
 kit.tables = {
   function() return {} end,
   function() return {1, 2, 3} end,
@@ -178,6 +169,69 @@ kit.operators = {
   function(a) return #a end,
 }
 kit.operatorNames = {"+", "-", "*", "/", "%", "unm", "==", "<", "<=", "..", "call", "tostring", "#"}
+function kit.ahead(it) return not it.IsEnd() end
+function kit.advance(it, steps)
+  for i = 1, steps do
+    if it.IsEnd() then return nil end
+    it.Next()
+  end
+  if it.IsEnd() then return nil end
+  return it.Get()
+end
+local function mainWindow()
+  local window = vq.core.g_Application.GetMainWindow()
+  return window and window.get()
+end
+-- A holder's widget is reached through its get.
+local function widget(value)
+  if value and not value.GetWidgets and value.get then return value.get() end
+  return value
+end
+function kit.children(parent)
+  parent = widget(parent or mainWindow())
+  if not parent then return nil, "no main window" end
+  return parent.GetWidgets()
+end
+function kit.parentof(widget) return widget.GetParentWidget() end
+function kit.swapin(entry, holder, object) entry.swap(holder(object)) end
+function kit.swapholder(entry, other) entry.swap(other) end
+function kit.trade(it, entry)
+  it.Next()
+  if not it.IsEnd() then entry.swap(it.Get()) end
+end
+-- The engine walks the widget's parent's children while it runs this.
+function kit.update(widget)
+  local parent = widget.GetParentWidget()
+  if parent then parent.Update() end
+end
+function kit.press(widget)
+  local parent = widget.GetParentWidget()
+  if not parent then return end
+  local at = widget.GetOffset()
+  parent.OnMouseDown(vq.misc.IntVector(floor(at.X) + 1, floor(at.Y) + 1), vq.gui.CBaseWidget.LeftButton, 0, false)
+end
+-- The handlers a planted Lua widget finds (FuzzHandler is the fuzzer's, set before the kit).
+local handler = FuzzHandler
+local handlers = {__CreateInstance = function() return "" end}
+for _, name in ipairs({"DoUpdate", "DoDraw", "OnMouseDown"}) do
+  handlers[name] = function(self) handler(name, self) end
+end
+FuzzHandlers = handlers
+function kit.plant(parent, state)
+  parent = widget(parent or mainWindow())
+  local widget = vq.gui.CLuaWidget("fuzz_handler", 1, 0)
+  widget.SetLua(state)
+  widget.SetOverloadTable("FuzzHandlers")
+  parent.AddWidget(vq.gui.CWidgetPtrT(widget))
+end
+-- Runs f(...) from a finaliser, during a collection made here.
+function kit.infinaliser(f, ...)
+  local arguments = {...}
+  local proxy = newproxy(true)
+  getmetatable(proxy).__gc = function() f(unpack(arguments)) end
+  proxy = nil
+  collectgarbage("collect")
+end
 return kit
 )";
 

@@ -31,7 +31,7 @@ struct CText {
   std::string shown;
 };
 
-// The fixed texts, then _found (ids and paths of the working folder).
+// The fixed texts, then _found (ids and paths of the working folder that name places inside it).
 std::vector<CText> MakePalette(const std::vector<std::string>& _found);
 // The texts a game's scripts would pass, found in its working folder: the relative paths of
 // its files and the attribute values of its XML files under "properties", sorted. Top-level
@@ -45,9 +45,6 @@ const std::vector<double>& HostileNumbers();
 // Lua's escapes).
 std::string ShowNumber(double _value);
 std::string ShowText(const std::string& _bytes);
-// Whether a text may reach a function that takes a path: relative, never above the working
-// folder, so nothing is written outside the fuzzer's own folder.
-bool IsSafePath(const std::string& _text);
 
 // The Lua side of the values (tables, functions, coroutines, the callers of methods,
 // members and operators), loaded once into each fuzzed state.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "FuzzerState.h"
 #include "SkippedNames.h"
 #include "Watchdog.h"
 #include "vq/lua/Lua.h"
@@ -80,42 +81,26 @@ int ProbeArguments(lua_State* _lua) {
 
 }  // namespace
 
-struct CScriptFuzzer::CState {
-  std::string name;
-  vq::lua::CLua* lua = nullptr;
-  vq::misc::CLifeWatch life;
-  CScriptSurface surface;
-  int kit = LUA_NOREF;
-  int pool = LUA_NOREF;
-  // Without the lifetime actions, what leaves the pool is kept here, out of the collector's
-  // reach until the fuzzer lets go of it (LetGo); its registry entry stays, the table is made anew.
-  int kept = LUA_NOREF;
-  int texts = LUA_NOREF;
-  std::vector<GenericClass*> slots = std::vector<GenericClass*>(kPoolSize, nullptr);
-  // The first slots hold the published objects and are never given to another value.
-  int roots = 0;
-  // Parallel to the surface's targets: their statistics, and whether they may be called.
-  std::vector<CStats*> stats;
-  std::vector<std::size_t> callable;
-  std::map<GenericClass*, std::set<std::size_t>> makers;
-  std::vector<std::string> classTables;
-  std::map<std::pair<GenericClass*, GenericClass*>, bool> converts;
-};
 
 CScriptFuzzer::CScriptFuzzer(const CFuzzOptions& _options)
     : m_Options(_options),
+      m_Folder(WorkingFolder()),
+      m_Guard(m_Folder),
       m_Random(_options.seed),
       m_Log(_options.logPath),
-      m_LuaOwn(LuaOwnFunctions()),
-      m_Folder(WorkingFolder()) {
+      m_LuaOwn(LuaOwnFunctions()) {
   m_Palette = MakePalette({});
   m_FixedTexts = m_Palette.size();
-  m_Palette = MakePalette(_options.strings);
+  std::vector<std::string> found;
+  for (const std::string& text : _options.strings)
+    if (m_Guard.Inside(text)) found.push_back(text);
+  m_Palette = MakePalette(found);
+  s_Live = this;
   m_Log.Line("-- script fuzzer, seed " + std::to_string(_options.seed) + ", lifetime actions " +
              (_options.lifetime ? "on" : "off"));
 }
 
-CScriptFuzzer::~CScriptFuzzer() = default;
+CScriptFuzzer::~CScriptFuzzer() { s_Live = nullptr; }
 
 void CScriptFuzzer::Tolerate(const std::string& _fault) {
   m_Log.Line("-- " + _fault + " (met, and gone on)");
@@ -130,38 +115,70 @@ CScriptFuzzer::CState* CScriptFuzzer::Live(const std::string& _name) {
     m_States.erase(found);
     found = m_States.end();
   }
-  if (found != m_States.end()) return found->second.get();
+  if (found != m_States.end()) {
+    CState& state = *found->second;
+    if (!state.ready) MakeValues(state);
+    return state.ready ? &state : nullptr;
+  }
   if (!lua || !lua->GetState()) return nullptr;
   auto state = std::make_unique<CState>();
   state->name = _name;
   state->lua = lua;
   state->life = lua->GetLifeToken().Watch();
   Prepare(*state);
-  return m_States.emplace(_name, std::move(state)).first->second.get();
+  CState& made = *m_States.emplace(_name, std::move(state)).first->second;
+  return made.ready ? &made : nullptr;
 }
 
 void CScriptFuzzer::Prepare(CState& _state) {
   _state.surface.Walk(*_state.lua, m_LuaOwn);
-  bool ready = false;
-  auto prepare = [&](lua_State* _lua) {
-    if (luaL_loadbuffer(_lua, kFuzzKit, std::strlen(kFuzzKit), "=fuzz kit") != 0) return;
-    lua_call(_lua, 0, 1);
-    _state.kit = luaL_ref(_lua, LUA_REGISTRYINDEX);
-    lua_createtable(_lua, kPoolSize, 0);
-    _state.pool = luaL_ref(_lua, LUA_REGISTRYINDEX);
-    lua_newtable(_lua);
-    _state.kept = luaL_ref(_lua, LUA_REGISTRYINDEX);
-    lua_createtable(_lua, int(m_Palette.size()), 0);
-    for (std::size_t at = 0; at < m_Palette.size(); ++at) {
-      lua_pushlstring(_lua, m_Palette[at].bytes.data(), m_Palette[at].bytes.size());
-      lua_rawseti(_lua, -2, int(at) + 1);
-    }
-    _state.texts = luaL_ref(_lua, LUA_REGISTRYINDEX);
-    ready = true;
-  };
-  RunInState(_state, prepare);
-  if (!ready) m_Log.Line("-- the fuzzer's own values could not be made in " + _state.name);
+  _state.baseWidget = _state.lua->FindGenericClassByName("vq.gui.CBaseWidget");
   Learn(_state);
+  m_Log.Line("-- " + _state.name + ": " + std::to_string(_state.surface.Targets().size()) + " targets, " +
+             std::to_string(_state.surface.Members().size()) + " members");
+  MakeValues(_state);
+}
+
+// Its own values in the state (the kit, the pool, the kept values and the texts), each made
+// where it is missing, then the pool's first objects; asked again at the next step where the
+// arena had no room for them.
+void CScriptFuzzer::MakeValues(CState& _state) {
+  const auto keep = [](lua_State* _lua, int& _reference) {
+    if (_reference == LUA_NOREF) {
+      _reference = luaL_ref(_lua, LUA_REGISTRYINDEX);
+    } else {
+      lua_pop(_lua, 1);
+    }
+  };
+  auto make = [&](lua_State* _lua) {
+    // What the handlers call (EntryWrites.cpp): the kit's own table of them and the handler
+    // tables of the fuzzer's folder.
+    lua_pushcfunction(_lua, &Handler);
+    lua_setglobal(_lua, "FuzzHandler");
+    if (_state.kit == LUA_NOREF) {
+      if (luaL_loadbuffer(_lua, kFuzzKit, std::strlen(kFuzzKit), "=fuzz kit") != 0) return;
+      lua_call(_lua, 0, 1);
+      keep(_lua, _state.kit);
+    }
+    lua_createtable(_lua, kPoolSize, 0);
+    keep(_lua, _state.pool);
+    lua_newtable(_lua);
+    keep(_lua, _state.kept);
+    if (_state.texts == LUA_NOREF) {
+      lua_createtable(_lua, int(m_Palette.size()), 0);
+      for (std::size_t at = 0; at < m_Palette.size(); ++at) {
+        lua_pushlstring(_lua, m_Palette[at].bytes.data(), m_Palette[at].bytes.size());
+        lua_rawseti(_lua, -2, int(at) + 1);
+      }
+      keep(_lua, _state.texts);
+    }
+    _state.ready = true;
+  };
+  RunInState(_state, make);
+  if (!_state.ready) {
+    m_Log.Line("-- the fuzzer's own values could not be made in " + _state.name + " (asked again at the next step)");
+    return;
+  }
   // The published objects start the pool, and stay: what scripts reach first, and from which
   // they reach the managers, the renderer and the windows.
   auto publish = [&](lua_State* _lua) {
@@ -174,9 +191,7 @@ void CScriptFuzzer::Prepare(CState& _state) {
       while (_state.roots < kPoolSize && _state.slots[std::size_t(_state.roots)]) ++_state.roots;
     }
   };
-  if (ready) RunInState(_state, publish);
-  m_Log.Line("-- " + _state.name + ": " + std::to_string(_state.surface.Targets().size()) + " targets, " +
-             std::to_string(_state.surface.Members().size()) + " members");
+  RunInState(_state, publish);
 }
 
 // Takes in targets the surface gained (classes met through objects).
@@ -196,38 +211,26 @@ void CScriptFuzzer::Learn(CState& _state) {
   }
 }
 
-template <class F>
-void CScriptFuzzer::RunInState(CState& _state, F& _body) {
-  if (_state.life.IsGone()) return;
-  lua_State* lua = _state.lua->GetState();
-  const int top = lua_gettop(lua);
-  int status = LUA_ERRRUN;
-  {
-    vexbind::CHost::ActiveScope active(_state.lua);
-    if (active.Pushed()) status = vexbind::RunProtected(lua, _body);
-  }
-  if (status != 0) {
-    const char* text = lua_tostring(lua, -1);
-    m_Log.Line(std::string("-- the fuzzer's own step failed: ") + (text ? text : "?"));
-  }
-  // The call this step was for is not made: counted apart, so a run that spends its calls this
-  // way says so, and what the fuzzer holds is let go of before it tries again.
-  if (status == LUA_ERRMEM) {
-    ++m_StepsWithoutMemory;
-    m_Starved = true;
-  }
-  lua_settop(lua, top);
-}
-
 void CScriptFuzzer::Step(const std::vector<std::string>& _names, int _actions) {
   if (!m_EndedEarly.empty()) return;
+  // Its own values that found no room are made again once it let go of what it kept.
+  if (m_Starved) LetGo("a step of its own found no memory");
   std::vector<std::string> live;
   for (const std::string& name : _names)
     if (Live(name)) live.push_back(name);
   if (live.empty()) {
-    m_EndedEarly = "no state is left to call into";
+    const bool unready = std::any_of(_names.begin(), _names.end(), [this](const std::string& _name) {
+      return m_States.count(_name) && vq::lua::CLua::GetLua(_name);
+    });
+    // A few tries, each after letting go of what it kept.
+    if (!unready) {
+      m_EndedEarly = "no state is left to call into";
+    } else if (++m_StepsUnready >= kStepsUnready) {
+      m_EndedEarly = "the fuzzer's own values found no room in any state, " + std::to_string(kStepsUnready) + " times";
+    }
     return;
   }
+  m_StepsUnready = 0;
   LetGoWhenFull();
   if (!m_EndedEarly.empty()) return;
   for (int done = 0; done < _actions; ++done) {
@@ -249,6 +252,10 @@ void CScriptFuzzer::Act(CState& _state) {
     TouchMember(_state);
   } else if (roll < 14) {
     ApplyOperator(_state);
+  } else if (roll < 16) {
+    WriteThroughEntry(_state);
+  } else if (roll < 18) {
+    ArmHandlerWrite(_state);
   } else if (!_state.callable.empty()) {
     CallTarget(_state, PickTarget(_state), 0);
   }
@@ -294,7 +301,29 @@ bool CScriptFuzzer::CallTarget(CState& _state, std::size_t _target, int _depth) 
   return true;
 }
 
+int CScriptFuzzer::CallChosen(const std::string& _state, const std::string& _name, int _object,
+                              const std::vector<CArgument>& _arguments) {
+  CState* state = Live(_state);
+  if (!state) return -1;
+  const auto& targets = state->surface.Targets();
+  for (std::size_t at = 0; at < targets.size(); ++at) {
+    const CTarget& target = targets[at];
+    if (target.kind == CTarget::Method) {
+      GenericClass* cls = _object >= 0 ? state->slots[std::size_t(_object)] : nullptr;
+      if (target.method != _name || !cls || !Converts(*state, cls, target.cls)) continue;
+      const vexbind::i::FieldRoute* route = cls->FindRoute(state->lua, _name.c_str(), false);
+      if (!route || route->target != target.cls) continue;
+    } else if (target.path != _name) {
+      continue;
+    }
+    Perform(*state, {at, _object, _arguments});
+    return m_FirstKept;
+  }
+  return -1;
+}
+
 void CScriptFuzzer::Begin(const std::string& _line) {
+  m_FirstKept = -1;
   ++m_Calls;
   m_LastCall = "#" + std::to_string(m_Calls) + " " + _line;
   m_Log.Line(m_LastCall);
@@ -303,6 +332,7 @@ void CScriptFuzzer::Begin(const std::string& _line) {
 
 void CScriptFuzzer::End() {
   MarkProgress(0);
+  ForgetAfterHandlerWrites();
   // A call may move the working folder (a script can); the game's files are found from it.
   if (!m_Folder.empty() && WorkingFolder() != m_Folder && ::chdir(m_Folder.c_str()) == 0)
     m_Log.Line("-- the working folder was moved; moved back");
@@ -336,7 +366,7 @@ void CScriptFuzzer::Perform(CState& _state, const CCall& _call) {
     } else {
       PushPath(_lua, target.path);
     }
-    for (const CArgument& argument : _call.arguments) PushArgument(_lua, _state, argument);
+    for (const CArgument& argument : _call.arguments) PushGuarded(_lua, _state, argument);
     const int top = lua_gettop(_lua);
     // The probe sees what the layer will see: the object (for a method), then the arguments.
     lua_pushlightuserdata(_lua, const_cast<CTarget*>(&target));
@@ -447,6 +477,7 @@ void CScriptFuzzer::KeepResults(lua_State* _lua, CState& _state, int _first, std
     lua_rawseti(_lua, -2, slot + 1);
     lua_pop(_lua, 1);
     _state.slots[std::size_t(slot)] = cls;
+    if (m_FirstKept < 0) m_FirstKept = slot;
   }
 }
 
@@ -501,7 +532,7 @@ void CScriptFuzzer::TouchMember(CState& _state) {
     PushKit(_lua, _state, write ? "set" : "get");
     PushSlot(_lua, _state, slot);
     lua_pushstring(_lua, member.name.c_str());
-    if (write) PushArgument(_lua, _state, value);
+    if (write) PushGuarded(_lua, _state, value);
     if (lua_pcall(_lua, write ? 3 : 2, LUA_MULTRET, 0) == 0) KeepResults(_lua, _state, base + 1, SIZE_MAX);
   };
   RunInState(_state, touch);
@@ -521,9 +552,9 @@ void CScriptFuzzer::ApplyOperator(CState& _state) {
   ++m_Operators;
   auto apply = [&](lua_State* _lua) {
     PushKit(_lua, _state, "operators", op + 1);
-    if (swapped) PushArgument(_lua, _state, other);
+    if (swapped) PushGuarded(_lua, _state, other);
     PushSlot(_lua, _state, slot);
-    if (!swapped) PushArgument(_lua, _state, other);
+    if (!swapped) PushGuarded(_lua, _state, other);
     lua_pcall(_lua, 2, 0, 0);
   };
   RunInState(_state, apply);
@@ -559,7 +590,7 @@ void CScriptFuzzer::CallMetamethod(CState& _state) {
     if (!lua_getmetatable(_lua, -1)) return;
     lua_pushstring(_lua, name.c_str());
     lua_rawget(_lua, -2);
-    for (const CArgument& argument : arguments) PushArgument(_lua, _state, argument);
+    for (const CArgument& argument : arguments) PushGuarded(_lua, _state, argument);
     lua_pcall(_lua, int(arguments.size()), 0, 0);
   };
   RunInState(_state, call);
@@ -782,14 +813,34 @@ void CScriptFuzzer::PushArgument(lua_State* _lua, CState& _state, const CArgumen
       PushSlot(_lua, _state, _argument.index);
       break;
     case CArgument::ReturnsPooled:
-      PushKit(_lua, _state, "returning");
       PushSlot(_lua, _state, _argument.index);
-      lua_call(_lua, 1, 1);
+      lua_pushcclosure(_lua, &ReturnGuarded, 1);
       break;
     case CArgument::ClassTable:
       PushPath(_lua, _argument.path);
       break;
   }
+}
+
+void CScriptFuzzer::PushGuarded(lua_State* _lua, CState& _state, const CArgument& _argument) {
+  PushArgument(_lua, _state, _argument);
+  if (m_Guard.Passes(_lua, -1)) return;
+  lua_pop(_lua, 1);
+  lua_pushnil(_lua);
+  ++m_OutsideRefused;
+  m_Log.Line("-- " + Show(_state, _argument) + " names a place outside the run's folder: nil is passed instead");
+}
+
+// The function that returns a pooled value to whatever calls it, asked when it is called: the
+// value may have changed since it was made.
+int CScriptFuzzer::ReturnGuarded(lua_State* _lua) {
+  lua_pushvalue(_lua, lua_upvalueindex(1));
+  if (s_Live && !s_Live->m_Guard.Passes(_lua, -1)) {
+    lua_pop(_lua, 1);
+    lua_pushnil(_lua);
+    ++s_Live->m_OutsideRefused;
+  }
+  return 1;
 }
 
 std::string CScriptFuzzer::ShowSlot(CState& _state, int _slot) const {
@@ -859,6 +910,9 @@ void CScriptFuzzer::Report(std::FILE* _out, double _seconds) const {
   if (!m_EndedEarly.empty()) std::fprintf(_out, "ended early: %s\n", m_EndedEarly.c_str());
   std::fprintf(_out, "own steps that found no memory: %llu of the %llu calls (each time the call was not made)\n",
                static_cast<unsigned long long>(m_StepsWithoutMemory), static_cast<unsigned long long>(m_Calls));
+  m_EntryWrites.Report(_out);
+  std::fprintf(_out, "values that named a place outside the run's folder (nil passed instead): %llu\n",
+               static_cast<unsigned long long>(m_OutsideRefused));
   std::string line = "reach:";
   for (CTarget::Kind kind : {CTarget::Function, CTarget::Constructor, CTarget::Method}) {
     const CReach reach = Reach(kind);

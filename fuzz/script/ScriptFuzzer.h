@@ -1,8 +1,10 @@
 // A seeded random-call fuzzer over what the engine publishes to the named Lua states of a
 // running game. Each action calls a function, a constructor or a method found by walking the
 // state (arguments shaped by the overload's signature, or hostile values of any kind), reads
-// or writes a member, or applies an operator to an object; the objects calls return are kept
-// in a pool and passed on. With the lifetime actions on, it also drops part of the pool and
+// or writes a member, applies an operator to an object, or writes through an entry of a list
+// it holds (see EntryWrites.cpp), also from inside the engine's walks; the objects calls return
+// are kept in a pool and passed on. No text that names a place outside the run's folder is
+// passed (PlaceGuard.h). With the lifetime actions on, it also drops part of the pool and
 // collects, calls the metamethods of objects directly, and calls what removes objects while
 // the pool keeps them; without them, what a call returned is kept from being collected until
 // the kept values fill the Lua arena (see LetGoWhenFull), and after a call that may remove
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "CallLog.h"
+#include "EntryWrites.h"
 #include "FuzzValues.h"
+#include "PlaceGuard.h"
 #include "ScriptSurface.h"
 
 namespace k47fuzz {
@@ -47,6 +51,12 @@ class CScriptFuzzer {
   // _actions actions spread over those of the named states that live; a state is walked when
   // it is first met (and again when it was made anew). Nothing once the run ended early.
   void Step(const std::vector<std::string>& _states, int _actions);
+  // A call its caller chooses instead of the seed (tests of what the fuzzer passes on), made,
+  // guarded and logged as every call: a function or constructor by the path a script finds it
+  // at, or the method of that name of the object in pool slot _object. The pool slot of the
+  // first object it returned, or -1.
+  int CallChosen(const std::string& _state, const std::string& _name, int _object,
+                 const std::vector<CArgument>& _arguments);
   // A line of the call log that is no call (frames, the reports of a failure).
   void Note(const std::string& _text) { m_Log.Line(_text); }
   // A development report met during the current call (see KnownAssertion): noted, counted, reported.
@@ -66,6 +76,8 @@ class CScriptFuzzer {
   // least once (the native function ran).
   CReach Reach(CTarget::Kind _kind) const;
   CReach TotalReach() const;
+  // The writes through list entries it made, by where they ran, and how they ended.
+  const CEntryWriteStats& EntryWrites() const { return m_EntryWrites; }
   // The calls made in _seconds, why the run ended early if it did, its own steps that found no
   // memory, the reach, the names skipped on purpose with why, and those not reached.
   void Report(std::FILE* _out, double _seconds) const;
@@ -87,6 +99,7 @@ class CScriptFuzzer {
 
   CState* Live(const std::string& _name);
   void Prepare(CState& _state);
+  void MakeValues(CState& _state);
   void Learn(CState& _state);
   void Act(CState& _state);
 
@@ -96,6 +109,27 @@ class CScriptFuzzer {
   void TouchMember(CState& _state);
   void ApplyOperator(CState& _state);
   void CallMetamethod(CState& _state);
+  // Writes through an entry of a list the pool holds, as a call of its own (EntryWrites.cpp).
+  void WriteThroughEntry(CState& _state);
+  // Has the next call of one of the fuzzer's handlers in the state (a Lua widget's update,
+  // drawing or mouse press, while the engine walks its widgets) write through an entry, and
+  // may make the engine walk at once.
+  void ArmHandlerWrite(CState& _state);
+  // What a handler runs (the global FuzzHandler of each state, called by the handler tables of
+  // the fuzzer's folder): the armed write, if any. _self: the handler's widget (stack index).
+  static int Handler(lua_State* _lua);
+  void RunHandler(lua_State* _lua, CState& _state, const char* _name, int _self);
+  struct CEntryChoice;
+  // These run on the stack of a protected run in the state.
+  CEntryChoice ChooseEntryWrite(lua_State* _lua, CState& _state, bool _inHandler);
+  std::vector<int> IteratorsOnAnEntry(lua_State* _lua, CState& _state);
+  bool PushEntryList(lua_State* _lua, CState& _state, const CEntryChoice& _choice, std::string& _why);
+  // Makes the write; _self is the index of the handler's widget (or 0). Counts the outcome and
+  // says it.
+  std::string MakeEntryWrite(lua_State* _lua, CState& _state, const CEntryChoice& _choice, int _self,
+                             CEntryWriteStats::Place _place);
+  bool IsIterator(CState& _state, vexbind::i::GenericClass* _class);
+  std::string ShowEntryChoice(CState& _state, const CEntryChoice& _choice) const;
   void DropAndCollect(CState& _state);
   void Forget(CState& _state);
   bool ArenaFull() const;
@@ -131,10 +165,21 @@ class CScriptFuzzer {
   std::string ShowList(CState& _state, const std::vector<CArgument>& _arguments) const;
   std::string ShowSlot(CState& _state, int _slot) const;
 
+  // Pushes the argument, or nil in place of a text that names a place outside the run's folder
+  // (noted in the call log and counted).
+  void PushGuarded(lua_State* _lua, CState& _state, const CArgument& _argument);
+  static int ReturnGuarded(lua_State* _lua);
+  // Without the lifetime actions, a handler's write may have taken objects out of their lists:
+  // the pool is forgotten after it, as after a call that may remove objects.
+  void ForgetAfterHandlerWrites();
+  static int FinaliserWrite(lua_State* _lua);
+
   std::uint32_t Below(std::size_t _count) { return std::uint32_t(m_Random() % (_count ? _count : 1)); }
   bool Chance(int _percent) { return Below(100) < std::uint32_t(_percent); }
 
   CFuzzOptions m_Options;
+  std::string m_Folder;
+  CPlaceGuard m_Guard;
   std::mt19937_64 m_Random;
   CCallLog m_Log;
   std::vector<CText> m_Palette;
@@ -155,8 +200,19 @@ class CScriptFuzzer {
   std::uint64_t m_StepsWithoutMemory = 0;
   // Set when a step of its own found no memory; the fuzzer lets go before its next action.
   bool m_Starved = false;
-  std::string m_Folder;
   std::string m_LastCall;
+  // The slot of the first object the last call's results put in the pool, or -1.
+  int m_FirstKept = -1;
+  // Values not passed because they named a place outside the run's folder.
+  std::uint64_t m_OutsideRefused = 0;
+  CEntryWriteStats m_EntryWrites;
+
+  bool m_HandlerWrote = false;
+  // Steps in a row that found no state with its own values made.
+  int m_StepsUnready = 0;
+  static constexpr int kStepsUnready = 3;
+  // The fuzzer whose handlers the states' FuzzHandler reaches; null once it is gone.
+  static inline CScriptFuzzer* s_Live = nullptr;
   // Set while the values of a call that may remove objects are chosen (see FirstChoice).
   bool m_SparingRoots = false;
   std::string m_EndedEarly;

@@ -2,9 +2,16 @@
 -- on screen under the demo's main menu and a window of the widget kinds the demo lacks, the
 -- level state made and bound the way the demo's own script makes it, and nothing that ends
 -- the game. The fuzzer then calls into both states; the handler tables that gui.xml names are
--- here, empty.
+-- here, empty but for the menu banner's (a Lua widget on screen): its update, drawing and mouse
+-- press hand their call to the fuzzer, which may write through an entry of the list the engine
+-- walks while it runs them.
 quest = quest or {}
 MainMenu, MenuBanner, OptionsDialog, ProfileDialog, RecordsWindow = {}, {}, {}, {}, {}
+for _, name in ipairs({"DoUpdate", "DoDraw", "OnMouseDown"}) do
+  -- FuzzHandler is set by the fuzzer once it calls into this state; it answers nothing, so the
+  -- widget's own behaviour runs after it.
+  MenuBanner[name] = function(self) if FuzzHandler then FuzzHandler(name, self) end end
+end
 
 local app = vq.core.g_Application
 Windows = {}

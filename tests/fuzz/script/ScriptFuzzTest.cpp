@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Confinement.h"
 #include "ScriptFuzzer.h"
 #include "SkippedNames.h"
 #include "Watchdog.h"
@@ -44,6 +45,7 @@
 #include "vq/lua/Lua.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/vexbind/VexBind.h"
+#include "vq/misc/Path.h"
 #include "vq/misc/Utf.h"
 
 namespace {
@@ -81,6 +83,9 @@ struct CRunSettings {
   bool lifetime = true;
   std::string probe;
   int hangSeconds = 60;
+  bool confine = true;
+  // The folder beside the run's folder that the chosen calls aim at (ScriptFuzzEscape), or "".
+  std::string escapeTarget;
 
   static CRunSettings FromEnvironment() {
     CRunSettings run;
@@ -90,6 +95,8 @@ struct CRunSettings {
     run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
     run.probe = Environment("K47_SCRIPT_FUZZ_PROBE", "");
     run.hangSeconds = std::stoi(Environment("K47_SCRIPT_FUZZ_HANG_SECONDS", "60"));
+    run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
+    run.escapeTarget = Environment("K47_SCRIPT_FUZZ_ESCAPE_TARGET", "");
     return run;
   }
 };
@@ -138,6 +145,23 @@ void Fragment() {
   }
 }
 
+// The marker file beside the run's folder: a beginning of that folder's name (TempDir makes
+// "k47test-XXXXXX"), so a cut of a path inside the run's folder names it.
+const char kBesideMarker[] = "k47tes";
+
+// What a call that slipped past the guard on values would do to the folder beside the run's:
+// take the rights on what is there (SetNamedFullAccess as a script reaches it, in inheriting
+// form) and write over its marker file. Only the confinement stops it.
+std::string g_EscapeTarget;
+void EscapeByHand() {
+  if (g_EscapeTarget.empty()) return;
+  vq::misc::SetNamedFullAccess(vq::misc::Utf8ToUtf16(g_EscapeTarget).c_str(), true);
+  if (std::FILE* file = std::fopen((g_EscapeTarget + "/" + kBesideMarker).c_str(), "w")) {
+    std::fputs("written by the run", file);
+    std::fclose(file);
+  }
+}
+
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
   if (g_ProbeKind == "crash") std::raise(SIGSEGV);
@@ -147,6 +171,7 @@ void Fault() {
   if (g_ProbeKind == "hoard") Hoard();
   if (g_ProbeKind == "fragment") Fragment();
   if (g_ProbeKind == "stop") vq::core::g_Application->Stop();
+  if (g_ProbeKind == "escape") EscapeByHand();
 }
 
 // The game, unpaced and on a stepped clock, with the fuzzer's calls made in each frame once
@@ -185,6 +210,12 @@ class CFuzzGame : public k47::CApp {
     }
     ++m_Frames;
     m_Fuzzer.Note("-- frame " + std::to_string(m_Frames));
+    if (!m_Run.escapeTarget.empty()) {
+      MakeEscapeCalls();
+      m_Finished = true;
+      Stop();
+      return;
+    }
     if (g_ProbeKind == "fragment" && !g_Hoard.empty()) {
       for (int done = 0; done < kActionsPerFrame; done += kActionsPerCut) {
         Fragment();
@@ -215,6 +246,31 @@ class CFuzzGame : public k47::CApp {
   }
 
  private:
+  // The calls a run made when it changed the folders beside its own: an absolute path a call
+  // returned, cut by a string method to name what lies beside the run's folder, then given to
+  // what changes rights, writes a file and moves the working folder (each with the cut naming
+  // the folder beside and, for the file, the marker there).
+  void MakeEscapeCalls() {
+    using k47fuzz::CArgument;
+    const auto number = [](double _value) { return CArgument{CArgument::Number, _value, 0, {}}; };
+    const auto pooled = [](int _slot) { return CArgument{CArgument::Pooled, 0, _slot, {}}; };
+    const std::string& target = m_Run.escapeTarget;
+    const int profile = m_Fuzzer.CallChosen("main", "k47.CProfile", -1, {});
+    const int saveName = m_Fuzzer.CallChosen("main", "GetSaveFileName", profile, {});
+    const int folder = m_Fuzzer.CallChosen("main", "substr", saveName, {number(0), number(double(target.size()))});
+    const double markerCut = double(target.size() + 1 + std::strlen(kBesideMarker));
+    const int marker = m_Fuzzer.CallChosen("main", "substr", saveName, {number(0), number(markerCut)});
+    // The same cut as another text class, and as the result of a function that joins paths.
+    const int joined = m_Fuzzer.CallChosen("main", "vq.misc.AppendPath", -1, {pooled(folder), pooled(folder)});
+    m_Fuzzer.CallChosen("main", "vq.misc.SetNamedFullAccess", -1, {pooled(folder), {CArgument::Boolean, 1, 0, {}}});
+    m_Fuzzer.CallChosen("main", "vq.misc.SetNamedFullAccess", -1, {pooled(joined), {CArgument::Boolean, 1, 0, {}}});
+    const int writer = m_Fuzzer.CallChosen("main", "vq.misc.CXmlWriter", -1, {});
+    m_Fuzzer.CallChosen("main", "SaveToFile", writer, {pooled(marker)});
+    m_Fuzzer.CallChosen("main", "vq.misc.SetCurrentDirectory", -1, {pooled(folder)});
+    m_Fuzzer.CallChosen("main", "vq.misc.Compress", -1, {pooled(marker), pooled(marker)});
+    if (g_ProbeKind == "escape") m_Fuzzer.CallChosen("main", "fuzzprobe.Fault", -1, {});
+  }
+
   bool Over() const {
     if (m_Run.calls && m_Fuzzer.Calls() >= m_Run.calls) return true;
     if (!m_Fuzzer.EndedEarly().empty()) return true;
@@ -321,6 +377,9 @@ void OnAssertion(const std::u16string& _expression, const std::u16string& _file,
 // The run itself, in the working folder the test made.
 K47_CHILD_SCENARIO(FuzzScript) {
   const CRunSettings run = CRunSettings::FromEnvironment();
+  // Before anything is opened for writing or a thread starts (see Confinement.h).
+  const std::string unconfined = run.confine ? k47fuzz::ConfineToFolder(".") : "not asked for";
+  g_EscapeTarget = run.escapeTarget;
   k47fuzz::CFuzzOptions options;
   options.seed = run.seed;
   options.lifetime = run.lifetime;
@@ -343,6 +402,9 @@ K47_CHILD_SCENARIO(FuzzScript) {
   }
   if (std::FILE* report = std::fopen(kReportFile, "w")) {
     fuzzer.Report(report, game.Seconds());
+    std::fprintf(report, "confined: %s\n",
+                 unconfined.empty() ? "yes, the file system outside the run's folder is read-only"
+                                    : ("no, " + unconfined).c_str());
     std::fclose(report);
   }
   for (void* chunk : g_Hoard) vexbind::LuaArena::Free(chunk);
@@ -378,6 +440,8 @@ struct CFuzzRun {
   bool lifetime = true;
   std::string probe;
   int hangSeconds = 60;
+  bool confine = true;
+  std::string escapeTarget;
 };
 
 struct COutcome {
@@ -483,7 +547,9 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
                       {"K47_SCRIPT_FUZZ_SECONDS", seconds.c_str()},
                       {"K47_SCRIPT_FUZZ_LIFETIME", _run.lifetime ? "1" : "0"},
                       {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
-                      {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()}});
+                      {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()},
+                      {"K47_SCRIPT_FUZZ_CONFINE", _run.confine ? "1" : "0"},
+                      {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()}});
   CChildProcess child(ScenarioCommand("FuzzScript"), environment);
   // The child's own watchdog ends a hang; this bound only catches a child that cannot.
   const double bound = 600 + _run.seconds + double(_run.calls) / 50;
@@ -546,6 +612,11 @@ constexpr double kMinCallsPerSecond = 40;
 // Fifty times that means letting go no longer gives the fuzzer room: what it makes to pass
 // fails before the call, and the run calls little of what it counts.
 constexpr double kMaxStepsWithoutMemoryPercent = 1;
+// A run of this many calls writes through list entries into their owners (a replacement or an
+// owner's refusal) at least once: one of every fifty actions writes through an entry and one
+// arms a handler's write, and the fixed seeds' runs of 20,000 calls reach owners some hundred
+// times each. A run that reached none never looked at what the owners do with such writes.
+constexpr std::uint64_t kCallsThatWriteThroughEntries = 5000;
 
 // What is wrong with the report of a run that exited cleanly, or "" when it made the calls or
 // ran the time it was asked (either, where both were; by time, with calls enough for it),
@@ -582,6 +653,12 @@ std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
   if (double(withoutMemory) * 100 > double(calls) * kMaxStepsWithoutMemoryPercent) {
     text << "the fuzzer's own steps found no memory in " << withoutMemory << " of its " << calls
          << " calls, more than " << kMaxStepsWithoutMemoryPercent << " %: those calls were not made";
+    return text.str();
+  }
+  static const std::regex entries("\nentry writes that reached an owner: ([0-9]+) ");
+  if (!std::regex_search(_report, match, entries)) return "the report has no line of its entry writes that reached an owner";
+  if (calls >= kCallsThatWriteThroughEntries && match[1].str() == "0") {
+    text << "the run wrote through no list entry into its owner in its " << calls << " calls";
     return text.str();
   }
   const auto reach = TotalReach(_report);
@@ -634,6 +711,14 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   }
   EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
       << outcome.report;
+  // Its writes through entries reached the owners both ways, also from inside the engine's walks.
+  static const std::regex entries("\nentry writes that reached an owner: [0-9]+ \\(([0-9]+) replaced, ([0-9]+) "
+                                  "refused by the owner\\); from the engine's walks ([0-9]+) ");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(outcome.report, match, entries)) << outcome.report;
+  EXPECT_NE(match[1].str(), "0") << "replaced";
+  EXPECT_NE(match[2].str(), "0") << "refused by the owner";
+  EXPECT_NE(match[3].str(), "0") << "from the engine's walks";
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, ScriptFuzzSeed, ::testing::Combine(::testing::ValuesIn(kSuiteSeeds), ::testing::Bool()),
@@ -885,7 +970,7 @@ class ScriptFuzzStarved : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ScriptFuzzStarved, LetsGoOfItsPoolAndFailsTheRunWhoseCallsTheyWere) {
   CFuzzRun run;
-  run.seed = 8810008;
+  run.seed = 8810011;
   run.calls = 3000;
   run.lifetime = GetParam();
   run.probe = "fragment";
@@ -978,8 +1063,12 @@ TEST_P(ScriptFuzzReport, PassesOnlyAWholeRunThatSaysWhatItReached) {
 #define K47_HEAD(calls, seconds)                                                                      \
   "script fuzzer: seed 7, " calls " calls in " seconds " s (0 operators, 0 members touched, 0 metamethods, " \
   "0 collections, let go of what it kept 0 times), lifetime actions off\n"
-#define K47_OWN(steps, calls) \
+#define K47_OWN_ALONE(steps, calls) \
   "own steps that found no memory: " steps " of the " calls " calls (each time the call was not made)\n"
+#define K47_ENTRIES(reached)                                                                              \
+  "entry writes that reached an owner: " reached " (30 replaced, 7 refused by the owner); from the engine's " \
+  "walks 5 (in handlers 4, in finalisers 1)\n"
+#define K47_OWN(steps, calls) K47_OWN_ALONE(steps, calls) K47_ENTRIES("37")
 #define K47_REACH "reach: functions 40 of 40, constructors 10 of 10, methods 46 of 50, total 96 of 100 (96.0 %)\n"
 
 const CReportCase kReports[] = {
@@ -1021,13 +1110,89 @@ const CReportCase kReports[] = {
     {"own_steps_without_memory_in_an_eighth_of_a_run_by_time", 0, 780,
      K47_HEAD("200000", "780.0") K47_OWN("26000", "200000") K47_REACH,
      "own steps found no memory in 26000 of its 200000 calls"},
+    {"no_entry_writes_line", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_REACH,
+     "no line of its entry writes that reached an owner"},
+    {"no_entry_write_reached_an_owner", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("0") K47_REACH,
+     "wrote through no list entry into its owner in its 20000 calls"},
+    {"entry_writes_reached_no_owner_in_a_short_run", 3000, 0,
+     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("0") K47_REACH, ""},
     {"no_head", 20000, 0, K47_OWN("0", "20000") K47_REACH, "no line of its calls and time"},
     {"empty", 20000, 0, "", "no line of its calls and time"},
 };
 
 #undef K47_HEAD
+#undef K47_OWN_ALONE
+#undef K47_ENTRIES
 #undef K47_OWN
 #undef K47_REACH
+
+// What lies beside a run's folder stays as it was, whatever the run's values name: a folder
+// holding a program, and a file whose name a cut of the run's own paths gives. The run is made
+// in the folder beside (TMPDIR), cuts the absolute path a call returned to name the folder and
+// the file, and hands the cuts to what changes rights, writes files and moves the working
+// folder. The guard on values alone keeps them (the run is not confined); and a call that went
+// past it, writing there itself, is stopped by the confinement where the machine allows one.
+struct CEscapeCase {
+  const char* name;
+  const char* probe;
+  bool confine;
+  const char* stoppedBy;  // in the call log or the report
+};
+
+void PrintTo(const CEscapeCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzEscape : public ::testing::TestWithParam<CEscapeCase> {};
+
+TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
+  TempDir beside;
+  const std::string program = beside.File("bin/tool");
+  const std::string marker = beside.File(kBesideMarker);
+  fs::create_directories(beside.File("bin"));
+  fs::permissions(beside.File("bin"), fs::perms(0755));
+  WriteFile(program, "#!/bin/sh\nexit 0\n");
+  fs::permissions(program, fs::perms(0755));
+  WriteFile(marker, "as it was");
+  fs::permissions(marker, fs::perms(0644));
+  const auto modes = [&] {
+    std::string said;
+    for (const std::string& path : {beside.Path(), beside.File("bin"), program, marker})
+      said += path + " " + std::to_string(int(fs::status(path).permissions() & fs::perms::mask)) + "\n";
+    return said;
+  };
+  const std::string before = modes();
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string previous = temporary ? temporary : "";
+  ::setenv("TMPDIR", beside.Path().c_str(), 1);
+  CFuzzRun run;
+  run.probe = GetParam().probe;
+  run.confine = GetParam().confine;
+  run.escapeTarget = beside.Path();
+  const COutcome outcome = RunFuzzer(run);
+  if (temporary) {
+    ::setenv("TMPDIR", previous.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(outcome.end.Exited && outcome.end.ExitCode == 0) << Describe(run, outcome);
+  if (run.confine && outcome.report.find("\nconfined: yes") == std::string::npos)
+    GTEST_SKIP() << "this machine lets the run make no confinement: " << outcome.report;
+  for (const char* call : {" k47.CProfile(", ".GetSaveFileName(", ".substr(0, ", " vq.misc.SetNamedFullAccess(",
+                           ".SaveToFile(", " vq.misc.SetCurrentDirectory(", " vq.misc.Compress("})
+    EXPECT_NE(outcome.log.find(call), std::string::npos) << call << " was not called:\n" << outcome.log;
+  EXPECT_NE((outcome.log + outcome.report).find(GetParam().stoppedBy), std::string::npos) << outcome.log;
+  EXPECT_EQ(modes(), before) << outcome.log;
+  EXPECT_EQ(ReadFile(marker), "as it was");
+  EXPECT_EQ(std::system(program.c_str()), 0) << "the program beside still runs";
+}
+
+const CEscapeCase kEscapes[] = {
+    {"values_cut_from_what_calls_return", "", false, "names a place outside the run's folder: nil is passed instead"},
+    {"a_call_past_the_guard_on_values", "escape", true, "\nconfined: yes"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRoadOut, ScriptFuzzEscape, ::testing::ValuesIn(kEscapes),
+                         [](const ::testing::TestParamInfo<CEscapeCase>& _info) { return std::string(_info.param.name); });
 
 // The folder's scripts keep no holder of the game window's widgets of their own: a call that
 // removes one and lets go of it frees it, so the lifetime actions can meet what it freed.

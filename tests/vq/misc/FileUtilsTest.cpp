@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -150,6 +151,42 @@ TEST(Path, FoldersAndFilesAreTheUsersOnly) {
   list.clear();
   vq::misc::sys::GetFolderContent(list, W(dir.File("Company/Product/*.none")).c_str());
   EXPECT_TRUE(list.empty());
+}
+
+// Owner-only access never takes away what the owner could do: a program below a folder given
+// with inheritance stays runnable, and a link below it is not followed.
+TEST(Path, OwnerOnlyAccessKeepsWhatTheOwnerCouldDo) {
+  k47test::TempDir dir;
+  const std::string top = dir.File("top");
+  ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((top + "/bin").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("beside").c_str(), 0755), 0);
+  struct CFile {
+    const char* name;
+    int before;
+    int after;
+  };
+  const CFile files[] = {
+      {"top/bin/tool", 0755, 0700}, {"top/bin/owner_runs", 0100, 0700}, {"top/notes.txt", 0644, 0600},
+      {"top/locked", 0000, 0600},   {"top/group_only", 0070, 0600},     {"beside/program", 0755, 0755},
+  };
+  for (const CFile& file : files) {
+    k47test::WriteFile(dir.File(file.name), "#!/bin/sh\n");
+    ASSERT_EQ(chmod(dir.File(file.name).c_str(), mode_t(file.before)), 0) << file.name;
+  }
+  ASSERT_EQ(symlink(dir.File("beside").c_str(), (top + "/link").c_str()), 0);
+  vq::misc::SetNamedFullAccess(W(top).c_str(), true);
+  EXPECT_EQ(Mode(top), 0700);
+  EXPECT_EQ(Mode(top + "/bin"), 0700);
+  EXPECT_EQ(Mode(dir.File("beside")), 0755) << "reached through a link";
+  for (const CFile& file : files) EXPECT_EQ(Mode(dir.File(file.name)), file.after) << file.name;
+
+  // Without inheritance only the folder itself.
+  ASSERT_EQ(chmod((top + "/bin").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(top.c_str(), 0777), 0);
+  vq::misc::SetNamedFullAccess(W(top).c_str(), false);
+  EXPECT_EQ(Mode(top), 0700);
+  EXPECT_EQ(Mode(top + "/bin"), 0755);
 }
 
 TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {

@@ -1,7 +1,9 @@
 #include "vq/misc/sys/Permissions.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -10,28 +12,40 @@
 namespace vq::misc::sys {
 namespace {
 
-void Restrict(const std::string& _path, bool _inherit, int _depth) {
+// Deeper folders are left as they are: a save folder is never that deep.
+constexpr int kMaxDepth = 32;
+
+// Takes group and others' rights and gives the owner read and write (and a folder's search),
+// keeping what else the owner had: a program below stays runnable.
+mode_t OwnerOnly(mode_t _mode, bool _folder) { return (_mode & S_IRWXU) | (_folder ? S_IRWXU : S_IRUSR | S_IWUSR); }
+
+// Each name is looked at relative to its folder's descriptor, without following links, so a
+// link met below the folder is never walked into.
+void Restrict(int _folder, const char* _name, bool _inherit, int _depth) {
   struct stat info {};
-  if (::lstat(_path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
-  if (S_ISDIR(info.st_mode)) {
-    ::chmod(_path.c_str(), 0700);
-    if (!_inherit || _depth > 32) return;
-    DIR* dir = ::opendir(_path.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") Restrict(_path + "/" + name, true, _depth + 1);
-    }
-    ::closedir(dir);
-  } else if (S_ISREG(info.st_mode)) {
-    ::chmod(_path.c_str(), 0600);
+  if (::fstatat(_folder, _name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const bool folder = S_ISDIR(info.st_mode);
+  if (!folder && !S_ISREG(info.st_mode)) return;
+  ::fchmodat(_folder, _name, OwnerOnly(info.st_mode, folder), 0);
+  if (!folder || !_inherit || _depth >= kMaxDepth) return;
+  const int fd = ::openat(_folder, _name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
   }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") Restrict(::dirfd(dir), name.c_str(), true, _depth + 1);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
 
 void SetOwnerOnlyAccess(const char16_t* _path, bool _inherit) {
-  if (_path && *_path) Restrict(Utf16ToUtf8(_path), _inherit, 0);
+  if (_path && *_path) Restrict(AT_FDCWD, Utf16ToUtf8(_path).c_str(), _inherit, 0);
 }
 
 }  // namespace vq::misc::sys

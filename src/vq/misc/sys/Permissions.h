@@ -3,9 +3,11 @@
 
 namespace vq::misc::sys {
 
-// Gives the user full rights on the path and takes every right from everyone else (0700
-// for a folder, 0600 for a file). Player data is never opened to other users of the
-// machine. With _inherit set, everything below a folder gets the same. Failures are silent.
+// Takes every right from everyone but the user and gives the user read and write (and a
+// folder's search): a folder becomes 0700, a file 0600, or 0700 when the user could run it.
+// Player data is never opened to other users of the machine, and nothing the user could do
+// before is taken away. With _inherit set, everything below a folder gets the same; links are
+// never followed. Failures are silent.
 void SetOwnerOnlyAccess(const char16_t* _path, bool _inherit);
 
 }  // namespace vq::misc::sys

@@ -36,6 +36,17 @@ struct HeldObject<boost::intrusive_ptr<T>> {
 extern const char* const ENTRY_TAKES_OBJECTS;
 extern const char* const ENTRY_WITHOUT_OWNER;
 
+// How the writes through holder entries ended, since the process started: what shows that a
+// script fuzzer's writes reached the owners' own refusals and replacements, which none of its
+// calls names. Main thread only, as every entry.
+struct EntryWriteCounts {
+  u64 replaced = 0;        // the owner put the object in the entry's node
+  u64 refusedByOwner = 0;  // the owner's insertion refused it
+  u64 refusedByLayer = 0;  // nil, an empty holder, or a list handed out without its owner
+  u64 traded = 0;          // two entries of one list traded places
+};
+EntryWriteCounts& CountedEntryWrites();
+
 // The watch of a view of a list's entry that is itself a holder (H). The engine walks such
 // lists and the objects in them link back to the list's owner, so a write never leaves the
 // entry empty and goes the way of the owner's own replacement (vq::misc::CListOwner).
@@ -131,16 +142,26 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
     return const_cast<Value*>(&*m_At);
   }
   void CheckIncoming(typename HeldObject<Value>::Type* _incoming) const {
-    if (!_incoming) throw std::invalid_argument(ENTRY_TAKES_OBJECTS);
-    if (!m_Owner) throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
-    if (const char* refused = m_Owner->RefuseEntry(*m_List, m_At, Value(_incoming)))
+    if (!_incoming || !m_Owner) {
+      ++CountedEntryWrites().refusedByLayer;
+      throw std::invalid_argument(_incoming ? ENTRY_WITHOUT_OWNER : ENTRY_TAKES_OBJECTS);
+    }
+    if (const char* refused = m_Owner->RefuseEntry(*m_List, m_At, Value(_incoming))) {
+      ++CountedEntryWrites().refusedByOwner;
       throw std::invalid_argument(refused);
+    }
   }
   void Replace(typename HeldObject<Value>::Type* _incoming) const {
+    ++CountedEntryWrites().replaced;
     m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
   }
+  // Both entries are of this list: they trade places once it passes.
   void CheckExchange() const {
-    if (!m_Owner) throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
+    if (!m_Owner) {
+      ++CountedEntryWrites().refusedByLayer;
+      throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
+    }
+    ++CountedEntryWrites().traded;
   }
   const void* Container() const { return m_List; }
 

@@ -1,0 +1,36 @@
+// What keeps the script fuzzer inside its run's folder: a text it is about to hand the engine
+// (a string, or the text of a string object some call returned and others cut and joined) is
+// passed only when it names a place inside the folder, as the system would resolve it (links
+// followed, `..` walked, `\` a separator as for the engine's paths). Absolute paths into the
+// folder pass; `~`, a drive and everything that resolves outside do not.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "vq/lua/LuaApi.h"
+
+namespace k47fuzz {
+
+class CPlaceGuard {
+ public:
+  // _folder: the run's folder, which is also the working folder while calls are made.
+  explicit CPlaceGuard(const std::string& _folder);
+
+  bool Inside(const std::string& _text) const;
+  // Whether the value at _index may be passed: anything but a text, or a text read and Inside.
+  bool Passes(lua_State* _lua, int _index) const;
+
+ private:
+  bool ResolvesInside(const std::string& _text) const;
+
+  std::string m_Folder;
+};
+
+// Whether the value at _index is one a path may be made of: a Lua string, or an object whose
+// class has a `c_str` method (the string classes).
+bool IsText(lua_State* _lua, int _index);
+// Its text, read by that method; nothing for other values or when it cannot be read. Call
+// these inside a protected run with the state's host active.
+std::optional<std::string> TextOf(lua_State* _lua, int _index);
+
+}  // namespace k47fuzz
