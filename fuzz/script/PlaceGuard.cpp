@@ -29,20 +29,18 @@ CPlaceGuard::CPlaceGuard(const std::string& _folder) {
 }
 
 bool CPlaceGuard::Inside(const std::string& _text) const {
-  // The system reads a path up to its first zero byte; the engine may keep the rest.
-  const std::size_t zero = _text.find('\0');
-  return ResolvesInside(_text.substr(0, zero)) && (zero == std::string::npos || ResolvesInside(_text));
-}
-
-bool CPlaceGuard::ResolvesInside(const std::string& _text) const {
   if (m_Folder.empty()) return false;
-  std::string text = _text;
+  // The system reads a path up to its first zero byte, whatever the engine kept behind it.
+  std::string text = _text.substr(0, _text.find('\0'));
   std::replace(text.begin(), text.end(), '\\', '/');
   if (!text.empty() && text[0] == '~') return false;
   // "C:": a drive on the system the data was written for.
   if (text.size() >= 2 && text[1] == ':') return false;
+  // A relative path is taken from the working folder as the call will find it: a call may have
+  // moved it (within the folder: the path that moved it passed here too).
   std::error_code error;
-  const fs::path path = fs::path(text).is_absolute() ? fs::path(text) : fs::path(m_Folder) / text;
+  const fs::path path = fs::path(text).is_absolute() ? fs::path(text) : fs::current_path(error) / text;
+  if (error) return false;
   const std::string resolved = fs::weakly_canonical(path, error).string();
   if (error) return false;
   return resolved == m_Folder || (resolved.size() > m_Folder.size() && resolved.compare(0, m_Folder.size(), m_Folder) == 0 &&

@@ -1,7 +1,7 @@
 // What keeps the script fuzzer inside its run's folder: a text it is about to hand the engine
 // (a string, or the text of a string object some call returned and others cut and joined) is
-// passed only when it names a place inside the folder, as the system would resolve it (links
-// followed, `..` walked, `\` a separator as for the engine's paths). Absolute paths into the
+// passed only when it names a place inside the folder, as the system would resolve it from the
+// working folder (links followed, `..` walked, `\` a separator as for the engine's paths). Absolute paths into the
 // folder pass; `~`, a drive and everything that resolves outside do not.
 #pragma once
 #include <optional>
@@ -21,8 +21,6 @@ class CPlaceGuard {
   bool Passes(lua_State* _lua, int _index) const;
 
  private:
-  bool ResolvesInside(const std::string& _text) const;
-
   std::string m_Folder;
 };
 

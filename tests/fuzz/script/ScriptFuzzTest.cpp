@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Confinement.h"
+#include "PlaceGuard.h"
 #include "ScriptFuzzer.h"
 #include "SkippedNames.h"
 #include "Watchdog.h"
@@ -1126,6 +1127,47 @@ const CReportCase kReports[] = {
 #undef K47_ENTRIES
 #undef K47_OWN
 #undef K47_REACH
+
+// The guard's view of a text, from the run's folder as the working folder: what the system
+// would resolve there, links and `..` included.
+TEST(ScriptFuzzPlaceGuard, PassesOnlyTextsThatResolveInsideTheFolder) {
+  TempDir beside;
+  const std::string folder = beside.File("run");
+  fs::create_directories(folder + "/fuzz");
+  fs::create_symlink(beside.Path(), folder + "/out");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  const k47fuzz::CPlaceGuard guard(folder);
+  struct CCase {
+    std::string text;
+    bool inside;
+  };
+  const CCase cases[] = {
+      {"", true},
+      {"fuzz/made.xml", true},
+      {"fuzz\\back\\slash.txt", true},
+      {"fuzz/../scripts/main.lua", true},
+      {".", true},
+      {folder + "/fuzz/x", true},
+      {"%s%s", true},
+      {"..", false},
+      {"fuzz/../../run2", false},
+      {"/", false},
+      {"\\", false},
+      {"\\etc\\passwd", false},
+      {beside.Path(), false},
+      {beside.Path() + "/k47tes", false},
+      {"~/x", false},
+      {"C:/x", false},
+      {"out/k47tes", false},
+      {"out/run/fuzz", true},
+      // The system reads a path up to its first zero byte.
+      {std::string("fuzz\0/../../x", 13), true},
+      {std::string("/etc\0fuzz", 9), false},
+  };
+  for (const CCase& item : cases) EXPECT_EQ(guard.Inside(item.text), item.inside) << "\"" << item.text << "\"";
+  fs::current_path(before);
+}
 
 // What lies beside a run's folder stays as it was, whatever the run's values name: a folder
 // holding a program, and a file whose name a cut of the run's own paths gives. The run is made
