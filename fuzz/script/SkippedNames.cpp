@@ -18,11 +18,23 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 
+// A timeline loaded from settings a script made: the development build names each panel its
+// settings lack, as for the game's own settings; it then shows no bars.
+const char* const kTimeLinePanel =
+    "a time line loaded from settings that lack one of its panels; the release build logs it and the time line "
+    "shows no bars";
+
 // Development-build reports that a script may rightly cause: the engine reports them and goes on.
 const CSkipped kKnownAssertions[] = {
     {"m_RefCount < 255",
      "the leak alarm on more than 255 engine holders, which copies of a holder a script keeps can pass; the "
      "counts are wide and never wrap"},
+    {"button_close", kTimeLinePanel},
+    {"panel_labels", kTimeLinePanel},
+    {"panel_main", kTimeLinePanel},
+    {"panel_scale", kTimeLinePanel},
+    {"panel_animations", kTimeLinePanel},
+    {"panel_animation_bar", kTimeLinePanel},
 };
 
 // Method names that remove or free what they name.
