@@ -284,9 +284,10 @@ void CWindow::DragTo(const misc::Vector<int>& _pos) {
   graphics::CRenderer* renderer = core::g_Application ? core::g_Application->GetRenderer() : nullptr;
   if (renderer) {
     // A window larger than the screen moves between its overhang and the screen's origin.
+    // In floats: a script may make a window larger than any int.
     const misc::Vector<int> screen = renderer->GetSourceResolution();
-    const float highX = static_cast<float>(screen.x - static_cast<int>(GetSize().x));
-    const float highY = static_cast<float>(screen.y - static_cast<int>(GetSize().y));
+    const float highX = static_cast<float>(screen.x) - GetSize().x;
+    const float highY = static_cast<float>(screen.y) - GetSize().y;
     target.x = std::clamp(target.x, std::min(0.0f, highX), std::max(0.0f, highX));
     target.y = std::clamp(target.y, std::min(0.0f, highY), std::max(0.0f, highY));
   }

@@ -280,6 +280,17 @@ TEST_F(WindowDragTest, NoDragWhenFixedPressedOutsideOrAsLargeAsTheScreen) {
   EXPECT_EQ(screen->GetOffset(), Vector<float>(0, 0));
 }
 
+// A script may size a window past what an int holds (the call the script fuzzer found).
+TEST_F(WindowDragTest, AWindowLargerThanAnyIntMovesBetweenItsOverhangAndTheOrigin) {
+  const CWindowPtrT window = Dialog();
+  window->SetOffset(0, 0);
+  window->SetSize(3e9f, 3e9f);
+  Drag(window, {10, 10}, {{-100, -50}});
+  EXPECT_EQ(window->GetOffset(), Vector<float>(-100, -50));
+  Drag(window, {10, 10}, {{500, 500}});
+  EXPECT_EQ(window->GetOffset(), Vector<float>(0, 0));
+}
+
 TEST_F(WindowDragTest, AWidgetThatTakesThePressKeepsTheWindowStill) {
   const CWindowPtrT window = Dialog();
   const auto button = Probe("button", 0, 0, 50, 50);
