@@ -11,7 +11,7 @@ PKGS=(
   libopenal-dev liblua5.1-0-dev lua-filesystem-dev libboost-dev libloki-dev
   zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev libtheora-dev liblzo2-dev
   libfreetype-dev fonts-dejavu-core
-  xvfb xauth locales
+  xvfb xauth twm locales
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,9 +1,11 @@
 // What a scripter sees of the usual slips in the demo's scripts, as the scripters' guide tells
 // it ("The scripts"): a copy of the demo whose main script raises an error at its last line and
-// whose Run ends by reading, then calling an engine method under a misspelled name, and three
+// whose Run ends by reading, then calling an engine method under a misspelled name, and four
 // objects of the room whose click scripts fail: one calls a level function that does not
 // exist, one an engine method under a misspelled name, one a function of the level script that
-// raises. A replay of the test's own (a player already made) presses Play and clicks the three.
+// raises, and one does not compile (its two lines parted by "&#10;", which the XML reader
+// leaves as it stands). A replay of the test's own (a player already made) presses Play and
+// clicks the four.
 // Every report, in order, from the log's channels "message" (every box) and "lua", and the
 // click scripts' lines on standard error; the game goes on after each.
 #include <gtest/gtest.h>
@@ -26,7 +28,8 @@ namespace fs = std::filesystem;
 using namespace k47test;
 using demo::InsertAfter;
 
-// The menu's Play at 512,284; then the cup, the book and the key, where the demo has them.
+// The menu's Play at 512,284; then the cup, the book, the key and the lamp, where the demo has
+// them.
 const char kClicksReplay[] = R"(
 1000   move 512 284
 1100   down 512 284 left
@@ -40,9 +43,12 @@ const char kClicksReplay[] = R"(
 6000   move 150 630
 6100   down 150 630 left
 6150   up   150 630 left
+7500   move 230 500
+7600   down 230 500 left
+7650   up   230 500 left
 )";
 // In ms after Run: the last click's reports are in.
-constexpr int kStopAt = 7500;
+constexpr int kStopAt = 9000;
 
 const char kMisspelledRead[] =
     "  local read = app.GetSetings\n"
@@ -85,6 +91,8 @@ void MakeTheSlips() {
             "id=\"book\" hint=\"$22\" s1=\"self.GetPoss()\"");
   ReplaceIn(quest, "id=\"key\" hint=\"$20\" s1=\"quest.Take(self)\"",
             "id=\"key\" hint=\"$20\" s1=\"quest.Stuck(self)\"");
+  ReplaceIn(quest, "id=\"lamp\" hint=\"$26\" s1=\"quest.StartMiniGame(self)\"",
+            "id=\"lamp\" hint=\"$26\" s1=\"quest.StartMiniGame(self)&#10;quest.SetModifyFlag(true)\"");
 }
 
 K47_CHILD_SCENARIO(PlayWithScriptSlips) {
@@ -150,6 +158,7 @@ TEST(DemoScriptErrors, EachSlipIsReportedAsTheGuideSaysAndTheGameGoesOn) {
   const std::string cupPlace = "[string \"function __object_script_0(self)...\"]:3:";
   const std::string bookPlace = "[string \"function __object_script_1(self)...\"]:3:";
   const std::string keyPlace = "scripts/game_engine/quest.lua:" + questLine + ":";
+  const std::string lampPlace = "[string \"function __object_script_3(self)...\"]:3:";
   const std::vector<std::string> expected = {
       // The main script's error as it runs at the start, which has defined Run by then: a box
       // and an error line with the file and the line.
@@ -174,6 +183,10 @@ TEST(DemoScriptErrors, EachSlipIsReportedAsTheGuideSaysAndTheGameGoesOn) {
       "[message][1]: caption: Lua Error!\nmessage: " + bookPlace + " attempt to call field 'GetPoss' (a nil value)",
       // ...or in the level script's function it called.
       "[message][1]: caption: Lua Error!\nmessage: " + keyPlace + " the key is stuck",
+      // A click script that does not compile: the level state's report as it is made, and
+      // nothing more (the click is a wrong one).
+      "[message][1]: caption: Lua Error\nmessage: " + lampPlace + " unexpected symbol near '&'",
+      "[lua][3]: " + lampPlace + " unexpected symbol near '&'",
   };
   const std::string log = demo::UserData(folder, "log.vqlog");
   EXPECT_EQ(Reports(log), expected) << log;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/run.sh finds the working folder from where the user stands and the build folder from
-# BUILD_DIR (absolute, or relative to the repository). Stand-ins for cmake and dpkg-query come
+# scripts/run.sh finds the working folder from where the user stands, the build folder from
+# BUILD_DIR (absolute, or relative to the repository) and the build's parallel jobs from JOBS. Stand-ins for cmake and dpkg-query come
 # first in PATH, so nothing is installed or built: the "build" leaves a k47_dev that says where
 # it ran and which file it was.
 # Usage: run_sh_paths_test.sh <repository>
@@ -65,5 +65,24 @@ done
 touch "$SCRATCH/caller/a file"
 expect "a file is no working folder" \
   "run.sh: no working folder 'a file' (from $SCRATCH/caller)" 1 "$ABS" "a file"
+
+# JOBS is the build's number of parallel jobs, every core when unset or empty, as for
+# scripts/test.sh; a number that is not the core count shows it was passed on.
+expect_jobs() {
+  local name=$1 wanted=$2
+  shift 2
+  : >"$STAND_IN_LOG"
+  (cd "$SCRATCH/caller" && env "$@" BUILD_DIR="$ABS" bash "$REPO/scripts/run.sh" >/dev/null 2>&1) || true
+  if grep -qxF "cmake --build $ABS -j $wanted --target k47_dev k47_demo_data" "$STAND_IN_LOG"; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: expected -j $wanted, the build was: $(grep -- --build "$STAND_IN_LOG")" >&2
+    failures=$((failures + 1))
+  fi
+}
+cores=$(nproc)
+expect_jobs "JOBS chooses the build's jobs" $((cores + 2)) JOBS=$((cores + 2))
+expect_jobs "without JOBS the build uses every core" "$cores" -u JOBS
+expect_jobs "an empty JOBS uses every core" "$cores" JOBS=
 
 ((failures == 0))

@@ -18,6 +18,10 @@ namespace {
 
 const int CHILD_COUNT = 1000;
 const int WALKS_PER_ITERATION = 100;
+// Walked first in its process, the walk took about twice as long as after other benchmarks
+// (the core's clock still low, the state's first allocations): it walks this long, in
+// processor time, before it measures.
+const double WARM_UP_SECONDS = 1.0;
 
 using vq::gui::CWidget;
 using vq::gui::WidgetPtrT;
@@ -47,6 +51,13 @@ void BM_ScriptWalksAThousandChildren(benchmark::State& _state) {
                             "while not it.IsEnd() do local c = it.Get() total = total + 1 it.Next() end end "
                             "assert(total == " +
                             std::to_string(WALKS_PER_ITERATION * CHILD_COUNT) + ")";
+  for (const std::clock_t start = std::clock(); double(std::clock() - start) / CLOCKS_PER_SEC < WARM_UP_SECONDS;) {
+    if (!fixture.lua->Run(chunk)) {
+      _state.SkipWithError("the walk failed");
+      return;
+    }
+    fixture.lua->Run("collectgarbage()");
+  }
   double seconds = 0;
   for (auto _ : _state) {
     const std::clock_t start = std::clock();

@@ -75,9 +75,12 @@ function cursor_lua_widget.SetGameCursor(id) end
 function cursor_lua_widget.DropGameCursor() end
 
 -- Object scripts run as coroutines; the first step runs at once, so a click that changes
--- something has said so before the engine asks.
+-- something has said so before the engine asks. A script that did not compile left no function
+-- behind: the engine has shown its error, and the click stays a wrong click.
 function CreateScript(name, object)
-  local thread = {co = coroutine.create(_G[name]), object = object}
+  local script = _G[name]
+  if type(script) ~= "function" then return end
+  local thread = {co = coroutine.create(script), object = object}
   table.insert(Clicks.threads, thread)
   Resume(thread)
 end

@@ -158,10 +158,16 @@ bool CStandaloneApplicationWindows::SetScreenMode(bool _fullscreen, bool, unsign
       ok = SDL_SetWindowFullscreen(m_Wnd, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
   } else {
     const bool wasFullscreen = (SDL_GetWindowFlags(m_Wnd) & SDL_WINDOW_FULLSCREEN) != 0;
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowSize(m_Wnd, &oldWidth, &oldHeight);
     ok = SDL_SetWindowFullscreen(m_Wnd, 0) == 0;
+    // SDL's X11 driver sends a size, like a change of the border or of the sizing, with a move
+    // to where it believes the frame is; under a window manager that publishes no frame extents
+    // (twm) that is the window's own corner, and the window goes down by its title bar. SDL
+    // itself leaves an unchanged border and sizing alone; an unchanged size is left alone here.
     SDL_SetWindowBordered(m_Wnd, SDL_TRUE);
     SDL_SetWindowResizable(m_Wnd, m_Resizable ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(m_Wnd, width, height);
+    if (wasFullscreen || oldWidth != width || oldHeight != height) SDL_SetWindowSize(m_Wnd, width, height);
     // Only the way back from full screen moves the window; otherwise it stays where it is.
     if (wasFullscreen) SDL_SetWindowPosition(m_Wnd, x, y);
   }
