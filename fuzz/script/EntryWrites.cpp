@@ -274,76 +274,76 @@ bool CScriptFuzzer::PushEntryList(lua_State* _lua, CState& _state, const CEntryC
 
 std::string CScriptFuzzer::MakeEntryWrite(lua_State* _lua, CState& _state, const CEntryChoice& _choice, int _self,
                                           CEntryWriteStats::Place _place) {
+  // What the write leaves on the stack goes once it is said (an error of Lua's own leaves it to
+  // the protected run around).
   const int top = lua_gettop(_lua);
-  struct CRestore {
-    lua_State* lua;
-    int top;
-    ~CRestore() { lua_settop(lua, top); }
-  } restore{_lua, top};
-  const auto noWrite = [&](const std::string& _why) {
-    m_EntryWrites.Count(_place, CEntryWriteStats::NoWrite);
-    return std::string(CEntryWriteStats::Shown(CEntryWriteStats::NoWrite)) + ": " + _why;
-  };
-  std::string why;
-  if (!PushEntryList(_lua, _state, _choice, why)) return noWrite(why);
-  const int list = lua_gettop(_lua);
-  const CustomLuaVariable* iterator = vexbind::i::ToBlock(_lua, list);
-  GenericClass* listClass = iterator ? iterator->GetClass() : nullptr;
-  PushKit(_lua, _state, "advance");
-  lua_pushvalue(_lua, list);
-  lua_pushnumber(_lua, _choice.steps);
-  if (lua_pcall(_lua, 2, 1, 0) != 0) return noWrite(ErrorText(_lua));
-  const int entry = lua_gettop(_lua);
-  const CustomLuaVariable* block = vexbind::i::ToBlock(_lua, entry);
-  if (!block || !block->GetClass()) return noWrite("the list has no entry there");
-  GenericClass* holder = block->GetClass();
-  _state.entryHolders[_choice.iterator >= 0 ? listClass : nullptr] = holder;
-  const vexbind::i::FieldRoute* swap = holder->FindRoute(_state.lua, "swap", false);
-  if (block->IsConst() || !swap || swap->kind != vexbind::i::FieldRoute::Method) {
-    if (listClass) _state.readOnlyEntries.insert(listClass);
-  }
-  const std::string holderPath = HolderOf(_state.surface, holder).first;
-  int arguments = 0;
-  switch (_choice.incoming) {
-    case CEntryChoice::Object:
-    case CEntryChoice::Self:
-      if (holderPath.empty()) return noWrite(std::string("no class table makes a ") + holder->GetFullName().c_str());
-      PushKit(_lua, _state, "swapin");
-      lua_pushvalue(_lua, entry);
-      if (!vexbind::PushGlobalByPath(_lua, holderPath.c_str())) lua_pushnil(_lua);
+  const auto write = [&]() -> std::string {
+    const auto noWrite = [&](const std::string& _why) {
+      m_EntryWrites.Count(_place, CEntryWriteStats::NoWrite);
+      return std::string(CEntryWriteStats::Shown(CEntryWriteStats::NoWrite)) + ": " + _why;
+    };
+    std::string why;
+    if (!PushEntryList(_lua, _state, _choice, why)) return noWrite(why);
+    const int list = lua_gettop(_lua);
+    const CustomLuaVariable* iterator = vexbind::i::ToBlock(_lua, list);
+    GenericClass* listClass = iterator ? iterator->GetClass() : nullptr;
+    PushKit(_lua, _state, "advance");
+    lua_pushvalue(_lua, list);
+    lua_pushnumber(_lua, _choice.steps);
+    if (lua_pcall(_lua, 2, 1, 0) != 0) return noWrite(ErrorText(_lua));
+    const int entry = lua_gettop(_lua);
+    const CustomLuaVariable* block = vexbind::i::ToBlock(_lua, entry);
+    if (!block || !block->GetClass()) return noWrite("the list has no entry there");
+    GenericClass* holder = block->GetClass();
+    _state.entryHolders[_choice.iterator >= 0 ? listClass : nullptr] = holder;
+    const vexbind::i::FieldRoute* swap = holder->FindRoute(_state.lua, "swap", false);
+    if (block->IsConst() || !swap || swap->kind != vexbind::i::FieldRoute::Method) {
+      if (listClass) _state.readOnlyEntries.insert(listClass);
+    }
+    const std::string holderPath = HolderOf(_state.surface, holder).first;
+    // What comes in: the handler's own widget, a value of the pool, or nil.
+    const auto pushIncoming = [&] {
       if (_choice.incoming == CEntryChoice::Self && _self) {
         lua_pushvalue(_lua, _self);
-      } else if (_choice.slot >= 0) {
+      } else if (_choice.incoming != CEntryChoice::Nil && _choice.slot >= 0) {
         PushGuarded(_lua, _state, {CArgument::Pooled, 0, _choice.slot, {}});
       } else {
         lua_pushnil(_lua);
       }
-      arguments = 3;
-      break;
-    case CEntryChoice::Holder:
-    case CEntryChoice::Nil:
-      PushKit(_lua, _state, "swapholder");
-      lua_pushvalue(_lua, entry);
-      if (_choice.incoming == CEntryChoice::Holder) {
-        PushGuarded(_lua, _state, {CArgument::Pooled, 0, _choice.slot, {}});
-      } else {
-        lua_pushnil(_lua);
-      }
-      arguments = 2;
-      break;
-    case CEntryChoice::Neighbour:
-      PushKit(_lua, _state, "trade");
-      lua_pushvalue(_lua, list);
-      lua_pushvalue(_lua, entry);
-      arguments = 2;
-      break;
-  }
-  const vexbind::i::EntryWriteCounts before = vexbind::i::CountedEntryWrites();
-  const int status = lua_pcall(_lua, arguments, 0, 0);
-  const CEntryWriteStats::Outcome outcome = CEntryWriteStats::OutcomeSince(before, vexbind::i::CountedEntryWrites());
-  m_EntryWrites.Count(_place, outcome);
-  std::string said = CEntryWriteStats::Shown(outcome);
-  if (status != 0) said += std::string(": ") + ErrorText(_lua);
+    };
+    int arguments = 2;
+    switch (_choice.incoming) {
+      case CEntryChoice::Object:
+      case CEntryChoice::Self:
+        if (holderPath.empty()) return noWrite(std::string("no class table makes a ") + holder->GetFullName().c_str());
+        PushKit(_lua, _state, "swapin");
+        lua_pushvalue(_lua, entry);
+        if (!vexbind::PushGlobalByPath(_lua, holderPath.c_str())) lua_pushnil(_lua);
+        pushIncoming();
+        arguments = 3;
+        break;
+      case CEntryChoice::Holder:
+      case CEntryChoice::Nil:
+        PushKit(_lua, _state, "swapholder");
+        lua_pushvalue(_lua, entry);
+        pushIncoming();
+        break;
+      case CEntryChoice::Neighbour:
+        PushKit(_lua, _state, "trade");
+        lua_pushvalue(_lua, list);
+        lua_pushvalue(_lua, entry);
+        break;
+    }
+    const vexbind::i::EntryWriteCounts before = vexbind::i::CountedEntryWrites();
+    const int status = lua_pcall(_lua, arguments, 0, 0);
+    const CEntryWriteStats::Outcome outcome = CEntryWriteStats::OutcomeSince(before, vexbind::i::CountedEntryWrites());
+    m_EntryWrites.Count(_place, outcome);
+    std::string said = CEntryWriteStats::Shown(outcome);
+    if (status != 0) said += std::string(": ") + ErrorText(_lua);
+    return said;
+  };
+  const std::string said = write();
+  lua_settop(_lua, top);
   return said;
 }
 
