@@ -76,10 +76,11 @@ CLua* CLua::GetLua(const std::string& _name) {
   return found == Named().end() ? nullptr : found->second;
 }
 
-bool CLua::HasRoomToRun(const char* _what) {
-  if (HasRoom()) return true;
-  Error("CLua: error - can't run %s: %s.", _what, NESTING_LIMIT_TEXT);
-  return false;
+bool CLua::EnteredToRun(const EnterScope& _entry, const char* _what) {
+  if (_entry.GetOutcome() == EnterScope::Outcome::NestedTooDeeply) {
+    Error("CLua: error - can't run %s: %s.", _what, _entry.Refusal());
+  }
+  return _entry.Entered();
 }
 
 bool CLua::CallChunk(int _top) {
@@ -151,21 +152,23 @@ CLua::ScriptLoad CLua::LoadScriptFile(const char* _path) {
   if (!bytes) {
     // A missing script is logged in every build: the game would otherwise go on silently.
     VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
-  } else if (!HasRoomToRun(_path)) {
-    pack.Release(bytes);
-    load = ScriptLoad::Failed;
   } else {
     // Compiling allocates, and so may run the state's finalisers: the host is active from here.
-    ActiveScope active(this);
-    // "@" makes Lua's messages begin with the path and the line, as for a file.
-    const std::string chunkName = std::string("@") + _path;
-    const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
-    pack.Release(bytes);
-    if (result == 0) {
-      load = CallChunk(top) ? ScriptLoad::Ran : ScriptLoad::Failed;
-    } else {
-      ReportLoadError(result, _path);
+    EnterScope entry(this);
+    if (!EnteredToRun(entry, _path)) {
+      pack.Release(bytes);
       load = ScriptLoad::Failed;
+    } else {
+      // "@" makes Lua's messages begin with the path and the line, as for a file.
+      const std::string chunkName = std::string("@") + _path;
+      const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
+      pack.Release(bytes);
+      if (result == 0) {
+        load = CallChunk(top) ? ScriptLoad::Ran : ScriptLoad::Failed;
+      } else {
+        ReportLoadError(result, _path);
+        load = ScriptLoad::Failed;
+      }
     }
   }
   // Watched whether or not it loaded, so a broken script loads again once it is fixed.
@@ -213,10 +216,10 @@ bool CLua::Run(const std::string& _chunk) {
 }
 
 bool CLua::RunChunk(const std::string& _chunk) {
-  if (!m_Lua || !HasRoomToRun("the chunk")) return false;
-  const int top = lua_gettop(m_Lua);
   // Compiling allocates, and so may run the state's finalisers: the host is active from here.
-  ActiveScope active(this);
+  EnterScope entry(this);
+  if (!EnteredToRun(entry, "the chunk")) return false;
+  const int top = lua_gettop(m_Lua);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
     ReportTopError(m_Lua);
     lua_settop(m_Lua, top);
@@ -252,10 +255,10 @@ void CLua::Tick(u32 _now) {
 }
 
 void CLua::StepCollector(int _size) {
-  if (!m_Lua) return;
+  // Refused (at the host stack's limit), the state is stepped at a later tick.
+  EnterScope entry(this);
+  if (!entry.Entered()) return;
   const int top = lua_gettop(m_Lua);
-  ActiveScope active(this);
-  if (!active.Pushed()) return;
   // A finaliser may raise: the error is reported like any script error.
   auto step = [_size](lua_State* _state) { lua_gc(_state, LUA_GCSTEP, _size); };
   if (vexbind::RunProtected(m_Lua, step) != 0) ReportTopError(m_Lua);

@@ -62,9 +62,9 @@ class CLua : public vexbind::CHost {
   const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
-  // Whether the host stack has room for an entry into this state; past the limit the run of
-  // _what is reported instead.
-  bool HasRoomToRun(const char* _what);
+  // Whether _entry entered this state to run _what. Refused at the host stack's limit, the run
+  // is reported; a host without a state runs nothing, silently.
+  bool EnteredToRun(const EnterScope& _entry, const char* _what);
   // Runs the function on top of the stack, this host being active already; the stack returns
   // to _top.
   bool CallChunk(int _top);
