@@ -70,6 +70,11 @@ class CLua : public vexbind::CHost {
   bool CallChunk(int _top);
   void StepCollector(int _size);
   ScriptLoad LoadScriptFile(const char* _path);
+  // The bytes of the script at _path (from the pack, or the disk), or null, logged.
+  static const void* OpenScript(const char* _path, u32& _size);
+  // Compiles and runs the script _path opened, this host being active already; its bytes are
+  // released once compiled.
+  ScriptLoad RunScript(const char* _path, const void* _bytes, u32 _size);
   // The message Lua left on the stack for a script it could not compile (_result).
   void ReportLoadError(int _result, const char* _path);
   bool RunChunk(const std::string& _chunk);

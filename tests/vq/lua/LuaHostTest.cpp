@@ -2,6 +2,7 @@
 // the collector tick, entries refused at the host stack's limit and an exhausted arena (for
 // scripts and for a state made in it).
 #include "LuaTestFixture.h"
+#include "support/HeldWatchThreads.h"
 #include "support/TestSupport.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/ProtectedBinding.h"
@@ -200,6 +201,31 @@ TEST_F(LuaTest, LoadScriptReportsAndReloadsAChangedScript) {
   EXPECT_EQ(lua.LoadScript(dir.File("missing.lua").c_str()), CLua::ScriptLoad::Missing);
   EXPECT_TRUE(assertions.Saw("g_GamePack::Instance().Access(_script)"));
   EXPECT_TRUE(log.Contains("can't open script " + dir.File("missing.lua")));
+}
+
+// A script calls CheckFileChanges with calls nested to the host stack's limit: the reload is
+// refused there, and the edit stays noted until a check with room loads it (the file is not
+// saved again).
+TEST_F(LuaTest, AReloadRefusedAtTheLimitIsLoadedByTheNextCheck) {
+  TempDir dir;
+  const std::string path = dir.File("edited.lua");
+  WriteFile(path, "version = 1");
+  CRecordingLua watched("", true);
+  CHeldWatchThreads threads;
+  ASSERT_EQ(watched.LoadScript(path.c_str()), CLua::ScriptLoad::Ran);
+  // Longer: a change whatever the file system's time resolution.
+  WriteFile(path, "version = 22");
+  ASSERT_TRUE(threads.Step());
+  int pushed = 0;
+  while (vexbind::CHost::PushCurrent(&Host())) ++pushed;
+  watched.CheckFileChanges();
+  for (int at = 0; at < pushed; ++at) vexbind::CHost::PopCurrent();
+  watched.CheckFileChanges();
+  lua_getglobal(watched.GetState(), "version");
+  EXPECT_EQ(lua_tonumber(watched.GetState(), -1), 22);
+  lua_pop(watched.GetState(), 1);
+  EXPECT_EQ(watched.m_Errors, std::vector<std::string>({"CLua: error - can't run the changed scripts: script calls "
+                                                        "through the engine are nested too deeply (limit 32)."}));
 }
 
 TEST_F(LuaTest, LoadScriptKeepsTheStackHeight) {
