@@ -76,10 +76,11 @@ CLua* CLua::GetLua(const std::string& _name) {
   return found == Named().end() ? nullptr : found->second;
 }
 
-bool CLua::HasRoomToRun(const char* _what) {
-  if (HasRoom()) return true;
-  Error("CLua: error - can't run %s: %s.", _what, NESTING_LIMIT_TEXT);
-  return false;
+bool CLua::EnteredToRun(const EnterScope& _entry, const char* _what) {
+  if (_entry.GetOutcome() == EnterScope::Outcome::NestedTooDeeply) {
+    Error("CLua: error - can't run %s: %s.", _what, _entry.Refusal());
+  }
+  return _entry.Entered();
 }
 
 bool CLua::CallChunk(int _top) {
@@ -142,34 +143,45 @@ CLua::ScriptLoad CLua::LoadScript(const char* _path) {
 
 CLua::ScriptLoad CLua::LoadScriptFile(const char* _path) {
   if (!m_Lua || !_path) return ScriptLoad::Missing;
-  const int top = lua_gettop(m_Lua);
-  vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
-  VQ_ASSERT_TEXT(pack.Access(_path), "g_GamePack::Instance().Access(_script)");
   u32 size = 0;
-  const void* bytes = pack.GetFile(_path, &size);
+  const void* bytes = OpenScript(_path, size);
   ScriptLoad load = ScriptLoad::Missing;
-  if (!bytes) {
-    // A missing script is logged in every build: the game would otherwise go on silently.
-    VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
-  } else if (!HasRoomToRun(_path)) {
-    pack.Release(bytes);
-    load = ScriptLoad::Failed;
-  } else {
+  if (bytes) {
     // Compiling allocates, and so may run the state's finalisers: the host is active from here.
-    ActiveScope active(this);
-    // "@" makes Lua's messages begin with the path and the line, as for a file.
-    const std::string chunkName = std::string("@") + _path;
-    const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(bytes), size, chunkName.c_str());
-    pack.Release(bytes);
-    if (result == 0) {
-      load = CallChunk(top) ? ScriptLoad::Ran : ScriptLoad::Failed;
+    EnterScope entry(this);
+    if (EnteredToRun(entry, _path)) {
+      load = RunScript(_path, bytes, size);
     } else {
-      ReportLoadError(result, _path);
+      vq::misc::g_GamePack::Instance().Release(bytes);
       load = ScriptLoad::Failed;
     }
   }
   // Watched whether or not it loaded, so a broken script loads again once it is fixed.
   if (m_Watcher) m_Watcher->WatchFile(ToWide(_path), false);
+  return load;
+}
+
+const void* CLua::OpenScript(const char* _path, u32& _size) {
+  vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
+  VQ_ASSERT_TEXT(pack.Access(_path), "g_GamePack::Instance().Access(_script)");
+  const void* bytes = pack.GetFile(_path, &_size);
+  // A missing script is logged in every build: the game would otherwise go on silently.
+  if (!bytes) VQ_LOG("lua", vq::diag::LogError, "can't open script %s", _path);
+  return bytes;
+}
+
+CLua::ScriptLoad CLua::RunScript(const char* _path, const void* _bytes, u32 _size) {
+  const int top = lua_gettop(m_Lua);
+  // "@" makes Lua's messages begin with the path and the line, as for a file.
+  const std::string chunkName = std::string("@") + _path;
+  const int result = luaL_loadbuffer(m_Lua, static_cast<const char*>(_bytes), _size, chunkName.c_str());
+  vq::misc::g_GamePack::Instance().Release(_bytes);
+  ScriptLoad load = ScriptLoad::Failed;
+  if (result == 0) {
+    load = CallChunk(top) ? ScriptLoad::Ran : ScriptLoad::Failed;
+  } else {
+    ReportLoadError(result, _path);
+  }
   lua_settop(m_Lua, top);
   return load;
 }
@@ -213,10 +225,10 @@ bool CLua::Run(const std::string& _chunk) {
 }
 
 bool CLua::RunChunk(const std::string& _chunk) {
-  if (!m_Lua || !HasRoomToRun("the chunk")) return false;
-  const int top = lua_gettop(m_Lua);
   // Compiling allocates, and so may run the state's finalisers: the host is active from here.
-  ActiveScope active(this);
+  EnterScope entry(this);
+  if (!EnteredToRun(entry, "the chunk")) return false;
+  const int top = lua_gettop(m_Lua);
   if (luaL_loadbuffer(m_Lua, _chunk.data(), _chunk.size(), _chunk.c_str()) != 0) {
     ReportTopError(m_Lua);
     lua_settop(m_Lua, top);
@@ -229,8 +241,18 @@ bool CLua::Run(const std::u16string& _chunk) { return Run(vq::misc::Utf16ToUtf8(
 
 void CLua::CheckFileChanges() {
   if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
-  for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScriptFile(ToNarrow(path).c_str());
-  m_Watcher->ResetChanges();
+  {
+    EnterScope entry(this);
+    // Refused (at the host stack's limit), the changes stay noted: a later check loads them.
+    if (EnteredToRun(entry, "the changed scripts")) {
+      for (const std::u16string& changed : m_Watcher->GetChangedFiles()) {
+        const std::string path = ToNarrow(changed);
+        u32 size = 0;
+        if (const void* bytes = OpenScript(path.c_str(), size)) RunScript(path.c_str(), bytes, size);
+      }
+      m_Watcher->ResetChanges();
+    }
+  }
   DeleteReleased();
 }
 
@@ -252,10 +274,10 @@ void CLua::Tick(u32 _now) {
 }
 
 void CLua::StepCollector(int _size) {
-  if (!m_Lua) return;
+  // Refused (at the host stack's limit), the state is stepped at a later tick.
+  EnterScope entry(this);
+  if (!entry.Entered()) return;
   const int top = lua_gettop(m_Lua);
-  ActiveScope active(this);
-  if (!active.Pushed()) return;
   // A finaliser may raise: the error is reported like any script error.
   auto step = [_size](lua_State* _state) { lua_gc(_state, LUA_GCSTEP, _size); };
   if (vexbind::RunProtected(m_Lua, step) != 0) ReportTopError(m_Lua);

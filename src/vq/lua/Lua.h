@@ -62,14 +62,19 @@ class CLua : public vexbind::CHost {
   const vq::misc::CLifeToken& GetLifeToken() const { return m_Life; }
 
  private:
-  // Whether the host stack has room for an entry into this state; past the limit the run of
-  // _what is reported instead.
-  bool HasRoomToRun(const char* _what);
+  // Whether _entry entered this state to run _what. Refused at the host stack's limit, the run
+  // is reported; a host without a state runs nothing, silently.
+  bool EnteredToRun(const EnterScope& _entry, const char* _what);
   // Runs the function on top of the stack, this host being active already; the stack returns
   // to _top.
   bool CallChunk(int _top);
   void StepCollector(int _size);
   ScriptLoad LoadScriptFile(const char* _path);
+  // The bytes of the script at _path (from the pack, or the disk), or null, logged.
+  static const void* OpenScript(const char* _path, u32& _size);
+  // Compiles and runs the script _path opened, this host being active already; its bytes are
+  // released once compiled.
+  ScriptLoad RunScript(const char* _path, const void* _bytes, u32 _size);
   // The message Lua left on the stack for a script it could not compile (_result).
   void ReportLoadError(int _result, const char* _path);
   bool RunChunk(const std::string& _chunk);

@@ -29,21 +29,26 @@ void LoadScript(CLua& _lua, const char* _path) {
   if (!_path) return;
   const vq::misc::CGamePack& pack = vq::misc::g_GamePack::Instance();
   if (!pack.Access(_path)) throw std::invalid_argument("the script \"" + std::string(_path) + "\" does not exist");
-  // Compiling allocates in that state, and so may run its finalisers, with its host active.
-  if (!vexbind::CHost::HasRoom()) throw std::runtime_error(vexbind::CHost::NESTING_LIMIT_TEXT);
-  u32 size = 0;
-  const void* bytes = pack.GetFile(_path, &size);
-  lua_State* state = _lua.GetState();
   std::string problem;
-  if (bytes && state) {
-    vexbind::CHost::ActiveScope active(&_lua);
-    const std::string chunk = std::string("@") + _path;
-    if (luaL_loadbuffer(state, static_cast<const char*>(bytes), size, chunk.c_str()) != 0) {
-      problem = lua_isstring(state, -1) ? lua_tostring(state, -1) : "it does not compile";
+  {
+    // Compiling allocates in that state, and so may run its finalisers, with its host active.
+    // A host without a state has nothing to compile in (CLua::LoadScript loads nothing there).
+    vexbind::CHost::EnterScope entry(&_lua);
+    if (entry.GetOutcome() == vexbind::CHost::EnterScope::Outcome::NestedTooDeeply) {
+      throw std::runtime_error(entry.Refusal());
     }
-    lua_pop(state, 1);
+    u32 size = 0;
+    const void* bytes = entry.Entered() ? pack.GetFile(_path, &size) : nullptr;
+    if (bytes) {
+      lua_State* state = _lua.GetState();
+      const std::string chunk = std::string("@") + _path;
+      if (luaL_loadbuffer(state, static_cast<const char*>(bytes), size, chunk.c_str()) != 0) {
+        problem = lua_isstring(state, -1) ? lua_tostring(state, -1) : "it does not compile";
+      }
+      lua_pop(state, 1);
+      pack.Release(bytes);
+    }
   }
-  pack.Release(bytes);
   if (!problem.empty()) throw std::invalid_argument(problem);
   _lua.LoadScript(_path);
 }

@@ -1,5 +1,5 @@
-// The binding host: publishing under dotted names, namespaces, lookups by path, the host
-// stack, temporaries and the small string.
+// The binding host: publishing under dotted names, namespaces, lookups by path, temporaries
+// and the small string.
 #include "LuaTestFixture.h"
 #include "TestClasses.h"
 #include "support/TestSupport.h"
@@ -108,25 +108,6 @@ TEST_F(LuaTest, TemporaryScopeDeletesOnlyItsOwnTemporariesLastFirst) {
   EXPECT_EQ(Host().GetTemporaryCount(), 1u);
   Host().FreeTemporaries(0);
   EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
-}
-
-// Scripts reach the limit by nesting calls through the engine: refused without a development
-// assertion.
-TEST_F(LuaTest, HostStackRefusesTheThirtyThirdHost) {
-  const int depth = vexbind::CHost::GetStackDepth();
-  int pushed = 0;
-  for (int at = 0; at < 33; ++at) pushed += vexbind::CHost::PushCurrent(&Host()) ? 1 : 0;
-  EXPECT_EQ(depth + pushed, 32);
-  // A chunk needs a slot on the stack: it is refused with the limit's report, not run past
-  // the stack.
-  Errors().clear();
-  EXPECT_FALSE(Host().Run("x = 1"));
-  EXPECT_EQ(Errors(), std::vector<std::string>({"CLua: error - can't run the chunk: script calls through the engine "
-                                                "are nested too deeply (limit 32)."}));
-  for (int at = 0; at < pushed; ++at) vexbind::CHost::PopCurrent();
-  EXPECT_EQ(vexbind::CHost::GetStackDepth(), depth);
-  EXPECT_EQ(Eval("x"), "nil");
-  EXPECT_TRUE(Host().Run("x = 1"));
 }
 
 TEST(SmallStringTest, KeepsThirteenCharactersInline) {

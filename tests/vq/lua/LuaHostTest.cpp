@@ -1,8 +1,11 @@
 // The engine's Lua host: named states, running and loading scripts, error reports, reloads,
-// the collector tick and an exhausted arena (for scripts and for a state made in it).
+// the collector tick, entries refused at the host stack's limit and an exhausted arena (for
+// scripts and for a state made in it).
 #include "LuaTestFixture.h"
+#include "support/HeldWatchThreads.h"
 #include "support/TestSupport.h"
 #include "vq/lua/LuaArena.h"
+#include "vq/lua/ProtectedBinding.h"
 #include "vq/misc/sys/Clock.h"
 
 #include <chrono>
@@ -200,6 +203,31 @@ TEST_F(LuaTest, LoadScriptReportsAndReloadsAChangedScript) {
   EXPECT_TRUE(log.Contains("can't open script " + dir.File("missing.lua")));
 }
 
+// A script calls CheckFileChanges with calls nested to the host stack's limit: the reload is
+// refused there, and the edit stays noted until a check with room loads it (the file is not
+// saved again).
+TEST_F(LuaTest, AReloadRefusedAtTheLimitIsLoadedByTheNextCheck) {
+  TempDir dir;
+  const std::string path = dir.File("edited.lua");
+  WriteFile(path, "version = 1");
+  CRecordingLua watched("", true);
+  CHeldWatchThreads threads;
+  ASSERT_EQ(watched.LoadScript(path.c_str()), CLua::ScriptLoad::Ran);
+  // Longer: a change whatever the file system's time resolution.
+  WriteFile(path, "version = 22");
+  ASSERT_TRUE(threads.Step());
+  int pushed = 0;
+  while (vexbind::CHost::PushCurrent(&Host())) ++pushed;
+  watched.CheckFileChanges();
+  for (int at = 0; at < pushed; ++at) vexbind::CHost::PopCurrent();
+  watched.CheckFileChanges();
+  lua_getglobal(watched.GetState(), "version");
+  EXPECT_EQ(lua_tonumber(watched.GetState(), -1), 22);
+  lua_pop(watched.GetState(), 1);
+  EXPECT_EQ(watched.m_Errors, std::vector<std::string>({"CLua: error - can't run the changed scripts: script calls "
+                                                        "through the engine are nested too deeply (limit 32)."}));
+}
+
 TEST_F(LuaTest, LoadScriptKeepsTheStackHeight) {
   TempDir dir;
   WriteFile(dir.File("module.lua"), "return {}, 1, 2");
@@ -262,6 +290,100 @@ TEST_F(LuaTest, FinaliserErrorDuringTheCollectorStepIsReported) {
   EXPECT_EQ(lua_gettop(named.GetState()), 0);
 }
 
+// Every entry of the engine into a state, with a script that sets x behind it.
+struct EntryAtTheLimitRow {
+  const char* name;
+  // Run in the state first.
+  const char* prepare;
+  // _script is the path of a file that sets x, alone in its folder.
+  void (*enter)(CRecordingLua& _lua, const std::string& _script);
+  // The report of the entry refused at the limit (a binding's is the error it throws).
+  std::string (*report)(const std::string& _script);
+};
+
+vq::u32 g_CollectorClock = 0;
+void SetX(CLua& _lua) {
+  lua_pushnumber(_lua.GetState(), 1);
+  lua_setglobal(_lua.GetState(), "x");
+}
+std::string Refused(const std::string& _what) {
+  return "CLua: error - can't run " + _what + ": script calls through the engine are nested too deeply (limit 32).";
+}
+
+const EntryAtTheLimitRow kEntryAtTheLimitRows[] = {
+    {"a chunk run", "", [](CRecordingLua& _lua, const std::string&) { _lua.Run("x = 1"); },
+     [](const std::string&) { return Refused("the chunk"); }},
+    {"a script loaded", "", [](CRecordingLua& _lua, const std::string& _script) { _lua.LoadScript(_script.c_str()); },
+     &Refused},
+    {"a folder's scripts loaded", "",
+     [](CRecordingLua& _lua, const std::string& _script) {
+       _lua.LoadLuaScripts(_script.substr(0, _script.rfind('/') + 1).c_str());
+     },
+     &Refused},
+    {"a script function called", "function SetX() x = 1 end",
+     [](CRecordingLua& _lua, const std::string&) { vexbind::CallLuaFunction(_lua, "SetX"); },
+     [](const std::string&) -> std::string {
+       return "CallLuaFunction: error - can't call SetX: script calls through the engine are nested too deeply (limit "
+              "32).";
+     }},
+    {"a binding", "",
+     [](CRecordingLua& _lua, const std::string&) {
+       try {
+         vq::lua::BindProtected(_lua, "x", &SetX);
+       } catch (const std::exception& _error) {
+         _lua.m_Errors.push_back(_error.what());
+       }
+     },
+     [](const std::string&) -> std::string { return vexbind::CHost::NESTING_LIMIT_TEXT; }},
+    // Refused without a report: a later tick steps the state.
+    {"a collector step", "local p = newproxy(true) getmetatable(p).__gc = function() x = 1 end p = nil",
+     [](CRecordingLua&, const std::string&) {
+       CLua::SetGcStepSize(100000);
+       CLua::Tick(g_CollectorClock += CLua::GC_INTERVAL_MS + 1);
+       CLua::SetGcStepSize(CLua::GC_STEP_SIZE);
+     },
+     [](const std::string&) { return std::string(); }},
+};
+
+// Refused at the host stack's limit, an entry leaves both stacks as they were and runs none of
+// the script; with room again, the same entry runs it.
+TEST_F(LuaTest, AnEntryRefusedAtTheLimitLeavesBothStacksAndRunsLater) {
+  TempDir dir;
+  const std::string script = dir.File("x.lua");
+  WriteFile(script, "x = 1");
+  g_CollectorClock = SettleCollectorClock();
+  for (const EntryAtTheLimitRow& row : kEntryAtTheLimitRows) {
+    SCOPED_TRACE(row.name);
+    CRecordingLua lua("entered");
+    ASSERT_TRUE(lua.Run(row.prepare));
+    lua_State* state = lua.GetState();
+    const int top = lua_gettop(state);
+    const auto x = [state] {
+      lua_getglobal(state, "x");
+      const std::string value = lua_isnil(state, -1) ? "nil" : lua_tostring(state, -1);
+      lua_pop(state, 1);
+      return value;
+    };
+    // Another state's calls nested to the limit: the stack refuses a thirty-third host.
+    int pushed = 0;
+    for (int at = 0; at <= vexbind::CHost::HOST_STACK_SIZE; ++at) pushed += vexbind::CHost::PushCurrent(&Host()) ? 1 : 0;
+    ASSERT_EQ(pushed, vexbind::CHost::HOST_STACK_SIZE);
+    row.enter(lua, script);
+    EXPECT_EQ(vexbind::CHost::GetStackDepth(), vexbind::CHost::HOST_STACK_SIZE);
+    EXPECT_EQ(vexbind::CHost::GetCurrent(), &Host());
+    EXPECT_EQ(lua_gettop(state), top);
+    EXPECT_EQ(x(), "nil");
+    for (int at = 0; at < pushed; ++at) vexbind::CHost::PopCurrent();
+    const std::string report = row.report(script);
+    const std::vector<std::string> reports = report.empty() ? std::vector<std::string>() : std::vector<std::string>{report};
+    EXPECT_EQ(lua.m_Errors, reports);
+    row.enter(lua, script);
+    EXPECT_EQ(x(), "1");
+    EXPECT_EQ(lua_gettop(state), top);
+    EXPECT_EQ(lua.m_Errors, reports) << "no report once it has room";
+  }
+}
+
 TEST_F(LuaTest, ScriptExhaustingTheArenaGetsNotEnoughMemory) {
   const vq::u32 before = vexbind::GetLuaMemoryInUse();
   EXPECT_FALSE(Host().Run("local t = {} for i = 1, 1e9 do t[i] = i end"));
@@ -283,6 +405,22 @@ TEST_F(LuaTest, AStateMadeInAFullArenaIsLeftWithoutAStateInsteadOfEndingTheProce
   for (int i = 0; i < 4; ++i) {
     made.push_back(std::make_unique<CLua>("", false));
     EXPECT_FALSE(made.back()->Run("x = 1"));
+  }
+  // Such a host enters nothing: the engine's calls into it do nothing, silently, and binding
+  // into it is the binding script's error.
+  for (const auto& lua : made) {
+    ASSERT_EQ(lua->GetState(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(vexbind::CallLuaFunction<int>(*lua, "Any"), 0);
+    EXPECT_FALSE(lua->IsLuaObjectExists("Any"));
+    try {
+      vq::lua::BindProtected(*lua, "x", &SetX);
+      ADD_FAILURE() << "bound into no state";
+    } catch (const std::invalid_argument& _error) {
+      EXPECT_STREQ(_error.what(), "the Lua state could not be made");
+    }
+    EXPECT_EQ(vexbind::CHost::GetStackDepth(), 0);
+    EXPECT_FALSE(log.Contains("[lua]")) << log.Text();
   }
   Errors().clear();
   Host().Run("fill = nil");

@@ -20,7 +20,7 @@ namespace k47test {
 // The engine's host with its reports recorded.
 class CRecordingLua : public vq::lua::CLua {
  public:
-  explicit CRecordingLua(const std::string& _name = "") : CLua(_name, false) {}
+  explicit CRecordingLua(const std::string& _name = "", bool _watch = false) : CLua(_name, _watch) {}
   void Error(const char* _format, ...) override __attribute__((format(printf, 2, 3))) {
     va_list args;
     va_start(args, _format);

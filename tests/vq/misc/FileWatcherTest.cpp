@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
+#include "support/HeldWatchThreads.h"
 #include "support/TestSupport.h"
 #include "vq/misc/FileWatcher.h"
 #include "vq/misc/Utf.h"
 
 using vq::misc::CFileWatcher;
 using Clock = std::chrono::steady_clock;
+using k47test::CHeldWatchThreads;
 
 namespace {
 std::u16string W(const std::string& _s) { return vq::misc::Utf8ToUtf16(_s); }
@@ -26,62 +26,6 @@ bool ReportsWithinAFewSeconds(CFileWatcher& _watcher) {
   return false;
 }
 
-// Holds the watch threads at their gate and lets them on one look at a time. The state is
-// the process's, as the gate is; a test declares its hold after its watcher, so that the
-// hold lets the threads end before the watcher waits for them.
-class CHeldWatchThreads {
- public:
-  CHeldWatchThreads() {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    s_Arrivals = 0;
-    s_Passes = 0;
-    s_Passed = 0;
-    s_Closed = false;
-    CFileWatcher::SetThreadGate(&Pass);
-  }
-  ~CHeldWatchThreads() {
-    {
-      std::lock_guard<std::mutex> lock(s_Lock);
-      s_Closed = true;
-    }
-    s_Changed.notify_all();
-    CFileWatcher::SetThreadGate(nullptr);
-  }
-
-  // Waits for the thread at the gate, lets it look once, and waits until it is back.
-  ::testing::AssertionResult Step() {
-    std::unique_lock<std::mutex> lock(s_Lock);
-    if (!s_Changed.wait_for(lock, kPatience, [] { return s_Arrivals > s_Passed; }))
-      return ::testing::AssertionFailure() << "the watch thread never reached its gate";
-    const int arrivals = s_Arrivals;
-    ++s_Passes;
-    s_Changed.notify_all();
-    if (!s_Changed.wait_for(lock, kPatience, [arrivals] { return s_Arrivals > arrivals; }))
-      return ::testing::AssertionFailure() << "the watch thread did not come back after its look";
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  static constexpr std::chrono::seconds kPatience{20};
-
-  static bool Pass() {
-    std::unique_lock<std::mutex> lock(s_Lock);
-    ++s_Arrivals;
-    s_Changed.notify_all();
-    s_Changed.wait(lock, [] { return s_Closed || s_Passes > 0; });
-    if (s_Closed) return false;
-    --s_Passes;
-    ++s_Passed;
-    return true;
-  }
-
-  static inline std::mutex s_Lock;
-  static inline std::condition_variable s_Changed;
-  static inline int s_Arrivals = 0;
-  static inline int s_Passes = 0;
-  static inline int s_Passed = 0;
-  static inline bool s_Closed = false;
-};
 }  // namespace
 
 TEST(FileWatcher, ReportsWritesAndRenamesOnceEachUntilReset) {

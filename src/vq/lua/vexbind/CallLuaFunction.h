@@ -80,17 +80,20 @@ struct CallResult<std::string> {
 template <class R = void, class... A>
 R CallLuaFunction(CHost& _host, const char* _path, A&&... _arguments) {
   static_assert(sizeof...(A) <= i::MAX_CALL_ARGUMENTS, "at most ten arguments");
-  lua_State* state = _host.GetState();
-  if (!state || !_path) return R();
-  // A handler that calls back into the engine nests calls: past the limit the call is the
-  // handler's error, reported before anything is pushed, and the calls around it go on.
-  if (!CHost::HasRoom()) {
-    _host.Error("CallLuaFunction: error - can't call %s: %s.", _path, CHost::NESTING_LIMIT_TEXT);
+  if (!_path) return R();
+  // The host stays active through the result's conversion, which may build temporaries. A
+  // handler that calls back into the engine nests calls: past the limit the call is the
+  // handler's error, reported before anything is pushed, and the calls around it go on. A
+  // host without a state calls nothing.
+  CHost::EnterScope entry(&_host);
+  if (!entry.Entered()) {
+    if (entry.GetOutcome() == CHost::EnterScope::Outcome::NestedTooDeeply) {
+      _host.Error("CallLuaFunction: error - can't call %s: %s.", _path, entry.Refusal());
+    }
     return R();
   }
+  lua_State* state = _host.GetState();
   const int top = lua_gettop(state);
-  // The host stays active through the result's conversion, which may build temporaries.
-  CHost::ActiveScope active(&_host);
   CHost::TemporaryScope temporaries(&_host);
   enum { NOT_FOUND, NOT_PUSHED, NOT_CONVERTED, DONE } outcome = NOT_FOUND;
   std::conditional_t<std::is_void<R>::value, int, R> result{};

@@ -80,7 +80,7 @@ void CHost::CloseState() {
   // layer. At the stack's limit this host gets no entry: the finalisers still find it (see
   // GetCurrent), and a script call they make through the engine is refused as nested too
   // deeply. A state that a script lets go there closes later instead (CLua::ReleaseFromScript).
-  ActiveScope active(this);
+  EnterScope entry(this);
   lua_close(m_State);
   m_State = nullptr;
   m_OwnsState = false;
@@ -368,11 +368,11 @@ bool CHost::PushGlobalByPathInRun(lua_State* _state, const char* _path) {
 }
 
 bool CHost::IsLuaObjectExists(const char* _path) {
-  if (!m_State) return false;
   // The look-up enters the state, where a hook, a metamethod on the path or a finaliser may
   // run: this host takes an entry while there is room. At the limit it looks up without one
   // (the code it runs still finds this host, and its script calls are refused there).
-  ActiveScope active(this);
+  EnterScope entry(this);
+  if (entry.GetOutcome() == EnterScope::Outcome::NoState) return false;
   if (!PushGlobalByPathProtected(m_State, _path)) return false;
   const bool exists = !lua_isnil(m_State, -1);
   lua_pop(m_State, 1);

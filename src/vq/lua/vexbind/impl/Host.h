@@ -86,28 +86,62 @@ class CHost {
     }
     return HostOfState(_state);
   }
-  // Whether the host stack has room for one more entry into a script. Every entry checks
-  // before it pushes: a script that calls back into the engine from a handler nests entries,
-  // and one nested past the limit gets NESTING_LIMIT_TEXT as its error, as a Lua function
-  // nested past Lua's own limit gets "C stack overflow".
+  // Whether the host stack has room for one more entry into a script: a script that calls back
+  // into the engine from a handler nests entries (see EnterScope).
   static bool HasRoom() { return g_HostStack.Size() < HOST_STACK_SIZE; }
   static constexpr const char* NESTING_LIMIT_TEXT = "script calls through the engine are nested too deeply (limit 32)";
+  static constexpr const char* NO_STATE_TEXT = "the Lua state could not be made";
   // False when the stack already holds HOST_STACK_SIZE hosts.
   static bool PushCurrent(CHost* _host);
   static void PopCurrent();
   static int GetStackDepth();
 
-  // Pushes a host for a scope; Pushed() tells whether there was room.
-  class ActiveScope {
+  // The engine's entry into a host's state, for a scope: the host is on top of the host stack
+  // until the scope ends, or the entry is refused and says why. A host without a state has
+  // nothing to enter; an entry nested past the stack's limit gets NESTING_LIMIT_TEXT as its
+  // error, as a Lua function nested past Lua's own limit gets "C stack overflow". The caller
+  // reports a refusal in its own words (or, where code must run anyway, goes on without an
+  // entry). Inline: the engine's calls of script functions enter through it.
+  class EnterScope {
    public:
-    explicit ActiveScope(CHost* _host) : m_Pushed(PushCurrent(_host)) {}
-    ~ActiveScope() {
-      if (m_Pushed) PopCurrent();
+    enum class Outcome { Entered, NoState, NestedTooDeeply };
+    explicit EnterScope(CHost* _host) : m_Outcome(Enter(_host)) {}
+    ~EnterScope() {
+      if (m_Outcome == Outcome::Entered) g_HostStack.Pop();
     }
-    bool Pushed() const { return m_Pushed; }
+    EnterScope(const EnterScope&) = delete;
+    EnterScope& operator=(const EnterScope&) = delete;
+
+    bool Entered() const { return m_Outcome == Outcome::Entered; }
+    Outcome GetOutcome() const { return m_Outcome; }
+    // Why the entry was refused (NO_STATE_TEXT or NESTING_LIMIT_TEXT); null when it entered.
+    const char* Refusal() const {
+      switch (m_Outcome) {
+        case Outcome::NoState:
+          return NO_STATE_TEXT;
+        case Outcome::NestedTooDeeply:
+          return NESTING_LIMIT_TEXT;
+        case Outcome::Entered:
+          break;
+      }
+      return nullptr;
+    }
 
    private:
-    bool m_Pushed;
+    static Outcome Enter(CHost* _host) {
+      if (!_host->m_State) return Outcome::NoState;
+      if (!HasRoom()) return Outcome::NestedTooDeeply;
+      g_HostStack.Push(_host);
+      return Outcome::Entered;
+    }
+
+    Outcome m_Outcome;
+  };
+  // The name the script fuzzer still enters by; it goes once the fuzzer calls EnterScope.
+  class ActiveScope : public EnterScope {
+   public:
+    using EnterScope::EnterScope;
+    bool Pushed() const { return Entered(); }
   };
 
   void Bind(Namespace& _namespace);
