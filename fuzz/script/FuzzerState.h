@@ -69,13 +69,14 @@ struct CScriptFuzzer::CState {
 template <class F>
 void CScriptFuzzer::RunInState(CState& _state, F& _body) {
   if (_state.life.IsGone()) return;
+  const vexbind::CHost::EnterScope entry(_state.lua);
+  if (!entry.Entered()) {
+    m_Log.Line(std::string("-- the fuzzer's own step was not made: ") + entry.Refusal());
+    return;
+  }
   lua_State* lua = _state.lua->GetState();
   const int top = lua_gettop(lua);
-  int status = LUA_ERRRUN;
-  {
-    vexbind::CHost::ActiveScope active(_state.lua);
-    if (active.Pushed()) status = vexbind::RunProtected(lua, _body);
-  }
+  const int status = vexbind::RunProtected(lua, _body);
   if (status != 0) {
     const char* text = lua_tostring(lua, -1);
     m_Log.Line(std::string("-- the fuzzer's own step failed: ") + (text ? text : "?"));

@@ -152,7 +152,8 @@ TEST(BaseHostTest, ErrorInADirectCallIsTheLuaErrorItself) {
     luaL_loadstring(state, chunk);
     int status = 0;
     {
-      vexbind::CHost::ActiveScope active(&host);
+      const vexbind::CHost::EnterScope entry(&host);
+      ASSERT_TRUE(entry.Entered());
       status = lua_pcall(state, 0, 1, 0);
     }
     EXPECT_EQ(status, LUA_ERRRUN) << chunk;
@@ -171,7 +172,8 @@ TEST(BaseHostTest, ErrorIsALuaErrorThatUnwindsNativeDestructors) {
   luaL_loadstring(state, "return e.FailsThroughHost(7)");
   int status = 0;
   {
-    vexbind::CHost::ActiveScope active(&host);
+    const vexbind::CHost::EnterScope entry(&host);
+    ASSERT_TRUE(entry.Entered());
     status = lua_pcall(state, 0, 1, 0);
   }
   EXPECT_EQ(status, LUA_ERRRUN);

@@ -137,12 +137,6 @@ class CHost {
 
     Outcome m_Outcome;
   };
-  // The name the script fuzzer still enters by; it goes once the fuzzer calls EnterScope.
-  class ActiveScope : public EnterScope {
-   public:
-    using EnterScope::EnterScope;
-    bool Pushed() const { return Entered(); }
-  };
 
   void Bind(Namespace& _namespace);
   void BindClass(i::GenericClass* _class, int _table, const char* _name);
