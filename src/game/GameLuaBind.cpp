@@ -85,7 +85,7 @@ Class<CFontViewerWindowPtrT> DeclareViewerHolder() {
   holder.UpCast(&HeldViewer)
       .Constructor<CFontViewerWindow*>()
       .Method("get", &CFontViewerWindowPtrT::get)
-      .Method("swap", &CFontViewerWindowPtrT::swap);
+      .HolderSwap();
   return holder;
 }
 

@@ -108,7 +108,7 @@ vexbind::Class<boost::intrusive_ptr<T>> DeclareHolder(const char* _name) {
   holder.UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get, vexbind::HoldResult())
-      .Method("swap", &vexbind::SwapHolders<H>, vexbind::EntrySwap<H>());
+      .HolderSwap();
   return holder;
 }
 

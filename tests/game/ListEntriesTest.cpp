@@ -271,6 +271,36 @@ TEST_F(ListEntriesTest, WhatComesInLinksUpToTheOwner) {
                   LEVEL_SCENES.c_str());
 }
 
+// A widget written through an entry stands in layer order, a LayerTop widget on the front-most
+// child's layer: in the entry's place where its layer fits there (among its equals too, so a
+// walk that writes every entry ends), else where RemoveWidget of the child and AddWidget of the
+// widget would leave it (the leaving child stays in the list until the next Update). The entry
+// follows its node.
+TEST_F(ListEntriesTest, AWidgetWrittenThroughAnEntryStandsByItsLayer) {
+  const std::string layered =
+      WIDGETS + "P = vq.gui.CWidgetPtrT p = W('p', 0, 0) for i = 3, 1, -1 do p.AddWidget(W(tostring(i), 4 - i, 0)) end ";
+  ExpectChunkRows(Host(),
+                  {
+                      {"a higher layer into the last entry",
+                       "local it = Entries() it.Next() it.Next() it.Get().swap(P(W('x', 5, 0))) return Walk()", "x 1 2"},
+                      {"a lower layer into the first entry", "Entries().Get().swap(P(W('x', 1, 0))) return Walk()",
+                       "2 x 3"},
+                      {"the layer of the child it replaces",
+                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 2, 0))) return Walk()", "1 x 3"},
+                      {"the layer of the child before it",
+                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 3, 0))) return Walk()", "1 x 3"},
+                      {"LayerTop into the last entry",
+                       "local x = W('x', 0, 0) local it = Entries() it.Next() it.Next() it.Get().swap(P(x)) "
+                       "return Walk() .. ' ' .. x.GetLayer()",
+                       "x 1 2 3"},
+                      {"the entry after its widget moved",
+                       "local it = Entries() it.Next() it.Next() local e = it.Get() e.swap(P(W('x', 5, 0))) "
+                       "local a = Name(e) e.swap(P(W('y', 4, 0))) return a .. ' ' .. Walk()",
+                       "x y 1 2"},
+                  },
+                  layered.c_str());
+}
+
 // Both owner and ancestor are refused, before anything changed; the swap the first refusal
 // left out still works on the unchanged list.
 TEST_F(ListEntriesTest, AWidgetOrAGroupNeverTakesItselfAsAnEntry) {

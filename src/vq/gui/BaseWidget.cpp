@@ -128,11 +128,20 @@ void CBaseWidget::AddWidget(const WidgetPtrT& _child) {
     return;
   }
   PlaceOnTop(*_child);
-  const u32 layer = _child->GetLayer();
-  const auto before = std::find_if(m_Children.begin(), m_Children.end(),
-                                   [layer](const WidgetPtrT& _sibling) { return _sibling->GetLayer() <= layer; });
-  m_Children.insert(before, _child);
+  m_Children.insert(PlaceByLayer(*_child), _child);
   _child->SetParentWidget(this);
+}
+
+bool CBaseWidget::FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const {
+  if (_at != m_Children.begin() && (*std::prev(_at))->GetLayer() < _layer) return false;
+  const auto next = std::next(_at);
+  return next == m_Children.end() || (*next)->GetLayer() <= _layer;
+}
+
+CBaseWidget::WidgetsT::iterator CBaseWidget::PlaceByLayer(const CWidget& _child) {
+  const u32 layer = _child.GetLayer();
+  return std::find_if(m_Children.begin(), m_Children.end(),
+                      [layer](const WidgetPtrT& _sibling) { return _sibling->GetLayer() <= layer; });
 }
 
 void CBaseWidget::PlaceOnTop(CWidget& _child) const {
@@ -156,9 +165,16 @@ const char* CBaseWidget::RefuseEntry(const WidgetsT&, WidgetsT::const_iterator _
 
 void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
   if (_at->get() == _incoming.get()) return;
+  // Where its layer keeps the children in order, the widget stays in the entry's place among
+  // its equals: AddWidget's place in front of them would put it before a walk that writes every
+  // entry, which would then never end. Elsewhere it goes where AddWidget would insert it after
+  // RemoveWidget of the child, which stays in the list until the next Update.
   PlaceOnTop(*_incoming);
+  const WidgetsT::const_iterator place =
+      FitsLayerOrder(_at, _incoming->GetLayer()) ? _at : WidgetsT::const_iterator(PlaceByLayer(*_incoming));
   WidgetsT left;
   left.push_back(m_Children.Exchange(_at, _incoming));
+  m_Children.splice(place, m_Children, _at);
   _incoming->SetParentWidget(this);
   LetGoOfChild(left);
 }

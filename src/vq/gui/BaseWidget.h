@@ -96,9 +96,11 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   // (so it lands in front of it) and refuses a widget that this one lies within (see
   // LiesWithin); RemoveWidget marks a child dead for the next Update.
   void AddWidget(const WidgetPtrT& _child);
-  // A script's write through an entry of the children: another widget where a child stands, as
-  // AddWidget would take it (its layer, its link up here, the same refusals, and no widget
-  // twice); the child that leaves is let go as a dead child is, through the walk guard.
+  // A script's write through an entry of the children: another widget in the entry's node, as
+  // RemoveWidget of the child and AddWidget would take it (its layer, its link up here, the same
+  // refusals, and no widget twice) and in layer order: the node stays where the widget's layer
+  // fits between its neighbours, else it moves where AddWidget would insert, and the entry with
+  // it. The child that leaves is let go as a dead child is, through the walk guard.
   const char* RefuseEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const override;
   void ReplaceEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
   bool RemoveWidget(CWidget* _child);
@@ -188,6 +190,10 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   void LetGoOfChild(WidgetsT& _left);
   // The layer AddWidget gives a LayerTop child: that of the front-most ordinary child.
   void PlaceOnTop(CWidget& _child) const;
+  // Where AddWidget inserts _child: before the front-most child of its layer or a lower one.
+  WidgetsT::iterator PlaceByLayer(const CWidget& _child);
+  // Whether a child of _layer at _at stands in layer order with its neighbours.
+  bool FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const;
   // Drops the layout box; a parent's box may still hold it and place this widget with it.
   void RetireLayoutBox();
 

@@ -73,7 +73,7 @@ ClassRecord DeclareHolder(const char* _name) {
       .UpCast(&Held<T>)
       .template Constructor<T*>()
       .Method("get", &H::get)
-      .Method("swap", &vexbind::SwapHolders<H>, vexbind::EntrySwap<H>());
+      .HolderSwap();
 }
 
 using gui::CTimeLineWidget;

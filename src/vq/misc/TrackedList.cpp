@@ -1,14 +1,20 @@
 #include "vq/misc/TrackedList.h"
 
-#include <atomic>
-
 namespace vq::misc::detail {
 
+u64 TakeSerial(std::atomic<u64>& _last) {
+  // Nothing keeps a list to the main thread; the serials only have to be unique, so no ordering
+  // is asked of them.
+  u64 last = _last.load(std::memory_order_relaxed);
+  do {
+    if (last == SERIALS_END) return SERIALS_END;
+  } while (!_last.compare_exchange_weak(last, last + 1, std::memory_order_relaxed));
+  return last + 1;
+}
+
 u64 NextNodeSerial() {
-  // Nothing keeps a list to the main thread; the count only has to be unique, so no ordering
-  // is asked of it.
   static std::atomic<u64> s_Last{0};
-  return s_Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return TakeSerial(s_Last);
 }
 
 }  // namespace vq::misc::detail

@@ -5,11 +5,16 @@
 // it looks the node up again, by its address and then by its serial, so it
 // never reads a freed node nor takes a new node that reuses a freed one's
 // address for its own (growth and reordering leave nodes where they are).
+// Neither number ever comes round: the count stops at its end, after which
+// every mark looks its node up at each use, and the serials stop at one that
+// names no node.
 #pragma once
 #include <boost/iterator/iterator_adaptor.hpp>
 
+#include <atomic>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <type_traits>
 #include <utility>
@@ -21,8 +26,13 @@ namespace vq::misc {
 namespace detail {
 
 // Serials count up across the whole process, so a node spliced in from another list never
-// meets the serial of a node this list freed.
+// meets the serial of a node this list freed. Once the process used every other serial, each
+// new node gets SERIALS_END, which names no node: a mark on such a node reads as lost after
+// the list's next change instead of naming a node made later.
+constexpr u64 SERIALS_END = std::numeric_limits<u64>::max();
 u64 NextNodeSerial();
+// The next serial of the counter _last: one more than it, until it reached SERIALS_END.
+u64 TakeSerial(std::atomic<u64>& _last);
 
 template <class T>
 struct TrackedNode {
@@ -60,8 +70,12 @@ class CTrackedIterator
 
 }  // namespace detail
 
-template <class T>
+// Count is the type of the change count; the engine's lists keep the default, whose end no game
+// reaches.
+template <class T, class Count = u64>
 class CTrackedList {
+  static_assert(std::is_unsigned<Count>::value && sizeof(Count) <= sizeof(u64),
+                "a change count is an unsigned number that a mark's stamp holds");
   using Node = detail::TrackedNode<T>;
   using Nodes = std::list<Node>;
 
@@ -221,25 +235,30 @@ class CTrackedList {
     _other.Changed();
     m_Nodes.swap(_other.m_Nodes);
   }
-  // Nodes that come from another list leave it (a node moved within this list stays).
+  // Nodes that come from another list leave it; a node moved within this list stays, which is
+  // no change.
   void splice(const_iterator _at, CTrackedList& _other) {
     _other.Changed();
     m_Nodes.splice(_at.base(), _other.m_Nodes);
   }
   void splice(const_iterator _at, CTrackedList& _other, const_iterator _node) {
-    _other.Changed();
+    if (&_other != this) _other.Changed();
     m_Nodes.splice(_at.base(), _other.m_Nodes, _node.base());
   }
 
-  // Changes that may have freed a node or moved one away, since the list was
-  // made.
-  u32 GetChangeCount() const { return m_Changes; }
+  // Changes that may have freed a node or moved one away, since the list was made; the count
+  // stops at its end, and changes after it go uncounted.
+  Count GetChangeCount() const { return m_Changes; }
+  // What a mark keeps of the count when it finds its node: the count, or once the count stopped
+  // a stamp that it never equals again, so that every mark then looks its node up at each use.
+  u64 GetChangeStamp() const { return m_Changes == COUNT_END ? STAMP_AFTER_END : m_Changes; }
   // The serial of the node at _at; 0 for the end, which is no node.
   u64 SerialOf(const_iterator _at) const { return _at == end() ? 0 : _at.base()->serial; }
   // Whether _at is one of the list's positions (its end included) and the node there is the
   // one of that serial; compares nodes' addresses first, never reads a node it does not find.
   bool Holds(const_iterator _at, u64 _serial) const {
     if (_at == end()) return _serial == 0;
+    if (_serial == detail::SERIALS_END) return false;
     for (auto node = m_Nodes.begin(); node != m_Nodes.end(); ++node) {
       if (node == _at.base()) return node->serial == _serial;
     }
@@ -247,7 +266,13 @@ class CTrackedList {
   }
 
  private:
-  void Changed() { ++m_Changes; }
+  static constexpr Count COUNT_END = std::numeric_limits<Count>::max();
+  // The count's first value, which it never shows again once it moved.
+  static constexpr u64 STAMP_AFTER_END = 0;
+
+  void Changed() {
+    if (m_Changes != COUNT_END) ++m_Changes;
+  }
   // Moves every node of _added in front of _at; the first of them, or _at when none came.
   iterator Adopt(const_iterator _at, CTrackedList& _added) {
     if (_added.empty()) return iterator(m_Nodes.erase(_at.base(), _at.base()));
@@ -257,21 +282,21 @@ class CTrackedList {
   }
 
   Nodes m_Nodes;
-  u32 m_Changes = 0;
+  Count m_Changes = 0;
 };
 
-template <class T>
-void swap(CTrackedList<T>& _first, CTrackedList<T>& _second) noexcept {
+template <class T, class Count>
+void swap(CTrackedList<T, Count>& _first, CTrackedList<T, Count>& _second) noexcept {
   _first.swap(_second);
 }
 
 // What a position or an element kept outside a tracked list knows of its node: the list's
-// change count when it last found the node there, and the node's serial.
+// change stamp when it last found the node there, and the node's serial.
 class CNodeMark {
  public:
   template <class List>
   void Take(const List& _list, typename List::const_iterator _at) {
-    m_Seen = _list.GetChangeCount();
+    m_Seen = _list.GetChangeStamp();
     m_Serial = _list.SerialOf(_at);
   }
   // Whether the node left _list since (_at being where it stood): it is looked up only once the
@@ -280,12 +305,12 @@ class CNodeMark {
   bool Lost(const List& _list, typename List::const_iterator _at) const {
     if (_list.GetChangeCount() == m_Seen) return false;
     if (!_list.Holds(_at, m_Serial)) return true;
-    m_Seen = _list.GetChangeCount();
+    m_Seen = _list.GetChangeStamp();
     return false;
   }
 
  private:
-  mutable u32 m_Seen = 0;
+  mutable u64 m_Seen = 0;
   u64 m_Serial = 0;
 };
 

@@ -115,7 +115,7 @@ class LifetimesTest : public LuaTest {
               .AddClass(vexbind::Class<CountedHolder>("CCountedPtr")
                             .UpCast(&HeldCounted)
                             .Constructor<CCounted*>()
-                            .Method("swap", &CountedHolder::swap))
+                            .HolderSwap())
               .AddClass(vexbind::Class<CRecord>("CRecord")
                             .Constructor<>()
                             .Method("Sum", &CRecord::Sum)

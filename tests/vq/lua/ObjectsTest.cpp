@@ -82,7 +82,7 @@ class ObjectsTest : public LuaTest {
                                    .UpCast(&HeldWidget)
                                    .Constructor<CWidgetLike*>(vexbind::AdoptArgument<CWidgetLike>(1))
                                    .Method("get", &CWidgetLikePtr::get)
-                                   .Method("swap", &CWidgetLikePtr::swap))
+                                   .HolderSwap())
                      .AddClass(vexbind::Class<CWidgetPair>("CWidgetPair")
                                    .Constructor<>()
                                    .Member("first", &CWidgetPair::first)

@@ -4,6 +4,7 @@
 // reordering and a write in place.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -72,6 +73,16 @@ TEST(TrackedList, CopiesAreOtherNodesAndSplicesWithinAListKeepThem) {
   EXPECT_TRUE(list.Holds(list.begin(), serial));
   EXPECT_TRUE(list.Holds(list.end(), 0));
   EXPECT_FALSE(list.Holds(list.end(), serial));
+}
+
+// The process's serials never come round to one a live node may have: the last one names no
+// node, and every node made after it gets that one.
+TEST(TrackedList, SerialsStopAtTheOneThatNamesNoNode) {
+  using vq::misc::detail::SERIALS_END;
+  std::atomic<vq::u64> last{SERIALS_END - 2};
+  EXPECT_EQ(vq::misc::detail::TakeSerial(last), SERIALS_END - 1);
+  EXPECT_EQ(vq::misc::detail::TakeSerial(last), SERIALS_END);
+  EXPECT_EQ(vq::misc::detail::TakeSerial(last), SERIALS_END);
 }
 
 // A cursor over a tracked list is stale once its node left, however the node's memory was used

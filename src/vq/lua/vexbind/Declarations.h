@@ -52,18 +52,6 @@ i::GenericMethodPolicy* AdoptArgument(int _index) {
 // well: the object lives on while a script keeps it, whatever the engine drops.
 inline i::GenericMethodPolicy* HoldResult() { return CHost::New<i::HoldResultPolicy>(); }
 
-// The swap of a holder class H, bound as .Method("swap", &vexbind::SwapHolders<H>,
-// vexbind::EntrySwap<H>()): a list's own entry never becomes empty and takes another object only
-// the way of the list's owner (see i::EntrySwapPolicy).
-template <class H>
-void SwapHolders(H& _self, H& _other) {
-  i::EntrySwapPolicy<H>::Swap(_self, _other);
-}
-template <class H>
-i::GenericMethodPolicy* EntrySwap() {
-  return CHost::New<i::EntrySwapPolicy<H>>();
-}
-
 // Several policies on one declaration, run in the order given:
 // vexbind::Policies(vexbind::Adopt(-1), vexbind::AdoptArgument<CThing>(2)).
 template <class... P>
@@ -130,6 +118,30 @@ i::GenericConstant* Constant(const char* _name, T _value) {
 }
 
 namespace i {
+// Whether a parameter A lets a bound function write a holder H that a script passes.
+template <class H, class A>
+constexpr bool WritesHolderParameter =
+    (std::is_reference<A>::value && !std::is_const<std::remove_reference_t<A>>::value &&
+     std::is_same<std::remove_volatile_t<std::remove_reference_t<A>>, H>::value) ||
+    std::is_same<std::remove_cv_t<A>, H*>::value;
+
+// Whether a function bound on the holder class H writes a holder of that class: the one called
+// on (a member that is not const, a free function's first parameter) or one passed.
+template <class H, class F>
+struct WritesHolder : std::false_type {};
+template <class H, class R, class B, class... A>
+struct WritesHolder<H, R (B::*)(A...)> : std::true_type {};
+template <class H, class R, class B, class... A>
+struct WritesHolder<H, R (B::*)(A...) noexcept> : std::true_type {};
+template <class H, class R, class B, class... A>
+struct WritesHolder<H, R (B::*)(A...) const> : std::bool_constant<(false || ... || WritesHolderParameter<H, A>)> {};
+template <class H, class R, class B, class... A>
+struct WritesHolder<H, R (B::*)(A...) const noexcept> : WritesHolder<H, R (B::*)(A...) const> {};
+template <class H, class R, class... A>
+struct WritesHolder<H, R (*)(A...)> : std::bool_constant<(false || ... || WritesHolderParameter<H, A>)> {};
+template <class H, class R, class... A>
+struct WritesHolder<H, R (*)(A...) noexcept> : WritesHolder<H, R (*)(A...)> {};
+
 // What binders hand the declarators of adapter classes (containers, positions, holders):
 // a marker that nothing reads.
 struct AuxDeclarationList {
@@ -195,6 +207,20 @@ class Class {
     return *this;
   }
 
+  // The swap of a holder class (a boost::intrusive_ptr), "swap" for scripts: when either holder
+  // is a list's own entry (an iterator's Get), it goes the way of the list's owner
+  // (i::EntrySwapPolicy), which is bound here with the function. No other method of a holder
+  // class writes a holder of its class (RefuseHolderWrites).
+  Class& HolderSwap() {
+    static_assert(i::IsCountedHolder<T>::value, "HolderSwap is the swap of a counted holder (boost::intrusive_ptr)");
+    using Swap = void (*)(T&, T&);
+    if (m_Class) {
+      m_Class->AddMethod("swap", CHost::New<i::BoundMethod<T, Swap, i::FreeMethodTraits<Swap>>>(
+                                     "swap", &i::EntrySwapPolicy<T>::Swap, CHost::New<i::EntrySwapPolicy<T>>()));
+    }
+    return *this;
+  }
+
   // An operator (vexbind::OpAdd ...) implemented by a member function (the object is the
   // first operand) or by a free function taking the object first.
   template <class F>
@@ -207,6 +233,7 @@ class Class {
   // that the object may stand on either side ("x" .. s as well as s .. "x").
   template <class F>
   Class& FreeOperator(int _index, F _function, i::GenericMethodPolicy* _policy = nullptr) {
+    RefuseHolderWrites<F>();
     using Traits = i::OperandTraits<F>;
     if (m_Class) {
       m_Class->AddOperator(_index, CHost::New<i::BoundMethod<T, F, Traits>>(i::MetaMethodName(_index), _function,
@@ -239,11 +266,14 @@ class Class {
 
   template <class G>
   Class& Property(const char* _name, G _getter) {
+    RefuseHolderWrites<G>();
     if (m_Class) m_Class->AddMember(_name, CHost::New<i::FPC<T, G, i::NoSetter>>(_getter, i::NoSetter()));
     return *this;
   }
   template <class G, class S>
   Class& Property(const char* _name, G _getter, S _setter) {
+    RefuseHolderWrites<G>();
+    RefuseHolderWrites<S>();
     if (m_Class) m_Class->AddMember(_name, CHost::New<i::FPC<T, G, S>>(_getter, _setter));
     return *this;
   }
@@ -283,7 +313,18 @@ class Class {
     using Traits = std::conditional_t<std::is_member_function_pointer<G>::value, i::MemberFunctionTraits<G>,
                                       i::FreeMethodTraits<G>>;
     using P = typename Marks::template Parameters<Traits>;
+    RefuseHolderWrites<G>();
     return CHost::New<i::BoundMethod<T, G, Traits, P, Marks::COPY>>(_name, Marks::Get(_function), _policy, _self);
+  }
+
+  // A holder that a script holds may be a list's own entry: a write of it in place would pass
+  // by the list's owner.
+  template <class F>
+  static constexpr void RefuseHolderWrites() {
+    static_assert(!i::IsCountedHolder<T>::value || !i::WritesHolder<T, F>::value,
+                  "a holder class writes a holder only through its swap, bound with .HolderSwap(): a "
+                  "member that is not const, or a parameter H& or H*, would write a list's own entry "
+                  "past the list's owner");
   }
 
   template <class B>

@@ -6,11 +6,12 @@
 // list trade places in it (nothing leaves it); a list handed out without its owner refuses both.
 //
 // The policy finds the entries among the call's values before the call; the bound swap
-// (EntrySwapPolicy<H>::Swap) then writes them. Nothing reaches a script in between.
+// (EntrySwapPolicy<H>::Swap) then writes them. Nothing reaches a script in between. The two are
+// bound together by one declaration (vexbind::Class<H>::HolderSwap), so the swap never runs
+// without the policy's look first.
 #pragma once
 #include <typeinfo>
 
-#include "vq/diag/Assert.h"
 #include "vq/lua/vexbind/impl/ElementView.h"
 #include "vq/lua/vexbind/impl/Policy.h"
 
@@ -25,7 +26,7 @@ class EntrySwapPolicy : public GenericMethodPolicy {
   EntrySwapPolicy() { m_Policies.push_back(this); }
 
   void BeforeCall(CHost*, lua_State* _state, CustomLuaVariable* _object, bool, int _first) override {
-    s_Sides = {EntryOf(_object), EntryOf(ToBlock(_state, _first)), true};
+    s_Sides = {EntryOf(_object), EntryOf(ToBlock(_state, _first))};
   }
   int AfterCall(CHost*, lua_State*, CustomLuaVariable*, bool, int _results) override {
     s_Sides = {};
@@ -36,7 +37,6 @@ class EntrySwapPolicy : public GenericMethodPolicy {
   static void Swap(H& _self, H& _other) {
     const Sides sides = s_Sides;
     s_Sides = {};
-    VQ_ASSERT_TEXT(sides.found, "a holder's swap is bound with vexbind::EntrySwap<H>()");
     if (!sides.mine && !sides.other) {
       _self.swap(_other);
       return;
@@ -62,7 +62,6 @@ class EntrySwapPolicy : public GenericMethodPolicy {
   struct Sides {
     const Cell* mine = nullptr;
     const Cell* other = nullptr;
-    bool found = false;
   };
 
   // The entry a script value is a view of: its watch is the entry's cell and names this very
