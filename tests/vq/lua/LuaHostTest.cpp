@@ -4,6 +4,7 @@
 #include "LuaTestFixture.h"
 #include "support/HeldWatchThreads.h"
 #include "support/TestSupport.h"
+#include "support/WorkingFolder.h"
 #include "vq/lua/LuaArena.h"
 #include "vq/lua/ProtectedBinding.h"
 #include "vq/misc/sys/Clock.h"
@@ -117,8 +118,9 @@ class CAllocationsRefused {
 };
 
 TEST_F(LuaTest, EachScriptErrorIsOneBoxAndOneLogLineWithTheFileTheLineAndTheReason) {
-  TempDir dir;
-  const std::string path = dir.File("script.lua");
+  // A short name, shown whole: Lua cuts the beginning of a long one (a deep TMPDIR) to "...".
+  WorkingFolder folder;
+  const std::string path = "./script.lua";
   const struct Case {
     const char* name;
     const char* script;
