@@ -43,6 +43,10 @@ struct Fixture {
   std::unique_ptr<vq::lua::CLua> lua;
 };
 
+// The measured walks, apart from the warm-up's, so callgrind counts them alone
+// (--toggle-collect='*MeasuredWalks*').
+[[gnu::noipa]] bool MeasuredWalks(vq::lua::CLua& _lua, const std::string& _chunk) { return _lua.Run(_chunk); }
+
 // Each walk counts the children it got, so a walk that stops early fails the benchmark.
 void BM_ScriptWalksAThousandChildren(benchmark::State& _state) {
   Fixture fixture;
@@ -61,7 +65,7 @@ void BM_ScriptWalksAThousandChildren(benchmark::State& _state) {
   double seconds = 0;
   for (auto _ : _state) {
     const std::clock_t start = std::clock();
-    if (!fixture.lua->Run(chunk)) _state.SkipWithError("the walk failed");
+    if (!MeasuredWalks(*fixture.lua, chunk)) _state.SkipWithError("the walk failed");
     seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
     _state.PauseTiming();
     fixture.lua->Run("collectgarbage()");
