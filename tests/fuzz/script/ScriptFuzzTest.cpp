@@ -490,6 +490,7 @@ std::string RepeatCommand(const CFuzzRun& _run, std::uint64_t _lastCall = 0) {
     if (_run.seconds > 0) command += " K47_SCRIPT_FUZZ_SECONDS=" + std::to_string(int(_run.seconds));
   }
   if (!_run.lifetime) command += " K47_SCRIPT_FUZZ_LIFETIME=0";
+  if (!_run.confine) command += " K47_SCRIPT_FUZZ_CONFINE=0";
   return command + " " + ScenarioCommand("")[0] + " --gtest_filter=ScriptFuzz.ChosenSeeds";
 }
 
@@ -583,10 +584,15 @@ std::string FirstLines(const std::string& _text, std::size_t _count) {
   return _text.substr(0, at);
 }
 
-// The report's head: its calls, why it ended early if it did, and its reach.
+// The report's head: its calls, why it ended early if it did, its entry writes and its reach;
+// then whether it was confined.
 std::string Summary(const std::string& _report) {
   const std::size_t reach = _report.find("\nreach:");
-  return reach == std::string::npos ? FirstLines(_report, 1) : _report.substr(0, _report.find('\n', reach + 1) + 1);
+  std::string summary =
+      reach == std::string::npos ? FirstLines(_report, 1) : _report.substr(0, _report.find('\n', reach + 1) + 1);
+  const std::size_t confined = _report.find("\nconfined: ");
+  if (confined != std::string::npos) summary += _report.substr(confined + 1, _report.find('\n', confined + 1) - confined);
+  return summary;
 }
 
 // "reach: ... total <reached> of <published> (...)" of the report; nothing when the line is
@@ -831,6 +837,7 @@ TEST(ScriptFuzz, ChosenSeeds) {
     run.calls = chosen.calls;
     run.seconds = chosen.seconds;
     run.lifetime = Environment("K47_SCRIPT_FUZZ_LIFETIME", "1") != "0";
+    run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
     ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
     std::cout << Summary(outcome.report) << std::flush;
@@ -840,6 +847,24 @@ TEST(ScriptFuzz, ChosenSeeds) {
     if (seed == chosen.last) break;
   }
   std::cout << "seeds " << chosen.first << " to " << chosen.last << ": " << calls << " calls in all\n";
+}
+
+// A run of chosen seeds takes its confinement from the environment too, and says it.
+TEST(ScriptFuzzChosenSeedsConfinement, IsLeftOutWhenAskedAndSaidEitherWay) {
+  for (const char* confine : {"0", static_cast<const char*>(nullptr)}) {
+    CChildProcess child({ScenarioCommand("")[0], "--gtest_filter=ScriptFuzz.ChosenSeeds"},
+                        {{"K47_SCRIPT_FUZZ_SEEDS", "8810021"},
+                         {"K47_SCRIPT_FUZZ_CALLS", "300"},
+                         {"K47_SCRIPT_FUZZ_SECONDS", nullptr},
+                         {"K47_SCRIPT_FUZZ_LIFETIME", nullptr},
+                         {"K47_SCRIPT_FUZZ_CONFINE", confine}});
+    const ProcessEnd end = child.Wait(300);
+    const std::string said = child.Output();
+    EXPECT_TRUE(end.Exited && end.ExitCode == 0) << said << child.Errors();
+    const bool notAsked = said.find("\nconfined: no, not asked for\n") != std::string::npos;
+    EXPECT_EQ(notAsked, confine != nullptr) << said;
+    EXPECT_NE(said.find("\nconfined: "), std::string::npos) << said;
+  }
 }
 
 // ScriptFuzz.ChosenSeeds asked for nothing it can run: the program fails, says why, and runs no seed.
