@@ -54,7 +54,7 @@ bool LoadPlayerFile(const std::u16string& _path, vq::core::CSettingsGroup& _grou
   if (!vq::misc::sys::IsFileExists(path)) return false;
   vq::u32 size = 0;
   const void* data = vq::misc::sys::MapFile(_path.c_str(), &size);
-  vq::misc::XmlFault fault{"the file is empty or cannot be read", 1};
+  vq::misc::XmlFault fault{"the file is empty or cannot be read", 1, {}, nullptr};
   const bool whole = data && vq::core::CSettings::ParseXml(_group, data, size, &fault);
   if (data) vq::misc::sys::UnmapFile(data);
   if (whole) return true;

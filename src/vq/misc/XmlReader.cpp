@@ -327,7 +327,7 @@ int ParseXml(const void* _data, std::size_t _size, void* _user, XmlOnElement _on
              XmlOnElementEnd _onElementEnd, XmlOnText _onText, XmlFault* _fault, XmlRootNames _roots) {
   if (_fault) *_fault = XmlFault{};
   if (!_data || _size == 0) {
-    if (_fault) *_fault = XmlFault{kEmpty, 1};
+    if (_fault) *_fault = XmlFault{kEmpty, 1, {}, nullptr};
     return 0;
   }
   CParser parser(static_cast<const char*>(_data), _size);
