@@ -48,6 +48,7 @@ int Finalise(lua_State*) {
 }
 
 TEST(LuaWeakRef, FinalisersRunningWhileTheHostClosesReadItAsGone) {
+  g_Finalised = 0;
   auto host = std::make_unique<CRecordingLua>();
   lua_State* state = host->GetState();
   lua_newuserdata(state, 1);

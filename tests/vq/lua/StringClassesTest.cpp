@@ -195,6 +195,7 @@ TEST_F(StringClassesTest, SelfResultsReferToTheStringAndKeepItAlive) {
 }
 
 TEST_F(StringClassesTest, LuaStringsStandForEngineStrings) {
+  g_EngineText = "engine";
   Run("eng.TakeText('plain'); eng.TakeWideText('wide \\195\\169')");
   EXPECT_EQ(g_Received, "plain");
   EXPECT_EQ(g_ReceivedWide, u"wide \u00e9");
