@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/FontViewerWindow.h"
+#include "support/HeldWatchThreads.h"
 #include "vq/core/Settings.h"
 #include "vq/graphics/FontManager.h"
 #include "vq/gui/ComboBoxWidget.h"
@@ -139,6 +140,32 @@ TEST_F(FontViewerTest, AChangedFontFileRebuildsTheSampleOnlyWhenItsFontIsChosen)
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->GetFont(), vq::core::CFontManager::Instance()->GetItem("viewer_first"));
   EXPECT_EQ(rebuilt->GetText(), u"Sample");
+}
+
+// A save of the chosen font's file that lands while the viewer reloads it is reloaded by the
+// next check: the sample is rebuilt once for each.
+TEST_F(FontViewerTest, AFontSavedWhileItReloadsIsReloadedByTheNextCheck) {
+  const std::string font = ReadFile(DataPath("fonts/sans12.xml"));
+  const std::string file = m_Folder.Path() + "/viewer_first.xml";
+  WriteFile(file, font);
+  SetFonts(Font("viewer_first", file));
+  const CFontViewerWindowPtrT viewer = Open();
+  CHeldWatchThreads threads;
+  ASSERT_TRUE(threads.Step(file));
+  const vq::gui::WidgetPtrT sample = viewer->GetWidget("label_text");
+  ASSERT_NE(sample, nullptr);
+  // Each save longer than the last: a change whatever the file system's time resolution.
+  WriteFile(file, font + "\n");
+  ASSERT_TRUE(threads.Step(file));
+  threads.AtNextReset([&] {
+    WriteFile(file, font + "\n\n");
+    ASSERT_TRUE(threads.Step(file));
+  });
+  Frame(20);
+  const vq::gui::WidgetPtrT reloaded = viewer->GetWidget("label_text");
+  ASSERT_NE(reloaded, sample) << "the first save was not reloaded";
+  Frame(20);
+  EXPECT_NE(viewer->GetWidget("label_text"), reloaded) << "the save during the reload was never reloaded";
 }
 
 TEST_F(FontViewerTest, EscapeIsTakenAndOtherKeysGoToTheWindow) {

@@ -10,6 +10,7 @@ namespace vq::misc {
 namespace {
 std::atomic<bool> g_WatchingDisabled{false};
 std::atomic<CFileWatcher::ThreadGate> g_ThreadGate{nullptr};
+std::atomic<CFileWatcher::ResetWitness> g_ResetWitness{nullptr};
 }  // namespace
 
 CFileWatcher::CFileWatcher(bool _threaded, u32 _interval) : m_Threaded(_threaded), m_Interval(_interval) {}
@@ -20,6 +21,8 @@ void CFileWatcher::SetDisabled(bool _disabled) { g_WatchingDisabled = _disabled;
 
 void CFileWatcher::SetThreadGate(ThreadGate _gate) { g_ThreadGate = _gate; }
 
+void CFileWatcher::SetResetWitness(ResetWitness _witness) { g_ResetWitness = _witness; }
+
 bool CFileWatcher::WatchFile(const std::u16string& _path, bool _changed) {
   if (g_WatchingDisabled) return false;
   for (const auto& watch : m_Watches) {
@@ -29,7 +32,7 @@ bool CFileWatcher::WatchFile(const std::u16string& _path, bool _changed) {
   Watch* watch = m_Watches.back().get();
   watch->path = _path;
   watch->systemPath = Utf16ToUtf8(_path);
-  watch->changed = _changed;
+  watch->changes = _changed ? 1 : 0;
   // The version known from here on is the one there now, not the one the thread would find
   // when it first runs: a save right after this call is a change.
   watch->examined = sys::GetFileStamp(watch->systemPath, watch->stamp);
@@ -45,21 +48,23 @@ bool CFileWatcher::WatchFile(const std::u16string& _path, bool _changed) {
 }
 
 void CFileWatcher::Run(Watch* _watch) {
-  while (AwaitNextLook(_watch)) {
-    sys::FileStamp now;
-    // A file that is briefly missing (an editor between delete and rename) is not a
-    // change yet; its return with another identity is.
-    if (sys::GetFileStamp(_watch->systemPath, now) && now != _watch->stamp) {
-      _watch->stamp = now;
-      _watch->changed = true;
-      sys::ForgetFolderListings();
-    }
-  }
+  while (AwaitNextLook(_watch)) Look(_watch);
   _watch->running = false;
 }
 
+void CFileWatcher::Look(Watch* _watch) {
+  sys::FileStamp now;
+  // A file that is briefly missing (an editor between delete and rename) is not a change yet;
+  // its return with another identity is.
+  if (sys::GetFileStamp(_watch->systemPath, now) && now != _watch->stamp) {
+    _watch->stamp = now;
+    ++_watch->changes;
+    sys::ForgetFolderListings();
+  }
+}
+
 bool CFileWatcher::AwaitNextLook(Watch* _watch) {
-  if (const ThreadGate gate = g_ThreadGate) return gate() && !_watch->stop;
+  if (const ThreadGate gate = g_ThreadGate) return gate(_watch->systemPath) && !_watch->stop;
   std::unique_lock<std::mutex> lock(_watch->lock);
   return !_watch->wake.wait_for(lock, std::chrono::milliseconds(ThreadIntervalMs),
                                 [_watch] { return _watch->stop.load(); });
@@ -70,33 +75,35 @@ void CFileWatcher::Poll() {
   for (const auto& watch : m_Watches) {
     if (!watch->examined || now - watch->lastCheck < m_Interval) continue;
     watch->lastCheck = now;
-    sys::FileStamp stamp;
-    if (sys::GetFileStamp(watch->systemPath, stamp) && stamp != watch->stamp) {
-      watch->stamp = stamp;
-      watch->changed = true;
-      sys::ForgetFolderListings();
-    }
+    Look(watch.get());
   }
+}
+
+bool CFileWatcher::HandOut(Watch& _watch) {
+  const u64 changes = _watch.changes;
+  if (changes == _watch.cleared) return false;
+  _watch.handedOut = changes;
+  return true;
 }
 
 bool CFileWatcher::IsFilesChanged() {
   if (!m_Threaded) Poll();
-  for (const auto& watch : m_Watches) {
-    if (watch->changed) return true;
-  }
-  return false;
+  bool changed = false;
+  for (const auto& watch : m_Watches) changed = HandOut(*watch) || changed;
+  return changed;
 }
 
 std::vector<std::u16string> CFileWatcher::GetChangedFiles() const {
   std::vector<std::u16string> files;
   for (const auto& watch : m_Watches) {
-    if (watch->changed) files.push_back(watch->path);
+    if (HandOut(*watch)) files.push_back(watch->path);
   }
   return files;
 }
 
 void CFileWatcher::ResetChanges() {
-  for (const auto& watch : m_Watches) watch->changed = false;
+  if (const ResetWitness witness = g_ResetWitness) witness();
+  for (const auto& watch : m_Watches) watch->cleared = watch->handedOut;
 }
 
 void CFileWatcher::ClearWatches(bool _force) {

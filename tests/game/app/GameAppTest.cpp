@@ -17,6 +17,7 @@
 #include "game/app/GameFolderFixture.h"
 #include "quest/LuaThreadManager.h"
 #include "quest/SceneEffects.h"
+#include "support/HeldWatchThreads.h"
 #include "support/SteppedClock.h"
 #include "vq/core/FrameTimer.h"
 #include "vq/core/TimeManager.h"
@@ -220,6 +221,41 @@ TEST(GameApp, SettingsFilesAndScriptsChangedOnDiskAreTakenInWhileTheGameRuns) {
   EXPECT_EQ(Seen(seen, "script after"), "second");
   EXPECT_EQ(Seen(seen, "groups"), "1") << "the group replaced, not added";
   EXPECT_EQ(Seen(seen, "gui kept"), "1");
+}
+
+K47_CHILD_SCENARIO(SettingsSavedAsTheirReloadEnds) {
+  CStartedGame game;
+  if (!game.Started()) return 2;
+  CHeldWatchThreads threads;
+  const char* const file = "properties/constants.xml";
+  vq::core::CSettings& settings = game.App().GetSettings();
+  const auto edition = [&] { return settings.GetChild("Constants").GetValue("edition"); };
+  if (!threads.Step(file)) return 3;
+  WriteFile(file, "<?xml version='1.0'?><Constants edition='second'/>");
+  if (!threads.Step(file)) return 4;
+  threads.AtNextReset([&] {
+    WriteFile(file, "<?xml version='1.0'?><Constants edition='third, saved during the reload'/>");
+    if (!threads.Step(file)) ReportSeen("step", "failed");
+  });
+  // Frames until the settings change, or long past the frame that would change them.
+  const auto updateWhile = [&](const std::string& _edition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (edition() == _edition && std::chrono::steady_clock::now() < deadline) game.App().Update();
+  };
+  updateWhile("first");
+  ReportSeen("after the reload", edition());
+  updateWhile("second");
+  ReportSeen("after the next check", edition());
+  return 0;
+}
+
+TEST(GameApp, ASettingsFileSavedWhileItReloadsIsReloadedByTheNextCheck) {
+  CGameFolder folder;
+  folder.Put("properties/constants.xml", "<?xml version='1.0'?><Constants edition='first'/>");
+  const std::string seen = ScenarioReport("SettingsSavedAsTheirReloadEnds");
+  EXPECT_EQ(Seen(seen, "after the reload"), "second");
+  EXPECT_EQ(Seen(seen, "after the next check"), "third, saved during the reload");
+  EXPECT_EQ(Seen(seen, "step"), "(not reported)");
 }
 
 namespace {

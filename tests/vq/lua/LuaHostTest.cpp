@@ -230,6 +230,54 @@ TEST_F(LuaTest, AReloadRefusedAtTheLimitIsLoadedByTheNextCheck) {
                                                         "through the engine are nested too deeply (limit 32)."}));
 }
 
+namespace {
+std::function<void()> g_SaveFromTheScript;
+int SaveFromTheScript(lua_State*) {
+  if (std::function<void()> save = std::move(g_SaveFromTheScript)) save();
+  return 0;
+}
+}  // namespace
+
+// A save that lands while the changed scripts reload is loaded by the next check: the fix saved
+// while the "Lua Error" box of the broken version is up, or the script saved again while its
+// own reload runs.
+TEST_F(LuaTest, ASaveWhileTheReloadRunsIsLoadedByTheNextCheck) {
+  const struct {
+    const char* name;
+    const char* changed;  // what the reload runs
+    bool fromTheBox;      // saved from the error box; else from the script
+  } cases[] = {{"the fix saved while the error box is up", "version = = 2", true},
+               {"saved again while its reload runs", "version = 2 SaveFromTheScript()", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("edited.lua");
+    WriteFile(path, "version = 1");
+    CRecordingLua watched("", true);
+    lua_register(watched.GetState(), "SaveFromTheScript", &SaveFromTheScript);
+    CHeldWatchThreads threads;
+    ASSERT_EQ(watched.LoadScript(path.c_str()), CLua::ScriptLoad::Ran);
+    ASSERT_TRUE(threads.Step());
+    WriteFile(path, c.changed);
+    ASSERT_TRUE(threads.Step());
+    // Longer than each version before it: a change whatever the file system's time resolution.
+    const auto save = [&] {
+      WriteFile(path, "version = 3 -- the version saved during the reload");
+      ASSERT_TRUE(threads.Step());
+    };
+    (c.fromTheBox ? watched.m_AtNextError : g_SaveFromTheScript) = save;
+    watched.CheckFileChanges();
+    lua_getglobal(watched.GetState(), "version");
+    EXPECT_EQ(lua_tonumber(watched.GetState(), -1), c.fromTheBox ? 1 : 2);
+    lua_pop(watched.GetState(), 1);
+    watched.CheckFileChanges();
+    lua_getglobal(watched.GetState(), "version");
+    EXPECT_EQ(lua_tonumber(watched.GetState(), -1), 3) << "the save during the reload was never loaded";
+    lua_pop(watched.GetState(), 1);
+    EXPECT_EQ(watched.m_Errors.size(), c.fromTheBox ? 1u : 0u);
+  }
+}
+
 TEST_F(LuaTest, LoadScriptKeepsTheStackHeight) {
   TempDir dir;
   WriteFile(dir.File("module.lua"), "return {}, 1, 2");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -26,8 +27,11 @@ class CRecordingLua : public vq::lua::CLua {
     va_start(args, _format);
     m_Errors.push_back(vexbind::i::FormatErrorText(_format, args, ERROR_TEXT_LIMIT));
     va_end(args);
+    // The moment the engine's "Lua Error" box would be up.
+    if (std::function<void()> action = std::move(m_AtNextError)) action();
   }
   std::vector<std::string> m_Errors;
+  std::function<void()> m_AtNextError;
 };
 
 class LuaTest : public ::testing::Test {

@@ -66,6 +66,35 @@ TEST(FileWatcher, AChangeBeforeTheWatchThreadFirstRunsIsReported) {
   EXPECT_FALSE(watcher.IsFilesChanged()) << "one report for one change";
 }
 
+// An owner hands out the changed files, reloads them and resets; a save noted meanwhile (the
+// reload may wait on a modal box) is the next check's, once; a reset clears nothing that was
+// not handed out.
+TEST(FileWatcher, AResetClearsOnlyTheChangesHandedOutBeforeIt) {
+  k47test::TempDir dir;
+  const std::string path = dir.File("main.lua");
+  k47test::WriteFile(path, "v1");
+  CFileWatcher watcher(true, 1000);
+  CHeldWatchThreads threads;
+  ASSERT_TRUE(watcher.WatchFile(W(path)));
+  ASSERT_TRUE(threads.Step());
+  // Each version longer than the last: a change whatever the file system's time resolution.
+  k47test::WriteFile(path, "v2 ");
+  ASSERT_TRUE(threads.Step());
+  ASSERT_EQ(watcher.GetChangedFiles(), std::vector<std::u16string>{W(path)});
+  k47test::WriteFile(path, "v3  ");
+  ASSERT_TRUE(threads.Step());
+  watcher.ResetChanges();
+  EXPECT_TRUE(watcher.IsFilesChanged()) << "the save during the reload was cleared with the one reloaded";
+  EXPECT_EQ(watcher.GetChangedFiles(), std::vector<std::u16string>{W(path)});
+  watcher.ResetChanges();
+  EXPECT_FALSE(watcher.IsFilesChanged()) << "one report for one change";
+
+  k47test::WriteFile(path, "v4   ");
+  ASSERT_TRUE(threads.Step());
+  watcher.ResetChanges();
+  EXPECT_EQ(watcher.GetChangedFiles(), std::vector<std::u16string>{W(path)}) << "cleared before it was handed out";
+}
+
 TEST(FileWatcher, AcceptsButNeverReportsAMissingFile) {
   k47test::TempDir dir;
   CFileWatcher watcher(true, 1000);
