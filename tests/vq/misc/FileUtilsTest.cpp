@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "support/TestSupport.h"
 #include "vq/misc/FileCrc.h"
@@ -187,6 +192,29 @@ TEST(Path, OwnerOnlyAccessKeepsWhatTheOwnerCouldDo) {
   vq::misc::SetNamedFullAccess(W(top).c_str(), false);
   EXPECT_EQ(Mode(top), 0700);
   EXPECT_EQ(Mode(top + "/bin"), 0755);
+}
+
+// A name below the folder that another program exchanges between a file and a link while the
+// rights are set: whatever it is when looked at, the file the link names keeps its mode.
+TEST(Path, OwnerOnlyAccessChangesWhatItLookedAtThoughALinkIsSwappedIn) {
+  k47test::TempDir dir;
+  const std::string top = dir.File("top");
+  ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+  k47test::WriteFile(dir.File("outside"), "a file of another program's");
+  ASSERT_EQ(chmod(dir.File("outside").c_str(), 0644), 0);
+  k47test::WriteFile(top + "/file", "a file of the folder's");
+  ASSERT_EQ(symlink(dir.File("outside").c_str(), (top + "/link").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread exchanger([&] {
+    while (!done) ::renameat2(AT_FDCWD, (top + "/file").c_str(), AT_FDCWD, (top + "/link").c_str(), RENAME_EXCHANGE);
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (Mode(dir.File("outside")) == 0644 && std::chrono::steady_clock::now() < end)
+    vq::misc::SetNamedFullAccess(W(top).c_str(), true);
+  done = true;
+  exchanger.join();
+  EXPECT_EQ(Mode(dir.File("outside")), 0644) << "a link swapped in after the look was followed";
+  EXPECT_EQ(Mode(top), 0700);
 }
 
 TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {

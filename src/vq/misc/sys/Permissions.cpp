@@ -19,16 +19,26 @@ constexpr int kMaxDepth = 32;
 // keeping what else the owner had: a program below stays runnable.
 mode_t OwnerOnly(mode_t _mode, bool _folder) { return (_mode & S_IRWXU) | (_folder ? S_IRWXU : S_IRUSR | S_IWUSR); }
 
-// Each name is looked at relative to its folder's descriptor, without following links, so a
-// link met below the folder is never walked into.
+void RestrictBelow(int _folder, int _depth);
+
+// Each name is opened relative to its folder's descriptor without following a link, and what
+// was opened is what is looked at and changed (through its descriptor's name in /proc): a link
+// met below the folder is never walked into, nor one swapped in for a file between the look and
+// the change.
 void Restrict(int _folder, const char* _name, bool _inherit, int _depth) {
+  const int fd = ::openat(_folder, _name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
   struct stat info {};
-  if (::fstatat(_folder, _name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-  const bool folder = S_ISDIR(info.st_mode);
-  if (!folder && !S_ISREG(info.st_mode)) return;
-  ::fchmodat(_folder, _name, OwnerOnly(info.st_mode, folder), 0);
-  if (!folder || !_inherit || _depth >= kMaxDepth) return;
-  const int fd = ::openat(_folder, _name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  if (folder || S_ISREG(info.st_mode)) {
+    ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), OwnerOnly(info.st_mode, folder));
+    if (folder && _inherit && _depth < kMaxDepth) RestrictBelow(fd, _depth);
+  }
+  ::close(fd);
+}
+
+void RestrictBelow(int _folder, int _depth) {
+  const int fd = ::openat(_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
