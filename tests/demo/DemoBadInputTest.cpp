@@ -79,7 +79,9 @@ TEST_P(DemoBadInput, ADamagedItemCostsOnlyThatItem) {
   EXPECT_EQ(end.ExitCode, 0) << errors;
   const std::string log = demo::UserData(folder, "log.vqlog");
   EXPECT_NE(log.find(item.logged), std::string::npos) << log;
-  if (item.onceOnly) EXPECT_EQ(Count(log, item.onceOnly), 1u) << log;
+  if (item.onceOnly) {
+    EXPECT_EQ(Count(log, item.onceOnly), 1u) << log;
+  }
   EXPECT_NE(demo::UserData(folder, "saves/saves.xml").find("current_profile_name=\"Ann\""), std::string::npos)
       << "the profile is made before any level item is needed";
   const bool recorded = demo::UserData(folder, "saves/records.xml").find("<record name=\"Ann\" score=\"600\"") !=

@@ -194,7 +194,9 @@ TEST_F(FontViewerTest, MissingFontsOrWidgetsLeaveAnEmptyViewer) {
     SetFonts(c.fonts);
     const CFontViewerWindowPtrT viewer = Open(c.widgets);
     EXPECT_EQ(viewer->GetWidget("label_text"), nullptr);
-    if (auto* combo = Child<CComboBoxWidget>(*viewer, "combobox_fonts")) EXPECT_EQ(combo->EnumLines(), c.lines);
+    if (auto* combo = Child<CComboBoxWidget>(*viewer, "combobox_fonts")) {
+      EXPECT_EQ(combo->EnumLines(), c.lines);
+    }
     if (auto* edit = Child<CEditWidget>(*viewer, "edit_text")) edit->SetText(u"typed");
     viewer->RebuildLabel();
     EXPECT_EQ(viewer->GetWidget("label_text"), nullptr);

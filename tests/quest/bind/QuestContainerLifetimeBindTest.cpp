@@ -75,8 +75,9 @@ class QuestContainerLifetimeBindTest : public QuestBindTest {
         Errors().clear();
         Host().Run(r.use);
         EXPECT_FALSE(Errors().empty()) << "no report";
-        if (!Errors().empty())
+        if (!Errors().empty()) {
           EXPECT_NE(Errors()[0].find(expect.substr(std::strlen(Raises))), std::string::npos) << Errors()[0];
+        }
         Errors().clear();
       } else {
         EXPECT_EQ(Eval(r.use), expect);

@@ -42,7 +42,9 @@ inline std::string ChunkOutcome(CRecordingLua& _lua, const std::string& _chunk) 
 inline void ExpectChunkRows(CRecordingLua& _lua, std::initializer_list<ChunkRow> _rows, const char* _prelude = nullptr) {
   const std::string errorMark = "error: ";
   for (const ChunkRow& row : _rows) {
-    if (_prelude) EXPECT_TRUE(_lua.Run(_prelude)) << row.what;
+    if (_prelude) {
+      EXPECT_TRUE(_lua.Run(_prelude)) << row.what;
+    }
     const std::string outcome = ChunkOutcome(_lua, row.chunk);
     const std::string expected = row.expected;
     if (expected.rfind(errorMark, 0) == 0) {
