@@ -57,16 +57,20 @@ run_asan() {
 }
 
 # The threads the engine starts (the audio update thread, the video kit's worker, the
-# application's shutdown of both) against the main thread.
-TSAN_PROGRAMS=(test_vq_sound test_vq_graphics_video test_vq_core_app)
+# application's shutdown of both) against the main thread, and the game's quit signals at each
+# stage of its start, which the runtime's own handling of signals once dropped. Each run: a
+# program and the tests it runs.
+TSAN_RUNS=("test_vq_sound *" "test_vq_graphics_video *" "test_vq_core_app *" "test_game_app QuitSignal.*")
 
 run_tsan() {
   configure build-tsan -DK47_SANITIZE=thread -DK47_BENCHMARKS=OFF
-  timed "ThreadSanitizer build" cmake --build build-tsan -j "$JOBS" --target "${TSAN_PROGRAMS[@]}"
+  local programs=() run
+  for run in "${TSAN_RUNS[@]}"; do programs+=("${run%% *}"); done
+  timed "ThreadSanitizer build" cmake --build build-tsan -j "$JOBS" --target "${programs[@]}"
   local start=$SECONDS failed=0 suppressions=$PWD/tests/tsan.supp
-  for program in "${TSAN_PROGRAMS[@]}"; do
+  for run in "${TSAN_RUNS[@]}"; do
     (cd build-tsan && TSAN_OPTIONS="suppressions=$suppressions halt_on_error=1" \
-      "./$program" --gtest_brief=1) || failed=1
+      "./${run%% *}" --gtest_brief=1 "--gtest_filter=${run#* }") || failed=1
   done
   echo "test.sh: ThreadSanitizer tests took $((SECONDS - start)) s" >&2
   return $failed

@@ -1,6 +1,5 @@
 #include "game/sys/DesktopOpen.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -9,8 +8,7 @@
 #include <vector>
 
 #include "vq/diag/Log.h"
-
-extern char** environ;
+#include "vq/misc/sys/Spawn.h"
 
 namespace k47::sys {
 
@@ -33,13 +31,9 @@ void ReapEndedOpeners() {
 bool OpenWithDesktop(const std::string& _path) {
   std::lock_guard<std::mutex> lock(g_StartedLock);
   ReapEndedOpeners();
-  char program[] = "xdg-open";
-  std::vector<char> path(_path.begin(), _path.end());
-  path.push_back('\0');
-  char* arguments[] = {program, path.data(), nullptr};
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program, nullptr, nullptr, arguments, environ);
-  if (error != 0) {
+  int error = 0;
+  const pid_t pid = vq::misc::sys::SpawnProgram({"xdg-open", _path}, -1, error);
+  if (pid < 0) {
     VQ_LOG("app", vq::diag::LogWarning, "Cannot start xdg-open to open \"%s\": %s", _path.c_str(),
            std::strerror(error));
     return false;

@@ -12,6 +12,8 @@
 #include "support/AppTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
+#include "vq/misc/Utf.h"
+#include "vq/misc/imagelib/ImageLib.h"
 
 namespace k47test {
 
@@ -66,6 +68,21 @@ inline void DeclareCounterFont(const CGameFolder& _folder) {
   _folder.Put("properties/fonts.xml",
               "<?xml version='1.0'?><fonts><font id='counter_font' image='counter_glyphs' file='fonts/sans12.xml'/>"
               "</fonts>");
+}
+
+// A JPEG image of one colour in the working folder, its folders made.
+inline void WriteJpeg(const CGameFolder& _folder, const std::string& _path, vq::u32 _width, vq::u32 _height) {
+  std::filesystem::create_directories(std::filesystem::path(_folder.File(_path)).parent_path());
+  const std::vector<vq::u32> pixels(std::size_t(_width) * _height, 0xFF8040C0u);
+  ASSERT_TRUE(vq::misc::imagelib::SaveJPEG(vq::misc::Utf8ToUtf16(_folder.File(_path)).c_str(), pixels.data(), _width,
+                                           _height, 90));
+}
+
+// Five intro logos: twenty seconds of them before the game loads.
+inline void PutLongIntro(const CGameFolder& _folder) {
+  for (const char* logo : {"branch/logo1.jpg", "branch/logo2.jpg", "branch/logo3.jpg", "branch/logo4.jpg",
+                           "branch/logo5.jpg"})
+    WriteJpeg(_folder, logo, 64, 48);
 }
 
 // Each part found in the text after the one before it.

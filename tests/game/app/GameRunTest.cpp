@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "game/app/GameFolderFixture.h"
-#include "vq/misc/Utf.h"
-#include "vq/misc/imagelib/ImageLib.h"
 
 namespace {
 
@@ -20,13 +18,6 @@ class CGame : public CChildProcess {
  public:
   CGame() : CChildProcess({K47_GAME_PROGRAM}) {}
 };
-
-void WriteJpeg(const CGameFolder& _folder, const std::string& _path, vq::u32 _width, vq::u32 _height) {
-  std::filesystem::create_directories(std::filesystem::path(_folder.File(_path)).parent_path());
-  const std::vector<vq::u32> pixels(std::size_t(_width) * _height, 0xFF8040C0u);
-  ASSERT_TRUE(vq::misc::imagelib::SaveJPEG(vq::misc::Utf8ToUtf16(_folder.File(_path)).c_str(), pixels.data(), _width,
-                                           _height, 90));
-}
 
 bool WaitForLog(CGame& _game, const CGameFolder& _folder, const std::string& _part) {
   return _game.WaitUntil([&] { return _folder.Log().find(_part) != std::string::npos; }, kGameSeconds);
@@ -209,9 +200,7 @@ TEST(GameRun, AnEngineStartThatFailsIsLoggedEndsInOrderAndExitsWith1) {
 TEST(GameRun, TheDesktopClosingTheGameDuringTheLogosEndsItInOrderWithoutLoading) {
   CGameFolder folder;
   // Twenty seconds of logos: the close comes long before they end.
-  for (const char* logo : {"branch/logo1.jpg", "branch/logo2.jpg", "branch/logo3.jpg", "branch/logo4.jpg",
-                           "branch/logo5.jpg"})
-    WriteJpeg(folder, logo, 64, 48);
+  PutLongIntro(folder);
   CGame game;
   ASSERT_TRUE(WaitForLog(game, folder, "[app][1]: game init: complete")) << folder.Log() << game.Errors();
   Quit(game);

@@ -9,6 +9,7 @@
 #include "vq/diag/Log.h"
 #include "vq/graphics/Renderer.h"
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/QuitSignals.h"
 
 namespace vq::core {
 
@@ -35,6 +36,8 @@ void ReportInvisibleWindow() {
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // The program reads its quit signals itself; SDL's handlers would only stand in the way.
+  if (misc::sys::CQuitSignals::Active()) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     ReportInvisibleWindow();
     return true;
@@ -81,6 +84,7 @@ void CStandaloneApplicationWindows::MessageLoop() {
         WindowProc(message.message, message.wParam, message.lParam);
     }
     PollNotifications();
+    PollQuitSignals();
     if (m_Quit) break;
     UpdateApplication();
     RenderApplication();
@@ -90,6 +94,12 @@ void CStandaloneApplicationWindows::MessageLoop() {
 
 void CStandaloneApplicationWindows::PollNotifications() {
   if (m_NotifyMessage != 0 && m_Mutex.PollNotify()) WindowProc(m_NotifyMessage, 0, 0);
+}
+
+void CStandaloneApplicationWindows::PollQuitSignals() {
+  // A quit signal is what SDL makes of one where it handles them: a quit message.
+  misc::sys::CQuitSignals* signals = misc::sys::CQuitSignals::Active();
+  if (signals && signals->Take()) WindowProc(WM_QUIT, 0, 0);
 }
 
 void CStandaloneApplicationWindows::Shutdown() {

@@ -58,6 +58,7 @@ class CStandaloneApplicationWindows : public CSystemIntegration {
   void ReadDisplayMode();
   void HandleMainWindowMessage(EventRecord& _record);
   void PollNotifications();
+  void PollQuitSignals();
 
   SDL_Window* m_Wnd = nullptr;
   bool m_Quit = false;

@@ -9,9 +9,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "vq/misc/Utf.h"
+#include "vq/misc/sys/QuitSignals.h"
 
 namespace vq::diag::sys {
 namespace {
@@ -139,10 +142,11 @@ class CBox {
     XMapRaised(m_Display, m_Window);
   }
 
-  // Until a button is pressed: its index.
+  // Until a button is pressed: its index. A quit signal closes the box as Escape does.
   int Run(int _returnButton, int _escapeButton) {
     int armed = -1;
     for (;;) {
+      if (!AwaitEvent()) return _escapeButton;
       XEvent event;
       XNextEvent(m_Display, &event);
       switch (event.type) {
@@ -180,6 +184,18 @@ class CBox {
   }
 
  private:
+  // Waits for the server's next event, or for a quit signal (false).
+  bool AwaitEvent() {
+    const misc::sys::CQuitSignals* quit = misc::sys::CQuitSignals::Active();
+    if (!quit) return true;
+    for (;;) {
+      if (quit->IsRequested()) return false;
+      if (XPending(m_Display) > 0) return true;
+      pollfd waits[2] = {{ConnectionNumber(m_Display), POLLIN, 0}, {quit->Descriptor(), POLLIN, 0}};
+      ::poll(waits, 2, -1);
+    }
+  }
+
   // Once: later exposures must not take the keyboard back from a window the player chose.
   void TakeFocus() {
     m_FocusTaken = true;

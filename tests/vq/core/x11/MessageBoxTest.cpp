@@ -1,13 +1,14 @@
 // Message boxes on a real X server, as a player who starts the game from a desktop meets
 // them: a script error of a Lua state brings up the "Lua Error" box with its text, which
-// Return closes, and the assertion dialog's Escape answers Ignore. The program shows them
-// in a child process, with boxes on, while the test finds the window on the X server, reads
-// its pixels and presses the key where the keyboard is: a window of the test's own, standing
-// for the game's, holds the focus before the box comes up, and Xvfb has no window manager to
-// move it, so the box must take the keyboard itself and give it back. Skipped without a
-// display; CTest runs it under Xvfb, whose fonts are too few for SDL's own box.
+// Return closes, the assertion dialog's Escape answers Ignore, and a quit signal closes a box
+// as Escape would. The program shows them in a child process, with boxes on, while the test
+// finds the window on the X server, reads its pixels and presses the key where the keyboard is:
+// a window of the test's own, standing for the game's, holds the focus before the box comes up,
+// and Xvfb has no window manager to move it, so the box must take the keyboard itself and give
+// it back. Skipped without a display; CTest runs it under Xvfb.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "vq/diag/Message.h"
 #include "vq/diag/MessageBackend.h"
 #include "vq/lua/Lua.h"
+#include "vq/misc/sys/QuitSignals.h"
 
 // Last: Xlib's macros (None, Bool, True, ...) would break the headers above.
 #include <X11/Xlib.h>
@@ -38,6 +40,16 @@ K47_CHILD_SCENARIO(LuaErrorBox) {
   vq::lua::CLua lua("boxed", false);
   lua.Run("error('the chest is stuck', 0)");
   std::fprintf(stderr, "box closed\n");
+  return 0;
+}
+
+// As the game shows its boxes: with its quit signals read, not handled.
+K47_CHILD_SCENARIO(LuaErrorBoxOfAGameThatTakesQuitSignals) {
+  vq::misc::sys::CQuitSignals quit;
+  vq::diag::message::Supress(false);
+  vq::lua::CLua lua("boxed", false);
+  lua.Run("error('the chest is stuck', 0)");
+  std::fprintf(stderr, "box closed, quit %s\n", quit.Take() ? "taken" : "lost");
   return 0;
 }
 
@@ -185,4 +197,19 @@ TEST(MessageBoxOnX, TheAssertionDialogComesUpAndEscapeAnswersIgnore) {
   if (!OnXServer()) GTEST_SKIP() << kNeedsX;
   const std::string errors = AnswerBox("AssertionDialog", "Assertion failed", XK_Escape);
   EXPECT_NE(errors.find("choice 2"), std::string::npos) << errors;
+}
+
+// The desktop ending the game while its box is up closes the box as Escape would; the quit is
+// then the game's to take.
+TEST(MessageBoxOnX, AQuitSignalClosesTheBoxAndWaitsForTheGame) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  CXScreen screen;
+  ASSERT_TRUE(screen.IsOpen());
+  CChildProcess child(ScenarioCommand("LuaErrorBoxOfAGameThatTakesQuitSignals"));
+  ASSERT_TRUE(child.WaitUntil([&] { return screen.Find("Lua Error") != 0; }, 30)) << child.Errors();
+  child.Signal(SIGTERM);
+  const ProcessEnd end = child.Wait(30);
+  EXPECT_TRUE(end.Exited && end.ExitCode == 0) << end.Signal << " " << end.ExitCode << child.Errors();
+  EXPECT_NE(child.Errors().find("box closed, quit taken"), std::string::npos) << child.Errors();
+  EXPECT_EQ(screen.Find("Lua Error"), Window(0));
 }

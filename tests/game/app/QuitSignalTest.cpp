@@ -1,0 +1,187 @@
+// Quit signals (the desktop's SIGTERM, a terminal's Ctrl+C, a closed terminal's hang-up) at each
+// stage of the game's start-up and play, the development program run as a player runs it: each
+// ends the game by its ordinary shutdown, a message box up included. A signal after which the
+// game never reaches "shutdown..." is told from a slow shutdown: a second signal then ends it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/app/GameFolderFixture.h"
+
+namespace {
+
+using namespace k47test;
+
+// What ends a game that took the signal: the shutdown took at most 5.7 s on a loaded machine.
+constexpr double kEndSeconds = 20;
+
+// Every stage notes itself on the channel "script"; Run opens a menu window of gui.xml as the
+// game's main window, after a while of work when the global Busy is set.
+const char* const kStagedScript = R"(
+quest = quest or {}
+local app = vq.core.g_Application
+function Note(text) vq.diag.LogA("script", vq.diag.LogInfo, text) end
+function Init() Note("Init") end
+function Run()
+  if Busy then
+    Note("busy")
+    local start = os.clock()
+    while os.clock() - start < 1.5 do end
+  end
+  local settings = app.GetSettings()
+  local window = vq.gui.CWindow()
+  window.Load(settings.GetChildByAttribute("window", "id", "menu", true), settings.GetChild("GUITemplates", false))
+  Menu = vq.gui.CWindowPtrT(window)
+  app.SetMainWindow(vq.gui.CBaseWindowPtrT(window))
+  Note("menu shown")
+end
+function quest.OnClose() Note("OnClose") return true end
+)";
+
+const char* SignalName(int _signal) { return _signal == SIGINT ? "SIGINT" : _signal == SIGTERM ? "SIGTERM" : "SIGHUP"; }
+
+bool Contains(const std::string& _text, const std::string& _part) { return _text.find(_part) != std::string::npos; }
+
+void WaitFor(CChildProcess& _game, double _seconds) {
+  _game.WaitUntil([] { return false; }, _seconds);
+}
+
+// The game signalled with _signal ends by its ordinary shutdown: it reaches "shutdown...", ends
+// it and exits with 0. Otherwise says whether the signal was lost or the shutdown slow.
+::testing::AssertionResult EndsInOrder(CChildProcess& _game, const CGameFolder& _folder, int _signal) {
+  WaitFor(_game, kEndSeconds);
+  if (_game.IsRunning()) {
+    if (Contains(_folder.Log(), "shutdown..."))
+      return ::testing::AssertionFailure() << "slow: the shutdown began and did not end within " << kEndSeconds
+                                           << " s\n" << _folder.Log();
+    _game.Signal(_signal);
+    WaitFor(_game, kEndSeconds);
+    return ::testing::AssertionFailure()
+           << (_game.IsRunning() ? "neither the signal nor a second one ended the game"
+                                 : "lost: the game went on without a shutdown, and a second signal ended it")
+           << "\n" << _folder.Log() << _game.Errors();
+  }
+  const ProcessEnd end = _game.Wait(1);
+  const std::string log = _folder.Log();
+  if (!end.Exited || end.ExitCode != 0)
+    return ::testing::AssertionFailure() << "ended by signal " << end.Signal << ", exit code " << end.ExitCode << "\n"
+                                         << log << _game.Errors();
+  if (Contains(_game.Errors(), "not closed")) return ::testing::AssertionFailure() << _game.Errors();
+  return InOrder(log, {"[app][0]: shutdown...", "[app][1]: shutdown complete..."});
+}
+
+struct Stage {
+  const char* name;
+  const char* mark;  // the log line after which the signal is sent
+  int afterMs;       // and how long after it
+  int signal;
+  bool logos;  // twenty seconds of intro logos before the loading
+  bool busy;   // Run works for a while before it opens the menu
+};
+
+void RunStage(const Stage& _stage) {
+  SCOPED_TRACE(std::string(_stage.name) + ", " + SignalName(_stage.signal) + " " + std::to_string(_stage.afterMs) +
+               " ms after \"" + _stage.mark + "\"");
+  CGameFolder folder;
+  folder.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='loading'/><window id='menu'/></GUI>");
+  folder.Put("scripts/main.lua", std::string(_stage.busy ? "Busy = true\n" : "") + kStagedScript);
+  if (_stage.logos) PutLongIntro(folder);
+  CChildProcess game({K47_GAME_PROGRAM});
+  ASSERT_TRUE(game.WaitUntil([&] { return Contains(folder.Log(), _stage.mark); }, kGameSeconds))
+      << folder.Log() << game.Errors();
+  std::this_thread::sleep_for(std::chrono::milliseconds(_stage.afterMs));
+  game.Signal(_stage.signal);
+  EXPECT_TRUE(EndsInOrder(game, folder, _stage.signal));
+}
+
+}  // namespace
+
+TEST(QuitSignal, EndsTheGameInOrderAtEachStageOfItsStartAndPlay) {
+  const Stage stages[] = {
+      {"before the window", "[app][1]: app init...", 0, SIGTERM, false, false},
+      {"the intro logos", "[app][1]: game init: complete", 300, SIGINT, true, false},
+      {"loading", "[app][1]: loading...", 0, SIGHUP, false, false},
+      {"a script at work", "[script][1]: busy", 0, SIGTERM, false, true},
+      {"the menu", "[script][1]: menu shown", 200, SIGINT, false, false},
+  };
+  for (const Stage& stage : stages) RunStage(stage);
+}
+
+// The moment a sanitizer's runtime once dropped a signal at: the game's main thread starting its
+// first blocking call, some tens of milliseconds after the game's start-up ends. Every signal.
+TEST(QuitSignal, EndsTheGameInOrderAtTheFirstPassesOfTheMessageLoop) {
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int round = 0; round < 12; ++round)
+    RunStage({"the first passes of the message loop", "[app][1]: game init: complete", round * 5, signals[round % 3],
+              false, false});
+}
+
+namespace {
+
+// A stand-in for zenity first on PATH: it notes each start and its arguments in its folder and
+// waits, as a box does, until it is ended.
+class CFakeZenity {
+ public:
+  CFakeZenity() {
+    // Up while the game that started it lives: a box a game left up goes with it.
+    WriteFile(m_Dir.File("zenity"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + m_Dir.File("arguments") +
+                                         "\"\necho started >> \"" + m_Dir.File("starts") +
+                                         "\"\nwhile kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
+    ::chmod(m_Dir.File("zenity").c_str(), 0700);
+    m_Path = m_Dir.Path() + ":" + std::getenv("PATH");
+  }
+  // Without an X display, on a Wayland session: the game shows its boxes through zenity.
+  CChildProcess::Environment Session() const {
+    return {{"PATH", m_Path.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "wayland-k47-test"}};
+  }
+  std::string Starts() const { return ReadFile(m_Dir.File("starts")); }
+  std::string Arguments() const { return ReadFile(m_Dir.File("arguments")); }
+
+ private:
+  TempDir m_Dir;
+  std::string m_Path;
+};
+
+}  // namespace
+
+// A quit signal closes the box that is up as its cancel would, answers every later box at once
+// without showing it, and the game ends in order: a script error's box at Init, and the boxes
+// of a start in an empty folder.
+TEST(QuitSignal, ClosesTheMessageBoxThatIsUpAndTheGameEndsInOrder) {
+  const struct {
+    const char* name;
+    bool emptyFolder;
+    int signal;
+  } cases[] = {{"\"Lua Error\" at Init", false, SIGTERM}, {"an empty folder", true, SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeZenity zenity;
+    CGameFolder folder;
+    folder.Put("scripts/main.lua", "function Init() error('the chest is stuck', 0) end");
+    if (c.emptyFolder) {
+      for (const char* part : {"properties", "scripts", "game.xml"}) std::filesystem::remove_all(folder.File(part));
+    }
+    CChildProcess game({K47_GAME_PROGRAM}, zenity.Session());
+    ASSERT_TRUE(game.WaitUntil([&] { return !zenity.Starts().empty(); }, kGameSeconds)) << game.Errors();
+    game.Signal(c.signal);
+    WaitFor(game, kEndSeconds);
+    ASSERT_FALSE(game.IsRunning()) << "the box held the quit\n" << zenity.Starts() << game.Errors();
+    const ProcessEnd end = game.Wait(1);
+    EXPECT_TRUE(end.Exited && end.ExitCode == 0) << end.Signal << " " << end.ExitCode << game.Errors();
+    const std::string starts = zenity.Starts();
+    EXPECT_EQ(starts, "started\n") << "a box shown after the quit\n" << zenity.Arguments();
+    if (!c.emptyFolder) {
+      EXPECT_TRUE(Contains(zenity.Arguments(), "--title=Lua Error\n")) << zenity.Arguments();
+    }
+    // Without game.xml the log is the engine's own, in the data root.
+    const std::string log = c.emptyFolder ? ReadFile(folder.DataFolder("k47", "") + "log.vqlog") : folder.Log();
+    EXPECT_TRUE(InOrder(log, {"[app][0]: shutdown...", "[app][1]: shutdown complete..."}));
+  }
+}

@@ -1,0 +1,78 @@
+// The program's quit signals: blocked and read, never handled, so each one that lands waits to be
+// taken whenever it comes, and the quit stays asked for once one came; and a program the game starts gets the usual signals back. Each runs
+// in a process of its own, which blocks the signals before it starts any thread.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+#include "vq/misc/sys/QuitSignals.h"
+#include "vq/misc/sys/Spawn.h"
+
+using vq::misc::sys::CQuitSignals;
+
+namespace {
+
+// The scenarios report what they saw as a line of letters: y for true, n for false.
+char YesNo(bool _value) { return _value ? 'y' : 'n'; }
+
+}  // namespace
+
+K47_CHILD_SCENARIO(QuitSignalsWaitToBeTaken) {
+  CQuitSignals quit;
+  std::string seen;
+  seen += YesNo(CQuitSignals::Active() == &quit);
+  seen += YesNo(quit.IsRequested());
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ::kill(::getpid(), signal);
+    seen += YesNo(quit.IsRequested());
+    seen += YesNo(quit.IsRequested());
+    seen += YesNo(quit.Take());
+    seen += YesNo(quit.Take());
+    seen += YesNo(quit.IsRequested());
+  }
+  ::kill(::getpid(), SIGTERM);
+  ::kill(::getpid(), SIGINT);
+  seen += YesNo(quit.Take());
+  seen += YesNo(quit.IsRequested());
+  std::fprintf(stderr, "seen %s\n", seen.c_str());
+  return 0;
+}
+
+TEST(QuitSignals, EachSignalWaitsUntilTakenAndIsTakenOnce) {
+  k47test::CChildProcess child(k47test::ScenarioCommand("QuitSignalsWaitToBeTaken"));
+  const k47test::ProcessEnd end = child.Wait(30);
+  ASSERT_TRUE(end.Exited) << "ended by signal " << end.Signal;
+  EXPECT_EQ(end.ExitCode, 0);
+  // Active, nothing asked; then for each signal: asked (twice: looking takes nothing), taken once,
+  // still asked for; two at once are taken together.
+  EXPECT_NE(child.Errors().find("seen yn" "yyyny" "yyyny" "yyyny" "yy\n"), std::string::npos) << child.Errors();
+}
+
+K47_CHILD_SCENARIO(ProgramStartedWithTheUsualSignals) {
+  CQuitSignals quit;
+  k47test::TempDir dir;
+  const std::string out = dir.File("status");
+  std::FILE* file = std::fopen(out.c_str(), "w");
+  int error = 0;
+  const pid_t pid =
+      vq::misc::sys::SpawnProgram({"sh", "-c", "grep SigBlk: /proc/self/status"}, ::fileno(file), error);
+  std::fclose(file);
+  if (pid < 0) return 2;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::fprintf(stderr, "%s", k47test::ReadFile(out).c_str());
+  return 0;
+}
+
+TEST(QuitSignals, AProgramTheGameStartsHasNothingBlocked) {
+  k47test::CChildProcess child(k47test::ScenarioCommand("ProgramStartedWithTheUsualSignals"));
+  const k47test::ProcessEnd end = child.Wait(30);
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << end.Signal << " " << end.ExitCode << child.Errors();
+  EXPECT_NE(child.Errors().find("SigBlk:\t0000000000000000\n"), std::string::npos) << child.Errors();
+}
