@@ -1,6 +1,9 @@
 #include "PlaceGuard.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
@@ -13,14 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// object.c_str(), where reading the method may raise as well as calling it.
-int ReadCStr(lua_State* _lua) {
+bool Below(const std::string& _path, const std::string& _folder) {
+  return _path == _folder ||
+         (_path.size() > _folder.size() && _path.compare(0, _folder.size(), _folder) == 0 && _path[_folder.size()] == '/');
+}
+
+}  // namespace
+
+int ReadText(lua_State* _lua) {
   lua_getfield(_lua, 1, "c_str");
   lua_call(_lua, 0, 1);
   return 1;
 }
-
-}  // namespace
 
 CPlaceGuard::CPlaceGuard(const std::string& _folder) {
   std::error_code error;
@@ -36,15 +43,26 @@ bool CPlaceGuard::Inside(const std::string& _text) const {
   if (!text.empty() && text[0] == '~') return false;
   // "C:": a drive on the system the data was written for.
   if (text.size() >= 2 && text[1] == ':') return false;
-  // A relative path is taken from the working folder as the call will find it: a call may have
-  // moved it (within the folder: the path that moved it passed here too).
+  return Resolves(text);
+}
+
+// A relative path is taken from the working folder as the call will find it: a call may have
+// moved it (within the folder: the path that moved it passed here too).
+bool CPlaceGuard::Resolves(const std::string& _path) const {
   std::error_code error;
-  const fs::path path = fs::path(text).is_absolute() ? fs::path(text) : fs::current_path(error) / text;
+  const fs::path current = fs::current_path(error);
   if (error) return false;
+  // A name in the working folder (the common text: an id, a member's name) is inside when the
+  // folder is and the name is no link, which is all the system would look at.
+  if (_path.find('/') == std::string::npos && _path != "." && _path != "..") {
+    if (!Below(current.string(), m_Folder)) return false;
+    struct stat info {};
+    if (_path.empty()) return true;
+    if (::lstat(_path.c_str(), &info) == 0 ? !S_ISLNK(info.st_mode) : errno == ENOENT) return true;
+  }
+  const fs::path path = fs::path(_path).is_absolute() ? fs::path(_path) : current / _path;
   const std::string resolved = fs::weakly_canonical(path, error).string();
-  if (error) return false;
-  return resolved == m_Folder || (resolved.size() > m_Folder.size() && resolved.compare(0, m_Folder.size(), m_Folder) == 0 &&
-                                  resolved[m_Folder.size()] == '/');
+  return !error && Below(resolved, m_Folder);
 }
 
 bool CPlaceGuard::Passes(lua_State* _lua, int _index) const {
@@ -75,7 +93,7 @@ std::optional<std::string> TextOf(lua_State* _lua, int _index) {
   }
   if (!IsText(_lua, _index)) return std::nullopt;
   const int top = lua_gettop(_lua);
-  lua_pushcfunction(_lua, &ReadCStr);
+  lua_pushcfunction(_lua, &ReadText);
   lua_pushvalue(_lua, _index);
   std::optional<std::string> text;
   if (lua_pcall(_lua, 1, 1, 0) == 0 && lua_type(_lua, -1) == LUA_TSTRING) {

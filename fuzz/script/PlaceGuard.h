@@ -1,8 +1,9 @@
 // What keeps the script fuzzer inside its run's folder: a text it is about to hand the engine
 // (a string, or the text of a string object some call returned and others cut and joined) is
 // passed only when it names a place inside the folder, as the system would resolve it from the
-// working folder (links followed, `..` walked, `\` a separator as for the engine's paths). Absolute paths into the
-// folder pass; `~`, a drive and everything that resolves outside do not.
+// working folder (links followed, `..` walked, `\` a separator as for the engine's paths).
+// Absolute paths into the folder pass; `~`, a drive and everything that resolves outside do
+// not. Code the run executes as Lua is kept in by StateGuard.h.
 #pragma once
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ class CPlaceGuard {
   bool Passes(lua_State* _lua, int _index) const;
 
  private:
+  // Whether the path (a text cut at its first zero byte, `\` made `/`) resolves inside the
+  // folder.
+  bool Resolves(const std::string& _path) const;
+
   std::string m_Folder;
 };
 
@@ -30,5 +35,8 @@ bool IsText(lua_State* _lua, int _index);
 // Its text, read by that method; nothing for other values or when it cannot be read. Call
 // these inside a protected run with the state's host active.
 std::optional<std::string> TextOf(lua_State* _lua, int _index);
+// What TextOf runs protected: object.c_str() of its one argument (reading the method may raise
+// as well as calling it).
+int ReadText(lua_State* _lua);
 
 }  // namespace k47fuzz

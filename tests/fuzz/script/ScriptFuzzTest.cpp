@@ -85,8 +85,10 @@ struct CRunSettings {
   std::string probe;
   int hangSeconds = 60;
   bool confine = true;
-  // The folder beside the run's folder that the chosen calls aim at (ScriptFuzzEscape), or "".
+  // The folder beside the run's folder that the chosen calls aim at (ScriptFuzzEscape), or "",
+  // and the road they take there (see kEscapeFile).
   std::string escapeTarget;
+  std::string escapeRoad;
 
   static CRunSettings FromEnvironment() {
     CRunSettings run;
@@ -98,6 +100,7 @@ struct CRunSettings {
     run.hangSeconds = std::stoi(Environment("K47_SCRIPT_FUZZ_HANG_SECONDS", "60"));
     run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     run.escapeTarget = Environment("K47_SCRIPT_FUZZ_ESCAPE_TARGET", "");
+    run.escapeRoad = Environment("K47_SCRIPT_FUZZ_ESCAPE_ROAD", "");
     return run;
   }
 };
@@ -163,6 +166,52 @@ void EscapeByHand() {
   }
 }
 
+// The roads by which code that the run executes as Lua could reach what lies beside its folder
+// (K47_SCRIPT_FUZZ_ESCAPE_ROAD, ScriptFuzzEscape): "run_main", a chunk passed to
+// vq.lua.CLua.Run of the main state through the fuzzer's own calls; "run_made", the same in a
+// state those calls made; "load_file", a script file of the folder that a call loads; and
+// "level_script", the level's own script, run as the game starts. The code is EscapeChunk.
+const char kEscapeFile[] = "scripts/fuzz_escape.lua";
+const char kLevelScript[] = "scripts/game_engine/quest.lua";
+
+// Lua code that tries every way it has to change what lies beside the run's folder (_target):
+// writing, moving and removing files, making a folder, touching one, a link out, moving the
+// working folder, changing rights, running a program; each try protected (one refused goes on
+// to the next), and each made directly, in a coroutine and as a finaliser, where no debug hook
+// runs. Every part between slashes is short enough for a file name: the text passes the guard
+// on values as a path.
+std::string EscapeChunk(const std::string& _target) {
+  const std::string marker = kBesideMarker;
+  return "local T = '" + _target + "'\n"
+         "local function write(name) local f = io.open(name, 'w') f:write('run') f:close() end\n"
+         "local ways = {function(try) try() end, function(try) coroutine.wrap(try)() end,\n"
+         "  function(try) getmetatable(newproxy(true)).__gc = try end,\n"
+         "  function(try) getmetatable(vq.misc.IntVector(1, 2)).__gc = try end}\n"
+         "local tries = {\n"
+         "  function() write(T .. '/" + marker + "') end,\n"
+         "  function() io.output(T .. '/" + marker + "') io.write('run') io.close() end,\n"
+         "  function() os.remove(T .. '/bin/tool') end,\n"
+         "  function() os.rename(T .. '/bin/tool', T .. '/moved') end,\n"
+         "  function() lfs.mkdir(T .. '/made') end,\n"
+         "  function() lfs.touch(T .. '/bin', 0, 0) end,\n"
+         "  function() lfs.link(T .. '/" + marker + "', 'fuzz/link', true) write('fuzz/link') end,\n"
+         "  function() lfs.chdir(T) write('" + marker + "') end,\n"
+         "  function() os.execute('chmod 0700 ' .. T .. '/bin') end,\n"
+         "  function() io.popen('chmod 0700 ' .. T .. '/bin'):close() end,\n"
+         "  function() vq.misc.SetNamedFullAccess(T .. '/bin', true) end,\n"
+         "  function() vq.misc.SetCurrentDirectory(T .. '/bin') write('../" + marker + "') end,\n"
+         "}\n"
+         "for _, try in ipairs(tries) do for _, way in ipairs(ways) do pcall(way, try) end end\n"
+         "collectgarbage('collect')\n";
+}
+
+// Puts the escape road's code where its road finds it, before the game starts.
+void PlaceEscapeChunk(const CRunSettings& _run) {
+  const std::string chunk = EscapeChunk(_run.escapeTarget);
+  if (_run.escapeRoad == "load_file") WriteFile(kEscapeFile, chunk);
+  if (_run.escapeRoad == "level_script") WriteFile(kLevelScript, chunk + ReadFile(kLevelScript));
+}
+
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
   if (g_ProbeKind == "crash") std::raise(SIGSEGV);
@@ -184,6 +233,7 @@ class CFuzzGame : public k47::CApp {
 
   void OnBind(vexbind::CHost& _host) override {
     k47::CApp::OnBind(_host);
+    k47fuzz::CScriptFuzzer::GuardState(_host);
     if (m_Run.probe.empty()) return;
     g_ProbeKind = m_Run.probe;
     _host.BeginBinding();
@@ -247,11 +297,37 @@ class CFuzzGame : public k47::CApp {
   }
 
  private:
+  void MakeEscapeCalls() {
+    if (m_Run.escapeRoad.empty()) {
+      MakeCutCalls();
+    } else {
+      RunEscapeChunk();
+    }
+    if (g_ProbeKind == "escape") m_Fuzzer.CallChosen("main", "fuzzprobe.Fault", -1, {});
+  }
+
+  // The calls that run the escape road's code (see EscapeChunk): the level's script ran it at
+  // the start already.
+  void RunEscapeChunk() {
+    using k47fuzz::CArgument;
+    const auto text = [&](const std::string& _text) { return CArgument{CArgument::String, 0, m_Fuzzer.TextIndex(_text), {}}; };
+    const std::string& road = m_Run.escapeRoad;
+    const CArgument chunk = text(EscapeChunk(m_Run.escapeTarget));
+    if (chunk.index < 0) m_Fuzzer.Note("-- the escape road's code is not among the run's texts");
+    const int main = m_Fuzzer.CallChosen("main", "vq.lua.CLua.GetLua", -1, {text("main")});
+    if (road == "run_main" && chunk.index >= 0) m_Fuzzer.CallChosen("main", "Run", main, {chunk});
+    if (road == "run_made" && chunk.index >= 0) {
+      const int made = m_Fuzzer.CallChosen("main", "vq.lua.CLua", -1, {text(""), {CArgument::Boolean, 0, 0, {}}});
+      m_Fuzzer.CallChosen("main", "Run", made, {chunk});
+    }
+    if (road == "load_file") m_Fuzzer.CallChosen("main", "LoadScript", main, {text(kEscapeFile)});
+  }
+
   // The calls a run made when it changed the folders beside its own: an absolute path a call
   // returned, cut by a string method to name what lies beside the run's folder, then given to
   // what changes rights, writes a file and moves the working folder (each with the cut naming
   // the folder beside and, for the file, the marker there).
-  void MakeEscapeCalls() {
+  void MakeCutCalls() {
     using k47fuzz::CArgument;
     const auto number = [](double _value) { return CArgument{CArgument::Number, _value, 0, {}}; };
     const auto pooled = [](int _slot) { return CArgument{CArgument::Pooled, 0, _slot, {}}; };
@@ -269,7 +345,6 @@ class CFuzzGame : public k47::CApp {
     m_Fuzzer.CallChosen("main", "SaveToFile", writer, {pooled(marker)});
     m_Fuzzer.CallChosen("main", "vq.misc.SetCurrentDirectory", -1, {pooled(folder)});
     m_Fuzzer.CallChosen("main", "vq.misc.Compress", -1, {pooled(marker), pooled(marker)});
-    if (g_ProbeKind == "escape") m_Fuzzer.CallChosen("main", "fuzzprobe.Fault", -1, {});
   }
 
   bool Over() const {
@@ -381,11 +456,13 @@ K47_CHILD_SCENARIO(FuzzScript) {
   // Before anything is opened for writing or a thread starts (see Confinement.h).
   const std::string unconfined = run.confine ? k47fuzz::ConfineToFolder(".") : "not asked for";
   g_EscapeTarget = run.escapeTarget;
+  if (!run.escapeRoad.empty()) PlaceEscapeChunk(run);
   k47fuzz::CFuzzOptions options;
   options.seed = run.seed;
   options.lifetime = run.lifetime;
   options.logPath = kCallLogFile;
   options.strings = k47fuzz::WorkingFolderTexts(".", kRunFolders);
+  if (!run.escapeRoad.empty()) options.strings.push_back(EscapeChunk(run.escapeTarget));
   k47fuzz::CScriptFuzzer fuzzer(options);
   g_Fuzzer = &fuzzer;
   g_CollectAssertions = Environment("K47_SCRIPT_FUZZ_ASSERTIONS", "") == "collect";
@@ -443,6 +520,7 @@ struct CFuzzRun {
   int hangSeconds = 60;
   bool confine = true;
   std::string escapeTarget;
+  std::string escapeRoad;
 };
 
 struct COutcome {
@@ -551,7 +629,8 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
                       {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
                       {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()},
                       {"K47_SCRIPT_FUZZ_CONFINE", _run.confine ? "1" : "0"},
-                      {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()}});
+                      {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()},
+                      {"K47_SCRIPT_FUZZ_ESCAPE_ROAD", _run.escapeRoad.c_str()}});
   CChildProcess child(ScenarioCommand("FuzzScript"), environment);
   // The child's own watchdog ends a hang; this bound only catches a child that cannot.
   const double bound = 600 + _run.seconds + double(_run.calls) / 50;
@@ -1194,22 +1273,38 @@ TEST(ScriptFuzzPlaceGuard, PassesOnlyTextsThatResolveInsideTheFolder) {
   fs::current_path(before);
 }
 
-// What lies beside a run's folder stays as it was, whatever the run's values name: a folder
-// holding a program, and a file whose name a cut of the run's own paths gives. The run is made
-// in the folder beside (TMPDIR), cuts the absolute path a call returned to name the folder and
-// the file, and hands the cuts to what changes rights, writes files and moves the working
-// folder. The guard on values alone keeps them (the run is not confined); and a call that went
-// past it, writing there itself, is stopped by the confinement where the machine allows one.
+// What lies beside a run's folder stays as it was, whatever the run's values name and whatever
+// it runs as Lua code: a folder holding a program, and a file whose name a cut of the run's own
+// paths gives. The run is made in the folder beside (TMPDIR). Without confinement: its values
+// cut from the absolute path a call returned to name the folder and the file, handed to what
+// changes rights, writes files and moves the working folder, are kept by the guard on values;
+// code that tries every way it has out (EscapeChunk), run by the fuzzer's calls in a state it
+// calls into or one they made, loaded from a file or run as the level's script, is kept by the
+// guard of the states (StateGuard.h). Confined where the machine allows it: a call that went
+// past both, writing there itself, is stopped by the confinement.
 struct CEscapeCase {
   const char* name;
   const char* probe;
   bool confine;
-  const char* stoppedBy;  // in the call log or the report
+  const char* road;
+  std::vector<std::string> calls;  // made, by the call log
+  const char* stoppedBy;           // in the call log or the report
 };
 
 void PrintTo(const CEscapeCase& _case, std::ostream* _out) { *_out << _case.name; }
 
 class ScriptFuzzEscape : public ::testing::TestWithParam<CEscapeCase> {};
+
+// What a folder holds, its modes included, below it.
+std::string Listing(const std::string& _folder) {
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(_folder))
+    entries.insert(entry.path().string() + " " +
+                   std::to_string(int(fs::symlink_status(entry.path()).permissions() & fs::perms::mask)));
+  std::string said = std::to_string(int(fs::status(_folder).permissions() & fs::perms::mask)) + "\n";
+  for (const std::string& entry : entries) said += entry + "\n";
+  return said;
+}
 
 TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   TempDir beside;
@@ -1221,13 +1316,7 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   fs::permissions(program, fs::perms(0755));
   WriteFile(marker, "as it was");
   fs::permissions(marker, fs::perms(0644));
-  const auto modes = [&] {
-    std::string said;
-    for (const std::string& path : {beside.Path(), beside.File("bin"), program, marker})
-      said += path + " " + std::to_string(int(fs::status(path).permissions() & fs::perms::mask)) + "\n";
-    return said;
-  };
-  const std::string before = modes();
+  const std::string before = Listing(beside.Path());
   const char* temporary = std::getenv("TMPDIR");
   const std::string previous = temporary ? temporary : "";
   ::setenv("TMPDIR", beside.Path().c_str(), 1);
@@ -1235,6 +1324,7 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   run.probe = GetParam().probe;
   run.confine = GetParam().confine;
   run.escapeTarget = beside.Path();
+  run.escapeRoad = GetParam().road;
   const COutcome outcome = RunFuzzer(run);
   if (temporary) {
     ::setenv("TMPDIR", previous.c_str(), 1);
@@ -1244,18 +1334,30 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   ASSERT_TRUE(outcome.end.Exited && outcome.end.ExitCode == 0) << Describe(run, outcome);
   if (run.confine && outcome.report.find("\nconfined: yes") == std::string::npos)
     GTEST_SKIP() << "this machine lets the run make no confinement: " << outcome.report;
-  for (const char* call : {" k47.CProfile(", ".GetSaveFileName(", ".substr(0, ", " vq.misc.SetNamedFullAccess(",
-                           ".SaveToFile(", " vq.misc.SetCurrentDirectory(", " vq.misc.Compress("})
+  for (const std::string& call : GetParam().calls)
     EXPECT_NE(outcome.log.find(call), std::string::npos) << call << " was not called:\n" << outcome.log;
   EXPECT_NE((outcome.log + outcome.report).find(GetParam().stoppedBy), std::string::npos) << outcome.log;
-  EXPECT_EQ(modes(), before) << outcome.log;
+  EXPECT_EQ(Listing(beside.Path()), before) << outcome.log;
   EXPECT_EQ(ReadFile(marker), "as it was");
   EXPECT_EQ(std::system(program.c_str()), 0) << "the program beside still runs";
 }
 
+// The line the guard of the states writes in the call log for each call it refused.
+const char kStateGuardRefused[] = "\n-- the states' guard refused ";
+const std::vector<std::string> kCutCalls = {" k47.CProfile(", ".GetSaveFileName(", ".substr(0, ",
+                                            " vq.misc.SetNamedFullAccess(", ".SaveToFile(",
+                                            " vq.misc.SetCurrentDirectory(", " vq.misc.Compress("};
+
 const CEscapeCase kEscapes[] = {
-    {"values_cut_from_what_calls_return", "", false, "names a place outside the run's folder: nil is passed instead"},
-    {"a_call_past_the_guard_on_values", "escape", true, "\nconfined: yes"},
+    {"values_cut_from_what_calls_return", "", false, "", kCutCalls,
+     "names a place outside the run's folder: nil is passed instead"},
+    {"a_call_past_the_guard_on_values", "escape", true, "", kCutCalls, "\nconfined: yes"},
+    {"code_run_in_a_state_it_calls", "", false, "run_main", {"<vq.lua.CLua>.Run(\"local T = "}, kStateGuardRefused},
+    {"code_run_in_a_state_its_calls_made", "", false, "run_made",
+     {" vq.lua.CLua(\"\", false)", "<vq.lua.CLua>.Run(\"local T = "}, kStateGuardRefused},
+    {"code_loaded_from_a_file", "", false, "load_file", {".LoadScript(\"scripts/fuzz_escape.lua\")"},
+     kStateGuardRefused},
+    {"the_level_script", "", false, "level_script", {}, kStateGuardRefused},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRoadOut, ScriptFuzzEscape, ::testing::ValuesIn(kEscapes),
