@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
@@ -15,6 +16,17 @@ namespace k47fuzz {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where the first part of _path between separators that is longer than a file name starts, or
+// npos.
+std::size_t FirstOverlongPart(const std::string& _path) {
+  for (std::size_t at = 0; at < _path.size();) {
+    const std::size_t end = std::min(_path.find('/', at), _path.size());
+    if (end - at > NAME_MAX) return at;
+    at = end + 1;
+  }
+  return std::string::npos;
+}
 
 bool Below(const std::string& _path, const std::string& _folder) {
   return _path == _folder ||
@@ -43,7 +55,12 @@ bool CPlaceGuard::Inside(const std::string& _text) const {
   if (!text.empty() && text[0] == '~') return false;
   // "C:": a drive on the system the data was written for.
   if (text.size() >= 2 && text[1] == ':') return false;
-  return Resolves(text);
+  const std::size_t overlong = FirstOverlongPart(text);
+  if (overlong == std::string::npos) return Resolves(text);
+  // The system goes no further than the long part; a function of paths that walks `..` by hand
+  // first may leave another path, which must lie inside too.
+  const std::string walked = fs::path(text).lexically_normal().generic_string();
+  return Resolves(text.substr(0, overlong)) && (walked == text || Inside(walked));
 }
 
 // A relative path is taken from the working folder as the call will find it: a call may have
@@ -65,13 +82,15 @@ bool CPlaceGuard::Resolves(const std::string& _path) const {
   return !error && Below(resolved, m_Folder);
 }
 
-bool CPlaceGuard::Passes(lua_State* _lua, int _index) const {
+bool CPlaceGuard::Passes(lua_State* _lua, int _index, std::size_t* _length) const {
+  if (_length) *_length = 0;
   if (!IsText(_lua, _index)) return true;
   // A string object that is gone names nothing: the layer refuses it at the call.
   const vexbind::i::CustomLuaVariable* block = vexbind::i::ToBlock(_lua, _index);
   if (block && !block->GetObject()) return true;
   // One that cannot be read now (no memory for it) is not passed on a guess.
   const std::optional<std::string> text = TextOf(_lua, _index);
+  if (text && _length) *_length = text->size();
   return text && Inside(*text);
 }
 

@@ -3,7 +3,10 @@
 // passed only when it names a place inside the folder, as the system would resolve it from the
 // working folder (links followed, `..` walked, `\` a separator as for the engine's paths).
 // Absolute paths into the folder pass; `~`, a drive and everything that resolves outside do
-// not. Code the run executes as Lua is kept in by StateGuard.h.
+// not. A part between separators longer than a file name (NAME_MAX) names no place: the system
+// refuses the path there, so such a text passes when what comes before that part, and the text
+// with its `..` walked by hand as a path function would, lie inside the folder (the fuzzer's long
+// hostile texts reach the engine). Code the run executes as Lua is kept in by StateGuard.h.
 #pragma once
 #include <optional>
 #include <string>
@@ -19,11 +22,12 @@ class CPlaceGuard {
 
   bool Inside(const std::string& _text) const;
   // Whether the value at _index may be passed: anything but a text, or a text read and Inside.
-  bool Passes(lua_State* _lua, int _index) const;
+  // _length, when given, gets the length of the text read (0 for anything else).
+  bool Passes(lua_State* _lua, int _index, std::size_t* _length = nullptr) const;
 
  private:
-  // Whether the path (a text cut at its first zero byte, `\` made `/`) resolves inside the
-  // folder.
+  // Whether the path (a text cut at its first zero byte, `\` made `/`, without a part longer
+  // than a file name) resolves inside the folder.
   bool Resolves(const std::string& _path) const;
 
   std::string m_Folder;

@@ -839,7 +839,11 @@ void CScriptFuzzer::PushArgument(lua_State* _lua, CState& _state, const CArgumen
 
 void CScriptFuzzer::PushGuarded(lua_State* _lua, CState& _state, const CArgument& _argument) {
   PushArgument(_lua, _state, _argument);
-  if (m_Guard.Passes(_lua, -1)) return;
+  std::size_t length = 0;
+  if (m_Guard.Passes(_lua, -1, &length)) {
+    if (length > NAME_MAX) ++m_LongTextsPassed;
+    return;
+  }
   lua_pop(_lua, 1);
   lua_pushnil(_lua);
   ++m_OutsideRefused;
@@ -850,10 +854,13 @@ void CScriptFuzzer::PushGuarded(lua_State* _lua, CState& _state, const CArgument
 // value may have changed since it was made.
 int CScriptFuzzer::ReturnGuarded(lua_State* _lua) {
   lua_pushvalue(_lua, lua_upvalueindex(1));
-  if (s_Live && !s_Live->m_Guard.Passes(_lua, -1)) {
+  std::size_t length = 0;
+  if (s_Live && !s_Live->m_Guard.Passes(_lua, -1, &length)) {
     lua_pop(_lua, 1);
     lua_pushnil(_lua);
     ++s_Live->m_OutsideRefused;
+  } else if (s_Live && length > NAME_MAX) {
+    ++s_Live->m_LongTextsPassed;
   }
   return 1;
 }
@@ -928,6 +935,8 @@ void CScriptFuzzer::Report(std::FILE* _out, double _seconds) const {
   m_EntryWrites.Report(_out);
   std::fprintf(_out, "values that named a place outside the run's folder (nil passed instead): %llu\n",
                static_cast<unsigned long long>(m_OutsideRefused));
+  std::fprintf(_out, "long texts passed (longer than a file name, %d bytes): %llu\n", NAME_MAX,
+               static_cast<unsigned long long>(m_LongTextsPassed));
   std::fprintf(_out, "calls the guard of the states refused: %llu\n",
                static_cast<unsigned long long>(m_StateGuard.RefusedCount()));
   for (const auto& [what, count] : m_StateGuard.Refused())

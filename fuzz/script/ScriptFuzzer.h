@@ -87,8 +87,8 @@ class CScriptFuzzer {
   // The writes through list entries it made, by where they ran, and how they ended.
   const CEntryWriteStats& EntryWrites() const { return m_EntryWrites; }
   // The calls made in _seconds, why the run ended early if it did, its own steps that found no
-  // memory, its entry writes, what its guards kept back, the reach, the names skipped on
-  // purpose with why, and those not reached.
+  // memory, its entry writes, what its guards kept back and the long texts it passed, the
+  // reach, the names skipped on purpose with why, and those not reached.
   void Report(std::FILE* _out, double _seconds) const;
 
  private:
@@ -215,6 +215,8 @@ class CScriptFuzzer {
   int m_FirstKept = -1;
   // Values not passed because they named a place outside the run's folder.
   std::uint64_t m_OutsideRefused = 0;
+  // Texts passed that are longer than a file name (NAME_MAX).
+  std::uint64_t m_LongTextsPassed = 0;
   CEntryWriteStats m_EntryWrites;
 
   bool m_HandlerWrote = false;

@@ -89,6 +89,9 @@ struct CRunSettings {
   // and the road they take there (see kEscapeFile).
   std::string escapeTarget;
   std::string escapeRoad;
+  // The length of the fuzzer's long text that the chosen calls hand a string class
+  // (ScriptFuzzLongTexts), or 0.
+  std::size_t longText = 0;
 
   static CRunSettings FromEnvironment() {
     CRunSettings run;
@@ -101,6 +104,7 @@ struct CRunSettings {
     run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     run.escapeTarget = Environment("K47_SCRIPT_FUZZ_ESCAPE_TARGET", "");
     run.escapeRoad = Environment("K47_SCRIPT_FUZZ_ESCAPE_ROAD", "");
+    run.longText = std::stoull(Environment("K47_SCRIPT_FUZZ_LONG_TEXT", "0"));
     return run;
   }
 };
@@ -212,6 +216,13 @@ void PlaceEscapeChunk(const CRunSettings& _run) {
   if (_run.escapeRoad == "level_script") WriteFile(kLevelScript, chunk + ReadFile(kLevelScript));
 }
 
+k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
+
+// What a text reached the engine as, said in the call log.
+void Measure(const std::string& _text) {
+  if (g_Fuzzer) g_Fuzzer->Note("-- fuzzprobe.Measure: a text of " + std::to_string(_text.size()) + " bytes");
+}
+
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
   if (g_ProbeKind == "crash") std::raise(SIGSEGV);
@@ -239,6 +250,8 @@ class CFuzzGame : public k47::CApp {
     _host.BeginBinding();
     vexbind::Namespace probe("fuzzprobe");
     probe.AddFunction(vexbind::Function("Fault", &Fault));
+    // Only where a test measures: a binding more changes what every seed calls.
+    if (m_Run.probe == "measure") probe.AddFunction(vexbind::Function("Measure", &Measure));
     _host.Bind(probe);
     _host.EndBinding();
   }
@@ -261,8 +274,12 @@ class CFuzzGame : public k47::CApp {
     }
     ++m_Frames;
     m_Fuzzer.Note("-- frame " + std::to_string(m_Frames));
-    if (!m_Run.escapeTarget.empty()) {
-      MakeEscapeCalls();
+    if (!m_Run.escapeTarget.empty() || m_Run.longText) {
+      if (m_Run.longText) {
+        PassLongText();
+      } else {
+        MakeEscapeCalls();
+      }
       m_Finished = true;
       Stop();
       return;
@@ -297,6 +314,21 @@ class CFuzzGame : public k47::CApp {
   }
 
  private:
+  // The fuzzer's fixed text of the asked length handed to a string class, and what the string
+  // holds then measured (fuzzprobe.Measure).
+  void PassLongText() {
+    using k47fuzz::CArgument;
+    int text = -1;
+    for (const k47fuzz::CText& fixed : k47fuzz::MakePalette({}))
+      if (fixed.bytes.size() == m_Run.longText) text = m_Fuzzer.TextIndex(fixed.bytes);
+    if (text < 0) {
+      m_Fuzzer.Note("-- the fuzzer has no text of " + std::to_string(m_Run.longText) + " bytes");
+      return;
+    }
+    const int string = m_Fuzzer.CallChosen("main", "std.string", -1, {{CArgument::String, 0, text, {}}});
+    if (string >= 0) m_Fuzzer.CallChosen("main", "fuzzprobe.Measure", -1, {{CArgument::Pooled, 0, string, {}}});
+  }
+
   void MakeEscapeCalls() {
     if (m_Run.escapeRoad.empty()) {
       MakeCutCalls();
@@ -419,7 +451,6 @@ class CRemovalGame : public k47::CApp {
   std::vector<vq::gui::WidgetPtrT> m_Kept;
 };
 
-k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
 // With K47_SCRIPT_FUZZ_ASSERTIONS=collect a run goes on past assertions, says each place once
 // with the call that reached it, and fails at its end: a survey of what a seed reaches.
 bool g_CollectAssertions = false;
@@ -521,6 +552,7 @@ struct CFuzzRun {
   bool confine = true;
   std::string escapeTarget;
   std::string escapeRoad;
+  std::size_t longText = 0;
 };
 
 struct COutcome {
@@ -621,6 +653,7 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   const std::string calls = std::to_string(_run.calls);
   const std::string seconds = std::to_string(_run.seconds);
   const std::string hang = std::to_string(_run.hangSeconds);
+  const std::string longText = std::to_string(_run.longText);
   CChildProcess::Environment environment = folder.ChildEnvironment();
   environment.insert({{"K47_SCRIPT_FUZZ_SEED", seed.c_str()},
                       {"K47_SCRIPT_FUZZ_CALLS", calls.c_str()},
@@ -630,7 +663,8 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
                       {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()},
                       {"K47_SCRIPT_FUZZ_CONFINE", _run.confine ? "1" : "0"},
                       {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()},
-                      {"K47_SCRIPT_FUZZ_ESCAPE_ROAD", _run.escapeRoad.c_str()}});
+                      {"K47_SCRIPT_FUZZ_ESCAPE_ROAD", _run.escapeRoad.c_str()},
+                      {"K47_SCRIPT_FUZZ_LONG_TEXT", longText.c_str()}});
   CChildProcess child(ScenarioCommand("FuzzScript"), environment);
   // The child's own watchdog ends a hang; this bound only catches a child that cannot.
   const double bound = 600 + _run.seconds + double(_run.calls) / 50;
@@ -703,6 +737,11 @@ constexpr double kMaxStepsWithoutMemoryPercent = 1;
 // arms a handler's write, and the fixed seeds' runs of 20,000 calls reach owners some hundred
 // times each. A run that reached none never looked at what the owners do with such writes.
 constexpr std::uint64_t kCallsThatWriteThroughEntries = 5000;
+// A run of this many calls passes long texts (longer than a file name) to the engine: two of the
+// fuzzer's fixed texts are long, and a text it chooses is one of its fixed ones at least half the
+// time, so the fixed seeds' runs of 20,000 calls pass long texts some hundred times each. A run
+// that passed none had its guard keep them from the engine.
+constexpr std::uint64_t kCallsThatPassLongTexts = 5000;
 
 // What is wrong with the report of a run that exited cleanly, or "" when it made the calls or
 // ran the time it was asked (either, where both were; by time, with calls enough for it),
@@ -745,6 +784,12 @@ std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
   if (!std::regex_search(_report, match, entries)) return "the report has no line of its entry writes that reached an owner";
   if (calls >= kCallsThatWriteThroughEntries && match[1].str() == "0") {
     text << "the run wrote through no list entry into its owner in its " << calls << " calls";
+    return text.str();
+  }
+  static const std::regex long_texts("\nlong texts passed \\(longer than a file name, [0-9]+ bytes\\): ([0-9]+)\n");
+  if (!std::regex_search(_report, match, long_texts)) return "the report has no line of the long texts it passed";
+  if (calls >= kCallsThatPassLongTexts && match[1].str() == "0") {
+    text << "the run passed no long text in its " << calls << " calls";
     return text.str();
   }
   const auto reach = TotalReach(_report);
@@ -1173,7 +1218,8 @@ TEST_P(ScriptFuzzReport, PassesOnlyAWholeRunThatSaysWhatItReached) {
 #define K47_ENTRIES(reached)                                                                              \
   "entry writes that reached an owner: " reached " (30 replaced, 7 refused by the owner); from the engine's " \
   "walks 5 (in handlers 4, in finalisers 1)\n"
-#define K47_OWN(steps, calls) K47_OWN_ALONE(steps, calls) K47_ENTRIES("37")
+#define K47_LONG(passed) "long texts passed (longer than a file name, 255 bytes): " passed "\n"
+#define K47_OWN(steps, calls) K47_OWN_ALONE(steps, calls) K47_ENTRIES("37") K47_LONG("12")
 #define K47_REACH "reach: functions 40 of 40, constructors 10 of 10, methods 46 of 50, total 96 of 100 (96.0 %)\n"
 
 const CReportCase kReports[] = {
@@ -1221,7 +1267,14 @@ const CReportCase kReports[] = {
      K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("0") K47_REACH,
      "wrote through no list entry into its owner in its 20000 calls"},
     {"entry_writes_reached_no_owner_in_a_short_run", 3000, 0,
-     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("0") K47_REACH, ""},
+     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("0") K47_LONG("2") K47_REACH, ""},
+    {"no_long_texts_line", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("37") K47_REACH,
+     "no line of the long texts it passed"},
+    {"no_long_text_passed", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("37") K47_LONG("0") K47_REACH,
+     "passed no long text in its 20000 calls"},
+    {"no_long_text_passed_in_a_short_run", 3000, 0,
+     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("37") K47_LONG("0") K47_REACH, ""},
     {"no_head", 20000, 0, K47_OWN("0", "20000") K47_REACH, "no line of its calls and time"},
     {"empty", 20000, 0, "", "no line of its calls and time"},
 };
@@ -1229,6 +1282,7 @@ const CReportCase kReports[] = {
 #undef K47_HEAD
 #undef K47_OWN_ALONE
 #undef K47_ENTRIES
+#undef K47_LONG
 #undef K47_OWN
 #undef K47_REACH
 
@@ -1268,10 +1322,48 @@ TEST(ScriptFuzzPlaceGuard, PassesOnlyTextsThatResolveInsideTheFolder) {
       // The system reads a path up to its first zero byte.
       {std::string("fuzz\0/../../x", 13), true},
       {std::string("/etc\0fuzz", 9), false},
+      // A part longer than a file name names nothing: the system refuses the path there, so
+      // what comes before it, and what walking `..` by hand leaves, must lie inside.
+      {std::string(300, 'x'), true},
+      {std::string(70000, 'y'), true},
+      {"fuzz/" + std::string(300, 'x'), true},
+      {folder + "/" + std::string(300, 'x'), true},
+      {std::string(300, 'x') + "/../fuzz", true},
+      {"../" + std::string(300, 'x'), false},
+      {"/" + std::string(300, 'x'), false},
+      {beside.Path() + "/" + std::string(300, 'x'), false},
+      {"out/" + std::string(300, 'x'), false},
+      {std::string(300, 'x') + "/../../k47tes", false},
+      {"~" + std::string(300, 'x'), false},
   };
-  for (const CCase& item : cases) EXPECT_EQ(guard.Inside(item.text), item.inside) << "\"" << item.text << "\"";
+  for (const CCase& item : cases) EXPECT_EQ(guard.Inside(item.text), item.inside) << k47fuzz::ShowText(item.text);
   fs::current_path(before);
 }
+
+// The fuzzer's long hostile texts reach the engine: handed to a string class, the string holds
+// them whole. They name no place (a part longer than a file name), so the guard on values lets
+// them through, and the report counts them.
+class ScriptFuzzLongTexts : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ScriptFuzzLongTexts, ReachAStringClassWhole) {
+  CFuzzRun run;
+  run.probe = "measure";
+  run.longText = GetParam();
+  const COutcome outcome = RunFuzzer(run);
+  ASSERT_TRUE(outcome.end.Exited && outcome.end.ExitCode == 0) << Describe(run, outcome);
+  EXPECT_NE(outcome.log.find(" std.string(("), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.log.find("\n-- fuzzprobe.Measure: a text of " + std::to_string(GetParam()) + " bytes\n"),
+            std::string::npos)
+      << outcome.log;
+  EXPECT_EQ(outcome.log.find("nil is passed instead"), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.report.find("\nlong texts passed (longer than a file name, 255 bytes): 2\n"), std::string::npos)
+      << outcome.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheFuzzersOwn, ScriptFuzzLongTexts, ::testing::Values(300, 70000),
+                         [](const ::testing::TestParamInfo<std::size_t>& _info) {
+                           return std::to_string(_info.param) + "_bytes";
+                         });
 
 // What lies beside a run's folder stays as it was, whatever the run's values name and whatever
 // it runs as Lua code: a folder holding a program, and a file whose name a cut of the run's own
