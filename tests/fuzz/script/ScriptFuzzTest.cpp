@@ -6,7 +6,9 @@
 // and the commit's own seed for a few minutes (as tests of their own, cmake/Fuzz.cmake); any
 // others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
 #include <execinfo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -511,9 +513,7 @@ K47_CHILD_SCENARIO(FuzzScript) {
   }
   if (std::FILE* report = std::fopen(kReportFile, "w")) {
     fuzzer.Report(report, game.Seconds());
-    std::fprintf(report, "confined: %s\n",
-                 unconfined.empty() ? "yes, the file system outside the run's folder is read-only"
-                                    : ("no, " + unconfined).c_str());
+    std::fprintf(report, "%s\n", k47fuzz::ConfinementLine(unconfined).c_str());
     std::fclose(report);
   }
   for (void* chunk : g_Hoard) vexbind::LuaArena::Free(chunk);
@@ -524,6 +524,26 @@ K47_CHILD_SCENARIO(FuzzScript) {
   if (!started) return 1;
   if (game.StoppedEarly()) return 2;
   return g_AssertionPlaces.empty() ? 0 : 3;
+}
+
+// What a run's confinement leaves writable: the process confines itself to its working folder
+// as a run does (its mount list from K47_SCRIPT_FUZZ_MOUNT_LIST, else the kernel's) and says on
+// stdout its report's line, then for each of a few places whether its mount is read-only, and
+// whether /dev/null takes a write.
+const char* const kConfinementPlaces[] = {"/", ".", "/dev", "/dev/shm", "/dev/pts", "/sys", "/sys/fs/cgroup", "/proc/sys"};
+
+K47_CHILD_SCENARIO(FuzzConfinement) {
+  const std::string list = Environment("K47_SCRIPT_FUZZ_MOUNT_LIST", "/proc/self/mountinfo");
+  std::printf("%s\n", k47fuzz::ConfinementLine(k47fuzz::ConfineToFolder(".", list)).c_str());
+  for (const char* place : kConfinementPlaces) {
+    struct statvfs info {};
+    const char* said = ::statvfs(place, &info) != 0 ? "not there" : (info.f_flag & ST_RDONLY) ? "read-only" : "writable";
+    std::printf("%s: %s\n", place, said);
+  }
+  const int null = ::open("/dev/null", O_WRONLY);
+  std::printf("/dev/null: %s\n", null >= 0 && ::write(null, "x", 1) == 1 ? "takes a write" : "refuses a write");
+  if (null >= 0) ::close(null);
+  return 0;
 }
 
 K47_CHILD_SCENARIO(FuzzFolderRemoval) {
@@ -1454,6 +1474,72 @@ const CEscapeCase kEscapes[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryRoadOut, ScriptFuzzEscape, ::testing::ValuesIn(kEscapes),
                          [](const ::testing::TestParamInfo<CEscapeCase>& _info) { return std::string(_info.param.name); });
+
+// A confined run leaves writable only its folder and what its report names: the kernel's device
+// nodes, settings and controls (/dev, /sys, /proc/sys) are read-only too, but /dev/null still
+// takes what it is given.
+TEST(ScriptFuzzConfinement, LeavesWritableOnlyTheFolderAndWhatTheReportSays) {
+  TempDir folder;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.Path());
+  CChildProcess child(ScenarioCommand("FuzzConfinement"), {{"K47_SCRIPT_FUZZ_MOUNT_LIST", nullptr}});
+  fs::current_path(previous);
+  const ProcessEnd end = child.Wait(60);
+  const std::string said = child.Output();
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << said << child.Errors();
+  if (said.find("confined: no, no namespace of its own") != std::string::npos)
+    GTEST_SKIP() << "this machine lets the run make no confinement: " << said;
+  EXPECT_NE(said.find("confined: yes, the file system outside the run's folder is read-only but for "
+                      "/dev/shm, /dev/pts and /proc outside /proc/sys\n"),
+            std::string::npos)
+      << said;
+  for (const char* line : {"\n/: read-only\n", "\n.: writable\n", "\n/dev: read-only\n", "\n/dev/shm: writable\n",
+                           "\n/dev/pts: writable\n", "\n/sys: read-only\n", "\n/proc/sys: read-only\n",
+                           "\n/dev/null: takes a write\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << said;
+  // The cgroup controls, where the machine mounts them.
+  EXPECT_EQ(said.find("\n/sys/fs/cgroup: writable\n"), std::string::npos) << said;
+}
+
+// A mount list the run cannot read leaves it unconfined, and its report says so: it cannot
+// know what it would leave writable.
+struct CMountListCase {
+  const char* name;
+  const char* content;  // null: no such file; "/": the list is a folder
+};
+
+void PrintTo(const CMountListCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzMountList : public ::testing::TestWithParam<CMountListCase> {};
+
+TEST_P(ScriptFuzzMountList, ThatCannotBeReadLeavesTheRunUnconfinedAndSaysSo) {
+  TempDir folder;
+  const std::string list = folder.File("mountinfo");
+  if (GetParam().content && std::string(GetParam().content) == "/") {
+    fs::create_directory(list);
+  } else if (GetParam().content) {
+    WriteFile(list, GetParam().content);
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.Path());
+  CChildProcess child(ScenarioCommand("FuzzConfinement"), {{"K47_SCRIPT_FUZZ_MOUNT_LIST", list.c_str()}});
+  fs::current_path(previous);
+  const ProcessEnd end = child.Wait(60);
+  const std::string said = child.Output();
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << said << child.Errors();
+  EXPECT_NE(said.find("confined: no, the mount list " + list + " cannot be read\n"), std::string::npos) << said;
+}
+
+const CMountListCase kMountLists[] = {
+    {"no_such_file", nullptr},
+    {"a_folder", "/"},
+    {"empty", ""},
+    {"without_the_root", "22 25 0:21 / /proc rw,relatime shared:5 - proc proc rw\n"},
+    {"a_line_cut_short", "22 25 0:21 /\n25 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unreadable, ScriptFuzzMountList, ::testing::ValuesIn(kMountLists),
+                         [](const ::testing::TestParamInfo<CMountListCase>& _info) { return std::string(_info.param.name); });
 
 // The folder's scripts keep no holder of the game window's widgets of their own: a call that
 // removes one and lets go of it frees it, so the lifetime actions can meet what it freed.
