@@ -728,6 +728,17 @@ std::string Summary(const std::string& _report) {
   return summary;
 }
 
+// A line for the output of a run that was asked to confine itself and could not: it passed
+// on its guards alone, which its report's line says but CI would not show (scripts/test.sh
+// repeats these lines after the tests). Empty for any other run.
+std::string GuardedOnly(const CFuzzRun& _run, const std::string& _report) {
+  static const std::regex unconfined("\nconfined: no, ([^\n]*)");
+  std::smatch match;
+  if (!_run.confine || !std::regex_search(_report, match, unconfined)) return "";
+  return "script fuzzer: guarded only, seed " + std::to_string(_run.seed) + " (lifetime actions " +
+         (_run.lifetime ? "on" : "off") + "): the run could not confine itself (" + match[1].str() + ")\n";
+}
+
 // "reach: ... total <reached> of <published> (...)" of the report; nothing when the line is
 // missing or unreadable.
 std::optional<std::pair<int, int>> TotalReach(const std::string& _report) {
@@ -855,7 +866,7 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   run.lifetime = std::get<1>(GetParam());
   const COutcome outcome = RunFuzzer(run);
   ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-  std::cout << Summary(outcome.report);
+  std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report);
   const auto [reached, published] = *TotalReach(outcome.report);
   if (!run.lifetime) {
     EXPECT_GE(reached * 100, published * 95) << outcome.report;
@@ -896,7 +907,7 @@ TEST_P(ScriptFuzzCommitSeed, RunsItsTimeWithoutAFault) {
             << std::endl;
   const COutcome outcome = RunFuzzer(run);
   ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-  std::cout << Summary(outcome.report);
+  std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommitSeed, ScriptFuzzCommitSeed, ::testing::Bool(),
@@ -984,7 +995,7 @@ TEST(ScriptFuzz, ChosenSeeds) {
     run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
     ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-    std::cout << Summary(outcome.report) << std::flush;
+    std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report) << std::flush;
     static const std::regex made("seed [0-9]+, ([0-9]+) calls");
     std::smatch match;
     if (std::regex_search(outcome.report, match, made)) calls += std::stoull(match[1].str());
@@ -1305,6 +1316,22 @@ const CReportCase kReports[] = {
 #undef K47_LONG
 #undef K47_OWN
 #undef K47_REACH
+
+// A run that was asked to confine itself and could not says so in its output, which CI shows;
+// one confined, or not asked to be, says nothing more than its report's line.
+TEST(ScriptFuzzGuardedOnly, IsSaidOfARunThatCouldNotConfineItself) {
+  CFuzzRun run;
+  run.seed = 7;
+  run.lifetime = false;
+  EXPECT_EQ(GuardedOnly(run, "reach: total 1 of 2 (50.0 %)\nconfined: no, no namespace of its own (a mount namespace: "
+                             "Operation not permitted)\n"),
+            "script fuzzer: guarded only, seed 7 (lifetime actions off): the run could not confine itself (no "
+            "namespace of its own (a mount namespace: Operation not permitted))\n");
+  EXPECT_EQ(GuardedOnly(run, "confined: yes, the file system outside the run's folder is read-only but for /dev/shm\n"),
+            "");
+  run.confine = false;
+  EXPECT_EQ(GuardedOnly(run, "reach: total 1 of 2 (50.0 %)\nconfined: no, not asked for\n"), "");
+}
 
 // The guard's view of a text, from the run's folder as the working folder: what the system
 // would resolve there, links and `..` included.
