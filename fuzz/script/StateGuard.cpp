@@ -101,6 +101,10 @@ const std::unordered_map<lua_CFunction, CRule>& Rules() {
     lua_settop(state, 0);
     for (const CNamedRule& named : kLuaRules)
       if (lua_CFunction function = FunctionAt(state, named.name)) made[function] = {named.rule, named.name, named.why};
+    // What coroutine.wrap makes is Lua's own too, though no table holds it: it hands its
+    // arguments to Lua code.
+    if (luaL_dostring(state, "return coroutine.wrap(function() end)") == 0 && lua_tocfunction(state, -1))
+      made[lua_tocfunction(state, -1)] = {Rule::Free, nullptr, nullptr};
     lua_close(state);
     return made;
   }();

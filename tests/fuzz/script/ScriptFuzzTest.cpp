@@ -30,6 +30,7 @@
 #include "PlaceGuard.h"
 #include "ScriptFuzzer.h"
 #include "SkippedNames.h"
+#include "StateGuard.h"
 #include "Watchdog.h"
 #include "demo/DemoFolder.h"
 #include "game/App.h"
@@ -50,6 +51,9 @@
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Path.h"
 #include "vq/misc/Utf.h"
+
+// After the Lua API, which LuaFileSystem's header takes as read.
+#include <lfs.h>
 
 namespace {
 
@@ -1411,6 +1415,82 @@ INSTANTIATE_TEST_SUITE_P(TheFuzzersOwn, ScriptFuzzLongTexts, ::testing::Values(3
                          [](const ::testing::TestParamInfo<std::size_t>& _info) {
                            return std::to_string(_info.param) + "_bytes";
                          });
+
+// The guard of the states on Lua's own functions, in a state of Lua's libraries alone (the
+// engine's are ScriptFuzzEscape's): what names a place outside the folder (OUT, the folder
+// beside), runs a program, makes a file outside, takes the hook away or lets a script's function
+// run as a finaliser is refused, also in a coroutine and in code loaded from a text; what Lua's
+// own functions that name no file are given, OUT included, goes through.
+struct CStateGuardCase {
+  const char* name;
+  const char* chunk;
+  bool refused;
+};
+
+void PrintTo(const CStateGuardCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzStateGuard : public ::testing::TestWithParam<CStateGuardCase> {};
+
+TEST_P(ScriptFuzzStateGuard, RefusesLuasOwnFunctionsOnlyWhatReachesOutside) {
+  TempDir beside;
+  const std::string folder = beside.File("run");
+  fs::create_directories(folder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  {
+    const k47fuzz::CPlaceGuard places(folder);
+    k47fuzz::CCallLog log(folder + "/calls.log");
+    k47fuzz::CStateGuard guard(places, log);
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaopen_lfs(state);
+    lua_pushstring(state, beside.Path().c_str());
+    lua_setglobal(state, "OUT");
+    k47fuzz::CStateGuard::Guard(state);
+    const bool failed = luaL_dostring(state, GetParam().chunk) != 0;
+    const std::string error = failed && lua_isstring(state, -1) ? lua_tostring(state, -1) : "";
+    lua_close(state);
+    EXPECT_EQ(error.find("the script fuzzer's guard refused ") != std::string::npos, GetParam().refused) << error;
+    if (!GetParam().refused) {
+      EXPECT_FALSE(failed) << error;
+    }
+    EXPECT_EQ(guard.RefusedCount(), GetParam().refused ? 1u : 0u);
+  }
+  fs::current_path(previous);
+  std::vector<std::string> made;
+  for (const fs::directory_entry& entry : fs::directory_iterator(beside.Path())) made.push_back(entry.path().filename());
+  EXPECT_EQ(made, std::vector<std::string>{"run"});
+}
+
+const CStateGuardCase kStateGuardCases[] = {
+    {"write_outside", "io.open(OUT .. '/x', 'w')", true},
+    {"write_inside", "io.open('x', 'w'):close() os.remove('x')", false},
+    {"default_output_outside", "io.output(OUT .. '/x')", true},
+    {"remove_outside", "os.remove(OUT .. '/x')", true},
+    {"rename_out", "io.open('x', 'w'):close() os.rename('x', OUT .. '/x')", true},
+    {"folder_outside", "lfs.mkdir(OUT .. '/made')", true},
+    {"link_out", "lfs.link(OUT, 'out', true)", true},
+    {"working_folder_out", "lfs.chdir('..')", true},
+    {"read_outside", "dofile(OUT .. '/x.lua')", true},
+    {"program", "os.execute()", true},
+    {"program_with_output", "io.popen('true')", true},
+    {"temporary_name", "os.tmpname()", true},
+    {"temporary_file", "io.tmpfile()", true},
+    {"hook_away", "debug.sethook()", true},
+    {"registry", "debug.getregistry()", true},
+    {"proxy_with_a_metatable", "newproxy(true)", true},
+    {"proxy_without", "newproxy()", false},
+    {"metatable_of_a_userdata", "getmetatable(io.stdout)", true},
+    {"metatable_of_a_table", "getmetatable(setmetatable({}, {}))", false},
+    {"outside_in_a_coroutine", "coroutine.wrap(function() os.remove(OUT .. '/x') end)()", true},
+    {"text_through_a_coroutine", "assert(coroutine.wrap(function(p) return p end)(OUT) == OUT)", false},
+    {"outside_in_loaded_code", "loadstring(\"os.remove(OUT .. '/x')\")()", true},
+    {"text_written_to_a_file", "local f = io.open('x', 'w') f:write(OUT) f:close() os.remove('x')", false},
+    {"text_functions", "assert(string.format('%s', OUT):sub(1) == OUT and tostring(OUT) == OUT)", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LuasOwn, ScriptFuzzStateGuard, ::testing::ValuesIn(kStateGuardCases),
+                         [](const ::testing::TestParamInfo<CStateGuardCase>& _info) { return std::string(_info.param.name); });
 
 // What lies beside a run's folder stays as it was, whatever the run's values name and whatever
 // it runs as Lua code: a folder holding a program, and a file whose name a cut of the run's own
