@@ -290,7 +290,9 @@ class CFuzzGame : public k47::CApp {
       Stop();
       return;
     }
-    if (g_ProbeKind == "fragment" && !g_Hoard.empty()) {
+    // From the second frame on (the first made the fuzzer's own values), whenever its calls
+    // reach the probe: where the seed meets it is no matter.
+    if (g_ProbeKind == "fragment" && m_Frames > 1) {
       for (int done = 0; done < kActionsPerFrame; done += kActionsPerCut) {
         Fragment();
         m_Fuzzer.Step({"main", "qe_level"}, kActionsPerCut);
