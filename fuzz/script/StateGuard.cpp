@@ -182,16 +182,17 @@ void CStateGuard::Hook(lua_State* _lua, lua_Debug* _debug) {
     lua_pop(_lua, 1);
     return;
   }
-  std::string name = rule.name ? rule.name : "";
-  if (name.empty()) {
+  // Named only for a refusal: finding the name the caller used walks the caller's code.
+  const auto name = [&]() -> std::string {
+    if (rule.name) return rule.name;
     lua_getinfo(_lua, "n", _debug);
-    name = _debug->name ? _debug->name : "a function of the engine";
-  }
-  if (!guard) luaL_error(_lua, "the script fuzzer's guard refused %s: the guard is gone", name.c_str());
+    return _debug->name ? _debug->name : "a function of the engine";
+  };
+  if (!guard) luaL_error(_lua, "the script fuzzer's guard refused %s: the guard is gone", name().c_str());
   const bool refused = rule.rule == Rule::Refused ||
                        (rule.rule == Rule::Metatable && arguments >= 1 && lua_type(_lua, 1) == LUA_TUSERDATA) ||
                        (rule.rule == Rule::Proxy && arguments >= 1 && lua_toboolean(_lua, 1));
-  if (refused) guard->Refuse(_lua, name, "", rule.why);
+  if (refused) guard->Refuse(_lua, name(), "", rule.why);
   if (rule.rule != Rule::Texts) {
     lua_settop(_lua, arguments);
     return;
@@ -199,7 +200,7 @@ void CStateGuard::Hook(lua_State* _lua, lua_Debug* _debug) {
   for (int at = 1; at <= arguments; ++at) {
     if (guard->m_Places.Passes(_lua, at) || IsOwnMetamethod(_lua, at, function)) continue;
     const std::optional<std::string> text = TextOf(_lua, at);
-    guard->Refuse(_lua, name, text ? ShowText(*text) : "a text it cannot read", kOutside);
+    guard->Refuse(_lua, name(), text ? ShowText(*text) : "a text it cannot read", kOutside);
   }
   if (!rule.name) {
     for (int at = 1; at <= arguments; ++at) GuardReached(_lua, at);
