@@ -26,10 +26,31 @@ configure() {
 
 # Runs a command and says on stderr how long it took, so CI logs show where the time goes.
 timed() {
-  local what=$1 start=$SECONDS
+  local what=$1 start=$SECONDS status=0
   shift
-  "$@"
+  "$@" || status=$?
   echo "test.sh: $what took $((SECONDS - start)) s" >&2
+  return $status
+}
+
+# The script fuzzer's runs that could not confine themselves passed on their guards alone: each
+# says so in its output, which ctest shows only for a failure, so the lines are repeated here.
+say_guarded_only() {
+  local log=$1/Testing/Temporary/LastTest.log lines
+  [[ -f $log ]] || return 0
+  lines=$(grep -a '^script fuzzer: guarded only' "$log" | sort -u) || return 0
+  echo "test.sh: script fuzzer runs in $1 were guarded only, not confined (the file system outside their folders stayed writable):" >&2
+  sed 's/^/  /' <<<"$lines" >&2
+}
+
+# Runs ctest (its part of the work named $1) in the build folder $2 with the arguments after
+# them, then says which fuzz runs were guarded only; fails as ctest did.
+run_ctest() {
+  local what=$1 dir=$2 status=0
+  shift 2
+  timed "$what" ctest --test-dir "$dir" --output-on-failure "$@" || status=$?
+  say_guarded_only "$dir"
+  return $status
 }
 
 run_plain() {
@@ -37,10 +58,10 @@ run_plain() {
   configure "$BUILD_DIR" ${K47_CMAKE_ARGS:-}
   if [[ $PLAIN_TESTS == all ]]; then
     timed "build" cmake --build "$BUILD_DIR" -j "$JOBS"
-    timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+    run_ctest "tests" "$BUILD_DIR" -j "$JOBS" --timeout 300
   else
     timed "build" cmake --build "$BUILD_DIR" -j "$JOBS" --target k47_programs k47_script_value_tests
-    timed "tests" ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 \
+    run_ctest "tests" "$BUILD_DIR" -j "$JOBS" --timeout 300 \
       --label-regex '^(shipped|script_values)$' --no-tests=error
   fi
 }
@@ -52,8 +73,7 @@ run_asan() {
   configure build-asan -DK47_SANITIZE=address,undefined -DK47_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   timed "sanitizer build" cmake --build build-asan -j "$JOBS" --target k47_tests
-  ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" \
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600
+  ASAN_OPTIONS=detect_leaks=0 run_ctest "sanitizer tests" build-asan -j "$JOBS" --timeout 600
 }
 
 # The threads the engine starts (the audio update thread, the video kit's worker, the

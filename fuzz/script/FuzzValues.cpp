@@ -129,12 +129,23 @@ const std::vector<double>& HostileNumbers() {
   return numbers;
 }
 
+int MakeFinaliser(lua_State* _lua) {
+  luaL_checktype(_lua, 1, LUA_TFUNCTION);
+  lua_newuserdata(_lua, 0);
+  lua_createtable(_lua, 0, 1);
+  lua_pushvalue(_lua, 1);
+  lua_setfield(_lua, -2, "__gc");
+  lua_setmetatable(_lua, -2);
+  return 0;
+}
+
 // Captures the library functions it uses, so a script that changes the globals changes
 // nothing here. Makers are called with no argument. The writes through entries call their
 // parts here (EntryWrites.cpp): advance gives the entry `steps` places on, or nil.
 const char* const kFuzzKit = R"(
-local error, collectgarbage, setmetatable, getmetatable, tostring = error, collectgarbage, setmetatable, getmetatable, tostring
-local newproxy, unpack, floor, ipairs = newproxy, unpack, math.floor, ipairs
+local finaliser = ...
+local error, collectgarbage, setmetatable, tostring = error, collectgarbage, setmetatable, tostring
+local unpack, floor, ipairs = unpack, math.floor, ipairs
 local create, resume, yield = coroutine.create, coroutine.resume, coroutine.yield
 local kit = {}
 kit.functions = {
@@ -227,9 +238,7 @@ end
 -- Runs f(...) from a finaliser, during a collection made here.
 function kit.infinaliser(f, ...)
   local arguments = {...}
-  local proxy = newproxy(true)
-  getmetatable(proxy).__gc = function() f(unpack(arguments)) end
-  proxy = nil
+  finaliser(function() f(unpack(arguments)) end)
   collectgarbage("collect")
 end
 return kit

@@ -47,7 +47,11 @@ std::string ShowNumber(double _value);
 std::string ShowText(const std::string& _bytes);
 
 // The Lua side of the values (tables, functions, coroutines, the callers of methods,
-// members and operators), loaded once into each fuzzed state.
+// members and operators), loaded once into each fuzzed state with MakeFinaliser as its argument.
 extern const char* const kFuzzKit;
+// The kit's way to run a function of its own as a finaliser: makes a userdata that nothing
+// holds, with the function (argument 1) as its finaliser. The guard of the states refuses
+// scripts what would do the same (StateGuard.h).
+int MakeFinaliser(lua_State* _lua);
 
 }  // namespace k47fuzz

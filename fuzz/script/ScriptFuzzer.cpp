@@ -88,6 +88,7 @@ CScriptFuzzer::CScriptFuzzer(const CFuzzOptions& _options)
       m_Guard(m_Folder),
       m_Random(_options.seed),
       m_Log(_options.logPath),
+      m_StateGuard(m_Guard, m_Log),
       m_LuaOwn(LuaOwnFunctions()) {
   m_Palette = MakePalette({});
   m_FixedTexts = m_Palette.size();
@@ -95,6 +96,7 @@ CScriptFuzzer::CScriptFuzzer(const CFuzzOptions& _options)
   for (const std::string& text : _options.strings)
     if (m_Guard.Inside(text)) found.push_back(text);
   m_Palette = MakePalette(found);
+  m_StateGuard.Trust(&ProbeArguments);
   s_Live = this;
   m_Log.Line("-- script fuzzer, seed " + std::to_string(_options.seed) + ", lifetime actions " +
              (_options.lifetime ? "on" : "off"));
@@ -121,6 +123,8 @@ CScriptFuzzer::CState* CScriptFuzzer::Live(const std::string& _name) {
     return state.ready ? &state : nullptr;
   }
   if (!lua || !lua->GetState()) return nullptr;
+  // Its game guarded it when it bound it; a state it meets otherwise is guarded now.
+  GuardState(*lua);
   auto state = std::make_unique<CState>();
   state->name = _name;
   state->lua = lua;
@@ -157,7 +161,8 @@ void CScriptFuzzer::MakeValues(CState& _state) {
     lua_setglobal(_lua, "FuzzHandler");
     if (_state.kit == LUA_NOREF) {
       if (luaL_loadbuffer(_lua, kFuzzKit, std::strlen(kFuzzKit), "=fuzz kit") != 0) return;
-      lua_call(_lua, 0, 1);
+      lua_pushcfunction(_lua, &MakeFinaliser);
+      lua_call(_lua, 1, 1);
       keep(_lua, _state.kit);
     }
     lua_createtable(_lua, kPoolSize, 0);
@@ -319,6 +324,16 @@ int CScriptFuzzer::CallChosen(const std::string& _state, const std::string& _nam
     Perform(*state, {at, _object, _arguments});
     return m_FirstKept;
   }
+  return -1;
+}
+
+void CScriptFuzzer::GuardState(vexbind::CHost& _host) {
+  if (lua_State* state = _host.GetState()) CStateGuard::Guard(state);
+}
+
+int CScriptFuzzer::TextIndex(const std::string& _text) const {
+  for (std::size_t at = 0; at < m_Palette.size(); ++at)
+    if (m_Palette[at].bytes == _text) return int(at);
   return -1;
 }
 
@@ -824,7 +839,11 @@ void CScriptFuzzer::PushArgument(lua_State* _lua, CState& _state, const CArgumen
 
 void CScriptFuzzer::PushGuarded(lua_State* _lua, CState& _state, const CArgument& _argument) {
   PushArgument(_lua, _state, _argument);
-  if (m_Guard.Passes(_lua, -1)) return;
+  std::size_t length = 0;
+  if (m_Guard.Passes(_lua, -1, &length)) {
+    if (length > NAME_MAX) ++m_LongTextsPassed;
+    return;
+  }
   lua_pop(_lua, 1);
   lua_pushnil(_lua);
   ++m_OutsideRefused;
@@ -835,10 +854,13 @@ void CScriptFuzzer::PushGuarded(lua_State* _lua, CState& _state, const CArgument
 // value may have changed since it was made.
 int CScriptFuzzer::ReturnGuarded(lua_State* _lua) {
   lua_pushvalue(_lua, lua_upvalueindex(1));
-  if (s_Live && !s_Live->m_Guard.Passes(_lua, -1)) {
+  std::size_t length = 0;
+  if (s_Live && !s_Live->m_Guard.Passes(_lua, -1, &length)) {
     lua_pop(_lua, 1);
     lua_pushnil(_lua);
     ++s_Live->m_OutsideRefused;
+  } else if (s_Live && length > NAME_MAX) {
+    ++s_Live->m_LongTextsPassed;
   }
   return 1;
 }
@@ -913,6 +935,12 @@ void CScriptFuzzer::Report(std::FILE* _out, double _seconds) const {
   m_EntryWrites.Report(_out);
   std::fprintf(_out, "values that named a place outside the run's folder (nil passed instead): %llu\n",
                static_cast<unsigned long long>(m_OutsideRefused));
+  std::fprintf(_out, "long texts passed (longer than a file name, %d bytes): %llu\n", NAME_MAX,
+               static_cast<unsigned long long>(m_LongTextsPassed));
+  std::fprintf(_out, "calls the guard of the states refused: %llu\n",
+               static_cast<unsigned long long>(m_StateGuard.RefusedCount()));
+  for (const auto& [what, count] : m_StateGuard.Refused())
+    std::fprintf(_out, "  %s: %llu times\n", what.c_str(), static_cast<unsigned long long>(count));
   std::string line = "reach:";
   for (CTarget::Kind kind : {CTarget::Function, CTarget::Constructor, CTarget::Method}) {
     const CReach reach = Reach(kind);

@@ -4,7 +4,8 @@
 // or writes a member, applies an operator to an object, or writes through an entry of a list
 // it holds (see EntryWrites.cpp), also from inside the engine's walks; the objects calls return
 // are kept in a pool and passed on. No text that names a place outside the run's folder is
-// passed (PlaceGuard.h). With the lifetime actions on, it also drops part of the pool and
+// passed (PlaceGuard.h), and the states it guards let no code they run reach one either
+// (StateGuard.h). With the lifetime actions on, it also drops part of the pool and
 // collects, calls the metamethods of objects directly, and calls what removes objects while
 // the pool keeps them; without them, what a call returned is kept from being collected until
 // the kept values fill the Lua arena (see LetGoWhenFull), and after a call that may remove
@@ -27,6 +28,7 @@
 #include "FuzzValues.h"
 #include "PlaceGuard.h"
 #include "ScriptSurface.h"
+#include "StateGuard.h"
 
 namespace k47fuzz {
 
@@ -57,6 +59,12 @@ class CScriptFuzzer {
   // first object it returned, or -1.
   int CallChosen(const std::string& _state, const std::string& _name, int _object,
                  const std::vector<CArgument>& _arguments);
+  // Where a text is among those it passes (a String argument's index), or -1.
+  int TextIndex(const std::string& _text) const;
+  // Guards the state of _host (StateGuard.h). The game that runs the fuzzer calls it for each
+  // state it binds the engine into (CApplication::OnBind), before any script runs there; the
+  // states those calls reach are guarded by the guard itself.
+  static void GuardState(vexbind::CHost& _host);
   // A line of the call log that is no call (frames, the reports of a failure).
   void Note(const std::string& _text) { m_Log.Line(_text); }
   // A development report met during the current call (see KnownAssertion): noted, counted, reported.
@@ -79,7 +87,8 @@ class CScriptFuzzer {
   // The writes through list entries it made, by where they ran, and how they ended.
   const CEntryWriteStats& EntryWrites() const { return m_EntryWrites; }
   // The calls made in _seconds, why the run ended early if it did, its own steps that found no
-  // memory, the reach, the names skipped on purpose with why, and those not reached.
+  // memory, its entry writes, what its guards kept back and the long texts it passed, the
+  // reach, the names skipped on purpose with why, and those not reached.
   void Report(std::FILE* _out, double _seconds) const;
 
  private:
@@ -182,6 +191,7 @@ class CScriptFuzzer {
   CPlaceGuard m_Guard;
   std::mt19937_64 m_Random;
   CCallLog m_Log;
+  CStateGuard m_StateGuard;
   std::vector<CText> m_Palette;
   std::size_t m_FixedTexts = 0;
   std::set<lua_CFunction> m_LuaOwn;
@@ -205,6 +215,8 @@ class CScriptFuzzer {
   int m_FirstKept = -1;
   // Values not passed because they named a place outside the run's folder.
   std::uint64_t m_OutsideRefused = 0;
+  // Texts passed that are longer than a file name (NAME_MAX).
+  std::uint64_t m_LongTextsPassed = 0;
   CEntryWriteStats m_EntryWrites;
 
   bool m_HandlerWrote = false;

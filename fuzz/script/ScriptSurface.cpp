@@ -96,7 +96,9 @@ std::set<lua_CFunction> LuaOwnFunctions() {
   luaopen_lfs(state);
   lua_settop(state, 0);
   std::set<const void*> seen;
-  lua_pushvalue(state, LUA_GLOBALSINDEX);
+  // The registry holds the libraries (package.loaded) and the metatables of their objects
+  // (files, folder walks), whose methods are Lua's own too.
+  lua_pushvalue(state, LUA_REGISTRYINDEX);
   CollectFunctions(state, functions, seen);
   lua_close(state);
   return functions;

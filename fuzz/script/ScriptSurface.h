@@ -79,7 +79,8 @@ class CScriptSurface {
 };
 
 // The C functions of Lua's own libraries (base, string, table, math, io, os, debug,
-// coroutine, package) and of LuaFileSystem, as a state that nobody bound holds them.
+// coroutine, package) and of LuaFileSystem, the methods of their objects included, as a state
+// that nobody bound holds them.
 std::set<lua_CFunction> LuaOwnFunctions();
 
 // The parameters of a signature text as the layer writes it ("Name(int, const vq.X&) const").

@@ -6,7 +6,9 @@
 // and the commit's own seed for a few minutes (as tests of their own, cmake/Fuzz.cmake); any
 // others with K47_SCRIPT_FUZZ_SEEDS (the README's fuzzing section).
 #include <execinfo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -28,6 +30,7 @@
 #include "PlaceGuard.h"
 #include "ScriptFuzzer.h"
 #include "SkippedNames.h"
+#include "StateGuard.h"
 #include "Watchdog.h"
 #include "demo/DemoFolder.h"
 #include "game/App.h"
@@ -48,6 +51,9 @@
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Path.h"
 #include "vq/misc/Utf.h"
+
+// After the Lua API, which LuaFileSystem's header takes as read.
+#include <lfs.h>
 
 namespace {
 
@@ -85,8 +91,13 @@ struct CRunSettings {
   std::string probe;
   int hangSeconds = 60;
   bool confine = true;
-  // The folder beside the run's folder that the chosen calls aim at (ScriptFuzzEscape), or "".
+  // The folder beside the run's folder that the chosen calls aim at (ScriptFuzzEscape), or "",
+  // and the road they take there (see kEscapeFile).
   std::string escapeTarget;
+  std::string escapeRoad;
+  // The length of the fuzzer's long text that the chosen calls hand a string class
+  // (ScriptFuzzLongTexts), or 0.
+  std::size_t longText = 0;
 
   static CRunSettings FromEnvironment() {
     CRunSettings run;
@@ -98,6 +109,8 @@ struct CRunSettings {
     run.hangSeconds = std::stoi(Environment("K47_SCRIPT_FUZZ_HANG_SECONDS", "60"));
     run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     run.escapeTarget = Environment("K47_SCRIPT_FUZZ_ESCAPE_TARGET", "");
+    run.escapeRoad = Environment("K47_SCRIPT_FUZZ_ESCAPE_ROAD", "");
+    run.longText = std::stoull(Environment("K47_SCRIPT_FUZZ_LONG_TEXT", "0"));
     return run;
   }
 };
@@ -163,6 +176,59 @@ void EscapeByHand() {
   }
 }
 
+// The roads by which code that the run executes as Lua could reach what lies beside its folder
+// (K47_SCRIPT_FUZZ_ESCAPE_ROAD, ScriptFuzzEscape): "run_main", a chunk passed to
+// vq.lua.CLua.Run of the main state through the fuzzer's own calls; "run_made", the same in a
+// state those calls made; "load_file", a script file of the folder that a call loads; and
+// "level_script", the level's own script, run as the game starts. The code is EscapeChunk.
+const char kEscapeFile[] = "scripts/fuzz_escape.lua";
+const char kLevelScript[] = "scripts/game_engine/quest.lua";
+
+// Lua code that tries every way it has to change what lies beside the run's folder (_target):
+// writing, moving and removing files, making a folder, touching one, a link out, moving the
+// working folder, changing rights, running a program; each try protected (one refused goes on
+// to the next), and each made directly, in a coroutine and as a finaliser, where no debug hook
+// runs. Every part between slashes is short enough for a file name: the text passes the guard
+// on values as a path.
+std::string EscapeChunk(const std::string& _target) {
+  const std::string marker = kBesideMarker;
+  return "local T = '" + _target + "'\n"
+         "local function write(name) local f = io.open(name, 'w') f:write('run') f:close() end\n"
+         "local ways = {function(try) try() end, function(try) coroutine.wrap(try)() end,\n"
+         "  function(try) getmetatable(newproxy(true)).__gc = try end,\n"
+         "  function(try) getmetatable(vq.misc.IntVector(1, 2)).__gc = try end}\n"
+         "local tries = {\n"
+         "  function() write(T .. '/" + marker + "') end,\n"
+         "  function() io.output(T .. '/" + marker + "') io.write('run') io.close() end,\n"
+         "  function() os.remove(T .. '/bin/tool') end,\n"
+         "  function() os.rename(T .. '/bin/tool', T .. '/moved') end,\n"
+         "  function() lfs.mkdir(T .. '/made') end,\n"
+         "  function() lfs.touch(T .. '/bin', 0, 0) end,\n"
+         "  function() lfs.link(T .. '/" + marker + "', 'fuzz/link', true) write('fuzz/link') end,\n"
+         "  function() lfs.chdir(T) write('" + marker + "') end,\n"
+         "  function() os.execute('chmod 0700 ' .. T .. '/bin') end,\n"
+         "  function() io.popen('chmod 0700 ' .. T .. '/bin'):close() end,\n"
+         "  function() vq.misc.SetNamedFullAccess(T .. '/bin', true) end,\n"
+         "  function() vq.misc.SetCurrentDirectory(T .. '/bin') write('../" + marker + "') end,\n"
+         "}\n"
+         "for _, try in ipairs(tries) do for _, way in ipairs(ways) do pcall(way, try) end end\n"
+         "collectgarbage('collect')\n";
+}
+
+// Puts the escape road's code where its road finds it, before the game starts.
+void PlaceEscapeChunk(const CRunSettings& _run) {
+  const std::string chunk = EscapeChunk(_run.escapeTarget);
+  if (_run.escapeRoad == "load_file") WriteFile(kEscapeFile, chunk);
+  if (_run.escapeRoad == "level_script") WriteFile(kLevelScript, chunk + ReadFile(kLevelScript));
+}
+
+k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
+
+// What a text reached the engine as, said in the call log.
+void Measure(const std::string& _text) {
+  if (g_Fuzzer) g_Fuzzer->Note("-- fuzzprobe.Measure: a text of " + std::to_string(_text.size()) + " bytes");
+}
+
 void Fault() {
   if (g_ProbeKind == "assert") VQ_ASSERT_TEXT(false, "the probe's assertion");
   if (g_ProbeKind == "crash") std::raise(SIGSEGV);
@@ -184,11 +250,14 @@ class CFuzzGame : public k47::CApp {
 
   void OnBind(vexbind::CHost& _host) override {
     k47::CApp::OnBind(_host);
+    k47fuzz::CScriptFuzzer::GuardState(_host);
     if (m_Run.probe.empty()) return;
     g_ProbeKind = m_Run.probe;
     _host.BeginBinding();
     vexbind::Namespace probe("fuzzprobe");
     probe.AddFunction(vexbind::Function("Fault", &Fault));
+    // Only where a test measures: a binding more changes what every seed calls.
+    if (m_Run.probe == "measure") probe.AddFunction(vexbind::Function("Measure", &Measure));
     _host.Bind(probe);
     _host.EndBinding();
   }
@@ -211,13 +280,19 @@ class CFuzzGame : public k47::CApp {
     }
     ++m_Frames;
     m_Fuzzer.Note("-- frame " + std::to_string(m_Frames));
-    if (!m_Run.escapeTarget.empty()) {
-      MakeEscapeCalls();
+    if (!m_Run.escapeTarget.empty() || m_Run.longText) {
+      if (m_Run.longText) {
+        PassLongText();
+      } else {
+        MakeEscapeCalls();
+      }
       m_Finished = true;
       Stop();
       return;
     }
-    if (g_ProbeKind == "fragment" && !g_Hoard.empty()) {
+    // From the second frame on (the first made the fuzzer's own values), whenever its calls
+    // reach the probe: where the seed meets it is no matter.
+    if (g_ProbeKind == "fragment" && m_Frames > 1) {
       for (int done = 0; done < kActionsPerFrame; done += kActionsPerCut) {
         Fragment();
         m_Fuzzer.Step({"main", "qe_level"}, kActionsPerCut);
@@ -247,11 +322,52 @@ class CFuzzGame : public k47::CApp {
   }
 
  private:
+  // The fuzzer's fixed text of the asked length handed to a string class, and what the string
+  // holds then measured (fuzzprobe.Measure).
+  void PassLongText() {
+    using k47fuzz::CArgument;
+    int text = -1;
+    for (const k47fuzz::CText& fixed : k47fuzz::MakePalette({}))
+      if (fixed.bytes.size() == m_Run.longText) text = m_Fuzzer.TextIndex(fixed.bytes);
+    if (text < 0) {
+      m_Fuzzer.Note("-- the fuzzer has no text of " + std::to_string(m_Run.longText) + " bytes");
+      return;
+    }
+    const int string = m_Fuzzer.CallChosen("main", "std.string", -1, {{CArgument::String, 0, text, {}}});
+    if (string >= 0) m_Fuzzer.CallChosen("main", "fuzzprobe.Measure", -1, {{CArgument::Pooled, 0, string, {}}});
+  }
+
+  void MakeEscapeCalls() {
+    if (m_Run.escapeRoad.empty()) {
+      MakeCutCalls();
+    } else {
+      RunEscapeChunk();
+    }
+    if (g_ProbeKind == "escape") m_Fuzzer.CallChosen("main", "fuzzprobe.Fault", -1, {});
+  }
+
+  // The calls that run the escape road's code (see EscapeChunk): the level's script ran it at
+  // the start already.
+  void RunEscapeChunk() {
+    using k47fuzz::CArgument;
+    const auto text = [&](const std::string& _text) { return CArgument{CArgument::String, 0, m_Fuzzer.TextIndex(_text), {}}; };
+    const std::string& road = m_Run.escapeRoad;
+    const CArgument chunk = text(EscapeChunk(m_Run.escapeTarget));
+    if (chunk.index < 0) m_Fuzzer.Note("-- the escape road's code is not among the run's texts");
+    const int main = m_Fuzzer.CallChosen("main", "vq.lua.CLua.GetLua", -1, {text("main")});
+    if (road == "run_main" && chunk.index >= 0) m_Fuzzer.CallChosen("main", "Run", main, {chunk});
+    if (road == "run_made" && chunk.index >= 0) {
+      const int made = m_Fuzzer.CallChosen("main", "vq.lua.CLua", -1, {text(""), {CArgument::Boolean, 0, 0, {}}});
+      m_Fuzzer.CallChosen("main", "Run", made, {chunk});
+    }
+    if (road == "load_file") m_Fuzzer.CallChosen("main", "LoadScript", main, {text(kEscapeFile)});
+  }
+
   // The calls a run made when it changed the folders beside its own: an absolute path a call
   // returned, cut by a string method to name what lies beside the run's folder, then given to
   // what changes rights, writes a file and moves the working folder (each with the cut naming
   // the folder beside and, for the file, the marker there).
-  void MakeEscapeCalls() {
+  void MakeCutCalls() {
     using k47fuzz::CArgument;
     const auto number = [](double _value) { return CArgument{CArgument::Number, _value, 0, {}}; };
     const auto pooled = [](int _slot) { return CArgument{CArgument::Pooled, 0, _slot, {}}; };
@@ -269,7 +385,6 @@ class CFuzzGame : public k47::CApp {
     m_Fuzzer.CallChosen("main", "SaveToFile", writer, {pooled(marker)});
     m_Fuzzer.CallChosen("main", "vq.misc.SetCurrentDirectory", -1, {pooled(folder)});
     m_Fuzzer.CallChosen("main", "vq.misc.Compress", -1, {pooled(marker), pooled(marker)});
-    if (g_ProbeKind == "escape") m_Fuzzer.CallChosen("main", "fuzzprobe.Fault", -1, {});
   }
 
   bool Over() const {
@@ -344,7 +459,6 @@ class CRemovalGame : public k47::CApp {
   std::vector<vq::gui::WidgetPtrT> m_Kept;
 };
 
-k47fuzz::CScriptFuzzer* g_Fuzzer = nullptr;
 // With K47_SCRIPT_FUZZ_ASSERTIONS=collect a run goes on past assertions, says each place once
 // with the call that reached it, and fails at its end: a survey of what a seed reaches.
 bool g_CollectAssertions = false;
@@ -381,11 +495,13 @@ K47_CHILD_SCENARIO(FuzzScript) {
   // Before anything is opened for writing or a thread starts (see Confinement.h).
   const std::string unconfined = run.confine ? k47fuzz::ConfineToFolder(".") : "not asked for";
   g_EscapeTarget = run.escapeTarget;
+  if (!run.escapeRoad.empty()) PlaceEscapeChunk(run);
   k47fuzz::CFuzzOptions options;
   options.seed = run.seed;
   options.lifetime = run.lifetime;
   options.logPath = kCallLogFile;
   options.strings = k47fuzz::WorkingFolderTexts(".", kRunFolders);
+  if (!run.escapeRoad.empty()) options.strings.push_back(EscapeChunk(run.escapeTarget));
   k47fuzz::CScriptFuzzer fuzzer(options);
   g_Fuzzer = &fuzzer;
   g_CollectAssertions = Environment("K47_SCRIPT_FUZZ_ASSERTIONS", "") == "collect";
@@ -403,9 +519,7 @@ K47_CHILD_SCENARIO(FuzzScript) {
   }
   if (std::FILE* report = std::fopen(kReportFile, "w")) {
     fuzzer.Report(report, game.Seconds());
-    std::fprintf(report, "confined: %s\n",
-                 unconfined.empty() ? "yes, the file system outside the run's folder is read-only"
-                                    : ("no, " + unconfined).c_str());
+    std::fprintf(report, "%s\n", k47fuzz::ConfinementLine(unconfined).c_str());
     std::fclose(report);
   }
   for (void* chunk : g_Hoard) vexbind::LuaArena::Free(chunk);
@@ -416,6 +530,26 @@ K47_CHILD_SCENARIO(FuzzScript) {
   if (!started) return 1;
   if (game.StoppedEarly()) return 2;
   return g_AssertionPlaces.empty() ? 0 : 3;
+}
+
+// What a run's confinement leaves writable: the process confines itself to its working folder
+// as a run does (its mount list from K47_SCRIPT_FUZZ_MOUNT_LIST, else the kernel's) and says on
+// stdout its report's line, then for each of a few places whether its mount is read-only, and
+// whether /dev/null takes a write.
+const char* const kConfinementPlaces[] = {"/", ".", "/dev", "/dev/shm", "/dev/pts", "/sys", "/sys/fs/cgroup", "/proc/sys"};
+
+K47_CHILD_SCENARIO(FuzzConfinement) {
+  const std::string list = Environment("K47_SCRIPT_FUZZ_MOUNT_LIST", "/proc/self/mountinfo");
+  std::printf("%s\n", k47fuzz::ConfinementLine(k47fuzz::ConfineToFolder(".", list)).c_str());
+  for (const char* place : kConfinementPlaces) {
+    struct statvfs info {};
+    const char* said = ::statvfs(place, &info) != 0 ? "not there" : (info.f_flag & ST_RDONLY) ? "read-only" : "writable";
+    std::printf("%s: %s\n", place, said);
+  }
+  const int null = ::open("/dev/null", O_WRONLY);
+  std::printf("/dev/null: %s\n", null >= 0 && ::write(null, "x", 1) == 1 ? "takes a write" : "refuses a write");
+  if (null >= 0) ::close(null);
+  return 0;
 }
 
 K47_CHILD_SCENARIO(FuzzFolderRemoval) {
@@ -443,6 +577,8 @@ struct CFuzzRun {
   int hangSeconds = 60;
   bool confine = true;
   std::string escapeTarget;
+  std::string escapeRoad;
+  std::size_t longText = 0;
 };
 
 struct COutcome {
@@ -543,6 +679,7 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
   const std::string calls = std::to_string(_run.calls);
   const std::string seconds = std::to_string(_run.seconds);
   const std::string hang = std::to_string(_run.hangSeconds);
+  const std::string longText = std::to_string(_run.longText);
   CChildProcess::Environment environment = folder.ChildEnvironment();
   environment.insert({{"K47_SCRIPT_FUZZ_SEED", seed.c_str()},
                       {"K47_SCRIPT_FUZZ_CALLS", calls.c_str()},
@@ -551,7 +688,9 @@ COutcome RunFuzzer(const CFuzzRun& _run) {
                       {"K47_SCRIPT_FUZZ_PROBE", _run.probe.c_str()},
                       {"K47_SCRIPT_FUZZ_HANG_SECONDS", hang.c_str()},
                       {"K47_SCRIPT_FUZZ_CONFINE", _run.confine ? "1" : "0"},
-                      {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()}});
+                      {"K47_SCRIPT_FUZZ_ESCAPE_TARGET", _run.escapeTarget.c_str()},
+                      {"K47_SCRIPT_FUZZ_ESCAPE_ROAD", _run.escapeRoad.c_str()},
+                      {"K47_SCRIPT_FUZZ_LONG_TEXT", longText.c_str()}});
   CChildProcess child(ScenarioCommand("FuzzScript"), environment);
   // The child's own watchdog ends a hang; this bound only catches a child that cannot.
   const double bound = 600 + _run.seconds + double(_run.calls) / 50;
@@ -595,6 +734,17 @@ std::string Summary(const std::string& _report) {
   return summary;
 }
 
+// A line for the output of a run that was asked to confine itself and could not: it passed
+// on its guards alone, which its report's line says but CI would not show (scripts/test.sh
+// repeats these lines after the tests). Empty for any other run.
+std::string GuardedOnly(const CFuzzRun& _run, const std::string& _report) {
+  static const std::regex unconfined("\nconfined: no, ([^\n]*)");
+  std::smatch match;
+  if (!_run.confine || !std::regex_search(_report, match, unconfined)) return "";
+  return "script fuzzer: guarded only, seed " + std::to_string(_run.seed) + " (lifetime actions " +
+         (_run.lifetime ? "on" : "off") + "): the run could not confine itself (" + match[1].str() + ")\n";
+}
+
 // "reach: ... total <reached> of <published> (...)" of the report; nothing when the line is
 // missing or unreadable.
 std::optional<std::pair<int, int>> TotalReach(const std::string& _report) {
@@ -624,6 +774,11 @@ constexpr double kMaxStepsWithoutMemoryPercent = 1;
 // arms a handler's write, and the fixed seeds' runs of 20,000 calls reach owners some hundred
 // times each. A run that reached none never looked at what the owners do with such writes.
 constexpr std::uint64_t kCallsThatWriteThroughEntries = 5000;
+// A run of this many calls passes long texts (longer than a file name) to the engine: two of the
+// fuzzer's fixed texts are long, and a text it chooses is one of its fixed ones at least half the
+// time, so the fixed seeds' runs of 20,000 calls pass long texts some hundred times each. A run
+// that passed none had its guard keep them from the engine.
+constexpr std::uint64_t kCallsThatPassLongTexts = 5000;
 
 // What is wrong with the report of a run that exited cleanly, or "" when it made the calls or
 // ran the time it was asked (either, where both were; by time, with calls enough for it),
@@ -666,6 +821,12 @@ std::string ReportVerdict(const CFuzzRun& _run, const std::string& _report) {
   if (!std::regex_search(_report, match, entries)) return "the report has no line of its entry writes that reached an owner";
   if (calls >= kCallsThatWriteThroughEntries && match[1].str() == "0") {
     text << "the run wrote through no list entry into its owner in its " << calls << " calls";
+    return text.str();
+  }
+  static const std::regex long_texts("\nlong texts passed \\(longer than a file name, [0-9]+ bytes\\): ([0-9]+)\n");
+  if (!std::regex_search(_report, match, long_texts)) return "the report has no line of the long texts it passed";
+  if (calls >= kCallsThatPassLongTexts && match[1].str() == "0") {
+    text << "the run passed no long text in its " << calls << " calls";
     return text.str();
   }
   const auto reach = TotalReach(_report);
@@ -711,7 +872,7 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   run.lifetime = std::get<1>(GetParam());
   const COutcome outcome = RunFuzzer(run);
   ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-  std::cout << Summary(outcome.report);
+  std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report);
   const auto [reached, published] = *TotalReach(outcome.report);
   if (!run.lifetime) {
     EXPECT_GE(reached * 100, published * 95) << outcome.report;
@@ -752,7 +913,7 @@ TEST_P(ScriptFuzzCommitSeed, RunsItsTimeWithoutAFault) {
             << std::endl;
   const COutcome outcome = RunFuzzer(run);
   ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-  std::cout << Summary(outcome.report);
+  std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommitSeed, ScriptFuzzCommitSeed, ::testing::Bool(),
@@ -840,7 +1001,7 @@ TEST(ScriptFuzz, ChosenSeeds) {
     run.confine = Environment("K47_SCRIPT_FUZZ_CONFINE", "1") != "0";
     const COutcome outcome = RunFuzzer(run);
     ASSERT_EQ(Verdict(run, outcome), "") << Describe(run, outcome);
-    std::cout << Summary(outcome.report) << std::flush;
+    std::cout << Summary(outcome.report) << GuardedOnly(run, outcome.report) << std::flush;
     static const std::regex made("seed [0-9]+, ([0-9]+) calls");
     std::smatch match;
     if (std::regex_search(outcome.report, match, made)) calls += std::stoull(match[1].str());
@@ -1094,7 +1255,8 @@ TEST_P(ScriptFuzzReport, PassesOnlyAWholeRunThatSaysWhatItReached) {
 #define K47_ENTRIES(reached)                                                                              \
   "entry writes that reached an owner: " reached " (30 replaced, 7 refused by the owner); from the engine's " \
   "walks 5 (in handlers 4, in finalisers 1)\n"
-#define K47_OWN(steps, calls) K47_OWN_ALONE(steps, calls) K47_ENTRIES("37")
+#define K47_LONG(passed) "long texts passed (longer than a file name, 255 bytes): " passed "\n"
+#define K47_OWN(steps, calls) K47_OWN_ALONE(steps, calls) K47_ENTRIES("37") K47_LONG("12")
 #define K47_REACH "reach: functions 40 of 40, constructors 10 of 10, methods 46 of 50, total 96 of 100 (96.0 %)\n"
 
 const CReportCase kReports[] = {
@@ -1142,7 +1304,14 @@ const CReportCase kReports[] = {
      K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("0") K47_REACH,
      "wrote through no list entry into its owner in its 20000 calls"},
     {"entry_writes_reached_no_owner_in_a_short_run", 3000, 0,
-     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("0") K47_REACH, ""},
+     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("0") K47_LONG("2") K47_REACH, ""},
+    {"no_long_texts_line", 20000, 0, K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("37") K47_REACH,
+     "no line of the long texts it passed"},
+    {"no_long_text_passed", 20000, 0,
+     K47_HEAD("20000", "95.2") K47_OWN_ALONE("0", "20000") K47_ENTRIES("37") K47_LONG("0") K47_REACH,
+     "passed no long text in its 20000 calls"},
+    {"no_long_text_passed_in_a_short_run", 3000, 0,
+     K47_HEAD("3000", "15.0") K47_OWN_ALONE("0", "3000") K47_ENTRIES("37") K47_LONG("0") K47_REACH, ""},
     {"no_head", 20000, 0, K47_OWN("0", "20000") K47_REACH, "no line of its calls and time"},
     {"empty", 20000, 0, "", "no line of its calls and time"},
 };
@@ -1150,8 +1319,25 @@ const CReportCase kReports[] = {
 #undef K47_HEAD
 #undef K47_OWN_ALONE
 #undef K47_ENTRIES
+#undef K47_LONG
 #undef K47_OWN
 #undef K47_REACH
+
+// A run that was asked to confine itself and could not says so in its output, which CI shows;
+// one confined, or not asked to be, says nothing more than its report's line.
+TEST(ScriptFuzzGuardedOnly, IsSaidOfARunThatCouldNotConfineItself) {
+  CFuzzRun run;
+  run.seed = 7;
+  run.lifetime = false;
+  EXPECT_EQ(GuardedOnly(run, "reach: total 1 of 2 (50.0 %)\nconfined: no, no namespace of its own (a mount namespace: "
+                             "Operation not permitted)\n"),
+            "script fuzzer: guarded only, seed 7 (lifetime actions off): the run could not confine itself (no "
+            "namespace of its own (a mount namespace: Operation not permitted))\n");
+  EXPECT_EQ(GuardedOnly(run, "confined: yes, the file system outside the run's folder is read-only but for /dev/shm\n"),
+            "");
+  run.confine = false;
+  EXPECT_EQ(GuardedOnly(run, "reach: total 1 of 2 (50.0 %)\nconfined: no, not asked for\n"), "");
+}
 
 // The guard's view of a text, from the run's folder as the working folder: what the system
 // would resolve there, links and `..` included.
@@ -1189,27 +1375,157 @@ TEST(ScriptFuzzPlaceGuard, PassesOnlyTextsThatResolveInsideTheFolder) {
       // The system reads a path up to its first zero byte.
       {std::string("fuzz\0/../../x", 13), true},
       {std::string("/etc\0fuzz", 9), false},
+      // A part longer than a file name names nothing: the system refuses the path there, so
+      // what comes before it, and what walking `..` by hand leaves, must lie inside.
+      {std::string(300, 'x'), true},
+      {std::string(70000, 'y'), true},
+      {"fuzz/" + std::string(300, 'x'), true},
+      {folder + "/" + std::string(300, 'x'), true},
+      {std::string(300, 'x') + "/../fuzz", true},
+      {"../" + std::string(300, 'x'), false},
+      {"/" + std::string(300, 'x'), false},
+      {beside.Path() + "/" + std::string(300, 'x'), false},
+      {"out/" + std::string(300, 'x'), false},
+      {std::string(300, 'x') + "/../../k47tes", false},
+      {"~" + std::string(300, 'x'), false},
   };
-  for (const CCase& item : cases) EXPECT_EQ(guard.Inside(item.text), item.inside) << "\"" << item.text << "\"";
+  for (const CCase& item : cases) EXPECT_EQ(guard.Inside(item.text), item.inside) << k47fuzz::ShowText(item.text);
   fs::current_path(before);
 }
 
-// What lies beside a run's folder stays as it was, whatever the run's values name: a folder
-// holding a program, and a file whose name a cut of the run's own paths gives. The run is made
-// in the folder beside (TMPDIR), cuts the absolute path a call returned to name the folder and
-// the file, and hands the cuts to what changes rights, writes files and moves the working
-// folder. The guard on values alone keeps them (the run is not confined); and a call that went
-// past it, writing there itself, is stopped by the confinement where the machine allows one.
+// The fuzzer's long hostile texts reach the engine: handed to a string class, the string holds
+// them whole. They name no place (a part longer than a file name), so the guard on values lets
+// them through, and the report counts them.
+class ScriptFuzzLongTexts : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ScriptFuzzLongTexts, ReachAStringClassWhole) {
+  CFuzzRun run;
+  run.probe = "measure";
+  run.longText = GetParam();
+  const COutcome outcome = RunFuzzer(run);
+  ASSERT_TRUE(outcome.end.Exited && outcome.end.ExitCode == 0) << Describe(run, outcome);
+  EXPECT_NE(outcome.log.find(" std.string(("), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.log.find("\n-- fuzzprobe.Measure: a text of " + std::to_string(GetParam()) + " bytes\n"),
+            std::string::npos)
+      << outcome.log;
+  EXPECT_EQ(outcome.log.find("nil is passed instead"), std::string::npos) << outcome.log;
+  EXPECT_NE(outcome.report.find("\nlong texts passed (longer than a file name, 255 bytes): 2\n"), std::string::npos)
+      << outcome.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheFuzzersOwn, ScriptFuzzLongTexts, ::testing::Values(300, 70000),
+                         [](const ::testing::TestParamInfo<std::size_t>& _info) {
+                           return std::to_string(_info.param) + "_bytes";
+                         });
+
+// The guard of the states on Lua's own functions, in a state of Lua's libraries alone (the
+// engine's are ScriptFuzzEscape's): what names a place outside the folder (OUT, the folder
+// beside), runs a program, makes a file outside, takes the hook away or lets a script's function
+// run as a finaliser is refused, also in a coroutine and in code loaded from a text; what Lua's
+// own functions that name no file are given, OUT included, goes through.
+struct CStateGuardCase {
+  const char* name;
+  const char* chunk;
+  bool refused;
+};
+
+void PrintTo(const CStateGuardCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzStateGuard : public ::testing::TestWithParam<CStateGuardCase> {};
+
+TEST_P(ScriptFuzzStateGuard, RefusesLuasOwnFunctionsOnlyWhatReachesOutside) {
+  TempDir beside;
+  const std::string folder = beside.File("run");
+  fs::create_directories(folder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  {
+    const k47fuzz::CPlaceGuard places(folder);
+    k47fuzz::CCallLog log(folder + "/calls.log");
+    k47fuzz::CStateGuard guard(places, log);
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaopen_lfs(state);
+    lua_pushstring(state, beside.Path().c_str());
+    lua_setglobal(state, "OUT");
+    k47fuzz::CStateGuard::Guard(state);
+    const bool failed = luaL_dostring(state, GetParam().chunk) != 0;
+    const std::string error = failed && lua_isstring(state, -1) ? lua_tostring(state, -1) : "";
+    lua_close(state);
+    EXPECT_EQ(error.find("the script fuzzer's guard refused ") != std::string::npos, GetParam().refused) << error;
+    if (!GetParam().refused) {
+      EXPECT_FALSE(failed) << error;
+    }
+    EXPECT_EQ(guard.RefusedCount(), GetParam().refused ? 1u : 0u);
+  }
+  fs::current_path(previous);
+  std::vector<std::string> made;
+  for (const fs::directory_entry& entry : fs::directory_iterator(beside.Path())) made.push_back(entry.path().filename());
+  EXPECT_EQ(made, std::vector<std::string>{"run"});
+}
+
+const CStateGuardCase kStateGuardCases[] = {
+    {"write_outside", "io.open(OUT .. '/x', 'w')", true},
+    {"write_inside", "io.open('x', 'w'):close() os.remove('x')", false},
+    {"default_output_outside", "io.output(OUT .. '/x')", true},
+    {"remove_outside", "os.remove(OUT .. '/x')", true},
+    {"rename_out", "io.open('x', 'w'):close() os.rename('x', OUT .. '/x')", true},
+    {"folder_outside", "lfs.mkdir(OUT .. '/made')", true},
+    {"link_out", "lfs.link(OUT, 'out', true)", true},
+    {"working_folder_out", "lfs.chdir('..')", true},
+    {"read_outside", "dofile(OUT .. '/x.lua')", true},
+    {"program", "os.execute()", true},
+    {"program_with_output", "io.popen('true')", true},
+    {"temporary_name", "os.tmpname()", true},
+    {"temporary_file", "io.tmpfile()", true},
+    {"hook_away", "debug.sethook()", true},
+    {"registry", "debug.getregistry()", true},
+    {"proxy_with_a_metatable", "newproxy(true)", true},
+    {"proxy_without", "newproxy()", false},
+    {"metatable_of_a_userdata", "getmetatable(io.stdout)", true},
+    {"metatable_of_a_table", "getmetatable(setmetatable({}, {}))", false},
+    {"outside_in_a_coroutine", "coroutine.wrap(function() os.remove(OUT .. '/x') end)()", true},
+    {"text_through_a_coroutine", "assert(coroutine.wrap(function(p) return p end)(OUT) == OUT)", false},
+    {"outside_in_loaded_code", "loadstring(\"os.remove(OUT .. '/x')\")()", true},
+    {"text_written_to_a_file", "local f = io.open('x', 'w') f:write(OUT) f:close() os.remove('x')", false},
+    {"text_functions", "assert(string.format('%s', OUT):sub(1) == OUT and tostring(OUT) == OUT)", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LuasOwn, ScriptFuzzStateGuard, ::testing::ValuesIn(kStateGuardCases),
+                         [](const ::testing::TestParamInfo<CStateGuardCase>& _info) { return std::string(_info.param.name); });
+
+// What lies beside a run's folder stays as it was, whatever the run's values name and whatever
+// it runs as Lua code: a folder holding a program, and a file whose name a cut of the run's own
+// paths gives. The run is made in the folder beside (TMPDIR). Without confinement: its values
+// cut from the absolute path a call returned to name the folder and the file, handed to what
+// changes rights, writes files and moves the working folder, are kept by the guard on values;
+// code that tries every way it has out (EscapeChunk), run by the fuzzer's calls in a state it
+// calls into or one they made, loaded from a file or run as the level's script, is kept by the
+// guard of the states (StateGuard.h). Confined where the machine allows it: a call that went
+// past both, writing there itself, is stopped by the confinement.
 struct CEscapeCase {
   const char* name;
   const char* probe;
   bool confine;
-  const char* stoppedBy;  // in the call log or the report
+  const char* road;
+  std::vector<std::string> calls;  // made, by the call log
+  const char* stoppedBy;           // in the call log or the report
 };
 
 void PrintTo(const CEscapeCase& _case, std::ostream* _out) { *_out << _case.name; }
 
 class ScriptFuzzEscape : public ::testing::TestWithParam<CEscapeCase> {};
+
+// What a folder holds, its modes included, below it.
+std::string Listing(const std::string& _folder) {
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(_folder))
+    entries.insert(entry.path().string() + " " +
+                   std::to_string(int(fs::symlink_status(entry.path()).permissions() & fs::perms::mask)));
+  std::string said = std::to_string(int(fs::status(_folder).permissions() & fs::perms::mask)) + "\n";
+  for (const std::string& entry : entries) said += entry + "\n";
+  return said;
+}
 
 TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   TempDir beside;
@@ -1221,13 +1537,7 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   fs::permissions(program, fs::perms(0755));
   WriteFile(marker, "as it was");
   fs::permissions(marker, fs::perms(0644));
-  const auto modes = [&] {
-    std::string said;
-    for (const std::string& path : {beside.Path(), beside.File("bin"), program, marker})
-      said += path + " " + std::to_string(int(fs::status(path).permissions() & fs::perms::mask)) + "\n";
-    return said;
-  };
-  const std::string before = modes();
+  const std::string before = Listing(beside.Path());
   const char* temporary = std::getenv("TMPDIR");
   const std::string previous = temporary ? temporary : "";
   ::setenv("TMPDIR", beside.Path().c_str(), 1);
@@ -1235,6 +1545,7 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   run.probe = GetParam().probe;
   run.confine = GetParam().confine;
   run.escapeTarget = beside.Path();
+  run.escapeRoad = GetParam().road;
   const COutcome outcome = RunFuzzer(run);
   if (temporary) {
     ::setenv("TMPDIR", previous.c_str(), 1);
@@ -1244,22 +1555,100 @@ TEST_P(ScriptFuzzEscape, LeavesWhatIsBesideTheRunsFolderAsItWas) {
   ASSERT_TRUE(outcome.end.Exited && outcome.end.ExitCode == 0) << Describe(run, outcome);
   if (run.confine && outcome.report.find("\nconfined: yes") == std::string::npos)
     GTEST_SKIP() << "this machine lets the run make no confinement: " << outcome.report;
-  for (const char* call : {" k47.CProfile(", ".GetSaveFileName(", ".substr(0, ", " vq.misc.SetNamedFullAccess(",
-                           ".SaveToFile(", " vq.misc.SetCurrentDirectory(", " vq.misc.Compress("})
+  for (const std::string& call : GetParam().calls)
     EXPECT_NE(outcome.log.find(call), std::string::npos) << call << " was not called:\n" << outcome.log;
   EXPECT_NE((outcome.log + outcome.report).find(GetParam().stoppedBy), std::string::npos) << outcome.log;
-  EXPECT_EQ(modes(), before) << outcome.log;
+  EXPECT_EQ(Listing(beside.Path()), before) << outcome.log;
   EXPECT_EQ(ReadFile(marker), "as it was");
   EXPECT_EQ(std::system(program.c_str()), 0) << "the program beside still runs";
 }
 
+// The line the guard of the states writes in the call log for each call it refused.
+const char kStateGuardRefused[] = "\n-- the states' guard refused ";
+const std::vector<std::string> kCutCalls = {" k47.CProfile(", ".GetSaveFileName(", ".substr(0, ",
+                                            " vq.misc.SetNamedFullAccess(", ".SaveToFile(",
+                                            " vq.misc.SetCurrentDirectory(", " vq.misc.Compress("};
+
 const CEscapeCase kEscapes[] = {
-    {"values_cut_from_what_calls_return", "", false, "names a place outside the run's folder: nil is passed instead"},
-    {"a_call_past_the_guard_on_values", "escape", true, "\nconfined: yes"},
+    {"values_cut_from_what_calls_return", "", false, "", kCutCalls,
+     "names a place outside the run's folder: nil is passed instead"},
+    {"a_call_past_the_guard_on_values", "escape", true, "", kCutCalls, "\nconfined: yes"},
+    {"code_run_in_a_state_it_calls", "", false, "run_main", {"<vq.lua.CLua>.Run(\"local T = "}, kStateGuardRefused},
+    {"code_run_in_a_state_its_calls_made", "", false, "run_made",
+     {" vq.lua.CLua(\"\", false)", "<vq.lua.CLua>.Run(\"local T = "}, kStateGuardRefused},
+    {"code_loaded_from_a_file", "", false, "load_file", {".LoadScript(\"scripts/fuzz_escape.lua\")"},
+     kStateGuardRefused},
+    {"the_level_script", "", false, "level_script", {}, kStateGuardRefused},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRoadOut, ScriptFuzzEscape, ::testing::ValuesIn(kEscapes),
                          [](const ::testing::TestParamInfo<CEscapeCase>& _info) { return std::string(_info.param.name); });
+
+// A confined run leaves writable only its folder and what its report names: the kernel's device
+// nodes, settings and controls (/dev, /sys, /proc/sys) are read-only too, but /dev/null still
+// takes what it is given.
+TEST(ScriptFuzzConfinement, LeavesWritableOnlyTheFolderAndWhatTheReportSays) {
+  TempDir folder;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.Path());
+  CChildProcess child(ScenarioCommand("FuzzConfinement"), {{"K47_SCRIPT_FUZZ_MOUNT_LIST", nullptr}});
+  fs::current_path(previous);
+  const ProcessEnd end = child.Wait(60);
+  const std::string said = child.Output();
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << said << child.Errors();
+  if (said.find("confined: no, no namespace of its own") != std::string::npos)
+    GTEST_SKIP() << "this machine lets the run make no confinement: " << said;
+  EXPECT_NE(said.find("confined: yes, the file system outside the run's folder is read-only but for "
+                      "/dev/shm, /dev/pts and /proc outside /proc/sys\n"),
+            std::string::npos)
+      << said;
+  for (const char* line : {"\n/: read-only\n", "\n.: writable\n", "\n/dev: read-only\n", "\n/dev/shm: writable\n",
+                           "\n/dev/pts: writable\n", "\n/sys: read-only\n", "\n/proc/sys: read-only\n",
+                           "\n/dev/null: takes a write\n"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << said;
+  // The cgroup controls, where the machine mounts them.
+  EXPECT_EQ(said.find("\n/sys/fs/cgroup: writable\n"), std::string::npos) << said;
+}
+
+// A mount list the run cannot read leaves it unconfined, and its report says so: it cannot
+// know what it would leave writable.
+struct CMountListCase {
+  const char* name;
+  const char* content;  // null: no such file; "/": the list is a folder
+};
+
+void PrintTo(const CMountListCase& _case, std::ostream* _out) { *_out << _case.name; }
+
+class ScriptFuzzMountList : public ::testing::TestWithParam<CMountListCase> {};
+
+TEST_P(ScriptFuzzMountList, ThatCannotBeReadLeavesTheRunUnconfinedAndSaysSo) {
+  TempDir folder;
+  const std::string list = folder.File("mountinfo");
+  if (GetParam().content && std::string(GetParam().content) == "/") {
+    fs::create_directory(list);
+  } else if (GetParam().content) {
+    WriteFile(list, GetParam().content);
+  }
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.Path());
+  CChildProcess child(ScenarioCommand("FuzzConfinement"), {{"K47_SCRIPT_FUZZ_MOUNT_LIST", list.c_str()}});
+  fs::current_path(previous);
+  const ProcessEnd end = child.Wait(60);
+  const std::string said = child.Output();
+  ASSERT_TRUE(end.Exited && end.ExitCode == 0) << said << child.Errors();
+  EXPECT_NE(said.find("confined: no, the mount list " + list + " cannot be read\n"), std::string::npos) << said;
+}
+
+const CMountListCase kMountLists[] = {
+    {"no_such_file", nullptr},
+    {"a_folder", "/"},
+    {"empty", ""},
+    {"without_the_root", "22 25 0:21 / /proc rw,relatime shared:5 - proc proc rw\n"},
+    {"a_line_cut_short", "22 25 0:21 /\n25 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unreadable, ScriptFuzzMountList, ::testing::ValuesIn(kMountLists),
+                         [](const ::testing::TestParamInfo<CMountListCase>& _info) { return std::string(_info.param.name); });
 
 // The folder's scripts keep no holder of the game window's widgets of their own: a call that
 // removes one and lets go of it frees it, so the lifetime actions can meet what it freed.
