@@ -50,6 +50,11 @@ function(k47_add_tests)
   target_compile_definitions(k47_test_support PUBLIC
     K47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     K47_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(K47_SANITIZE)
+    # GCC's guesses at uninitialised reads go astray in the instrumented tests (libstdc++'s regex
+    # and strings in optionals at -O1); the plain build, whose analysis they are, keeps them.
+    target_compile_options(k47_test_support PUBLIC -Wno-maybe-uninitialized)
+  endif()
 
   # One target builds every test program and what they run, without the release flavour or
   # the benchmarks (the sanitizer builds need nothing else).

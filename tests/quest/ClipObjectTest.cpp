@@ -127,8 +127,8 @@ TEST_F(ClipObjectTest, HidingMutesTheClipUnlessTheScriptsSilencedIt) {
       {"enabled", false, false, false, false},
   };
   for (const auto& s : steps) {
-    clip->SetObjectFlags(s.hidden ? CBaseSceneObject::ObjectFlagHidden : 0);
-    group.SetObjectFlags(s.groupHidden ? CBaseSceneObject::ObjectFlagHidden : 0);
+    clip->SetObjectFlags(s.hidden ? int(CBaseSceneObject::ObjectFlagHidden) : 0);
+    group.SetObjectFlags(s.groupHidden ? int(CBaseSceneObject::ObjectFlagHidden) : 0);
     clip->DisableSounds(s.disabled);
     clip->Update();
     EXPECT_EQ(audio->GetVolume(1u), s.muted ? 0.0f : full) << s.name;

@@ -117,7 +117,9 @@ TEST(QuestCompileTest, TextBlocksArePaddedToFourWithATerminator) {
                  "'/></objects></scene></level></Quest>");
     EXPECT_EQ(c.second, At<vq::u16>(image, 240 + 102)) << c.first;
     EXPECT_EQ(476u + c.second, image.size()) << c.first;
-    if (c.second) EXPECT_EQ(c.first + std::string(c.second - c.first.size(), '\0'), image.substr(352, c.second));
+    if (c.second) {
+      EXPECT_EQ(c.first + std::string(c.second - c.first.size(), '\0'), image.substr(352, c.second));
+    }
   }
 }
 
@@ -413,7 +415,9 @@ TEST(QuestBuildTest, DamagedImagesAreRefused) {
   for (const Case& c : cases) {
     LogCapture log;
     // Bytes after the last level are found only by a walk past it.
-    if (std::string(c.name) != "trailing bytes") EXPECT_EQ(nullptr, Build(c.image, "L1")) << c.name;
+    if (std::string(c.name) != "trailing bytes") {
+      EXPECT_EQ(nullptr, Build(c.image, "L1")) << c.name;
+    }
     EXPECT_EQ(nullptr, Build(c.image, "other")) << c.name;
     EXPECT_TRUE(log.Contains("[quest][3]: quest.bindump is damaged (")) << c.name << "\n" << log.Text();
   }

@@ -182,7 +182,9 @@ TEST(ToolFrame, MissingEmptyOrSelfOverwritingInputIsRefused) {
       const Outcome run = RunTool(tool, tool.sameAsInput(dir.Path()));
       EXPECT_EQ(run.end.ExitCode, 1) << tool.name << run.errors;
       EXPECT_NE(run.errors.find("is the input"), std::string::npos) << tool.name << run.errors;
-      if (!before.empty()) EXPECT_EQ(ReadFile(input), before) << tool.name;
+      if (!before.empty()) {
+        EXPECT_EQ(ReadFile(input), before) << tool.name;
+      }
     }
   }
 }

@@ -190,7 +190,9 @@ TEST_F(RenderDeviceTest, ABlankFrameIsPresentedOnlyOverAWindowThatDoesNotShowOne
     }
     if (step.action == ClearAgain) m_Device->Clear(Color(0xFF000000u));
     if (step.action == Invalidate) m_Device->InvalidateShownFrame();
-    if (step.action == ResetDevice) ASSERT_TRUE(m_Device->ResetStates());
+    if (step.action == ResetDevice) {
+      ASSERT_TRUE(m_Device->ResetStates());
+    }
     if (step.action == Snapshot) m_Device->RequestSnapshot();
     Layer().ClearLog();
     ASSERT_TRUE(m_Device->Present());

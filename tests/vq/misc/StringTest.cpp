@@ -18,6 +18,10 @@ int g_Allocations = 0;
 
 }  // namespace
 
+// The program's own allocation functions, to count what strings allocate: GCC takes a replaced
+// operator delete's free for a mismatch with new once it inlines both.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t _size) {
   if (g_CountAllocations) ++g_Allocations;
   if (void* p = std::malloc(_size ? _size : 1)) return p;
@@ -25,6 +29,7 @@ void* operator new(std::size_t _size) {
 }
 void operator delete(void* _p) noexcept { std::free(_p); }
 void operator delete(void* _p, std::size_t) noexcept { std::free(_p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
