@@ -383,6 +383,26 @@ TEST_F(ListEntriesTest, TwoEntriesOfOneListTradeByTheirLayers) {
                   });
 }
 
+// Entries of two lists trade their children: each goes into the other list, also one that goes
+// in front of the other list's children (the child it replaces leaves at once, since it goes
+// on into the first list, where a dead child's flag would have it detached).
+TEST_F(ListEntriesTest, EntriesOfTwoListsTradeTheirChildren) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  const char* const families = "local p, A = Family('a:1 b:1') local q, B = Family('y:2') ";
+  const char* const after = " return Order(p) .. ' / ' .. Order(q)";
+  const auto row = [&](const char* _chunk) { return std::string(families) + _chunk + after; };
+  const std::string fromFirst = row("Entry(p, 2).swap(Entry(q, 1))");
+  const std::string fromSecond = row("Entry(q, 1).swap(Entry(p, 2))");
+  const std::string byOwners =
+      row("p.RemoveWidget(A.b) q.RemoveWidget(B.y) p.Update() q.Update() A.b.RemFlags(vq.gui.CBaseWidget.FlagDead) "
+          "B.y.RemFlags(vq.gui.CBaseWidget.FlagDead) p.AddWidget(B.y) q.AddWidget(A.b)");
+  ExpectChunkRows(Host(), {
+                              {"the entry of the list it goes in front in", fromFirst.c_str(), "y:2 a:1 / b:1"},
+                              {"the other list's entry", fromSecond.c_str(), "y:2 a:1 / b:1"},
+                              {"by the owners", byOwners.c_str(), "y:2 a:1 / b:1"},
+                          });
+}
+
 // A LayerTop widget written through an entry takes the layer of the front-most child that is
 // not always on top and stands in front of every child of that layer, as AddWidget puts it.
 TEST_F(ListEntriesTest, ATopWidgetWrittenThroughAnEntryStandsWhereAddWidgetPutsIt) {

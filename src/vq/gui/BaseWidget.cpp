@@ -167,6 +167,14 @@ const char* CBaseWidget::RefuseEntry(const WidgetsT&, WidgetsT::const_iterator _
 }
 
 void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
+  PutInEntry(_at, _incoming, false);
+}
+
+void CBaseWidget::HandOverEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
+  PutInEntry(_at, _incoming, true);
+}
+
+void CBaseWidget::PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _incoming, bool _leavesAtOnce) {
   if (_at->get() == _incoming.get()) return;
   // AddWidget puts a LayerTop widget in front of every ordinary child, its equals included;
   // another widget stays in the entry's place among its equals, so that a walk writing every
@@ -187,10 +195,10 @@ void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, co
     // A walk of the children has been there: the entry's node moved there would take the walk
     // back over the children it passed, and one that writes every entry would never end. So the
     // child leaves as RemoveWidget lets it go (listed, dead, until the next Update; the entry
-    // stays with it), or at once where its link names another parent, and the widget enters
-    // as AddWidget adds it.
+    // stays with it), or at once where it goes on into another list or its link names another
+    // parent, and the widget enters as AddWidget adds it.
     const WidgetPtrT leaving = *_at;
-    if (!RemoveWidget(leaving)) {
+    if (_leavesAtOnce || !RemoveWidget(leaving)) {
       WidgetsT left;
       left.splice(left.end(), m_Children, _at);
       LetGoOfChild(left);

@@ -24,6 +24,11 @@ class CListOwner {
   // never move toward the front, where a walk of the list has been, so that a walk writing
   // every entry it stands on ends.
   virtual void ReplaceEntry(const List& _list, Position _at, const Value& _incoming) = 0;
+  // The same where what leaves goes on into another list at once (entries of two lists trading
+  // their elements): it leaves this one at once as well.
+  virtual void HandOverEntry(const List& _list, Position _at, const Value& _incoming) {
+    ReplaceEntry(_list, _at, _incoming);
+  }
   // The elements at _first and _second, both of the list, trade places as far as the owner's
   // order lets them; nothing leaves the list and no node moves. Most lists keep no order of
   // their own: the elements trade nodes.

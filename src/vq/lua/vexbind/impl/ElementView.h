@@ -58,8 +58,9 @@ class CEntryCell : public vq::misc::CLifeCell {
   virtual H* Entry() const = 0;
   // Throws the script's error when _incoming may not take the entry's place.
   virtual void CheckIncoming(Object* _incoming) const = 0;
-  // _incoming stands in the list afterwards, by the owner's rules (after CheckIncoming).
-  virtual void Replace(Object* _incoming) const = 0;
+  // _incoming stands in the list afterwards, by the owner's rules (after CheckIncoming);
+  // _handOver when what leaves goes into another list's entry at once.
+  virtual void Replace(Object* _incoming, bool _handOver) const = 0;
   // When _other is an entry of the same list: the two trade their elements by the owner's rules
   // (throws when the list has no owner) and true; else false, and nothing happened.
   virtual bool Exchange(const CEntryCell& _other) const = 0;
@@ -151,9 +152,13 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
       throw std::invalid_argument(refused);
     }
   }
-  void Replace(typename HeldObject<Value>::Type* _incoming) const {
+  void Replace(typename HeldObject<Value>::Type* _incoming, bool _handOver) const {
     ++CountedEntryWrites().replaced;
-    m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
+    if (_handOver) {
+      m_Owner->HandOverEntry(*m_List, m_At, Value(_incoming));
+    } else {
+      m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
+    }
   }
   bool Exchange(const ElementCellBase<Value>& _other) const {
     const auto* other = dynamic_cast<const CElementCell*>(&_other);

@@ -52,8 +52,8 @@ class EntrySwapPolicy : public GenericMethodPolicy {
     // owner's replacement reaches no script that could change the other list in between).
     if (sides.mine) sides.mine->CheckIncoming(other.get());
     if (sides.other) sides.other->CheckIncoming(mine.get());
-    Write(sides.mine, _self, other);
-    Write(sides.other, _other, mine);
+    Write(sides.mine, _self, other, sides.other != nullptr);
+    Write(sides.other, _other, mine, sides.mine != nullptr);
   }
 
  private:
@@ -69,9 +69,10 @@ class EntrySwapPolicy : public GenericMethodPolicy {
     const auto* cell = dynamic_cast<const Cell*>(_block->GetWatch());
     return cell && cell->Entry() == _block->GetObject() ? cell : nullptr;
   }
-  static void Write(const Cell* _entry, H& _holder, const H& _incoming) {
+  // _handOver: what leaves the entry goes into the other side's list.
+  static void Write(const Cell* _entry, H& _holder, const H& _incoming, bool _handOver) {
     if (_entry) {
-      _entry->Replace(_incoming.get());
+      _entry->Replace(_incoming.get(), _handOver);
     } else {
       _holder = _incoming;
     }
