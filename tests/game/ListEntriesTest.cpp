@@ -145,8 +145,10 @@ TEST_F(ListEntriesTest, EveryListsEntriesGoTheirOwnersWayAndNameTheirElements) {
   const std::string cycle = "error: the widget cannot become a child of itself or of a widget within it";
   const std::string groupCycle = "error: a group cannot hold itself or a group that holds it";
   const std::string mismatch = "error: Can't match method to call";
+  // LayerTop widgets written into the children's entries stand in front, as AddWidget puts
+  // them; the children they replaced behind the front-most wait, dead, for the next update.
   const EntryList lists[] = {
-      {"widget children", WIDGETS.c_str(), "101 102 103",
+      {"widget children", WIDGETS.c_str(), "103 102 101 2 3",
        "local g = W('g', 0, 0) g.AddWidget(p) Entries().Get().swap(vq.gui.CWidgetPtrT(g)) return Walk()", cycle.c_str()},
       {"a group's states", GROUP_STATES.c_str(), "101 102 103",
        "local outer = qe.CSceneGroup() outer.InsertChild(g, nil) Entries().Get().swap(qe.CBaseSceneObjectPtrT(outer)) "
@@ -208,12 +210,13 @@ TEST_F(ListEntriesTest, TheRecordsNameTheirOwnNodes) {
 
 // A Lua widget's handler writes a sibling's entry while the parent walks its children (its
 // update, a mouse press): the child that left stays alive until the walk ends, and the walk
-// goes on over the children it started with.
+// goes on over the children it started with. Change() is the handler's write: by default a
+// widget of the children's layer into the second entry.
 TEST_F(ListEntriesTest, AWriteDuringTheParentsWalkLeavesTheChildToTheWalk) {
   const char* const handler =
       "T = {} function T.__CreateInstance() return '' end done = false "
-      "function Swap() if not done then done = true local it = p.GetWidgets() it.Next() "
-      "it.Get().swap(vq.gui.CWidgetPtrT(W('n', 0, 0))) collectgarbage() end end "
+      "function Change() local it = p.GetWidgets() it.Next() it.Get().swap(vq.gui.CWidgetPtrT(W('n', 1, 0))) end "
+      "function Swap() if not done then done = true Change() collectgarbage() end end "
       "function T.DoUpdate(self) Swap() return false end "
       "function T.OnMouseDown(self, x, y, button, modifiers, broadcast) Swap() return false end "
       "do local lw = vq.gui.CLuaWidget('lw', 0, 0) lw.SetLua('entries') lw.SetOverloadTable('T') lw.SetSize(10, 10) "
@@ -223,6 +226,14 @@ TEST_F(ListEntriesTest, AWriteDuringTheParentsWalkLeavesTheChildToTheWalk) {
                       {"the parent's update", "p.Update() return Walk()", "lw n 2 3"},
                       {"a press reaching the children", "p.OnMouseDown(vq.misc.IntVector(1, 1), 0, 0, false) return Walk()",
                        "lw n 2 3"},
+                      {"a LayerTop widget, which goes in front",
+                       "function Change() local it = p.GetWidgets() it.Next() it.Get().swap(vq.gui.CWidgetPtrT(W('n', 0, 0))) end "
+                       "p.Update() return Walk()",
+                       "n lw 1 2 3"},
+                      {"two entries traded",
+                       "function Change() local a, b = p.GetWidgets(), p.GetWidgets() a.Next() b.Next() b.Next() "
+                       "a.Get().swap(b.Get()) end p.Update() return Walk()",
+                       "lw 2 1 3"},
                   },
                   (WIDGETS + handler).c_str());
 }
@@ -273,35 +284,183 @@ TEST_F(ListEntriesTest, WhatComesInLinksUpToTheOwner) {
 
 // A widget written through an entry stands in layer order, a LayerTop widget on the front-most
 // child's layer: in the entry's place where its layer fits there (among its equals too, so a
-// walk that writes every entry ends), else where RemoveWidget of the child and AddWidget of the
-// widget would leave it (the leaving child stays in the list until the next Update). The entry
-// follows its node.
+// walk that writes every entry ends; a LayerTop widget only in front of them), else where
+// RemoveWidget of the child and AddWidget of the widget would leave it. Settled() is the list
+// after the parent's next update, where a child that RemoveWidget let go leaves it. Behind the
+// entry the entry follows its widget; in front of it, the entry stays with the child it held.
 TEST_F(ListEntriesTest, AWidgetWrittenThroughAnEntryStandsByItsLayer) {
   const std::string layered =
-      WIDGETS + "P = vq.gui.CWidgetPtrT p = W('p', 0, 0) for i = 3, 1, -1 do p.AddWidget(W(tostring(i), 4 - i, 0)) end ";
+      WIDGETS + "P = vq.gui.CWidgetPtrT p = W('p', 0, 0) for i = 3, 1, -1 do p.AddWidget(W(tostring(i), 4 - i, 0)) end "
+                "function Settled() p.Update() return Walk() end ";
   ExpectChunkRows(Host(),
                   {
                       {"a higher layer into the last entry",
-                       "local it = Entries() it.Next() it.Next() it.Get().swap(P(W('x', 5, 0))) return Walk()", "x 1 2"},
-                      {"a lower layer into the first entry", "Entries().Get().swap(P(W('x', 1, 0))) return Walk()",
+                       "local it = Entries() it.Next() it.Next() it.Get().swap(P(W('x', 5, 0))) return Settled()", "x 1 2"},
+                      {"a lower layer into the first entry", "Entries().Get().swap(P(W('x', 1, 0))) return Settled()",
                        "2 x 3"},
                       {"the layer of the child it replaces",
-                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 2, 0))) return Walk()", "1 x 3"},
+                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 2, 0))) return Settled()", "1 x 3"},
                       {"the layer of the child before it",
-                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 3, 0))) return Walk()", "1 x 3"},
+                       "local it = Entries() it.Next() it.Get().swap(P(W('x', 3, 0))) return Settled()", "1 x 3"},
                       {"LayerTop into the last entry",
                        "local x = W('x', 0, 0) local it = Entries() it.Next() it.Next() it.Get().swap(P(x)) "
-                       "return Walk() .. ' ' .. x.GetLayer()",
+                       "return Settled() .. ' ' .. x.GetLayer()",
                        "x 1 2 3"},
-                      {"the entry after its widget moved",
+                      {"the entry after its widget moved back",
+                       "local e = Entries().Get() e.swap(P(W('x', 1, 0))) local a = Name(e) e.swap(P(W('y', 1, 0))) "
+                       "return a .. ' ' .. Settled()",
+                       "x 2 y 3"},
+                      {"the entry after its widget went in front",
                        "local it = Entries() it.Next() it.Next() local e = it.Get() e.swap(P(W('x', 5, 0))) "
-                       "local a = Name(e) e.swap(P(W('y', 4, 0))) return a .. ' ' .. Walk()",
-                       "x y 1 2"},
+                       "return Name(e) .. ' ' .. tostring(e.get().GetFlags() == vq.gui.CBaseWidget.FlagDead) .. ' ' .. "
+                       "Walk() .. ', then ' .. Settled()",
+                       "3 true x 1 2 3, then x 1 2"},
                   },
                   layered.c_str());
 }
 
-// Both owner and ancestor are refused, before anything changed; the swap the first refusal
+// Families of layered children for the tables below. Family('t:aot a:3 b:2') makes the parent
+// with those children, front first (a child of layer "aot" always on top), and their widgets
+// by name; Entry(p, n) is the n-th entry of p's children; Order(p) the children after p's next
+// update (children that left are detached there), front first, with their layers.
+constexpr const char* FAMILIES =
+    "W, P, AOT = vq.gui.CWidget, vq.gui.CWidgetPtrT, 4294967295 "
+    "function Family(spec) local p, named, list = W('p', 0, 0), {}, {} "
+    "for name, layer in spec:gmatch('(%w+):(%w+)') do list[#list + 1] = {name, layer == 'aot' and AOT or tonumber(layer)} end "
+    "for i = #list, 1, -1 do local c = W(list[i][1], 0, 0) c.SetLayer(list[i][2]) p.AddWidget(c) named[list[i][1]] = c end "
+    "return p, named end "
+    "function Entry(p, n) local it = p.GetWidgets() for i = 2, n do it.Next() end return it.Get() end "
+    "function Order(p) p.Update() local t = {} local it = p.GetWidgets() while not it.IsEnd() do local c = it.Get().get() "
+    "t[#t + 1] = c.GetId().c_str() .. ':' .. (c.GetLayer() == AOT and 'aot' or tostring(c.GetLayer())) it.Next() end "
+    "return table.concat(t, ' ') end ";
+
+// One write through entries of a family's list, beside what the parent's own RemoveWidget and
+// AddWidget leave of the same family.
+struct OwnersWay {
+  const char* what;
+  const char* family;
+  const char* throughEntries;  // a chunk on p and C, the family's parent and named children
+  const char* byOwner;         // the same change by the parent's own operations
+  const char* expected;        // what both leave
+};
+
+void ExpectTheOwnersWay(CRecordingLua& _lua, std::initializer_list<OwnersWay> _cases) {
+  for (const OwnersWay& c : _cases) {
+    const std::string family = std::string("local p, C = Family('") + c.family + "') ";
+    EXPECT_EQ(ChunkOutcome(_lua, family + c.throughEntries + " return Order(p)"), c.expected) << c.what;
+    EXPECT_EQ(ChunkOutcome(_lua, family + c.byOwner + " return Order(p)"), c.expected) << c.what << ", by the owner";
+  }
+}
+
+// Two entries of one list trade the widgets the way of the parent: both stay its children, so
+// the list is what RemoveWidget of both and AddWidget of both leave. Children of two layers
+// never stand in each other's places; the last row's new child takes its layer from the
+// front-most child, as after any AddWidget.
+TEST_F(ListEntriesTest, TwoEntriesOfOneListTradeByTheirLayers) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  // A removed widget keeps its dead flag, which the parent's next update would detach again.
+  const char* const byOwner =
+      "p.RemoveWidget(C.a) p.RemoveWidget(C.b) p.Update() "
+      "for _, c in ipairs({C.b, C.a}) do c.RemFlags(vq.gui.CBaseWidget.FlagDead) p.AddWidget(c) end";
+  ExpectTheOwnersWay(Host(),
+                     {
+                         {"the first and the last", "a:3 m:2 b:1", "Entry(p, 1).swap(Entry(p, 3))", byOwner, "a:3 m:2 b:1"},
+                         {"the first and the second", "a:3 b:2 m:1", "Entry(p, 1).swap(Entry(p, 2))", byOwner, "a:3 b:2 m:1"},
+                         {"the second and the third", "m:3 a:2 b:1", "Entry(p, 3).swap(Entry(p, 2))", byOwner, "m:3 a:2 b:1"},
+                         {"one always on top", "a:aot m:3 b:2", "Entry(p, 3).swap(Entry(p, 1))", byOwner, "a:aot m:3 b:2"},
+                         {"then a new child on top", "a:3 m:2 b:1", "Entry(p, 1).swap(Entry(p, 3)) p.AddWidget(W('y', 0, 0))",
+                          (std::string(byOwner) + " p.AddWidget(W('y', 0, 0))").c_str(), "y:3 a:3 m:2 b:1"},
+                     });
+  // Where AddWidget would put a child in front of its equals, a traded child keeps its place
+  // among them: moved there, its node would take a walk that trades every entry back to the
+  // children it passed, again and again (the walks below).
+  ExpectChunkRows(Host(),
+                  {
+                      {"two of one layer trade places", "local p = Family('a:2 b:2 m:1') Entry(p, 1).swap(Entry(p, 2)) return Order(p)",
+                       "b:2 a:2 m:1"},
+                      {"an equal in front of one of them",
+                       "local p = Family('e:3 a:3 b:1') Entry(p, 2).swap(Entry(p, 3)) return Order(p)", "e:3 a:3 b:1"},
+                  });
+}
+
+// Entries of two lists trade their children: each goes into the other list, also one that goes
+// in front of the other list's children (the child it replaces leaves at once, since it goes
+// on into the first list, where a dead child's flag would have it detached).
+TEST_F(ListEntriesTest, EntriesOfTwoListsTradeTheirChildren) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  const char* const families = "local p, A = Family('a:1 b:1') local q, B = Family('y:2') ";
+  const char* const after = " return Order(p) .. ' / ' .. Order(q)";
+  const auto row = [&](const char* _chunk) { return std::string(families) + _chunk + after; };
+  const std::string fromFirst = row("Entry(p, 2).swap(Entry(q, 1))");
+  const std::string fromSecond = row("Entry(q, 1).swap(Entry(p, 2))");
+  const std::string byOwners =
+      row("p.RemoveWidget(A.b) q.RemoveWidget(B.y) p.Update() q.Update() A.b.RemFlags(vq.gui.CBaseWidget.FlagDead) "
+          "B.y.RemFlags(vq.gui.CBaseWidget.FlagDead) p.AddWidget(B.y) q.AddWidget(A.b)");
+  ExpectChunkRows(Host(), {
+                              {"the entry of the list it goes in front in", fromFirst.c_str(), "y:2 a:1 / b:1"},
+                              {"the other list's entry", fromSecond.c_str(), "y:2 a:1 / b:1"},
+                              {"by the owners", byOwners.c_str(), "y:2 a:1 / b:1"},
+                          });
+}
+
+// A LayerTop widget written through an entry takes the layer of the front-most child that is
+// not always on top and stands in front of every child of that layer, as AddWidget puts it.
+TEST_F(ListEntriesTest, ATopWidgetWrittenThroughAnEntryStandsWhereAddWidgetPutsIt) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  const char* const intoSecond = "Entry(p, 2).swap(P(W('x', 0, 0)))";
+  const char* const intoThird = "Entry(p, 3).swap(P(W('x', 0, 0)))";
+  const char* const intoFirst = "Entry(p, 1).swap(P(W('x', 0, 0)))";
+  ExpectTheOwnersWay(Host(),
+                     {
+                         {"an equal in front of the entry", "b:3 a:3", intoSecond, "p.RemoveWidget(C.a) p.AddWidget(W('x', 0, 0))",
+                          "x:3 b:3"},
+                         {"beside one always on top", "t:aot a:3 b:2", intoThird,
+                          "p.RemoveWidget(C.b) p.AddWidget(W('x', 0, 0))", "t:aot x:3 a:3"},
+                         {"the front-most entry", "b:3 a:3", intoFirst, "p.RemoveWidget(C.b) p.AddWidget(W('x', 0, 0))",
+                          "x:3 a:3"},
+                         {"the entry of the front-most child, which gives its layer", "a:3 b:2 c:1", intoFirst,
+                          "p.RemoveWidget(C.a) p.AddWidget(W('x', 0, 0))", "x:3 b:2 c:1"},
+                         {"the entry of a child always on top", "t:aot a:3", intoFirst,
+                          "p.RemoveWidget(C.t) p.AddWidget(W('x', 0, 0))", "x:3 a:3"},
+                         {"the entry of the first of two always on top", "t:aot u:aot a:3", intoFirst,
+                          "p.RemoveWidget(C.t) p.AddWidget(W('x', 0, 0))", "u:aot x:3 a:3"},
+                         {"only children always on top", "t:aot u:aot", intoSecond,
+                          "p.RemoveWidget(C.u) p.AddWidget(W('x', 0, 0))", "t:aot x:1"},
+                     });
+}
+
+// Walks that write or trade through every entry they reach end, each after one step per child
+// it started with; a walk of LayerTop writes leaves what RemoveWidget of each child and
+// AddWidget of its widget leave.
+TEST_F(ListEntriesTest, AWalkThatWritesOrTradesEveryEntryEnds) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  // The walk over p's children, its step at each entry (e the entry, n its number) and the
+  // steps it took, with what p holds after.
+  const auto walk = [](const char* _family, const char* _step) {
+    return std::string("local p = Family('") + _family +
+           "') local it, n = p.GetWidgets(), 0 while not it.IsEnd() do n = n + 1 "
+           "if n > 50 then return 'endless' end local e = it.Get() " +
+           _step + " it.Next() end return n .. ' ' .. Order(p)";
+  };
+  const char* const top = "t:aot a:3 b:2 c:2 d:1";
+  const char* const layered = "a:3 b:3 c:2 d:2 e:1";
+  const std::string topWrites = walk(top, "e.swap(P(W('x' .. n, 0, 0)))");
+  const std::string tradeWithFirst = walk(layered, "e.swap(p.GetWidgets().Get())");
+  const std::string tradeWithNext =
+      walk(layered, "local nx = p.GetWidgets() for i = 1, n do nx.Next() end if not nx.IsEnd() then e.swap(nx.Get()) end");
+  const std::string tradeWithLast = walk(layered, "local l = p.GetWidgets() for i = 2, 5 do l.Next() end e.swap(l.Get())");
+  ExpectChunkRows(Host(), {
+                              {"a LayerTop widget into every entry", topWrites.c_str(), "5 x5:3 x4:3 x3:3 x2:3 x1:3"},
+                              {"every entry traded with the first", tradeWithFirst.c_str(), "5 b:3 a:3 c:2 d:2 e:1"},
+                              {"every entry traded with the next", tradeWithNext.c_str(), "5 b:3 a:3 d:2 c:2 e:1"},
+                              {"every entry traded with the last", tradeWithLast.c_str(), "5 a:3 b:3 c:2 d:2 e:1"},
+                          });
+  // The owner's way: each child removed, then a LayerTop widget added.
+  EXPECT_EQ(ChunkOutcome(Host(), std::string("local p, C = Family('") + top +
+                                     "') for n, name in ipairs({'t', 'a', 'b', 'c', 'd'}) do p.RemoveWidget(C[name]) "
+                                     "p.AddWidget(W('x' .. n, 0, 0)) end return '5 ' .. Order(p)"),
+            "5 x5:3 x4:3 x3:3 x2:3 x1:3");
+}
 // left out still works on the unchanged list.
 TEST_F(ListEntriesTest, AWidgetOrAGroupNeverTakesItselfAsAnEntry) {
   ExpectChunkRows(Host(),

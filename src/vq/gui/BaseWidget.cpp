@@ -132,8 +132,11 @@ void CBaseWidget::AddWidget(const WidgetPtrT& _child) {
   _child->SetParentWidget(this);
 }
 
-bool CBaseWidget::FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const {
-  if (_at != m_Children.begin() && (*std::prev(_at))->GetLayer() < _layer) return false;
+bool CBaseWidget::FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer, bool _inFrontOfEquals) const {
+  if (_at != m_Children.begin()) {
+    const u32 before = (*std::prev(_at))->GetLayer();
+    if (before < _layer || (_inFrontOfEquals && before == _layer)) return false;
+  }
   const auto next = std::next(_at);
   return next == m_Children.end() || (*next)->GetLayer() <= _layer;
 }
@@ -164,19 +167,62 @@ const char* CBaseWidget::RefuseEntry(const WidgetsT&, WidgetsT::const_iterator _
 }
 
 void CBaseWidget::ReplaceEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
+  PutInEntry(_at, _incoming, false);
+}
+
+void CBaseWidget::HandOverEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) {
+  PutInEntry(_at, _incoming, true);
+}
+
+void CBaseWidget::PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _incoming, bool _leavesAtOnce) {
   if (_at->get() == _incoming.get()) return;
-  // Where its layer keeps the children in order, the widget stays in the entry's place among
-  // its equals: AddWidget's place in front of them would put it before a walk that writes every
-  // entry, which would then never end. Elsewhere it goes where AddWidget would insert it after
-  // RemoveWidget of the child, which stays in the list until the next Update.
+  // AddWidget puts a LayerTop widget in front of every ordinary child, its equals included;
+  // another widget stays in the entry's place among its equals, so that a walk writing every
+  // entry ends.
+  const bool inFrontOfEquals = _incoming->GetLayer() == CWidget::LayerTop;
   PlaceOnTop(*_incoming);
-  const WidgetsT::const_iterator place =
-      FitsLayerOrder(_at, _incoming->GetLayer()) ? _at : WidgetsT::const_iterator(PlaceByLayer(*_incoming));
+  const u32 layer = _incoming->GetLayer();
+  if (FitsLayerOrder(_at, layer, inFrontOfEquals)) {
+    WidgetsT left;
+    left.push_back(m_Children.Exchange(_at, _incoming));
+    _incoming->SetParentWidget(this);
+    LetGoOfChild(left);
+    return;
+  }
+  const bool inFront = std::any_of(m_Children.cbegin(), _at,
+                                   [layer](const WidgetPtrT& _child) { return _child->GetLayer() <= layer; });
+  if (inFront) {
+    // A walk of the children has been there: the entry's node moved there would take the walk
+    // back over the children it passed, and one that writes every entry would never end. So the
+    // child leaves as RemoveWidget lets it go (listed, dead, until the next Update; the entry
+    // stays with it), or at once where it goes on into another list or its link names another
+    // parent, and the widget enters as AddWidget adds it.
+    const WidgetPtrT leaving = *_at;
+    if (_leavesAtOnce || !RemoveWidget(leaving)) {
+      WidgetsT left;
+      left.splice(left.end(), m_Children, _at);
+      LetGoOfChild(left);
+    }
+    AddWidget(_incoming);
+    return;
+  }
+  // Behind the entry, where AddWidget would insert it after RemoveWidget of the child: the node
+  // moves there, and the entry (and a walk standing on it) follow the widget.
+  const WidgetsT::const_iterator place = PlaceByLayer(*_incoming);
   WidgetsT left;
   left.push_back(m_Children.Exchange(_at, _incoming));
   m_Children.splice(place, m_Children, _at);
   _incoming->SetParentWidget(this);
   LetGoOfChild(left);
+}
+
+void CBaseWidget::ExchangeEntries(const WidgetsT&, WidgetsT::const_iterator _first, WidgetsT::const_iterator _second) {
+  // Children of two layers stand where their layers hold them and neither fits the other's
+  // place: both keep their own (among their equals, where AddWidget would put them in front of
+  // those; moved there, their nodes would take a walk that trades every entry back over the
+  // children it passed, without end).
+  if ((*_first)->GetLayer() != (*_second)->GetLayer()) return;
+  m_Children.Exchange(_first, m_Children.Exchange(_second, *_first));
 }
 
 bool CBaseWidget::RemoveWidget(CWidget* _child) {

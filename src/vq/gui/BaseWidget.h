@@ -96,13 +96,20 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   // (so it lands in front of it) and refuses a widget that this one lies within (see
   // LiesWithin); RemoveWidget marks a child dead for the next Update.
   void AddWidget(const WidgetPtrT& _child);
-  // A script's write through an entry of the children: another widget in the entry's node, as
-  // RemoveWidget of the child and AddWidget would take it (its layer, its link up here, the same
-  // refusals, and no widget twice) and in layer order: the node stays where the widget's layer
-  // fits between its neighbours, else it moves where AddWidget would insert, and the entry with
-  // it. The child that leaves is let go as a dead child is, through the walk guard.
+  // A script's write through an entry of the children: another widget, as RemoveWidget of the
+  // child and AddWidget would take it (its layer, its link up here, the same refusals, and no
+  // widget twice) and in layer order. It takes the entry's node where its layer fits between
+  // the neighbours (a LayerTop widget only in front of its equals); where AddWidget would insert
+  // it behind, the node moves there and the entry with it; where AddWidget would insert it in
+  // front, the child leaves as RemoveWidget lets it go, the entry staying with it, and the
+  // widget is added. A child that leaves at once (also one that goes on into another list's
+  // entry) is let go as a dead child is, through the walk guard.
   const char* RefuseEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const override;
   void ReplaceEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
+  void HandOverEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
+  // Two children's entries trade them where they have one layer; of two layers, each keeps
+  // its place.
+  void ExchangeEntries(const WidgetsT& _list, WidgetsT::const_iterator _first, WidgetsT::const_iterator _second) override;
   bool RemoveWidget(CWidget* _child);
   bool RemoveWidget(const WidgetPtrT& _child);
   void RemoveAllWidgets();
@@ -192,8 +199,11 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   void PlaceOnTop(CWidget& _child) const;
   // Where AddWidget inserts _child: before the front-most child of its layer or a lower one.
   WidgetsT::iterator PlaceByLayer(const CWidget& _child);
-  // Whether a child of _layer at _at stands in layer order with its neighbours.
-  bool FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const;
+  // The write of ReplaceEntry and HandOverEntry; _leavesAtOnce where the child goes on.
+  void PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _incoming, bool _leavesAtOnce);
+  // Whether a child of _layer at _at stands in layer order with its neighbours (and, when
+  // asked, in front of every child of its layer).
+  bool FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer, bool _inFrontOfEquals) const;
   // Drops the layout box; a parent's box may still hold it and place this widget with it.
   void RetireLayoutBox();
 

@@ -108,6 +108,17 @@ TEST_F(CoreLifetimesTest, ResolutionList) {
         {"=l.size() .. ' ' .. first.Width .. 'x' .. first.Height", "3 800x600"}}},
       {"a position whose list the script let go", "l = L(2) it = l.begin() it.value.Width = 7 l = nil",
        {{"=it.value.Width", "7"}}},
+      // In the plain build the new node takes the freed node's memory, where the kept position
+      // still points.
+      {"positions whose node left, compared once a new node came",
+       "l = L(1) kept = L(1) it = l.begin() twin = l.begin() l.clear() l.push_back(kept.front())",
+       {{"=it == l.begin()", "false"},
+        {"=l.begin() == it", "false"},
+        {"=it == twin", "false"},
+        {"=it == it", "true"},
+        {"=it == l._end()", "false"},
+        {"=l.begin() == l.begin()", "true"},
+        {"local x = it.value", staleAt("value")}}},
       {"a position and an element of a list the script finalised",
        "l = L(2) it = l.begin() v = l.back() getmetatable(l).__gc(l)",
        {{"local w = v.Width", mode}, {"it.inc()", Gone("vq.graphics.CRenderer.ResolutionsT.iterator")}}},

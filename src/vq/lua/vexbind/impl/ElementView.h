@@ -40,10 +40,10 @@ extern const char* const ENTRY_WITHOUT_OWNER;
 // script fuzzer's writes reached the owners' own refusals and replacements, which none of its
 // calls names. Main thread only, as every entry.
 struct EntryWriteCounts {
-  u64 replaced = 0;        // the owner put the object in the entry's node
+  u64 replaced = 0;        // the owner's replacement took the object in
   u64 refusedByOwner = 0;  // the owner's insertion refused it
   u64 refusedByLayer = 0;  // nil, an empty holder, or a list handed out without its owner
-  u64 traded = 0;          // two entries of one list traded places
+  u64 traded = 0;          // two entries of one list went to their owner's trade
 };
 EntryWriteCounts& CountedEntryWrites();
 
@@ -58,11 +58,12 @@ class CEntryCell : public vq::misc::CLifeCell {
   virtual H* Entry() const = 0;
   // Throws the script's error when _incoming may not take the entry's place.
   virtual void CheckIncoming(Object* _incoming) const = 0;
-  // The entry holds _incoming afterwards, by the owner's rules (after CheckIncoming).
-  virtual void Replace(Object* _incoming) const = 0;
-  // Throws when two entries of the list may not trade places.
-  virtual void CheckExchange() const = 0;
-  virtual const void* Container() const = 0;
+  // _incoming stands in the list afterwards, by the owner's rules (after CheckIncoming);
+  // _handOver when what leaves goes into another list's entry at once.
+  virtual void Replace(Object* _incoming, bool _handOver) const = 0;
+  // When _other is an entry of the same list: the two trade their elements by the owner's rules
+  // (throws when the list has no owner) and true; else false, and nothing happened.
+  virtual bool Exchange(const CEntryCell& _other) const = 0;
 
  protected:
   CEntryCell() : CLifeCell(true) {}
@@ -151,19 +152,25 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
       throw std::invalid_argument(refused);
     }
   }
-  void Replace(typename HeldObject<Value>::Type* _incoming) const {
+  void Replace(typename HeldObject<Value>::Type* _incoming, bool _handOver) const {
     ++CountedEntryWrites().replaced;
-    m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
+    if (_handOver) {
+      m_Owner->HandOverEntry(*m_List, m_At, Value(_incoming));
+    } else {
+      m_Owner->ReplaceEntry(*m_List, m_At, Value(_incoming));
+    }
   }
-  // Both entries are of this list: they trade places once it passes.
-  void CheckExchange() const {
+  bool Exchange(const ElementCellBase<Value>& _other) const {
+    const auto* other = dynamic_cast<const CElementCell*>(&_other);
+    if (!other || other->m_List != m_List) return false;
     if (!m_Owner) {
       ++CountedEntryWrites().refusedByLayer;
       throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
     }
     ++CountedEntryWrites().traded;
+    m_Owner->ExchangeEntries(*m_List, m_At, other->m_At);
+    return true;
   }
-  const void* Container() const { return m_List; }
 
  private:
   // The list is read only while its owner lives, which the parent's watch says; its node is

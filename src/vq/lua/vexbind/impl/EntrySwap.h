@@ -3,7 +3,8 @@
 // so an entry never takes nil or an empty holder, and it takes another object only the way of
 // the owner's own replacement (vq::misc::CListOwner): what comes in passes the owner's
 // refusals, what leaves is let go as the owner lets go of what it removes. Two entries of one
-// list trade places in it (nothing leaves it); a list handed out without its owner refuses both.
+// list trade their elements the owner's way too (nothing leaves it, and its order holds); a
+// list handed out without its owner refuses both.
 //
 // The policy finds the entries among the call's values before the call; the bound swap
 // (EntrySwapPolicy<H>::Swap) then writes them. Nothing reaches a script in between. The two are
@@ -42,20 +43,17 @@ class EntrySwapPolicy : public GenericMethodPolicy {
       return;
     }
     if (_self.get() == _other.get()) return;
-    if (sides.mine && sides.other && sides.mine->Container() == sides.other->Container()) {
-      sides.mine->CheckExchange();
-      _self.swap(_other);
-      return;
-    }
-    // Both objects live until the call ends, wherever the owners let them go.
+    // Both objects live until the call ends, wherever the owners let them go (a walk of the
+    // engine's may be visiting either).
     const H mine = _self;
     const H other = _other;
+    if (sides.mine && sides.other && sides.mine->Exchange(*sides.other)) return;
     // Both sides are asked before either is written, so a refused swap changes nothing (an
     // owner's replacement reaches no script that could change the other list in between).
     if (sides.mine) sides.mine->CheckIncoming(other.get());
     if (sides.other) sides.other->CheckIncoming(mine.get());
-    Write(sides.mine, _self, other);
-    Write(sides.other, _other, mine);
+    Write(sides.mine, _self, other, sides.other != nullptr);
+    Write(sides.other, _other, mine, sides.mine != nullptr);
   }
 
  private:
@@ -71,9 +69,10 @@ class EntrySwapPolicy : public GenericMethodPolicy {
     const auto* cell = dynamic_cast<const Cell*>(_block->GetWatch());
     return cell && cell->Entry() == _block->GetObject() ? cell : nullptr;
   }
-  static void Write(const Cell* _entry, H& _holder, const H& _incoming) {
+  // _handOver: what leaves the entry goes into the other side's list.
+  static void Write(const Cell* _entry, H& _holder, const H& _incoming, bool _handOver) {
     if (_entry) {
-      _entry->Replace(_incoming.get());
+      _entry->Replace(_incoming.get(), _handOver);
     } else {
       _holder = _incoming;
     }

@@ -94,9 +94,12 @@ class STLIteratorHolder {
     Step(Reverse);
   }
 
+  // A position the container lost (see CheckInside) equals no position but itself, also one
+  // whose node a new node took the memory of.
   bool operator==(const STLIteratorHolder& _other) const {
     CheckSameContainer(_other);
-    return m_Position == _other.m_Position;
+    if (!(m_Position == _other.m_Position)) return false;
+    return this == &_other || (IsInside() && _other.IsInside());
   }
   bool operator<(const STLIteratorHolder& _other) const {
     static_assert(RANDOM_ACCESS, "only random-access holders are ordered");
@@ -195,12 +198,17 @@ class STLIteratorHolder {
   bool AtEnd() const { return m_Position == EndOf(*m_Container); }
   // An index past the container's size comes from a change of the container since; so does a
   // node that a tracked list no longer holds.
-  void CheckInside() const {
+  bool IsInside() const {
     if constexpr (RANDOM_ACCESS) {
-      if (m_Position > m_Container->size()) ThrowPositionError(POSITION_STALE);
+      return m_Position <= m_Container->size();
     } else if constexpr (TRACKED) {
-      if (m_Node.Lost(*m_Container, m_Position)) ThrowPositionError(POSITION_STALE);
+      return !m_Node.Lost(*m_Container, m_Position);
+    } else {
+      return true;
     }
+  }
+  void CheckInside() const {
+    if (!IsInside()) ThrowPositionError(POSITION_STALE);
   }
   void CheckSameContainer(const STLIteratorHolder& _other) const {
     if (m_Container != _other.m_Container) ThrowPositionError(POSITIONS_OF_TWO_CONTAINERS);
