@@ -37,6 +37,7 @@ file(GLOB script_fuzzer_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/script/*
 add_library(k47_script_fuzzer STATIC ${script_fuzzer_srcs})
 target_link_libraries(k47_script_fuzzer PUBLIC k47_engine_dev)
 target_include_directories(k47_script_fuzzer PUBLIC ${CMAKE_SOURCE_DIR}/fuzz/script)
+k47_quiet_sanitizer_guesses(k47_script_fuzzer)
 
 if(TARGET test_fuzz_script)
   target_link_libraries(test_fuzz_script PRIVATE k47_script_fuzzer)

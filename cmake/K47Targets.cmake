@@ -41,6 +41,14 @@ function(k47_add_tools)
   endforeach()
 endfunction()
 
+# GCC's guesses at uninitialised reads go astray in instrumented test-side code (libstdc++'s
+# regex and strings in optionals at -O1); the plain build, whose analysis they are, keeps them.
+function(k47_quiet_sanitizer_guesses target)
+  if(K47_SANITIZE)
+    target_compile_options(${target} PUBLIC -Wno-maybe-uninitialized)
+  endif()
+endfunction()
+
 # Every folder holding *Test.cpp files becomes one test program; tests/support is shared.
 function(k47_add_tests)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -50,11 +58,7 @@ function(k47_add_tests)
   target_compile_definitions(k47_test_support PUBLIC
     K47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     K47_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(K47_SANITIZE)
-    # GCC's guesses at uninitialised reads go astray in the instrumented tests (libstdc++'s regex
-    # and strings in optionals at -O1); the plain build, whose analysis they are, keeps them.
-    target_compile_options(k47_test_support PUBLIC -Wno-maybe-uninitialized)
-  endif()
+  k47_quiet_sanitizer_guesses(k47_test_support)
 
   # One target builds every test program and what they run, without the release flavour or
   # the benchmarks (the sanitizer builds need nothing else).
