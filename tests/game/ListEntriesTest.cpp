@@ -145,10 +145,9 @@ TEST_F(ListEntriesTest, EveryListsEntriesGoTheirOwnersWayAndNameTheirElements) {
   const std::string cycle = "error: the widget cannot become a child of itself or of a widget within it";
   const std::string groupCycle = "error: a group cannot hold itself or a group that holds it";
   const std::string mismatch = "error: Can't match method to call";
-  // LayerTop widgets written into the children's entries stand in front, as AddWidget puts
-  // them; the children they replaced behind the front-most wait, dead, for the next update.
+  // LayerTop widgets written into the children's entries take the entries' places.
   const EntryList lists[] = {
-      {"widget children", WIDGETS.c_str(), "103 102 101 2 3",
+      {"widget children", WIDGETS.c_str(), "101 102 103",
        "local g = W('g', 0, 0) g.AddWidget(p) Entries().Get().swap(vq.gui.CWidgetPtrT(g)) return Walk()", cycle.c_str()},
       {"a group's states", GROUP_STATES.c_str(), "101 102 103",
        "local outer = qe.CSceneGroup() outer.InsertChild(g, nil) Entries().Get().swap(qe.CBaseSceneObjectPtrT(outer)) "
@@ -226,10 +225,10 @@ TEST_F(ListEntriesTest, AWriteDuringTheParentsWalkLeavesTheChildToTheWalk) {
                       {"the parent's update", "p.Update() return Walk()", "lw n 2 3"},
                       {"a press reaching the children", "p.OnMouseDown(vq.misc.IntVector(1, 1), 0, 0, false) return Walk()",
                        "lw n 2 3"},
-                      {"a LayerTop widget, which goes in front",
+                      {"a LayerTop widget, which takes the entry's place",
                        "function Change() local it = p.GetWidgets() it.Next() it.Get().swap(vq.gui.CWidgetPtrT(W('n', 0, 0))) end "
                        "p.Update() return Walk()",
-                       "n lw 1 2 3"},
+                       "lw n 2 3"},
                       {"two entries traded",
                        "function Change() local a, b = p.GetWidgets(), p.GetWidgets() a.Next() b.Next() b.Next() "
                        "a.Get().swap(b.Get()) end p.Update() return Walk()",
@@ -282,10 +281,10 @@ TEST_F(ListEntriesTest, WhatComesInLinksUpToTheOwner) {
                   LEVEL_SCENES.c_str());
 }
 
-// A widget written through an entry stands in layer order, a LayerTop widget on the front-most
-// child's layer: in the entry's place where its layer fits there (among its equals too, so a
-// walk that writes every entry ends; a LayerTop widget only in front of them), else where
-// RemoveWidget of the child and AddWidget of the widget would leave it. Settled() is the list
+// A widget written through an entry stands in layer order, a LayerTop widget on the layer of the
+// child it replaces: in the entry's place where its layer fits there (among its equals too, so a
+// walk that writes every entry ends), else where RemoveWidget of the child and AddWidget of the
+// widget would leave it. Settled() is the list
 // after the parent's next update, where a child that RemoveWidget let go leaves it. Behind the
 // entry the entry follows its widget; in front of it, the entry stays with the child it held.
 TEST_F(ListEntriesTest, AWidgetWrittenThroughAnEntryStandsByItsLayer) {
@@ -305,7 +304,7 @@ TEST_F(ListEntriesTest, AWidgetWrittenThroughAnEntryStandsByItsLayer) {
                       {"LayerTop into the last entry",
                        "local x = W('x', 0, 0) local it = Entries() it.Next() it.Next() it.Get().swap(P(x)) "
                        "return Settled() .. ' ' .. x.GetLayer()",
-                       "x 1 2 3"},
+                       "1 2 x 1"},
                       {"the entry after its widget moved back",
                        "local e = Entries().Get() e.swap(P(W('x', 1, 0))) local a = Name(e) e.swap(P(W('y', 1, 0))) "
                        "return a .. ' ' .. Settled()",
@@ -321,8 +320,9 @@ TEST_F(ListEntriesTest, AWidgetWrittenThroughAnEntryStandsByItsLayer) {
 
 // Families of layered children for the tables below. Family('t:aot a:3 b:2') makes the parent
 // with those children, front first (a child of layer "aot" always on top), and their widgets
-// by name; Entry(p, n) is the n-th entry of p's children; Order(p) the children after p's next
-// update (children that left are detached there), front first, with their layers.
+// by name; Entry(p, n) is the n-th entry of p's children; Listed(p) the children as they stand,
+// front first, with their layers; Order(p) the same after p's next update (children that left
+// are detached there).
 constexpr const char* FAMILIES =
     "W, P, AOT = vq.gui.CWidget, vq.gui.CWidgetPtrT, 4294967295 "
     "function Family(spec) local p, named, list = W('p', 0, 0), {}, {} "
@@ -330,9 +330,10 @@ constexpr const char* FAMILIES =
     "for i = #list, 1, -1 do local c = W(list[i][1], 0, 0) c.SetLayer(list[i][2]) p.AddWidget(c) named[list[i][1]] = c end "
     "return p, named end "
     "function Entry(p, n) local it = p.GetWidgets() for i = 2, n do it.Next() end return it.Get() end "
-    "function Order(p) p.Update() local t = {} local it = p.GetWidgets() while not it.IsEnd() do local c = it.Get().get() "
+    "function Listed(p) local t = {} local it = p.GetWidgets() while not it.IsEnd() do local c = it.Get().get() "
     "t[#t + 1] = c.GetId().c_str() .. ':' .. (c.GetLayer() == AOT and 'aot' or tostring(c.GetLayer())) it.Next() end "
-    "return table.concat(t, ' ') end ";
+    "return table.concat(t, ' ') end "
+    "function Order(p) p.Update() return Listed(p) end ";
 
 // One write through entries of a family's list, beside what the parent's own RemoveWidget and
 // AddWidget leave of the same family.
@@ -403,35 +404,75 @@ TEST_F(ListEntriesTest, EntriesOfTwoListsTradeTheirChildren) {
                           });
 }
 
-// A LayerTop widget written through an entry takes the layer of the front-most child that is
-// not always on top and stands in front of every child of that layer, as AddWidget puts it.
-TEST_F(ListEntriesTest, ATopWidgetWrittenThroughAnEntryStandsWhereAddWidgetPutsIt) {
+// A LayerTop widget written through an entry takes the layer of the child it replaces and its
+// node, whatever stands around it (AddWidget would give it the front-most child's layer and put
+// it in front of its equals): no node moves and no dead child is left listed. Each row gives
+// the list right after the write, the entry's widget and the list after the parent's update.
+TEST_F(ListEntriesTest, ATopWidgetWrittenThroughAnEntryTakesItsPlaceAndLayer) {
   ASSERT_TRUE(Host().Run(FAMILIES));
-  const char* const intoSecond = "Entry(p, 2).swap(P(W('x', 0, 0)))";
-  const char* const intoThird = "Entry(p, 3).swap(P(W('x', 0, 0)))";
-  const char* const intoFirst = "Entry(p, 1).swap(P(W('x', 0, 0)))";
-  ExpectTheOwnersWay(Host(),
-                     {
-                         {"an equal in front of the entry", "b:3 a:3", intoSecond, "p.RemoveWidget(C.a) p.AddWidget(W('x', 0, 0))",
-                          "x:3 b:3"},
-                         {"beside one always on top", "t:aot a:3 b:2", intoThird,
-                          "p.RemoveWidget(C.b) p.AddWidget(W('x', 0, 0))", "t:aot x:3 a:3"},
-                         {"the front-most entry", "b:3 a:3", intoFirst, "p.RemoveWidget(C.b) p.AddWidget(W('x', 0, 0))",
-                          "x:3 a:3"},
-                         {"the entry of the front-most child, which gives its layer", "a:3 b:2 c:1", intoFirst,
-                          "p.RemoveWidget(C.a) p.AddWidget(W('x', 0, 0))", "x:3 b:2 c:1"},
-                         {"the entry of a child always on top", "t:aot a:3", intoFirst,
-                          "p.RemoveWidget(C.t) p.AddWidget(W('x', 0, 0))", "x:3 a:3"},
-                         {"the entry of the first of two always on top", "t:aot u:aot a:3", intoFirst,
-                          "p.RemoveWidget(C.t) p.AddWidget(W('x', 0, 0))", "u:aot x:3 a:3"},
-                         {"only children always on top", "t:aot u:aot", intoSecond,
-                          "p.RemoveWidget(C.u) p.AddWidget(W('x', 0, 0))", "t:aot x:1"},
-                     });
+  const auto into = [](const char* _family, int _entry) {
+    return std::string("local p = Family('") + _family + "') local e = Entry(p, " + std::to_string(_entry) +
+           ") e.swap(P(W('x', 0, 0))) return Listed(p) .. ' / ' .. e.get().GetId().c_str() .. ' / ' .. Order(p)";
+  };
+  const std::string rows[][2] = {
+      {into("b:3 a:3", 2), "b:3 x:3 / x / b:3 x:3"},
+      {into("a:3 b:3 c:3", 2), "a:3 x:3 c:3 / x / a:3 x:3 c:3"},
+      {into("b:3 a:3", 1), "x:3 a:3 / x / x:3 a:3"},
+      {into("t:aot a:3 b:2", 3), "t:aot a:3 x:2 / x / t:aot a:3 x:2"},
+      {into("a:3 b:2 c:1", 2), "a:3 x:2 c:1 / x / a:3 x:2 c:1"},
+      {into("t:aot a:3", 1), "x:aot a:3 / x / x:aot a:3"},
+      {into("t:aot u:aot", 2), "t:aot x:aot / x / t:aot x:aot"},
+      // The child's layer changed after the last update, which sorts the list again.
+      {"local p, C = Family('a:1 b:1') C.b.SetLayer(5) local e = Entry(p, 2) e.swap(P(W('x', 0, 0))) "
+       "return Listed(p) .. ' / ' .. e.get().GetId().c_str() .. ' / ' .. Order(p)",
+       "a:1 x:5 / x / x:5 a:1"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ChunkOutcome(Host(), row[0]), row[1]) << row[0];
+}
+
+// A write through an entry replaces one child by one: passes over the list that write every
+// entry, and Lua children that write every entry of their parent from their update while the
+// parent walks them, leave as many children as there were (a LayerTop widget written where an
+// equal stood in front once left the child it replaced listed, dead, and took a node of its
+// own, so each pass that met the dead child's entry again added one more). The entry of a
+// child that left (removed, or gone for a widget written in front of it) takes no write.
+TEST_F(ListEntriesTest, WritesThroughEntriesReplaceOneChildByOne) {
+  ASSERT_TRUE(Host().Run(FAMILIES));
+  const auto passes = [](int _count) {
+    return "local p = Family('a:1 b:1 c:1') for pass = 1, " + std::to_string(_count) +
+           " do local it, i = p.GetWidgets(), 0 while not it.IsEnd() do i = i + 1 "
+           "it.Get().swap(P(W('s' .. pass .. i, 0, 0))) it.Next() end end return Order(p)";
+  };
+  const std::string twoPasses = passes(2);
+  const std::string sixPasses = passes(6);
+  const char* const updates =
+      "local p = W('p', 0, 0) T = {} function T.__CreateInstance() return '' end writes = 0 "
+      "function T.DoUpdate(self) writes = writes + 1 local it = p.GetWidgets() while not it.IsEnd() do "
+      "it.Get().swap(P(W('w' .. writes, 0, 0))) it.Next() end return false end "
+      "for i = 1, 4 do local lw = vq.gui.CLuaWidget('lw' .. i, 0, 0) lw.SetLua('entries') lw.SetOverloadTable('T') "
+      "p.AddWidget(lw) p.AddWidget(W('c' .. i, 0, 0)) end "
+      "p.Update() return writes .. ' / ' .. Listed(p) .. ' / ' .. Order(p)";
+  // A refused write is reported and the chunk goes on: the lists show that nothing changed.
+  const char* const removed =
+      "local p, C = Family('a:1 b:1 c:1') p.RemoveWidget(C.b) local e = Entry(p, 2) e.swap(P(W('x', 0, 0))) "
+      "Entry(p, 1).swap(e) e.swap(Entry(p, 3)) return Listed(p) .. ' / ' .. Order(p)";
+  const char* const wentInFront =
+      "local p = Family('a:2 b:1 c:1') local e = Entry(p, 2) e.swap(P(W('x', 5, 0))) e.swap(P(W('y', 1, 0))) "
+      "return Listed(p) .. ' / ' .. Order(p)";
+  ExpectChunkRows(Host(), {
+                              {"two passes of LayerTop widgets", twoPasses.c_str(), "s21:1 s22:1 s23:1"},
+                              {"six passes", sixPasses.c_str(), "s61:1 s62:1 s63:1"},
+                              {"four Lua children writing every entry from their update", updates,
+                               "4 / w4:1 w4:1 w4:1 w4:1 w4:1 w4:1 w4:1 w4:1 / w4:1 w4:1 w4:1 w4:1 w4:1 w4:1 w4:1 w4:1"},
+                              {"a removed child's entry, written and traded both ways", removed,
+                               "error: the child was removed: its entry takes no widget\n => a:1 b:1 c:1 / a:1 c:1"},
+                              {"the entry of a child a widget went in front of", wentInFront,
+                               "error: the child was removed: its entry takes no widget\n => x:5 a:2 b:1 c:1 / x:5 a:2 c:1"},
+                          });
 }
 
 // Walks that write or trade through every entry they reach end, each after one step per child
-// it started with; a walk of LayerTop writes leaves what RemoveWidget of each child and
-// AddWidget of its widget leave.
+// it started with; a walk of LayerTop writes leaves its widgets in the children's places.
 TEST_F(ListEntriesTest, AWalkThatWritesOrTradesEveryEntryEnds) {
   ASSERT_TRUE(Host().Run(FAMILIES));
   // The walk over p's children, its step at each entry (e the entry, n its number) and the
@@ -450,17 +491,13 @@ TEST_F(ListEntriesTest, AWalkThatWritesOrTradesEveryEntryEnds) {
       walk(layered, "local nx = p.GetWidgets() for i = 1, n do nx.Next() end if not nx.IsEnd() then e.swap(nx.Get()) end");
   const std::string tradeWithLast = walk(layered, "local l = p.GetWidgets() for i = 2, 5 do l.Next() end e.swap(l.Get())");
   ExpectChunkRows(Host(), {
-                              {"a LayerTop widget into every entry", topWrites.c_str(), "5 x5:3 x4:3 x3:3 x2:3 x1:3"},
+                              {"a LayerTop widget into every entry", topWrites.c_str(), "5 x1:aot x2:3 x3:2 x4:2 x5:1"},
                               {"every entry traded with the first", tradeWithFirst.c_str(), "5 b:3 a:3 c:2 d:2 e:1"},
                               {"every entry traded with the next", tradeWithNext.c_str(), "5 b:3 a:3 d:2 c:2 e:1"},
                               {"every entry traded with the last", tradeWithLast.c_str(), "5 a:3 b:3 c:2 d:2 e:1"},
                           });
-  // The owner's way: each child removed, then a LayerTop widget added.
-  EXPECT_EQ(ChunkOutcome(Host(), std::string("local p, C = Family('") + top +
-                                     "') for n, name in ipairs({'t', 'a', 'b', 'c', 'd'}) do p.RemoveWidget(C[name]) "
-                                     "p.AddWidget(W('x' .. n, 0, 0)) end return '5 ' .. Order(p)"),
-            "5 x5:3 x4:3 x3:3 x2:3 x1:3");
 }
+
 // left out still works on the unchanged list.
 TEST_F(ListEntriesTest, AWidgetOrAGroupNeverTakesItselfAsAnEntry) {
   ExpectChunkRows(Host(),

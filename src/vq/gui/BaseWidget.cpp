@@ -132,11 +132,8 @@ void CBaseWidget::AddWidget(const WidgetPtrT& _child) {
   _child->SetParentWidget(this);
 }
 
-bool CBaseWidget::FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer, bool _inFrontOfEquals) const {
-  if (_at != m_Children.begin()) {
-    const u32 before = (*std::prev(_at))->GetLayer();
-    if (before < _layer || (_inFrontOfEquals && before == _layer)) return false;
-  }
+bool CBaseWidget::FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const {
+  if (_at != m_Children.begin() && (*std::prev(_at))->GetLayer() < _layer) return false;
   const auto next = std::next(_at);
   return next == m_Children.end() || (*next)->GetLayer() <= _layer;
 }
@@ -159,6 +156,13 @@ void CBaseWidget::PlaceOnTop(CWidget& _child) const {
   _child.SetLayer(layer);
 }
 
+const char* CBaseWidget::ClosedEntry(const WidgetsT&, WidgetsT::const_iterator _at) const {
+  // The child is on its way out (RemoveWidget, or a write that put another widget in front):
+  // a widget written here would leave with it at the next Update, or, with the dead child gone
+  // at once, come on top of the one that already took its place.
+  return ((*_at)->GetFlags() & FlagDead) ? "the child was removed: its entry takes no widget" : nullptr;
+}
+
 const char* CBaseWidget::RefuseEntry(const WidgetsT&, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const {
   if (_at->get() == _incoming.get()) return nullptr;
   if (IsChild(*_incoming)) return "the widget is a child of this widget already";
@@ -176,13 +180,13 @@ void CBaseWidget::HandOverEntry(const WidgetsT&, WidgetsT::const_iterator _at, c
 
 void CBaseWidget::PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _incoming, bool _leavesAtOnce) {
   if (_at->get() == _incoming.get()) return;
-  // AddWidget puts a LayerTop widget in front of every ordinary child, its equals included;
-  // another widget stays in the entry's place among its equals, so that a walk writing every
-  // entry ends.
-  const bool inFrontOfEquals = _incoming->GetLayer() == CWidget::LayerTop;
-  PlaceOnTop(*_incoming);
+  // A LayerTop widget asks the list for a layer: AddWidget gives it the front-most one, a write
+  // the one of the place it is written into, so it takes the child's node and the list keeps
+  // the order it had.
+  const bool takesThePlace = _incoming->GetLayer() == CWidget::LayerTop;
+  if (takesThePlace) _incoming->SetLayer((*_at)->GetLayer());
   const u32 layer = _incoming->GetLayer();
-  if (FitsLayerOrder(_at, layer, inFrontOfEquals)) {
+  if (takesThePlace || FitsLayerOrder(_at, layer)) {
     WidgetsT left;
     left.push_back(m_Children.Exchange(_at, _incoming));
     _incoming->SetParentWidget(this);
@@ -195,8 +199,8 @@ void CBaseWidget::PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _in
     // A walk of the children has been there: the entry's node moved there would take the walk
     // back over the children it passed, and one that writes every entry would never end. So the
     // child leaves as RemoveWidget lets it go (listed, dead, until the next Update; the entry
-    // stays with it), or at once where it goes on into another list or its link names another
-    // parent, and the widget enters as AddWidget adds it.
+    // stays with it and takes no other write), or at once where it goes on into another list or
+    // its link names another parent, and the widget enters as AddWidget adds it.
     const WidgetPtrT leaving = *_at;
     if (_leavesAtOnce || !RemoveWidget(leaving)) {
       WidgetsT left;

@@ -97,13 +97,15 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   // LiesWithin); RemoveWidget marks a child dead for the next Update.
   void AddWidget(const WidgetPtrT& _child);
   // A script's write through an entry of the children: another widget, as RemoveWidget of the
-  // child and AddWidget would take it (its layer, its link up here, the same refusals, and no
-  // widget twice) and in layer order. It takes the entry's node where its layer fits between
-  // the neighbours (a LayerTop widget only in front of its equals); where AddWidget would insert
-  // it behind, the node moves there and the entry with it; where AddWidget would insert it in
-  // front, the child leaves as RemoveWidget lets it go, the entry staying with it, and the
-  // widget is added. A child that leaves at once (also one that goes on into another list's
-  // entry) is let go as a dead child is, through the walk guard.
+  // child and AddWidget would take it (its link up here, the same refusals, and no widget twice)
+  // and in layer order. A LayerTop widget takes the layer of the child it replaces, so it stands
+  // in the entry's node; another widget takes the node where its layer fits between the
+  // neighbours; where AddWidget would insert it behind, the node moves there and the entry with
+  // it; where AddWidget would insert it in front, the child leaves as RemoveWidget lets it go,
+  // the entry staying with it, and the widget is added. A child that leaves at once (also one
+  // that goes on into another list's entry) is let go as a dead child is, through the walk
+  // guard. The entry of a dead child takes no write: the child has left.
+  const char* ClosedEntry(const WidgetsT& _list, WidgetsT::const_iterator _at) const override;
   const char* RefuseEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) const override;
   void ReplaceEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
   void HandOverEntry(const WidgetsT& _list, WidgetsT::const_iterator _at, const WidgetPtrT& _incoming) override;
@@ -201,9 +203,8 @@ class CBaseWidget : public misc::CRefCountedObj, public misc::CListOwner<misc::C
   WidgetsT::iterator PlaceByLayer(const CWidget& _child);
   // The write of ReplaceEntry and HandOverEntry; _leavesAtOnce where the child goes on.
   void PutInEntry(WidgetsT::const_iterator _at, const WidgetPtrT& _incoming, bool _leavesAtOnce);
-  // Whether a child of _layer at _at stands in layer order with its neighbours (and, when
-  // asked, in front of every child of its layer).
-  bool FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer, bool _inFrontOfEquals) const;
+  // Whether a child of _layer at _at stands in layer order with its neighbours.
+  bool FitsLayerOrder(WidgetsT::const_iterator _at, u32 _layer) const;
   // Drops the layout box; a parent's box may still hold it and place this widget with it.
   void RetireLayoutBox();
 

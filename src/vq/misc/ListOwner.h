@@ -14,6 +14,10 @@ class CListOwner {
   using Position = typename List::const_iterator;
   using Value = typename List::value_type;
 
+  // Why no write may go through the entry at _at at all (its element has left the list and is
+  // listed only until the owner lets it go), or null. Asked before every write and for both
+  // entries of a trade. Most lists let go of what leaves at once.
+  virtual const char* ClosedEntry(const List&, Position) const { return nullptr; }
   // Why _incoming may not take the place of the element at _at (what the owner's insertion
   // refuses), or null; the layer itself refuses nil. Most insertions refuse nothing more.
   virtual const char* RefuseEntry(const List&, Position, const Value&) const { return nullptr; }

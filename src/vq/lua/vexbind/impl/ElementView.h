@@ -41,7 +41,7 @@ extern const char* const ENTRY_WITHOUT_OWNER;
 // calls names. Main thread only, as every entry.
 struct EntryWriteCounts {
   u64 replaced = 0;        // the owner's replacement took the object in
-  u64 refusedByOwner = 0;  // the owner's insertion refused it
+  u64 refusedByOwner = 0;  // the owner refused it, or its entry (its element had left)
   u64 refusedByLayer = 0;  // nil, an empty holder, or a list handed out without its owner
   u64 traded = 0;          // two entries of one list went to their owner's trade
 };
@@ -147,6 +147,7 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
       ++CountedEntryWrites().refusedByLayer;
       throw std::invalid_argument(_incoming ? ENTRY_WITHOUT_OWNER : ENTRY_TAKES_OBJECTS);
     }
+    CheckOpen();
     if (const char* refused = m_Owner->RefuseEntry(*m_List, m_At, Value(_incoming))) {
       ++CountedEntryWrites().refusedByOwner;
       throw std::invalid_argument(refused);
@@ -167,12 +168,22 @@ class CElementCell final : public ElementCellBase<typename List::value_type> {
       ++CountedEntryWrites().refusedByLayer;
       throw std::invalid_argument(ENTRY_WITHOUT_OWNER);
     }
+    CheckOpen();
+    other->CheckOpen();
     ++CountedEntryWrites().traded;
     m_Owner->ExchangeEntries(*m_List, m_At, other->m_At);
     return true;
   }
 
  private:
+  // Throws the owner's reason when its entry takes no write (the element left); m_Owner set.
+  void CheckOpen() const {
+    if (const char* closed = m_Owner->ClosedEntry(*m_List, m_At)) {
+      ++CountedEntryWrites().refusedByOwner;
+      throw std::invalid_argument(closed);
+    }
+  }
+
   // The list is read only while its owner lives, which the parent's watch says; its node is
   // found again by its mark.
   bool IsGoneDerived() const override {
