@@ -217,6 +217,35 @@ TEST(Path, OwnerOnlyAccessChangesWhatItLookedAtThoughALinkIsSwappedIn) {
   EXPECT_EQ(Mode(top), 0700);
 }
 
+// The system follows a link that ends a name when slashes or "/." come after it, O_NOFOLLOW or
+// not: such a name still leaves the link, and the folder and file it points to, as they are. A
+// folder named so is changed as without the ending; a file named so is no folder, which the
+// system refuses too.
+TEST(Path, OwnerOnlyAccessLeavesALinkAsItIsWhateverEndsItsName) {
+  k47test::TempDir dir;
+  const std::string tree = dir.File("tree");
+  const std::string outside = dir.File("outside");
+  ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+  k47test::WriteFile(outside + "/file", "another program's");
+  ASSERT_EQ(chmod((outside + "/file").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (tree + "/dl").c_str()), 0);
+  for (const char* ending : {"/", "//", "/.", "/./", "/./.", "/.//."}) {
+    vq::misc::SetNamedFullAccess(W(tree + "/dl" + ending).c_str(), true);
+    EXPECT_EQ(Mode(outside), 0755) << "dl" << ending;
+    EXPECT_EQ(Mode(outside + "/file"), 0644) << "dl" << ending;
+  }
+  ASSERT_EQ(mkdir((tree + "/real").c_str(), 0755), 0);
+  k47test::WriteFile(tree + "/real/notes", "n");
+  ASSERT_EQ(chmod((tree + "/real/notes").c_str(), 0644), 0);
+  vq::misc::SetNamedFullAccess(W(tree + "/real/.").c_str(), true);
+  EXPECT_EQ(Mode(tree + "/real"), 0700);
+  EXPECT_EQ(Mode(tree + "/real/notes"), 0600);
+  ASSERT_EQ(chmod((tree + "/real/notes").c_str(), 0644), 0);
+  vq::misc::SetNamedFullAccess(W(tree + "/real/notes/").c_str(), false);
+  EXPECT_EQ(Mode(tree + "/real/notes"), 0644) << "a file named as a folder";
+}
+
 TEST(TimeText, UsesTheRawFieldsAndRoundTripsInSummerAndWinter) {
   TimeZone zone("Europe/Berlin");
   std::tm summer {};
