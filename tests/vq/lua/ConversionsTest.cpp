@@ -78,13 +78,24 @@ TEST_F(ConversionsTest, BuiltInParametersConvertLuaValues) {
       {"c.Char('A') == 'A'", "true"},
       {"c.WChar('\\195\\169') == '\\195\\169'", "true"},
       {"c.Text(nil)", "1"},
-      {"c.Text('a\\0bc')", "1"},
       {"c.Text('')", "0"},
       {"c.Wide(nil)", "-1"},
       {"c.Wide('h\\195\\169llo')", "5"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;
   EXPECT_TRUE(Errors().empty()) << LastError();
+}
+
+// The engine's texts end at their first zero byte: a script's text holding one would reach it
+// cut there, naming something else (the file before the zero), so it is refused whole, for a
+// narrow, a wide and a character parameter alike, and the function is not called.
+TEST_F(ConversionsTest, ATextHoldingAZeroByteIsRefusedWhole) {
+  ExpectReports({
+      {"c.Text('a\\0bc')", "c.Text: a text holding a zero byte (byte 2 of 4) is refused: the engine would read it cut there\n"},
+      {"c.Wide('\\0')", "c.Wide: a text holding a zero byte (byte 1 of 1) is refused: the engine would read it cut there\n"},
+      {"c.Wide('abc\\0')", "c.Wide: a text holding a zero byte (byte 4 of 4) is refused: the engine would read it cut there\n"},
+  });
+  ExpectResults({{"c.Text(nil)", "1"}, {"c.Wide('h\\195\\169llo')", "5"}});
 }
 
 TEST_F(ConversionsTest, SizesAndPositionsAreThirtyTwoBitForScripts) {

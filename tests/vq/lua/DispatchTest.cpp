@@ -130,7 +130,8 @@ TEST_F(DispatchTest, BadNumbersAndTextsNeverCrash) {
   const char* calls[] = {"d.Twice(0/0)", "d.Twice(1/0)", "d.Twice(-1e308 * 10)", "d.CThing(1, 2).Add(0/0, 0)",
                          "d.CThing(1, 2).Overloaded('a\\0b')", "d.Twice('1')", "d.Twice(d.CThing(1, 2))"};
   for (const char* call : calls) Eval(call);
-  EXPECT_EQ(Eval("d.CThing(1, 2).Overloaded('a\\0b')"), "2");
+  EXPECT_EQ(Eval("d.CThing(1, 2).Overloaded('a')"), "2");
+  ExpectReports({{"d.CThing(1, 2).Overloaded('a\\0b')", "d.CThing.Overloaded: a text holding a zero byte (byte 2 of 3) is refused: the engine would read it cut there\n"}});
 }
 
 }  // namespace

@@ -227,13 +227,18 @@ TEST_F(StringClassesTest, UnusualTextsGiveDefinedResults) {
       {"std.string('ab').append('cd', 99)", "abcd"},
       {"std.string('ab').append('cd', -1)", "abcd"},
       {"std.string('ab').find('b', -1)", "4294967295"},
-      {"std.string('a\\0b')", "a"},
       {"std.wstring('\\255x')", "\xEF\xBF\xBDx"},
       {"std.wstring('\\226\\130\\172').size()", "1"},
       {"std.wstring('\\226\\130\\172').at(0)", "\xE2\x82\xAC"},
       {"std.wstring(nil).size()", "0"},
   });
   EXPECT_TRUE(Errors().empty()) << LastError();
+  // A script's text that holds a zero byte would become a string cut there: it is refused.
+  ExpectReports({
+      {"s = std.string('a\\0b')", "std.string constructor: a text holding a zero byte (byte 2 of 3) is refused: the engine would read it cut there\n"},
+      {"s = std.wstring('a\\0b')", "std.wstring constructor: a text holding a zero byte (byte 2 of 3) is refused: the engine would read it cut there\n"},
+      {"s = std.string('x').append('a\\0b')", "std.string.append: a text holding a zero byte (byte 2 of 3) is refused: the engine would read it cut there\n"},
+  });
 }
 
 // What the standard members would throw is reported under the member's name; the script goes on.

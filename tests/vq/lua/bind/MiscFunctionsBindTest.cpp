@@ -187,6 +187,54 @@ TEST_F(MiscFunctionsBindTest, FullAccessGivesTheOwnerAloneReadAndWrite) {
   EXPECT_TRUE(Errors().empty()) << LastError();
 }
 
+// A name holding a zero byte reached the engine cut at it: the file before the zero, or the
+// folder before "\0/victim" with all below it, was changed. Every text a script hands the
+// engine is refused whole when it holds one (a Lua error naming the call), as a plain text, a
+// wide one or a string object made from it, and nothing changes.
+TEST_F(MiscFunctionsBindTest, ANameHoldingAZeroByteChangesNothing) {
+  TempDir dir;
+  const std::string d = dir.Path();
+  WriteFile(d + "/victim", "a file of the player's");
+  ASSERT_EQ(chmod((d + "/victim").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((d + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  char* before = getcwd(nullptr, 0);
+  Run("d = '" + d + "'");
+  for (const char* call : {
+           "vq.misc.SetNamedFullAccess(d .. '/victim\\0suffix', false)",
+           "vq.misc.SetNamedFullAccess(d .. '\\0/victim', true)",
+           "vq.misc.SetNamedFullAccess(std.wstring(d .. '/victim\\0suffix'), false)",
+           "vq.misc.Compress(d .. '/victim\\0x', d .. '/packed')",
+           "vq.misc.Compress(d .. '/victim', d .. '/packed\\0x')",
+           "vq.misc.Uncompress(d .. '/victim\\0x', d .. '/unpacked')",
+           "vq.misc.CheckExistPath(d .. '/victim\\0x')",
+           "vq.misc.CalcFileCRC(d .. '/victim\\0x')",
+           "vq.misc.SetCurrentDirectory(d .. '/sub\\0x')",
+           "vq.misc.CXmlWriter().SaveToFile(d .. '/saved\\0x')",
+       }) {
+    Errors().clear();
+    Host().Run(std::string("result = ") + call);
+    ASSERT_EQ(Errors().size(), 1u) << call;
+    EXPECT_NE(Errors()[0].find("a text holding a zero byte"), std::string::npos) << call << ": " << Errors()[0];
+    EXPECT_EQ(Eval("result"), "nil") << call;
+  }
+  char* after = getcwd(nullptr, 0);
+  const std::string now = after;
+  std::free(after);
+  const std::string was = before;
+  std::free(before);
+  EXPECT_EQ(now, was);
+  struct stat info {};
+  ASSERT_EQ(stat((d + "/victim").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  ASSERT_EQ(stat(d.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(d)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sub", "victim"}));
+}
+
 TEST_F(MiscFunctionsBindTest, CurrentDirectoryIsReadWhole) {
   TempDir dir;
   char* before = getcwd(nullptr, 0);

@@ -127,8 +127,9 @@ TEST_F(GraphicsBindTest, RenderTextRefusesWhatTheTextRendererCannotTake) {
        "vq.graphics.CRenderer.RenderText: character 4294967295 is past the end of a text of 3\n"},
       {"r.RenderText(f, '', box, 0, 1, 0xFFFFFFFF, 0)",
        "vq.graphics.CRenderer.RenderText: character 1 is past the end of a text of 0\n"},
-      {"r.RenderText(f, 'a\\0bc', box, 0, 3, 0xFFFFFFFF, 0)",
-       "vq.graphics.CRenderer.RenderText: character 3 is past the end of a text of 1\n"},
+      {"r.RenderText(f, 'a\\0bc', box, 0, 1, 0xFFFFFFFF, 0)",
+       "vq.graphics.CRenderer.RenderText: a text holding a zero byte (byte 2 of 4) is refused: the engine would read it "
+       "cut there\n"},
       {"r.RenderText(f, 'abc', box, 16, 0, 0xFFFFFFFF, 0)",
        "vq.graphics.CRenderer.RenderText: the flag TextWordEllipsis is not supported\n"},
   };
@@ -144,7 +145,6 @@ TEST_F(GraphicsBindTest, RenderTextRefusesWhatTheTextRendererCannotTake) {
   const std::pair<const char*, float> drawn[] = {
       {"r.RenderText(f, 'abc', box, 0, 3, 0xFFFFFFFF, 0)", 30.0f},
       {"r.RenderText(f, 'abc', box, 0, 2, 0xFFFFFFFF, 0)", 20.0f},
-      {"r.RenderText(f, 'a\\0bc', box, 0, 1, 0xFFFFFFFF, 0)", 10.0f},
   };
   Errors().clear();
   for (const auto& c : drawn) {

@@ -18,6 +18,7 @@
 #include "vq/lua/vexbind/impl/Push.h"
 #include "vq/lua/vexbind/impl/String.h"
 #include "vq/lua/vexbind/impl/TypeName.h"
+#include "vq/lua/vexbind/impl/WholeText.h"
 #include "vq/misc/Utf.h"
 
 namespace vexbind::i {
@@ -209,7 +210,7 @@ template <> struct PM<const char*> : PlainHeld<const char*> {
     return type == LUA_TNIL || type == LUA_TSTRING ? SCORE_EXACT : NO_MATCH;
   }
   static const char* ExtractParam(lua_State* _state, int _index) {
-    return lua_type(_state, _index) == LUA_TSTRING ? lua_tostring(_state, _index) : nullptr;
+    return lua_type(_state, _index) == LUA_TSTRING ? WholeText(_state, _index).data() : nullptr;
   }
   static String GetTypeName(CHost*) { return "const char*"; }
   static int PushResult(lua_State* _state, CHost*, const char* _value, bool) {
@@ -232,9 +233,7 @@ template <> struct PM<const char16_t*> : PlainHeld<const char16_t*> {
   }
   static const char16_t* ExtractParam(lua_State* _state, int _index) {
     if (lua_type(_state, _index) != LUA_TSTRING) return nullptr;
-    std::size_t length = 0;
-    const char* text = lua_tolstring(_state, _index, &length);
-    auto* wide = new std::u16string(vq::misc::Utf8ToUtf16(std::string_view(text, length)));
+    auto* wide = new std::u16string(vq::misc::Utf8ToUtf16(WholeText(_state, _index)));
     CHost* host = CHost::GetCurrent(_state);
     if (host) {
       host->AddTemporaryObject(wide, [](void* _object) { delete static_cast<std::u16string*>(_object); });
