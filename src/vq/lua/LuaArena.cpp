@@ -153,7 +153,9 @@ void* CArena::Reallocate(void* _pointer, u32 _size) {
   const u32 current = HeaderOf(_pointer)->sizeFree & SIZE_MASK;
   if (current >= _size && current - _size < current / 8) return _pointer;
   void* moved = Allocate(_size);
-  if (!moved) return nullptr;
+  // Lua takes a shrink to succeed always (its collector shrinks its buffers and raises "not
+  // enough memory" otherwise): with no block free for the smaller size, the block stays.
+  if (!moved) return current >= _size ? _pointer : nullptr;
   std::memcpy(moved, _pointer, current < _size ? current : _size);
   Free(_pointer);
   return moved;

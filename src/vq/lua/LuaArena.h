@@ -27,7 +27,8 @@ class CArena {
 
   // Null when no block can serve the request: Lua then raises "not enough memory".
   void* Allocate(u32 _request);
-  // Null after a size of 0; null with the old block untouched when no block fits.
+  // Null after a size of 0; null with the old block untouched when no block fits a growth; a
+  // shrink that finds no block keeps the old one.
   void* Reallocate(void* _pointer, u32 _size);
   void Free(void* _pointer);
 

@@ -74,6 +74,21 @@ TEST_F(LuaArenaTest, ReallocatesInPlaceOnlyWithinAnEighth) {
   EXPECT_EQ(m_Arena.GetBytesInUse(), 0u);
 }
 
+// Lua's collector shrinks its buffers and takes a failed shrink for "not enough memory": a
+// shrink in a full arena keeps its block and its bytes.
+TEST_F(LuaArenaTest, AShrinkNeverFails) {
+  std::vector<void*> blocks;
+  while (void* block = m_Arena.Allocate(2016)) blocks.push_back(block);
+  while (void* block = m_Arena.Allocate(8)) blocks.push_back(block);
+  static_cast<char*>(blocks[0])[0] = 'k';
+  EXPECT_EQ(m_Arena.Reallocate(blocks[0], 1008), blocks[0]);
+  EXPECT_EQ(static_cast<char*>(blocks[0])[0], 'k');
+  EXPECT_EQ(m_Arena.Reallocate(blocks[0], 4032), nullptr) << "a growth still fails";
+  for (void* block : blocks) m_Arena.Free(block);
+  EXPECT_EQ(m_Arena.GetBytesInUse(), 0u);
+  EXPECT_EQ(m_Arena.CountFreeBlocks(), 1u);
+}
+
 TEST_F(LuaArenaTest, NeighboursCoalesceInEitherOrder) {
   for (bool firstFirst : {true, false}) {
     void* a = m_Arena.Allocate(64);
