@@ -47,7 +47,7 @@ int ShowZenityMessageBox(const std::string& _caption, const std::string& _text, 
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return -1;
   int error = 0;
-  const pid_t zenity = misc::sys::SpawnProgram(arguments, pipe[1], error);
+  const pid_t zenity = misc::sys::SpawnProgram(arguments, {-1, pipe[1], -1}, error);
   ::close(pipe[1]);
   std::string answer;
   const bool answered = zenity > 0 && ReadAnswer(pipe[0], zenity, answer);

@@ -61,7 +61,7 @@ K47_CHILD_SCENARIO(ProgramStartedWithTheUsualSignals) {
   std::FILE* file = std::fopen(out.c_str(), "w");
   int error = 0;
   const pid_t pid =
-      vq::misc::sys::SpawnProgram({"sh", "-c", "grep SigBlk: /proc/self/status"}, ::fileno(file), error);
+      vq::misc::sys::SpawnProgram({"sh", "-c", "grep SigBlk: /proc/self/status"}, {-1, ::fileno(file), -1}, error);
   std::fclose(file);
   if (pid < 0) return 2;
   int status = 0;
