@@ -2,6 +2,8 @@
 // stage of the game's start-up and play, the development program run as a player runs it: each
 // ends the game by its ordinary shutdown, a message box up included. A signal after which the
 // game never reaches "shutdown..." is told from a slow shutdown: a second signal then ends it.
+// Each stage is keyed on a mark the test sees at once (a file the script makes, or the log file
+// made), not on a log line, which reaches the file up to half a second late.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,25 +24,38 @@ using namespace k47test;
 // What ends a game that took the signal: the shutdown took at most 5.7 s on a loaded machine.
 constexpr double kEndSeconds = 20;
 
-// Every stage notes itself on the channel "script"; Run opens a menu window of gui.xml as the
-// game's main window, after a while of work when the global Busy is set.
+// The loading window of gui.xml with a widget of the script's, and the menu window.
+const char* const kStagedGui =
+    "<?xml version='1.0'?><GUI>"
+    "<window id='loading'><lua_widget id='mark' lua='main' lua_overload_table='LoadingMark' x='0' y='0' width='1' "
+    "height='1'/></window><window id='menu'/></GUI>";
+
+// Each stage makes a file in the working folder (Mark): the loading window's first update, the
+// menu shown. Run runs WorkInRun first, where a test defines it (a script at work waits for the
+// file "signalled", which the test makes once it sent its signals).
 const char* const kStagedScript = R"(
 quest = quest or {}
 local app = vq.core.g_Application
 function Note(text) vq.diag.LogA("script", vq.diag.LogInfo, text) end
+function Mark(name) io.open(name, 'w'):close() end
+function Exists(name) local f = io.open(name) if f then f:close() end return f ~= nil end
+-- Works until the test made the file; a minute at most, so a test gone never leaves it working.
+function AwaitFile(name) local start = os.clock() while not Exists(name) and os.clock() - start < 60 do end end
 function Init() Note("Init") end
+LoadingMark = {}
+function LoadingMark.__CreateInstance() return "" end
+function LoadingMark.DoUpdate(widget)
+  if not LoadingSeen then LoadingSeen = true Mark("loading window up") end
+  return false
+end
 function Run()
-  if Busy then
-    Note("busy")
-    local start = os.clock()
-    while os.clock() - start < 1.5 do end
-  end
+  if WorkInRun then WorkInRun() end
   local settings = app.GetSettings()
   local window = vq.gui.CWindow()
   window.Load(settings.GetChildByAttribute("window", "id", "menu", true), settings.GetChild("GUITemplates", false))
   Menu = vq.gui.CWindowPtrT(window)
   app.SetMainWindow(vq.gui.CBaseWindowPtrT(window))
-  Note("menu shown")
+  Mark("menu shown")
 end
 function quest.OnClose() Note("OnClose") return true end
 )";
@@ -77,27 +92,48 @@ void WaitFor(CChildProcess& _game, double _seconds) {
   return InOrder(log, {"[app][0]: shutdown...", "[app][1]: shutdown complete..."});
 }
 
+// A working folder whose main script is the staged one after _before (Lua that sets its globals).
+void PutStagedGame(const CGameFolder& _folder, const std::string& _before) {
+  _folder.Put("properties/gui.xml", kStagedGui);
+  _folder.Put("scripts/main.lua", _before + "\n" + kStagedScript);
+}
+
+// Where a stage begins: the log file made (at "app init...", before the window opens), or a
+// file the script makes.
+enum class Mark { LogMade, LoadingWindowUp, ScriptAtWork, MenuShown };
+
 struct Stage {
   const char* name;
-  const char* mark;  // the log line after which the signal is sent
-  int afterMs;       // and how long after it
+  Mark mark;    // after which the signal is sent
+  int afterMs;  // and how long after it
   int signal;
   bool logos;  // twenty seconds of intro logos before the loading
-  bool busy;   // Run works for a while before it opens the menu
+  bool busy;   // Run works until the signal was sent before it opens the menu
 };
+
+std::string MarkPath(const CGameFolder& _folder, Mark _mark) {
+  switch (_mark) {
+    case Mark::LogMade: return _folder.LogPath();
+    case Mark::LoadingWindowUp: return _folder.File("loading window up");
+    case Mark::ScriptAtWork: return _folder.File("busy");
+    case Mark::MenuShown: return _folder.File("menu shown");
+  }
+  return std::string();
+}
 
 void RunStage(const Stage& _stage) {
   SCOPED_TRACE(std::string(_stage.name) + ", " + SignalName(_stage.signal) + " " + std::to_string(_stage.afterMs) +
-               " ms after \"" + _stage.mark + "\"");
+               " ms after its mark");
   CGameFolder folder;
-  folder.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='loading'/><window id='menu'/></GUI>");
-  folder.Put("scripts/main.lua", std::string(_stage.busy ? "Busy = true\n" : "") + kStagedScript);
+  PutStagedGame(folder, _stage.busy ? "function WorkInRun() Mark('busy') AwaitFile('signalled') end" : "");
   if (_stage.logos) PutLongIntro(folder);
+  const std::string mark = MarkPath(folder, _stage.mark);
   CChildProcess game({K47_GAME_PROGRAM});
-  ASSERT_TRUE(game.WaitUntil([&] { return Contains(folder.Log(), _stage.mark); }, kGameSeconds))
+  ASSERT_TRUE(game.WaitUntil([&] { return std::filesystem::exists(mark); }, kGameSeconds))
       << folder.Log() << game.Errors();
   std::this_thread::sleep_for(std::chrono::milliseconds(_stage.afterMs));
   game.Signal(_stage.signal);
+  folder.Put("signalled", "");
   EXPECT_TRUE(EndsInOrder(game, folder, _stage.signal));
 }
 
@@ -105,11 +141,11 @@ void RunStage(const Stage& _stage) {
 
 TEST(QuitSignal, EndsTheGameInOrderAtEachStageOfItsStartAndPlay) {
   const Stage stages[] = {
-      {"before the window", "[app][1]: app init...", 0, SIGTERM, false, false},
-      {"the intro logos", "[app][1]: game init: complete", 300, SIGINT, true, false},
-      {"loading", "[app][1]: loading...", 0, SIGHUP, false, false},
-      {"a script at work", "[script][1]: busy", 0, SIGTERM, false, true},
-      {"the menu", "[script][1]: menu shown", 200, SIGINT, false, false},
+      {"before the window", Mark::LogMade, 0, SIGTERM, false, false},
+      {"the intro logos", Mark::LoadingWindowUp, 300, SIGINT, true, false},
+      {"loading", Mark::LoadingWindowUp, 0, SIGHUP, false, false},
+      {"a script at work", Mark::ScriptAtWork, 0, SIGTERM, false, true},
+      {"the menu", Mark::MenuShown, 200, SIGINT, false, false},
   };
   for (const Stage& stage : stages) RunStage(stage);
 }
@@ -119,8 +155,8 @@ TEST(QuitSignal, EndsTheGameInOrderAtEachStageOfItsStartAndPlay) {
 TEST(QuitSignal, EndsTheGameInOrderAtTheFirstPassesOfTheMessageLoop) {
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int round = 0; round < 12; ++round)
-    RunStage({"the first passes of the message loop", "[app][1]: game init: complete", round * 5, signals[round % 3],
-              false, false});
+    RunStage({"the first passes of the message loop", Mark::LoadingWindowUp, round * 5, signals[round % 3], false,
+              false});
 }
 
 namespace {
