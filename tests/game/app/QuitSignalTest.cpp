@@ -1,9 +1,10 @@
 // Quit signals (the desktop's SIGTERM, a terminal's Ctrl+C, a closed terminal's hang-up) at each
 // stage of the game's start-up and play, the development program run as a player runs it: each
-// ends the game by its ordinary shutdown, a message box up included. A signal after which the
-// game never reaches "shutdown..." is told from a slow shutdown: a second signal then ends it.
-// Each stage is keyed on a mark the test sees at once (a file the script makes, or the log file
-// made), not on a log line, which reaches the file up to half a second late.
+// ends the game by its ordinary shutdown, a message box up and a script's programs included. A
+// signal after which the game never reaches "shutdown..." is told from a slow shutdown: a second
+// signal then ends it. Each stage is keyed on a mark the test sees at once (a file the script
+// makes, or the log file made), not on a log line, which reaches the file up to half a second
+// late.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,15 +25,18 @@ using namespace k47test;
 // What ends a game that took the signal: the shutdown took at most 5.7 s on a loaded machine.
 constexpr double kEndSeconds = 20;
 
-// The loading window of gui.xml with a widget of the script's, and the menu window.
+// The menu window of gui.xml and the loading window, each with a widget of the script's.
 const char* const kStagedGui =
     "<?xml version='1.0'?><GUI>"
     "<window id='loading'><lua_widget id='mark' lua='main' lua_overload_table='LoadingMark' x='0' y='0' width='1' "
-    "height='1'/></window><window id='menu'/></GUI>";
+    "height='1'/></window>"
+    "<window id='menu'><lua_widget id='mark' lua='main' lua_overload_table='MenuMark' x='0' y='0' width='1' "
+    "height='1'/></window></GUI>";
 
 // Each stage makes a file in the working folder (Mark): the loading window's first update, the
-// menu shown. Run runs WorkInRun first, where a test defines it (a script at work waits for the
-// file "signalled", which the test makes once it sent its signals).
+// menu shown. Run runs WorkInRun first, and the menu's widget WorkInHandler at its first update,
+// where a test defines them (a script at work waits for the file "signalled", which the test
+// makes once it sent its signals).
 const char* const kStagedScript = R"(
 quest = quest or {}
 local app = vq.core.g_Application
@@ -46,6 +50,12 @@ LoadingMark = {}
 function LoadingMark.__CreateInstance() return "" end
 function LoadingMark.DoUpdate(widget)
   if not LoadingSeen then LoadingSeen = true Mark("loading window up") end
+  return false
+end
+MenuMark = {}
+function MenuMark.__CreateInstance() return "" end
+function MenuMark.DoUpdate(widget)
+  if WorkInHandler then local work = WorkInHandler WorkInHandler = nil work() end
   return false
 end
 function Run()
@@ -96,6 +106,10 @@ void WaitFor(CChildProcess& _game, double _seconds) {
 void PutStagedGame(const CGameFolder& _folder, const std::string& _before) {
   _folder.Put("properties/gui.xml", kStagedGui);
   _folder.Put("scripts/main.lua", _before + "\n" + kStagedScript);
+}
+
+bool WaitForMark(CChildProcess& _game, const CGameFolder& _folder, const std::string& _mark) {
+  return _game.WaitUntil([&] { return std::filesystem::exists(_folder.File(_mark)); }, kGameSeconds);
 }
 
 // Where a stage begins: the log file made (at "app init...", before the window opens), or a
@@ -157,6 +171,44 @@ TEST(QuitSignal, EndsTheGameInOrderAtTheFirstPassesOfTheMessageLoop) {
   for (int round = 0; round < 12; ++round)
     RunStage({"the first passes of the message loop", Mark::LoadingWindowUp, round * 5, signals[round % 3], false,
               false});
+}
+
+// A script that works while the signals land and then starts programs, or whose program runs
+// while they land: the C library's system() sets SIGINT to "ignore" while it waits, which
+// discards a waiting one. The script makes "at work" once it works, the test signals, then makes
+// "signalled", for which the script (or its program) waits.
+TEST(QuitSignal, EndsTheGameInOrderWhenItLandsBeforeOrWhileAScriptRunsAProgram) {
+  const struct {
+    const char* name;
+    const char* script;  // defines WorkInRun or WorkInHandler
+    std::vector<int> signals;
+  } cases[] = {
+      {"before os.execute and io.popen, in Run",
+       "function WorkInRun() Mark('at work') AwaitFile('signalled') os.execute('true') "
+       "local f = io.popen('echo cup') f:read('*a') f:close() end",
+       {SIGINT}},
+      {"while os.execute runs, in a widget's handler",
+       "function WorkInHandler() os.execute(\"touch 'at work'; while [ ! -e signalled ]; do sleep 0.05; done\") end",
+       {SIGINT}},
+      {"while io.popen's program runs, in Run",
+       "function WorkInRun() local f = io.popen(\"touch 'at work'; while [ ! -e signalled ]; do sleep 0.05; done; "
+       "echo done\") f:read('*a') f:close() end",
+       {SIGINT}},
+      {"under a second signal, before two rounds of both in a loop",
+       "function WorkInRun() Mark('at work') AwaitFile('signalled') for i = 1, 2 do os.execute('true') "
+       "local f = io.popen('cat', 'w') f:write('key') f:close() end end",
+       {SIGINT, SIGTERM}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameFolder folder;
+    PutStagedGame(folder, c.script);
+    CChildProcess game({K47_GAME_PROGRAM});
+    ASSERT_TRUE(WaitForMark(game, folder, "at work")) << folder.Log() << game.Errors();
+    for (int signal : c.signals) game.Signal(signal);
+    folder.Put("signalled", "");
+    EXPECT_TRUE(EndsInOrder(game, folder, c.signals.front()));
+  }
 }
 
 namespace {
