@@ -1,10 +1,10 @@
 // Quit signals (the desktop's SIGTERM, a terminal's Ctrl+C, a closed terminal's hang-up) at each
 // stage of the game's start-up and play, the development program run as a player runs it: each
-// ends the game by its ordinary shutdown, a message box up and a script's programs included. A
-// signal after which the game never reaches "shutdown..." is told from a slow shutdown: a second
-// signal then ends it. Each stage is keyed on a mark the test sees at once (a file the script
-// makes, or the log file made), not on a log line, which reaches the file up to half a second
-// late.
+// ends the game by its ordinary shutdown, a message box up and a script's programs included; a
+// signal the game was started to ignore leaves it going. A signal after which the game never
+// reaches "shutdown..." is told from a slow shutdown: a second signal then ends it. Each stage is
+// keyed on a mark the test sees at once (a file the script makes, or the log file made), not on
+// a log line, which reaches the file up to half a second late.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -36,7 +36,8 @@ const char* const kStagedGui =
 // Each stage makes a file in the working folder (Mark): the loading window's first update, the
 // menu shown. Run runs WorkInRun first, and the menu's widget WorkInHandler at its first update,
 // where a test defines them (a script at work waits for the file "signalled", which the test
-// makes once it sent its signals).
+// makes once it sent its signals); the widget also answers each file "ping" the test makes with
+// a file "pong<n>", and once with the signal lines of a program it starts ("child signals").
 const char* const kStagedScript = R"(
 quest = quest or {}
 local app = vq.core.g_Application
@@ -56,6 +57,12 @@ MenuMark = {}
 function MenuMark.__CreateInstance() return "" end
 function MenuMark.DoUpdate(widget)
   if WorkInHandler then local work = WorkInHandler WorkInHandler = nil work() end
+  if Exists("ping") then
+    os.remove("ping")
+    Pongs = (Pongs or 0) + 1
+    if Pongs == 1 then os.execute("grep -E '^Sig(Blk|Ign):' /proc/self/status > 'child signals'") end
+    Mark("pong" .. Pongs)
+  end
   return false
 end
 function Run()
@@ -208,6 +215,39 @@ TEST(QuitSignal, EndsTheGameInOrderWhenItLandsBeforeOrWhileAScriptRunsAProgram) 
     for (int signal : c.signals) game.Signal(signal);
     folder.Put("signalled", "");
     EXPECT_TRUE(EndsInOrder(game, folder, c.signals.front()));
+  }
+}
+
+// As nohup starts a game (SIGHUP ignored), and as a non-interactive shell starts a background
+// job (SIGINT ignored): that signal leaves the game going, in its programs it stays ignored and
+// none has a signal blocked, and SIGTERM ends the game in order. The game goes on past the
+// signal when its menu answers two pings after it: the second answer comes from a pass of the
+// message loop that began after the signal landed.
+TEST(QuitSignal, OneTheGameWasStartedToIgnoreLeavesItGoingAndSIGTERMEndsIt) {
+  const struct {
+    std::vector<std::string> starter;
+    int ignored;
+  } cases[] = {{{"/usr/bin/nohup"}, SIGHUP}, {{"/usr/bin/env", "--ignore-signal=INT"}, SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(SignalName(c.ignored)) + " ignored");
+    CGameFolder folder;
+    PutStagedGame(folder, "");
+    std::vector<std::string> command = c.starter;
+    command.push_back(K47_GAME_PROGRAM);
+    CChildProcess game(command);
+    ASSERT_TRUE(WaitForMark(game, folder, "menu shown")) << folder.Log() << game.Errors();
+    game.Signal(c.ignored);
+    for (const char* pong : {"pong1", "pong2"}) {
+      folder.Put("ping", "");
+      ASSERT_TRUE(WaitForMark(game, folder, pong)) << "the game did not go on\n" << folder.Log() << game.Errors();
+    }
+    const std::string child = ReadFile(folder.File("child signals"));
+    EXPECT_TRUE(Contains(child, "SigBlk:\t0000000000000000\n")) << child;
+    const std::size_t ignored = child.find("SigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos) << child;
+    EXPECT_TRUE(std::stoull(child.substr(ignored + 8, 16), nullptr, 16) & (1ull << (c.ignored - 1))) << child;
+    game.Signal(SIGTERM);
+    EXPECT_TRUE(EndsInOrder(game, folder, SIGTERM));
   }
 }
 
