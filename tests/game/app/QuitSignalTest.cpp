@@ -6,7 +6,6 @@
 // keyed on a mark the test sees at once (a file the script makes, or the log file made), not on
 // a log line, which reaches the file up to half a second late.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "game/app/GameFolderFixture.h"
+#include "game/app/StandInZenity.h"
 
 namespace {
 
@@ -251,46 +251,22 @@ TEST(QuitSignal, OneTheGameWasStartedToIgnoreLeavesItGoingAndSIGTERMEndsIt) {
   }
 }
 
-namespace {
-
-// A stand-in for zenity first on PATH: it notes each start and its arguments in its folder and
-// waits, as a box does, until it is ended.
-class CFakeZenity {
- public:
-  CFakeZenity() {
-    // Up while the game that started it lives: a box a game left up goes with it.
-    WriteFile(m_Dir.File("zenity"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + m_Dir.File("arguments") +
-                                         "\"\necho started >> \"" + m_Dir.File("starts") +
-                                         "\"\nwhile kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
-    ::chmod(m_Dir.File("zenity").c_str(), 0700);
-    m_Path = m_Dir.Path() + ":" + std::getenv("PATH");
-  }
-  // Without an X display, on a Wayland session: the game shows its boxes through zenity.
-  CChildProcess::Environment Session() const {
-    return {{"PATH", m_Path.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "wayland-k47-test"}};
-  }
-  std::string Starts() const { return ReadFile(m_Dir.File("starts")); }
-  std::string Arguments() const { return ReadFile(m_Dir.File("arguments")); }
-
- private:
-  TempDir m_Dir;
-  std::string m_Path;
-};
-
-}  // namespace
-
 // A quit signal closes the box that is up as its cancel would, answers every later box at once
 // without showing it, and the game ends in order: a script error's box at Init, and the boxes
-// of a start in an empty folder.
+// of a start in an empty folder; also when the box's zenity does not end on the SIGTERM it is
+// sent then.
 TEST(QuitSignal, ClosesTheMessageBoxThatIsUpAndTheGameEndsInOrder) {
   const struct {
     const char* name;
     bool emptyFolder;
     int signal;
-  } cases[] = {{"\"Lua Error\" at Init", false, SIGTERM}, {"an empty folder", true, SIGINT}};
+    CStandInZenity::Behaviour zenity;
+  } cases[] = {{"\"Lua Error\" at Init", false, SIGTERM, CStandInZenity::Behaviour::StaysUp},
+               {"an empty folder", true, SIGINT, CStandInZenity::Behaviour::StaysUp},
+               {"a zenity that ignores SIGTERM", false, SIGHUP, CStandInZenity::Behaviour::IgnoresSigterm}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CFakeZenity zenity;
+    CStandInZenity zenity(c.zenity);
     CGameFolder folder;
     folder.Put("scripts/main.lua", "function Init() error('the chest is stuck', 0) end");
     if (c.emptyFolder) {
