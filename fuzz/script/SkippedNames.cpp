@@ -15,6 +15,8 @@ const CSkipped kAlwaysSkipped[] = {
     {"vq.gui.CBaseWindow.DoModal", "runs a nested message loop until the window ends it"},
     {"vq.gui.CBaseWindow.EndModal", "without a modal loop to end, stops the application, which ends the run"},
     {"k47.misc.ExecuteFile", "starts an outside program (xdg-open) on a file"},
+    {"os.execute", "starts an outside program (the engine's, in place of Lua's own, which the walk leaves out)"},
+    {"io.popen", "starts an outside program (the engine's, in place of Lua's own, which the walk leaves out)"},
     {"vq.diag.message.Supress", "turns message boxes back on, and a box waits for a click"},
 };
 

@@ -8,6 +8,7 @@
 #include "FuzzValues.h"
 #include "ScriptSurface.h"
 #include "vq/lua/Lua.h"
+#include "vq/lua/ScriptLibraries.h"
 #include "vq/lua/vexbind/impl/CustomLuaVariable.h"
 #include "vq/lua/vexbind/impl/GenericClass.h"
 
@@ -41,8 +42,9 @@ struct CNamedRule {
   const char* why;
 };
 
-// Lua's own functions that the hook does not let through as they are. Each found by its name in
-// a state of Lua's libraries alone; Lua's other functions are Free.
+// Lua's own functions that the hook does not let through as they are, and the engine's in their
+// place (os.execute and io.popen). Each found by its name in a state of Lua's libraries alone and
+// in one opened as the engine opens its states; Lua's other functions are Free.
 const CNamedRule kLuaRules[] = {
     {"io.open", Rule::Texts, nullptr},
     {"io.lines", Rule::Texts, nullptr},
@@ -99,8 +101,13 @@ const std::unordered_map<lua_CFunction, CRule>& Rules() {
     luaL_openlibs(state);
     luaopen_lfs(state);
     lua_settop(state, 0);
-    for (const CNamedRule& named : kLuaRules)
-      if (lua_CFunction function = FunctionAt(state, named.name)) made[function] = {named.rule, named.name, named.why};
+    lua_State* engines = luaL_newstate();
+    lua_cpcall(engines, &vq::lua::OpenScriptLibraries, nullptr);
+    lua_settop(engines, 0);
+    for (lua_State* opened : {state, engines})
+      for (const CNamedRule& named : kLuaRules)
+        if (lua_CFunction function = FunctionAt(opened, named.name)) made[function] = {named.rule, named.name, named.why};
+    lua_close(engines);
     // What coroutine.wrap makes is Lua's own too, though no table holds it: it hands its
     // arguments to Lua code.
     if (luaL_dostring(state, "return coroutine.wrap(function() end)") == 0 && lua_tocfunction(state, -1))

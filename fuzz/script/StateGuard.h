@@ -9,10 +9,10 @@
 //   call reaches (a vq.lua.CLua among its arguments or behind its method) is guarded first;
 // - Lua's own functions that name files (io.open, os.remove, os.rename, loadfile, lfs.mkdir and
 //   the like) get only such texts too;
-// - what runs a program (os.execute, io.popen), makes a file outside (os.tmpname, io.tmpfile),
-//   would take the hook away (debug.sethook) or would let a script's function run as a
-//   finaliser, where Lua runs no hook (newproxy with a metatable, the metatable of a userdata,
-//   the registry), is refused whatever it is given.
+// - what runs a program (os.execute, io.popen: Lua's own and the engine's in their place), makes
+//   a file outside (os.tmpname, io.tmpfile), would take the hook away (debug.sethook) or would
+//   let a script's function run as a finaliser, where Lua runs no hook (newproxy with a
+//   metatable, the metatable of a userdata, the registry), is refused whatever it is given.
 // A refused call raises a Lua error naming the function and why, and the call log says it. The
 // engine is left as it is: only the fuzzer's states carry the hook.
 #pragma once

@@ -117,16 +117,38 @@ ProcessEnd CChildProcess::Wait(double _seconds) {
 }
 
 bool CChildProcess::WaitUntil(const std::function<bool()>& _condition, double _seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_seconds * kDeadlineScale);
-  for (;;) {
-    if (_condition()) return true;
-    if (!IsRunning() || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  bool met = false;
+  PollUntil([&] { return (met = _condition()) || !IsRunning(); }, _seconds);
+  return met;
 }
 
 std::string CChildProcess::Errors() const { return ReadFile(m_Dir.File("stderr")); }
 std::string CChildProcess::Output() const { return ReadFile(m_Dir.File("stdout")); }
+
+bool PollUntil(const std::function<bool()>& _condition, double _seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_seconds * kDeadlineScale);
+  for (;;) {
+    if (_condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string StatusField(pid_t _pid, const std::string& _field) {
+  const std::string status = ReadFile("/proc/" + std::to_string(_pid) + "/status");
+  const std::string key = "\n" + _field + ":\t";
+  const std::size_t at = status.find(key);
+  if (at == std::string::npos) return "(not read)";
+  const std::size_t begin = at + key.size();
+  return status.substr(begin, status.find('\n', begin) - begin);
+}
+
+bool HasEnded(pid_t _pid) {
+  // The state follows the name, which is in parentheses and may hold any character.
+  const std::string stat = ReadFile("/proc/" + std::to_string(_pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+}
 
 std::vector<std::string> ScenarioCommand(const std::string& _name) {
   char path[4096] = {};

@@ -54,6 +54,17 @@ class CChildProcess {
   int m_Status = 0;
 };
 
+// Polls _condition until it holds (true) or _seconds (stretched as for CChildProcess::Wait)
+// pass (false): for what no child of the test's own ends, such as a program a child started.
+bool PollUntil(const std::function<bool()>& _condition, double _seconds);
+
+// A line of another process's /proc/<pid>/status after its "<_field>:\t" ("SigBlk" gives the
+// blocked signals in hex), or "(not read)".
+std::string StatusField(pid_t _pid, const std::string& _field);
+
+// Whether _pid ended: it is gone, or it waits for its parent to take its end (a zombie).
+bool HasEnded(pid_t _pid);
+
 // The command that starts this test program again running the scenario _name only.
 std::vector<std::string> ScenarioCommand(const std::string& _name);
 

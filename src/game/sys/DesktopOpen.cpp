@@ -32,7 +32,7 @@ bool OpenWithDesktop(const std::string& _path) {
   std::lock_guard<std::mutex> lock(g_StartedLock);
   ReapEndedOpeners();
   int error = 0;
-  const pid_t pid = vq::misc::sys::SpawnProgram({"xdg-open", _path}, -1, error);
+  const pid_t pid = vq::misc::sys::SpawnProgram({"xdg-open", _path}, {}, error);
   if (pid < 0) {
     VQ_LOG("app", vq::diag::LogWarning, "Cannot start xdg-open to open \"%s\": %s", _path.c_str(),
            std::strerror(error));

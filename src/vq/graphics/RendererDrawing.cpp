@@ -1,5 +1,6 @@
 // The renderer's drawing operations: vertices in logical coordinates, combined with the
 // current colour, transformed and clipped by the state, then handed to the render device.
+#include <algorithm>
 #include <cmath>
 
 #include "vq/diag/Assert.h"
@@ -280,9 +281,14 @@ void CRenderer::RenderBox(CDeviceTexture* _texture, CSurface* _surface, float _p
   // Not finite or not positive: nothing sensible to tile (and no endless loop below).
   if (!(pw > 0) || !(ph > 0) || !std::isfinite(pw) || !std::isfinite(ph)) return;
   const float w = _rect.Width, h = _rect.Height;
-  // A box of more cells than this cannot be meant (and would overflow the cell counts).
-  constexpr float MaxCells = 65536;
-  if (!std::isfinite(w) || !std::isfinite(h) || w / pw > MaxCells || h / ph > MaxCells) return;
+  // A box of more pieces than this along a side cannot be meant (and would overflow the cell
+  // counts); nor can one of more cells in all than MaxCells, which the logical screen filled
+  // with cells of one pixel stays under: each cell is a quad of its own, and the limit on a side
+  // alone let a box of billions of cells hold a frame for minutes.
+  constexpr float MaxPiecesOnASide = 65536;
+  constexpr double MaxCells = 1048576;
+  if (!std::isfinite(w) || !std::isfinite(h) || w / pw > MaxPiecesOnASide || h / ph > MaxPiecesOnASide) return;
+  if (std::max(0.0, 3.0 * w / pw) * std::max(0.0, 3.0 * h / ph) > MaxCells) return;
   if (w < pw || h < ph || (w == pw && h == ph)) {
     cell(_rect, _uv);
     return;

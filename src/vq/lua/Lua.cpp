@@ -1,8 +1,6 @@
 // The engine's Lua host (see Lua.h).
 #include "vq/lua/Lua.h"
 
-#include <lfs.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <string>
@@ -12,7 +10,7 @@
 #include "vq/diag/Log.h"
 #include "vq/diag/Message.h"
 #include "vq/core/TimeManager.h"
-#include "vq/lua/ScriptPrint.h"
+#include "vq/lua/ScriptLibraries.h"
 #include "vq/lua/vexbind/impl/ErrorText.h"
 #include "vq/misc/FileWatcher.h"
 #include "vq/misc/GamePack.h"
@@ -33,20 +31,13 @@ std::vector<CLua*>& CLua::Released() {
 namespace {
 u32 g_LastCollection = 0;
 int g_GcStepSize = CLua::GC_STEP_SIZE;
-
-int OpenLibraries(lua_State* _state) {
-  luaL_openlibs(_state);
-  luaopen_lfs(_state);
-  lua_register(_state, "print", &PrintFlushed);
-  return 0;
-}
 }  // namespace
 
 CLua::CLua(const std::string& _name, bool _watch) : m_Lua(GetState()), m_Name(_name) {
   if (_watch) m_Watcher = std::make_unique<vq::misc::CFileWatcher>(true, WATCH_INTERVAL_MS);
   // Protected: an arena too full for the libraries gives a host without a state (its calls do
   // nothing), never Lua's panic, which ends the process.
-  if (m_Lua && lua_cpcall(m_Lua, &OpenLibraries, nullptr) != 0) {
+  if (m_Lua && lua_cpcall(m_Lua, &OpenScriptLibraries, nullptr) != 0) {
     VQ_LOG("lua", vq::diag::LogError, "can't open the libraries of Lua state \"%s\": not enough memory", _name.c_str());
     CloseState();
     m_Lua = nullptr;

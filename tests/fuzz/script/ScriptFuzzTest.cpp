@@ -48,6 +48,7 @@
 #include "vq/gui/Widget.h"
 #include "vq/lua/Lua.h"
 #include "vq/lua/LuaArena.h"
+#include "vq/lua/ScriptLibraries.h"
 #include "vq/lua/vexbind/VexBind.h"
 #include "vq/misc/Path.h"
 #include "vq/misc/Utf.h"
@@ -877,8 +878,12 @@ TEST_P(ScriptFuzzSeed, RunsItsCallsWithoutAFaultAndReachesNearlyEveryPublishedNa
   if (!run.lifetime) {
     EXPECT_GE(reached * 100, published * 95) << outcome.report;
   }
-  EXPECT_NE(outcome.report.find("k47.misc.ExecuteFile: starts an outside program"), std::string::npos)
-      << outcome.report;
+  // What starts a program is never called: the desktop opener, and the engine's os.execute and
+  // io.popen in place of Lua's.
+  for (const char* program : {"k47.misc.ExecuteFile", "os.execute", "io.popen"}) {
+    EXPECT_NE(outcome.report.find(std::string(program) + ": starts an outside program"), std::string::npos)
+        << outcome.report;
+  }
   // Its writes through entries reached the owners both ways, also from inside the engine's walks.
   static const std::regex entries("\nentry writes that reached an owner: [0-9]+ \\(([0-9]+) replaced, ([0-9]+) "
                                   "refused by the owner\\); from the engine's walks ([0-9]+) ");
@@ -1419,14 +1424,17 @@ INSTANTIATE_TEST_SUITE_P(TheFuzzersOwn, ScriptFuzzLongTexts, ::testing::Values(3
                          });
 
 // The guard of the states on Lua's own functions, in a state of Lua's libraries alone (the
-// engine's are ScriptFuzzEscape's): what names a place outside the folder (OUT, the folder
-// beside), runs a program, makes a file outside, takes the hook away or lets a script's function
-// run as a finaliser is refused, also in a coroutine and in code loaded from a text; what Lua's
-// own functions that name no file are given, OUT included, goes through.
+// engine's bindings are ScriptFuzzEscape's): what names a place outside the folder (OUT, the
+// folder beside), runs a program, makes a file outside, takes the hook away or lets a script's
+// function run as a finaliser is refused, also in a coroutine and in code loaded from a text;
+// what Lua's own functions that name no file are given, OUT included, goes through. In a state
+// opened as the engine opens its states, the engine's os.execute and io.popen in place of Lua's
+// are refused as Lua's are, whatever command they are given.
 struct CStateGuardCase {
   const char* name;
   const char* chunk;
   bool refused;
+  bool enginesLibraries = false;
 };
 
 void PrintTo(const CStateGuardCase& _case, std::ostream* _out) { *_out << _case.name; }
@@ -1444,8 +1452,13 @@ TEST_P(ScriptFuzzStateGuard, RefusesLuasOwnFunctionsOnlyWhatReachesOutside) {
     k47fuzz::CCallLog log(folder + "/calls.log");
     k47fuzz::CStateGuard guard(places, log);
     lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
-    luaopen_lfs(state);
+    if (GetParam().enginesLibraries) {
+      EXPECT_EQ(lua_cpcall(state, &vq::lua::OpenScriptLibraries, nullptr), 0);
+      lua_settop(state, 0);
+    } else {
+      luaL_openlibs(state);
+      luaopen_lfs(state);
+    }
     lua_pushstring(state, beside.Path().c_str());
     lua_setglobal(state, "OUT");
     k47fuzz::CStateGuard::Guard(state);
@@ -1492,6 +1505,19 @@ const CStateGuardCase kStateGuardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LuasOwn, ScriptFuzzStateGuard, ::testing::ValuesIn(kStateGuardCases),
+                         [](const ::testing::TestParamInfo<CStateGuardCase>& _info) { return std::string(_info.param.name); });
+
+// A command that names nothing outside: only the rule on what runs a program refuses it.
+const CStateGuardCase kEnginesStateGuardCases[] = {
+    {"program", "os.execute('true')", true, true},
+    {"shell_asked_for", "os.execute()", true, true},
+    {"program_with_output", "io.popen('true')", true, true},
+    {"program_with_input", "io.popen('cat', 'w')", true, true},
+    {"program_in_a_coroutine", "coroutine.wrap(function() os.execute('true') end)()", true, true},
+    {"write_inside", "io.open('x', 'w'):close() os.remove('x')", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EnginesLibraries, ScriptFuzzStateGuard, ::testing::ValuesIn(kEnginesStateGuardCases),
                          [](const ::testing::TestParamInfo<CStateGuardCase>& _info) { return std::string(_info.param.name); });
 
 // What lies beside a run's folder stays as it was, whatever the run's values name and whatever

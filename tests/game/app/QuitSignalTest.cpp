@@ -1,9 +1,11 @@
 // Quit signals (the desktop's SIGTERM, a terminal's Ctrl+C, a closed terminal's hang-up) at each
 // stage of the game's start-up and play, the development program run as a player runs it: each
-// ends the game by its ordinary shutdown, a message box up included. A signal after which the
-// game never reaches "shutdown..." is told from a slow shutdown: a second signal then ends it.
+// ends the game by its ordinary shutdown, a message box up and a script's programs included; a
+// signal the game was started to ignore leaves it going. A signal after which the game never
+// reaches "shutdown..." is told from a slow shutdown: a second signal then ends it. Each stage is
+// keyed on a mark the test sees at once (a file the script makes, or the log file made), not on
+// a log line, which reaches the file up to half a second late.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "game/app/GameFolderFixture.h"
+#include "game/app/StandInZenity.h"
 
 namespace {
 
@@ -22,25 +25,54 @@ using namespace k47test;
 // What ends a game that took the signal: the shutdown took at most 5.7 s on a loaded machine.
 constexpr double kEndSeconds = 20;
 
-// Every stage notes itself on the channel "script"; Run opens a menu window of gui.xml as the
-// game's main window, after a while of work when the global Busy is set.
+// The menu window of gui.xml and the loading window, each with a widget of the script's.
+const char* const kStagedGui =
+    "<?xml version='1.0'?><GUI>"
+    "<window id='loading'><lua_widget id='mark' lua='main' lua_overload_table='LoadingMark' x='0' y='0' width='1' "
+    "height='1'/></window>"
+    "<window id='menu'><lua_widget id='mark' lua='main' lua_overload_table='MenuMark' x='0' y='0' width='1' "
+    "height='1'/></window></GUI>";
+
+// Each stage makes a file in the working folder (Mark): the loading window's first update, the
+// menu shown. Run runs WorkInRun first, and the menu's widget WorkInHandler at its first update,
+// where a test defines them (a script at work waits for the file "signalled", which the test
+// makes once it sent its signals); the widget also answers each file "ping" the test makes with
+// a file "pong<n>", and once with the signal lines of a program it starts ("child signals").
 const char* const kStagedScript = R"(
 quest = quest or {}
 local app = vq.core.g_Application
 function Note(text) vq.diag.LogA("script", vq.diag.LogInfo, text) end
+function Mark(name) io.open(name, 'w'):close() end
+function Exists(name) local f = io.open(name) if f then f:close() end return f ~= nil end
+-- Works until the test made the file; a minute at most, so a test gone never leaves it working.
+function AwaitFile(name) local start = os.clock() while not Exists(name) and os.clock() - start < 60 do end end
 function Init() Note("Init") end
-function Run()
-  if Busy then
-    Note("busy")
-    local start = os.clock()
-    while os.clock() - start < 1.5 do end
+LoadingMark = {}
+function LoadingMark.__CreateInstance() return "" end
+function LoadingMark.DoUpdate(widget)
+  if not LoadingSeen then LoadingSeen = true Mark("loading window up") end
+  return false
+end
+MenuMark = {}
+function MenuMark.__CreateInstance() return "" end
+function MenuMark.DoUpdate(widget)
+  if WorkInHandler then local work = WorkInHandler WorkInHandler = nil work() end
+  if Exists("ping") then
+    os.remove("ping")
+    Pongs = (Pongs or 0) + 1
+    if Pongs == 1 then os.execute("grep -E '^Sig(Blk|Ign):' /proc/self/status > 'child signals'") end
+    Mark("pong" .. Pongs)
   end
+  return false
+end
+function Run()
+  if WorkInRun then WorkInRun() end
   local settings = app.GetSettings()
   local window = vq.gui.CWindow()
   window.Load(settings.GetChildByAttribute("window", "id", "menu", true), settings.GetChild("GUITemplates", false))
   Menu = vq.gui.CWindowPtrT(window)
   app.SetMainWindow(vq.gui.CBaseWindowPtrT(window))
-  Note("menu shown")
+  Mark("menu shown")
 end
 function quest.OnClose() Note("OnClose") return true end
 )";
@@ -77,27 +109,52 @@ void WaitFor(CChildProcess& _game, double _seconds) {
   return InOrder(log, {"[app][0]: shutdown...", "[app][1]: shutdown complete..."});
 }
 
+// A working folder whose main script is the staged one after _before (Lua that sets its globals).
+void PutStagedGame(const CGameFolder& _folder, const std::string& _before) {
+  _folder.Put("properties/gui.xml", kStagedGui);
+  _folder.Put("scripts/main.lua", _before + "\n" + kStagedScript);
+}
+
+bool WaitForMark(CChildProcess& _game, const CGameFolder& _folder, const std::string& _mark) {
+  return _game.WaitUntil([&] { return std::filesystem::exists(_folder.File(_mark)); }, kGameSeconds);
+}
+
+// Where a stage begins: the log file made (at "app init...", before the window opens), or a
+// file the script makes.
+enum class Mark { LogMade, LoadingWindowUp, ScriptAtWork, MenuShown };
+
 struct Stage {
   const char* name;
-  const char* mark;  // the log line after which the signal is sent
-  int afterMs;       // and how long after it
+  Mark mark;    // after which the signal is sent
+  int afterMs;  // and how long after it
   int signal;
   bool logos;  // twenty seconds of intro logos before the loading
-  bool busy;   // Run works for a while before it opens the menu
+  bool busy;   // Run works until the signal was sent before it opens the menu
 };
+
+std::string MarkPath(const CGameFolder& _folder, Mark _mark) {
+  switch (_mark) {
+    case Mark::LogMade: return _folder.LogPath();
+    case Mark::LoadingWindowUp: return _folder.File("loading window up");
+    case Mark::ScriptAtWork: return _folder.File("busy");
+    case Mark::MenuShown: return _folder.File("menu shown");
+  }
+  return std::string();
+}
 
 void RunStage(const Stage& _stage) {
   SCOPED_TRACE(std::string(_stage.name) + ", " + SignalName(_stage.signal) + " " + std::to_string(_stage.afterMs) +
-               " ms after \"" + _stage.mark + "\"");
+               " ms after its mark");
   CGameFolder folder;
-  folder.Put("properties/gui.xml", "<?xml version='1.0'?><GUI><window id='loading'/><window id='menu'/></GUI>");
-  folder.Put("scripts/main.lua", std::string(_stage.busy ? "Busy = true\n" : "") + kStagedScript);
+  PutStagedGame(folder, _stage.busy ? "function WorkInRun() Mark('busy') AwaitFile('signalled') end" : "");
   if (_stage.logos) PutLongIntro(folder);
+  const std::string mark = MarkPath(folder, _stage.mark);
   CChildProcess game({K47_GAME_PROGRAM});
-  ASSERT_TRUE(game.WaitUntil([&] { return Contains(folder.Log(), _stage.mark); }, kGameSeconds))
+  ASSERT_TRUE(game.WaitUntil([&] { return std::filesystem::exists(mark); }, kGameSeconds))
       << folder.Log() << game.Errors();
   std::this_thread::sleep_for(std::chrono::milliseconds(_stage.afterMs));
   game.Signal(_stage.signal);
+  folder.Put("signalled", "");
   EXPECT_TRUE(EndsInOrder(game, folder, _stage.signal));
 }
 
@@ -105,11 +162,11 @@ void RunStage(const Stage& _stage) {
 
 TEST(QuitSignal, EndsTheGameInOrderAtEachStageOfItsStartAndPlay) {
   const Stage stages[] = {
-      {"before the window", "[app][1]: app init...", 0, SIGTERM, false, false},
-      {"the intro logos", "[app][1]: game init: complete", 300, SIGINT, true, false},
-      {"loading", "[app][1]: loading...", 0, SIGHUP, false, false},
-      {"a script at work", "[script][1]: busy", 0, SIGTERM, false, true},
-      {"the menu", "[script][1]: menu shown", 200, SIGINT, false, false},
+      {"before the window", Mark::LogMade, 0, SIGTERM, false, false},
+      {"the intro logos", Mark::LoadingWindowUp, 300, SIGINT, true, false},
+      {"loading", Mark::LoadingWindowUp, 0, SIGHUP, false, false},
+      {"a script at work", Mark::ScriptAtWork, 0, SIGTERM, false, true},
+      {"the menu", Mark::MenuShown, 200, SIGINT, false, false},
   };
   for (const Stage& stage : stages) RunStage(stage);
 }
@@ -119,50 +176,97 @@ TEST(QuitSignal, EndsTheGameInOrderAtEachStageOfItsStartAndPlay) {
 TEST(QuitSignal, EndsTheGameInOrderAtTheFirstPassesOfTheMessageLoop) {
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int round = 0; round < 12; ++round)
-    RunStage({"the first passes of the message loop", "[app][1]: game init: complete", round * 5, signals[round % 3],
-              false, false});
+    RunStage({"the first passes of the message loop", Mark::LoadingWindowUp, round * 5, signals[round % 3], false,
+              false});
 }
 
-namespace {
-
-// A stand-in for zenity first on PATH: it notes each start and its arguments in its folder and
-// waits, as a box does, until it is ended.
-class CFakeZenity {
- public:
-  CFakeZenity() {
-    // Up while the game that started it lives: a box a game left up goes with it.
-    WriteFile(m_Dir.File("zenity"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + m_Dir.File("arguments") +
-                                         "\"\necho started >> \"" + m_Dir.File("starts") +
-                                         "\"\nwhile kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
-    ::chmod(m_Dir.File("zenity").c_str(), 0700);
-    m_Path = m_Dir.Path() + ":" + std::getenv("PATH");
+// A script that works while the signals land and then starts programs, or whose program runs
+// while they land: the C library's system() sets SIGINT to "ignore" while it waits, which
+// discards a waiting one. The script makes "at work" once it works, the test signals, then makes
+// "signalled", for which the script (or its program) waits.
+TEST(QuitSignal, EndsTheGameInOrderWhenItLandsBeforeOrWhileAScriptRunsAProgram) {
+  const struct {
+    const char* name;
+    const char* script;  // defines WorkInRun or WorkInHandler
+    std::vector<int> signals;
+  } cases[] = {
+      {"before os.execute and io.popen, in Run",
+       "function WorkInRun() Mark('at work') AwaitFile('signalled') os.execute('true') "
+       "local f = io.popen('echo cup') f:read('*a') f:close() end",
+       {SIGINT}},
+      {"while os.execute runs, in a widget's handler",
+       "function WorkInHandler() os.execute(\"touch 'at work'; while [ ! -e signalled ]; do sleep 0.05; done\") end",
+       {SIGINT}},
+      {"while io.popen's program runs, in Run",
+       "function WorkInRun() local f = io.popen(\"touch 'at work'; while [ ! -e signalled ]; do sleep 0.05; done; "
+       "echo done\") f:read('*a') f:close() end",
+       {SIGINT}},
+      {"under a second signal, before two rounds of both in a loop",
+       "function WorkInRun() Mark('at work') AwaitFile('signalled') for i = 1, 2 do os.execute('true') "
+       "local f = io.popen('cat', 'w') f:write('key') f:close() end end",
+       {SIGINT, SIGTERM}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameFolder folder;
+    PutStagedGame(folder, c.script);
+    CChildProcess game({K47_GAME_PROGRAM});
+    ASSERT_TRUE(WaitForMark(game, folder, "at work")) << folder.Log() << game.Errors();
+    for (int signal : c.signals) game.Signal(signal);
+    folder.Put("signalled", "");
+    EXPECT_TRUE(EndsInOrder(game, folder, c.signals.front()));
   }
-  // Without an X display, on a Wayland session: the game shows its boxes through zenity.
-  CChildProcess::Environment Session() const {
-    return {{"PATH", m_Path.c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "wayland-k47-test"}};
+}
+
+// As nohup starts a game (SIGHUP ignored), and as a non-interactive shell starts a background
+// job (SIGINT ignored): that signal leaves the game going, in its programs it stays ignored and
+// none has a signal blocked, and SIGTERM ends the game in order. The game goes on past the
+// signal when its menu answers two pings after it: the second answer comes from a pass of the
+// message loop that began after the signal landed.
+TEST(QuitSignal, OneTheGameWasStartedToIgnoreLeavesItGoingAndSIGTERMEndsIt) {
+  const struct {
+    std::vector<std::string> starter;
+    int ignored;
+  } cases[] = {{{"/usr/bin/nohup"}, SIGHUP}, {{"/usr/bin/env", "--ignore-signal=INT"}, SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(SignalName(c.ignored)) + " ignored");
+    CGameFolder folder;
+    PutStagedGame(folder, "");
+    std::vector<std::string> command = c.starter;
+    command.push_back(K47_GAME_PROGRAM);
+    CChildProcess game(command);
+    ASSERT_TRUE(WaitForMark(game, folder, "menu shown")) << folder.Log() << game.Errors();
+    game.Signal(c.ignored);
+    for (const char* pong : {"pong1", "pong2"}) {
+      folder.Put("ping", "");
+      ASSERT_TRUE(WaitForMark(game, folder, pong)) << "the game did not go on\n" << folder.Log() << game.Errors();
+    }
+    const std::string child = ReadFile(folder.File("child signals"));
+    EXPECT_TRUE(Contains(child, "SigBlk:\t0000000000000000\n")) << child;
+    const std::size_t ignored = child.find("SigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos) << child;
+    EXPECT_TRUE(std::stoull(child.substr(ignored + 8, 16), nullptr, 16) & (1ull << (c.ignored - 1))) << child;
+    game.Signal(SIGTERM);
+    EXPECT_TRUE(EndsInOrder(game, folder, SIGTERM));
   }
-  std::string Starts() const { return ReadFile(m_Dir.File("starts")); }
-  std::string Arguments() const { return ReadFile(m_Dir.File("arguments")); }
-
- private:
-  TempDir m_Dir;
-  std::string m_Path;
-};
-
-}  // namespace
+}
 
 // A quit signal closes the box that is up as its cancel would, answers every later box at once
 // without showing it, and the game ends in order: a script error's box at Init, and the boxes
-// of a start in an empty folder.
+// of a start in an empty folder; also when the box's zenity does not end on the SIGTERM it is
+// sent then.
 TEST(QuitSignal, ClosesTheMessageBoxThatIsUpAndTheGameEndsInOrder) {
   const struct {
     const char* name;
     bool emptyFolder;
     int signal;
-  } cases[] = {{"\"Lua Error\" at Init", false, SIGTERM}, {"an empty folder", true, SIGINT}};
+    CStandInZenity::Behaviour zenity;
+  } cases[] = {{"\"Lua Error\" at Init", false, SIGTERM, CStandInZenity::Behaviour::StaysUp},
+               {"an empty folder", true, SIGINT, CStandInZenity::Behaviour::StaysUp},
+               {"a zenity that ignores SIGTERM", false, SIGHUP, CStandInZenity::Behaviour::IgnoresSigterm}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CFakeZenity zenity;
+    CStandInZenity zenity(c.zenity);
     CGameFolder folder;
     folder.Put("scripts/main.lua", "function Init() error('the chest is stuck', 0) end");
     if (c.emptyFolder) {

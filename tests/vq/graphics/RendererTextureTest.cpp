@@ -129,12 +129,19 @@ TEST_F(RendererTextureTest, OnlyRenderTargetSurfacesBecomeTheTarget) {
   EXPECT_EQ(m_Frame.Device().Draws.size(), 3u);
 }
 
+// A huge box: too many pieces along a side, or too many cells in all (a 48-pixel piece has
+// 16-pixel cells: 1025 x 1025 of them pass the million), such as the script fuzzer's image
+// widget within the limit on each side, whose billions of cells held a frame for minutes.
 TEST_F(RendererTextureTest, NullTexturesAndHugeBoxesDrawNothing) {
   CTexture* texture = Texture(48, 48);
   m_Renderer->RenderTexture(static_cast<CTexture*>(nullptr), 0.0f, 0.0f, 0u, Color());
   m_Renderer->RenderTextureBox(static_cast<CTexture*>(nullptr), Rect<float>(0, 0, 10, 10), 0u, Color());
-  m_Renderer->RenderTextureBox(texture, Rect<float>(0, 0, 3e30f, 48), 0u, Color());
-  EXPECT_TRUE(Drawn().empty());
+  ASSERT_TRUE(Drawn().empty());
+  for (const Rect<float>& box : {Rect<float>(0, 0, 3e30f, 48), Rect<float>(0, 0, 16 * 1025, 16 * 1025),
+                                 Rect<float>(0, 0, 48 * 65536.0f, 48 * 65536.0f)}) {
+    m_Renderer->RenderTextureBox(texture, box, 0u, Color());
+    ASSERT_TRUE(Drawn().empty()) << box.Width << " x " << box.Height;
+  }
 }
 
 }  // namespace

@@ -57,10 +57,14 @@ class CErrorTrap {
   XErrorHandler m_Previous = nullptr;
 };
 
-// A line's glyphs in the font's coding; characters the font cannot have become '?'.
+// A line's glyphs in the font's coding; characters the font cannot have become '?'. A tab is a
+// space and a carriage return (of a "\r\n" line end) nothing: the font's glyphs at those codes
+// are pictures of the control characters ("HT", "CR").
 Glyphs ToGlyphs(const std::u16string& _text, bool _unicode) {
   Glyphs glyphs;
-  for (const char16_t c : _text) {
+  for (char16_t c : _text) {
+    if (c == u'\r') continue;
+    if (c == u'\t') c = u' ';
     const bool drawable = _unicode ? (c < 0xD800 || c > 0xDFFF) : c <= 0xFF;
     const unsigned code = drawable ? unsigned(c) : unsigned('?');
     glyphs.push_back(XChar2b{static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF)});

@@ -16,10 +16,17 @@ namespace {
 
 CQuitSignals* g_Active = nullptr;
 
+// The quit signals the program was not started to ignore. One the starting shell set to "ignore"
+// (nohup's hang-up, Ctrl+C for a background job of a script) is left as it is: blocked, it would
+// be queued and read all the same, and the game would end on what it was told to survive.
 sigset_t QuitSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&set, signal);
+  }
   return set;
 }
 

@@ -3,15 +3,16 @@
 // the message loop, so no asynchronous handler (nor a sanitizer's deferral of one, which can drop
 // a signal that lands while a thread's first blocking call starts) stands between the signal and
 // the game's ordinary shutdown, whenever it lands. A message box closes on one, as its cancel,
-// and none shows after one.
+// and none shows after one. A quit signal the program was started to ignore (nohup's SIGHUP)
+// stays ignored, in the program and in what it starts.
 #pragma once
 
 namespace vq::misc::sys {
 
 class CQuitSignals {
  public:
-  // Blocks the quit signals in the calling thread, whose later threads inherit the mask: made
-  // first in main, before any thread exists. One per program.
+  // Blocks the quit signals that are not ignored in the calling thread, whose later threads
+  // inherit the mask: made first in main, before any thread exists. One per program.
   CQuitSignals();
   // Closes the descriptor; the signals stay blocked, so one landing during the exit is dropped
   // with the process instead of ending it before its exit handlers.

@@ -3,13 +3,14 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 extern char** environ;
 
 namespace vq::misc::sys {
 
-pid_t SpawnProgram(const std::vector<std::string>& _argv, int _output, int& _error) {
+pid_t SpawnProgram(const std::vector<std::string>& _argv, const StandardStreams& _streams, int& _error) {
   _error = 0;
   if (_argv.empty()) {
     _error = EINVAL;
@@ -28,12 +29,17 @@ pid_t SpawnProgram(const std::vector<std::string>& _argv, int _output, int& _err
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_init(&actions);
-  // What this program ignores (a hang-up under nohup) stays ignored, as a shell would keep it.
+  // The quit signals this program blocks to read them are the started program's to take as
+  // they come. What this program ignores (a hang-up under nohup) stays ignored, as a shell
+  // would keep it: the spawn resets only handled signals.
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  if (_output >= 0) posix_spawn_file_actions_adddup2(&actions, _output, STDOUT_FILENO);
+  const int targets[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const int sources[] = {_streams.Input, _streams.Output, _streams.Errors};
+  for (int stream = 0; stream < 3; ++stream)
+    if (sources[stream] >= 0) posix_spawn_file_actions_adddup2(&actions, sources[stream], targets[stream]);
   pid_t pid = -1;
   _error = posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -1,17 +1,20 @@
 // Message boxes on a real X server, as a player who starts the game from a desktop meets
 // them: a script error of a Lua state brings up the "Lua Error" box with its text, which
-// Return closes, the assertion dialog's Escape answers Ignore, and a quit signal closes a box
-// as Escape would. The program shows them in a child process, with boxes on, while the test
-// finds the window on the X server, reads its pixels and presses the key where the keyboard is:
-// a window of the test's own, standing for the game's, holds the focus before the box comes up,
-// and Xvfb has no window manager to move it, so the box must take the keyboard itself and give
-// it back. Skipped without a display; CTest runs it under Xvfb.
+// Return closes, a tab and a carriage return in a text draw nothing of their own, the assertion
+// dialog's Escape answers Ignore, and a quit signal closes a box as Escape would. The program
+// shows them in a child process, with boxes on, while the test finds the window on the X
+// server, reads its pixels and presses the key where the keyboard is: a window of the test's
+// own, standing for the game's, holds the focus before the box comes up, and Xvfb has no window
+// manager to move it, so the box must take the keyboard itself and give it back. Skipped
+// without a display; CTest runs it under Xvfb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 #include "vq/diag/Message.h"
@@ -53,6 +56,14 @@ K47_CHILD_SCENARIO(LuaErrorBoxOfAGameThatTakesQuitSignals) {
   return 0;
 }
 
+// A box whose text K47_BOX_TEXT holds.
+K47_CHILD_SCENARIO(BoxOfText) {
+  vq::diag::message::Supress(false);
+  const char* text = std::getenv("K47_BOX_TEXT");
+  vq::diag::ShowPlatformMessageBox("Text", text ? text : "");
+  return 0;
+}
+
 K47_CHILD_SCENARIO(AssertionDialog) {
   const vq::diag::AssertionChoice choice = vq::diag::ShowPlatformAssertionDialog("x > 0");
   std::fprintf(stderr, "choice %d\n", int(choice));
@@ -84,23 +95,20 @@ class CXScreen {
     return found;
   }
 
-  // How many of the window's pixels are black (its text and borders) and how many white.
-  std::pair<int, int> BlackAndWhite(Window _window) {
+  // The window's pixels (RGB), row by row; empty where they cannot be read.
+  std::vector<unsigned long> Pixels(Window _window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(m_Display, _window, &attributes);
     XImage* image = XGetImage(m_Display, _window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                               AllPlanes, ZPixmap);
-    std::pair<int, int> counts;
-    if (!image) return counts;
+    std::vector<unsigned long> pixels;
+    if (!image) return pixels;
     for (int y = 0; y < attributes.height; ++y)
-      for (int x = 0; x < attributes.width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-        if (pixel == 0) ++counts.first;
-        if (pixel == 0xFFFFFF) ++counts.second;
-      }
+      for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
-    return counts;
+    return pixels;
   }
+
 
   // A mapped window of this connection with the keyboard's focus, as the game's window has it.
   Window HoldFocus() {
@@ -153,20 +161,23 @@ class CXScreen {
   Display* m_Display;
 };
 
-// Runs the scenario while a window of the test's holds the focus, waits for its box named
-// _caption and presses _key on the window that has the focus then; what the child wrote on
-// stderr. The focus is back on the test's window once the box is gone.
-std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key, std::pair<int, int>* _pixels = nullptr) {
+// Runs the scenario (in _environment) while a window of the test's holds the focus, waits for
+// its box named _caption, takes its pixels and presses _key on the window that has the focus
+// then; what the child wrote on stderr. The focus is back on the test's window once the box is
+// gone.
+std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key,
+                      std::vector<unsigned long>* _pixels = nullptr,
+                      const CChildProcess::Environment& _environment = {}) {
   CXScreen screen;
   EXPECT_TRUE(screen.IsOpen());
   if (!screen.IsOpen()) return std::string();
   const Window game = screen.HoldFocus();
-  CChildProcess child(ScenarioCommand(_scenario));
+  CChildProcess child(ScenarioCommand(_scenario), _environment);
   Window box = 0;
   EXPECT_TRUE(child.WaitUntil([&] { return (box = screen.Find(_caption)) != 0; }, 30))
       << "no box \"" << _caption << "\" came up\n"
       << child.Errors();
-  if (box && _pixels) *_pixels = screen.BlackAndWhite(box);
+  if (box && _pixels) *_pixels = screen.Pixels(box);
   if (box) {
     // The box takes the focus once it shows, a moment after it is viewable.
     child.WaitUntil([&] { return screen.Focus() == box; }, 5);
@@ -184,13 +195,25 @@ std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key, 
 
 TEST(MessageBoxOnX, AScriptErrorShowsTheLuaErrorBoxWithItsTextAndReturnClosesIt) {
   if (!OnXServer()) GTEST_SKIP() << kNeedsX;
-  std::pair<int, int> pixels;
+  std::vector<unsigned long> pixels;
   const std::string errors = AnswerBox("LuaErrorBox", "Lua Error", XK_Return, &pixels);
-  EXPECT_GT(pixels.first, 200) << "text drawn in black";
-  EXPECT_GT(pixels.second, 10 * pixels.first) << "on white";
+  const auto black = std::count(pixels.begin(), pixels.end(), 0ul);
+  EXPECT_GT(black, 200) << "text drawn in black";
+  EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0xFFFFFFul), 10 * black) << "on white";
   EXPECT_NE(errors.find("box closed"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("Lua Error: the chest is stuck"), std::string::npos) << "not on the terminal instead\n"
                                                                               << errors;
+}
+
+// A script's error text with a tab and "\r\n" line ends shows as one with a space and "\n":
+// not as the font's pictures of the control characters ("HT", "CR").
+TEST(MessageBoxOnX, ATabShowsAsASpaceAndACarriageReturnAsNothing) {
+  if (!OnXServer()) GTEST_SKIP() << kNeedsX;
+  std::vector<unsigned long> controls, plain;
+  AnswerBox("BoxOfText", "Text", XK_Return, &controls, {{"K47_BOX_TEXT", "main.lua:3:\tthe chest\r\nis stuck\r\n"}});
+  AnswerBox("BoxOfText", "Text", XK_Return, &plain, {{"K47_BOX_TEXT", "main.lua:3: the chest\nis stuck\n"}});
+  EXPECT_FALSE(plain.empty());
+  EXPECT_TRUE(controls == plain) << "the box drew something for the tab or the carriage return";
 }
 
 TEST(MessageBoxOnX, TheAssertionDialogComesUpAndEscapeAnswersIgnore) {
