@@ -150,6 +150,11 @@ bool HasEnded(pid_t _pid) {
   return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
 }
 
+pid_t WrittenPid(const std::string& _file) {
+  const std::string text = ReadFile(_file);
+  return text.empty() || text.back() != '\n' ? -1 : pid_t(std::stol(text));
+}
+
 std::vector<std::string> ScenarioCommand(const std::string& _name) {
   char path[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);

@@ -65,6 +65,10 @@ std::string StatusField(pid_t _pid, const std::string& _field);
 // Whether _pid ended: it is gone, or it waits for its parent to take its end (a zombie).
 bool HasEnded(pid_t _pid);
 
+// The process id another program wrote on a line of its own in _file ("echo $$ > file"), or -1
+// while the line is not whole.
+pid_t WrittenPid(const std::string& _file);
+
 // The command that starts this test program again running the scenario _name only.
 std::vector<std::string> ScenarioCommand(const std::string& _name);
 

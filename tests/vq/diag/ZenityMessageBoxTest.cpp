@@ -101,13 +101,7 @@ TEST(ZenityMessageBox, AZenityThatAQuitDoesNotEndIsKilled) {
   k47test::CChildProcess game(k47test::ScenarioCommand("ZenityBoxOfAGameThatTakesQuitSignals"),
                               {{"PATH", path.c_str()}});
   pid_t zenity = -1;
-  const auto up = [&] {
-    const std::string text = k47test::ReadFile(pidFile);
-    if (text.empty() || text.back() != '\n') return false;
-    zenity = pid_t(std::stol(text));
-    return true;
-  };
-  ASSERT_TRUE(game.WaitUntil(up, 30)) << game.Errors();
+  ASSERT_TRUE(game.WaitUntil([&] { return (zenity = k47test::WrittenPid(pidFile)) > 0; }, 30)) << game.Errors();
   game.Signal(SIGTERM);
   const k47test::ProcessEnd end = game.Wait(30);
   EXPECT_FALSE(end.TimedOut) << "the box held the quit";

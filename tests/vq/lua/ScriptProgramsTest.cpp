@@ -182,13 +182,7 @@ TEST(ScriptProgramsOfTheGame, HaveNoSignalBlockedAndEndOnSIGTERM) {
     const std::string script = Replaced(c.script, "PID", pidFile);
     CChildProcess game(ScenarioCommand("ScriptOfAGameThatReadsItsQuitSignals"), {{"K47_SCRIPT", script.c_str()}});
     pid_t program = -1;
-    const auto started = [&] {
-      const std::string text = ReadFile(pidFile);
-      if (text.empty() || text.back() != '\n') return false;
-      program = pid_t(std::stol(text));
-      return true;
-    };
-    ASSERT_TRUE(PollUntil(started, 30)) << game.Errors();
+    ASSERT_TRUE(PollUntil([&] { return (program = WrittenPid(pidFile)) > 0; }, 30)) << game.Errors();
     EXPECT_EQ(StatusField(program, "SigBlk"), "0000000000000000");
     ::kill(program, SIGTERM);
     const bool ended = PollUntil([&] { return HasEnded(program); }, 30);
