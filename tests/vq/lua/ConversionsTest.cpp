@@ -88,7 +88,7 @@ TEST_F(ConversionsTest, BuiltInParametersConvertLuaValues) {
 
 // The engine's texts end at their first zero byte: a script's text holding one would reach it
 // cut there, naming something else (the file before the zero), so it is refused whole, for a
-// narrow, a wide and a character parameter alike, and the function is not called.
+// narrow and a wide text parameter alike, and the function is not called.
 TEST_F(ConversionsTest, ATextHoldingAZeroByteIsRefusedWhole) {
   ExpectReports({
       {"c.Text('a\\0bc')", "c.Text: a text holding a zero byte (byte 2 of 4) is refused: the engine would read it cut there\n"},
