@@ -109,6 +109,20 @@ class CXScreen {
     return pixels;
   }
 
+  // The window's pixels once its text is drawn: some black, and unchanged between two reads.
+  // The box draws right after it takes the focus, but its drawing reaches the server a moment
+  // later, which a loaded machine stretches; empty where no drawing came within the wait.
+  std::vector<unsigned long> DrawnPixels(Window _window) {
+    std::vector<unsigned long> before, now;
+    const bool drawn = PollUntil(
+        [&] {
+          before.swap(now);
+          now = Pixels(_window);
+          return !now.empty() && now == before && std::count(now.begin(), now.end(), 0ul) > 0;
+        },
+        10);
+    return drawn ? now : std::vector<unsigned long>();
+  }
 
   // A mapped window of this connection with the keyboard's focus, as the game's window has it.
   Window HoldFocus() {
@@ -162,8 +176,8 @@ class CXScreen {
 };
 
 // Runs the scenario (in _environment) while a window of the test's holds the focus, waits for
-// its box named _caption, takes its pixels and presses _key on the window that has the focus
-// then; what the child wrote on stderr. The focus is back on the test's window once the box is
+// its box named _caption, takes its pixels once it drew and presses _key on the window that has
+// the focus then; what the child wrote on stderr. The focus is back on the test's window once the box is
 // gone.
 std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key,
                       std::vector<unsigned long>* _pixels = nullptr,
@@ -177,11 +191,11 @@ std::string AnswerBox(const char* _scenario, const char* _caption, KeySym _key,
   EXPECT_TRUE(child.WaitUntil([&] { return (box = screen.Find(_caption)) != 0; }, 30))
       << "no box \"" << _caption << "\" came up\n"
       << child.Errors();
-  if (box && _pixels) *_pixels = screen.Pixels(box);
   if (box) {
     // The box takes the focus once it shows, a moment after it is viewable.
     child.WaitUntil([&] { return screen.Focus() == box; }, 5);
     EXPECT_EQ(screen.Focus(), box) << "the box has the keyboard";
+    if (_pixels) *_pixels = screen.DrawnPixels(box);
     screen.PressKey(screen.Focus(), _key);
   }
   const ProcessEnd end = child.Wait(30);
